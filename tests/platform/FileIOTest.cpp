@@ -1,0 +1,91 @@
+#include "fakes/TempHome.h"
+#include "platform/files/FileIO.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace tarnwick::platform {
+namespace {
+
+using testing::TempHome;
+
+mode_t modeOf(const std::filesystem::path& path)
+{
+    struct stat info {};
+    ::stat(path.c_str(), &info);
+    return info.st_mode & 07777;
+}
+
+TEST(FileIO, atomicWriteReplacesContentsWithModeAndLeavesNoTemporary)
+{
+    TempHome home;
+    const auto path = home.write("data.json", "old contents that are longer");
+    ASSERT_TRUE(writeFileAtomically(path, "new", 0600).ok());
+    EXPECT_EQ(home.read("data.json"), "new");
+    EXPECT_EQ(modeOf(path), 0600u);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(home.path()), {}), 1);
+}
+
+TEST(FileIO, atomicWriteCreatesNoFolder)
+{
+    TempHome home;
+    const auto result = writeFileAtomically(home.path() / "missing" / "file", "x");
+    ASSERT_FALSE(result.ok());
+    EXPECT_EQ(result.error().code, ENOENT);
+    EXPECT_FALSE(std::filesystem::exists(home.path() / "missing"));
+}
+
+TEST(FileIO, boundedReadAcceptsUpToTheCapAndRefusesMore)
+{
+    TempHome home;
+    const auto path = home.write("f", "12345");
+    EXPECT_EQ(readBoundedFile(path, 5).value(), "12345");
+    const auto over = readBoundedFile(path, 4);
+    ASSERT_FALSE(over.ok());
+    EXPECT_EQ(over.error().code, EFBIG);
+    EXPECT_EQ(readBoundedFile(home.write("empty", ""), 0).value(), "");
+}
+
+TEST(FileIO, boundedReadRefusesWhatIsNotARegularFile)
+{
+    TempHome home;
+    const auto fifo = home.path() / "fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    // A FIFO without a writer would block a plain open; this one must return at once.
+    struct Case
+    {
+        std::filesystem::path path;
+        long code;
+    } cases[] = {{fifo, EINVAL}, {home.path(), EINVAL}, {home.path() / "absent", ENOENT}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        const auto result = readBoundedFile(c.path, 1024);
+        ASSERT_FALSE(result.ok());
+        EXPECT_EQ(result.error().code, c.code);
+    }
+}
+
+TEST(FileIO, createDirectoriesSetsModeOnlyOnNewFolders)
+{
+    TempHome home;
+    const auto existing = home.path() / "a";
+    std::filesystem::create_directory(existing);
+    ::chmod(existing.c_str(), 0755);
+    const auto old = ::umask(0077 ^ 0777); // a umask that would strip everything
+    const auto result = createDirectories(existing / "b" / "c", 0700);
+    ::umask(old);
+    ASSERT_TRUE(result.ok());
+    EXPECT_EQ(modeOf(existing), 0755u);
+    EXPECT_EQ(modeOf(existing / "b"), 0700u);
+    EXPECT_EQ(modeOf(existing / "b" / "c"), 0700u);
+    EXPECT_TRUE(createDirectories(existing / "b").ok());
+
+    home.write("file", "x");
+    EXPECT_EQ(createDirectories(home.path() / "file" / "sub").error().code, ENOTDIR);
+}
+
+} // namespace
+} // namespace tarnwick::platform

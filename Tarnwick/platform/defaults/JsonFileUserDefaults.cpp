@@ -1,0 +1,240 @@
+#include "platform/defaults/JsonFileUserDefaults.h"
+
+#include "platform/core/Base64.h"
+#include "platform/files/FileIO.h"
+#include "platform/files/Paths.h"
+#include "platform/json/JsonReader.h"
+#include "platform/json/JsonWriter.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <fcntl.h>
+#include <simdjson.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace tarnwick::platform {
+namespace {
+
+constexpr std::uint64_t maxFileBytes = 16 * 1024 * 1024;
+
+std::optional<DefaultsValue> decodeValue(simdjson::dom::element element, int depth)
+{
+    simdjson::dom::object object;
+    if (depth > 64 || element.get_object().get(object) != simdjson::SUCCESS || object.size() != 1)
+        return std::nullopt;
+    const auto [tag, value] = *object.begin();
+    if (tag == "bool") {
+        bool b = false;
+        if (value.get_bool().get(b) == simdjson::SUCCESS)
+            return DefaultsValue(b);
+    } else if (tag == "int") {
+        if (value.is_int64())
+            return DefaultsValue(std::int64_t(value.get_int64().value_unsafe()));
+    } else if (tag == "double") {
+        if (const auto d = json::asNumber(value))
+            return DefaultsValue(*d);
+    } else if (tag == "string" || tag == "data") {
+        std::string_view text;
+        if (value.get_string().get(text) != simdjson::SUCCESS)
+            return std::nullopt;
+        if (tag == "string")
+            return DefaultsValue(std::string(text));
+        if (auto bytes = base64Decode(text))
+            return DefaultsValue(Data{std::move(*bytes)});
+    } else if (tag == "array") {
+        simdjson::dom::array items;
+        if (value.get_array().get(items) != simdjson::SUCCESS)
+            return std::nullopt;
+        DefaultsValue::Array array;
+        for (const auto item : items) {
+            auto decoded = decodeValue(item, depth + 1);
+            if (!decoded)
+                return std::nullopt;
+            array.push_back(std::move(*decoded));
+        }
+        return DefaultsValue(std::move(array));
+    } else if (tag == "dict") {
+        simdjson::dom::object members;
+        if (value.get_object().get(members) != simdjson::SUCCESS)
+            return std::nullopt;
+        DefaultsValue::Dictionary dictionary;
+        for (const auto [key, member] : members) {
+            auto decoded = decodeValue(member, depth + 1);
+            if (!decoded)
+                return std::nullopt;
+            dictionary.insert_or_assign(std::string(key), std::move(*decoded));
+        }
+        return DefaultsValue(std::move(dictionary));
+    }
+    return std::nullopt;
+}
+
+json::JsonValue encodeValue(const DefaultsValue& value)
+{
+    struct Visitor
+    {
+        json::JsonValue operator()(bool b) const { return tagged("bool", b); }
+        json::JsonValue operator()(std::int64_t i) const { return tagged("int", static_cast<long long>(i)); }
+        json::JsonValue operator()(double d) const { return tagged("double", d); }
+        json::JsonValue operator()(const std::string& s) const { return tagged("string", s); }
+        json::JsonValue operator()(const Data& d) const { return tagged("data", base64Encode(d.bytes)); }
+        json::JsonValue operator()(const DefaultsValue::Array& items) const
+        {
+            auto array = json::JsonValue::array();
+            for (const auto& item : items)
+                array.push(encodeValue(item));
+            return tagged("array", std::move(array));
+        }
+        json::JsonValue operator()(const DefaultsValue::Dictionary& members) const
+        {
+            auto object = json::JsonValue::object();
+            for (const auto& [key, member] : members)
+                object.set(key, encodeValue(member));
+            return tagged("dict", std::move(object));
+        }
+        static json::JsonValue tagged(const char* tag, json::JsonValue value)
+        {
+            return json::JsonValue::object().set(tag, std::move(value));
+        }
+    };
+    return std::visit(Visitor{}, value.storage());
+}
+
+bool isFinite(const DefaultsValue& value)
+{
+    if (const double* d = value.get<double>())
+        return std::isfinite(*d);
+    if (const auto* items = value.get<DefaultsValue::Array>())
+        return std::all_of(items->begin(), items->end(), isFinite);
+    if (const auto* members = value.get<DefaultsValue::Dictionary>())
+        return std::all_of(members->begin(), members->end(), [](const auto& m) { return isFinite(m.second); });
+    return true;
+}
+
+DefaultsValue::Dictionary readFile(const std::filesystem::path& file)
+{
+    const auto text = readBoundedFile(file, maxFileBytes);
+    return text ? decodeDefaults(*text) : DefaultsValue::Dictionary{};
+}
+
+// Holds an exclusive flock on the sibling lock file while alive.
+class FileLock
+{
+public:
+    explicit FileLock(const std::filesystem::path& path)
+    {
+        m_fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (m_fd < 0) {
+            m_error = errno;
+            return;
+        }
+        while (::flock(m_fd, LOCK_EX) != 0) {
+            if (errno != EINTR) {
+                m_error = errno;
+                break;
+            }
+        }
+    }
+    ~FileLock()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+    int error() const { return m_error; }
+
+private:
+    int m_fd = -1;
+    int m_error = 0;
+};
+
+} // namespace
+
+DefaultsValue::Dictionary decodeDefaults(std::string_view json)
+{
+    simdjson::dom::parser parser;
+    simdjson::dom::object root;
+    if (parser.parse(json.data(), json.size()).get_object().get(root) != simdjson::SUCCESS)
+        return {};
+    DefaultsValue::Dictionary values;
+    for (const auto [key, element] : root) {
+        if (auto value = decodeValue(element, 0))
+            values.insert_or_assign(std::string(key), std::move(*value));
+    }
+    return values;
+}
+
+Result<std::string> encodeDefaults(const DefaultsValue::Dictionary& values)
+{
+    auto root = json::JsonValue::object();
+    for (const auto& [key, value] : values)
+        root.set(key, encodeValue(value));
+    auto text = json::serialize(root, {.pretty = true, .sortKeys = true});
+    if (text)
+        text->push_back('\n');
+    return text;
+}
+
+JsonFileUserDefaults::JsonFileUserDefaults(std::filesystem::path file) : m_file(std::move(file)) {}
+
+JsonFileUserDefaults& JsonFileUserDefaults::standard()
+{
+    static JsonFileUserDefaults instance(Paths::fromEnvironment().defaultsFile());
+    return instance;
+}
+
+std::optional<DefaultsValue> JsonFileUserDefaults::value(std::string_view key) const
+{
+    std::lock_guard lock(m_mutex);
+    if (!m_cache)
+        m_cache = readFile(m_file);
+    const auto it = m_cache->find(std::string(key));
+    if (it == m_cache->end())
+        return std::nullopt;
+    return it->second;
+}
+
+Result<void> JsonFileUserDefaults::set(std::string_view key, const DefaultsValue& value)
+{
+    if (!isFinite(value))
+        return Error{"defaults", EINVAL, "Cannot store a number that is not finite under " + std::string(key)};
+    return change(key, &value);
+}
+
+Result<void> JsonFileUserDefaults::remove(std::string_view key)
+{
+    return change(key, nullptr);
+}
+
+Result<void> JsonFileUserDefaults::change(std::string_view key, const DefaultsValue* value)
+{
+    std::lock_guard lock(m_mutex);
+    const auto folder = m_file.parent_path();
+    if (auto made = createDirectories(folder, 0700); !made)
+        return made.error();
+    FileLock fileLock(m_file.string() + ".lock");
+    if (fileLock.error() != 0)
+        return Error{"posix", fileLock.error(), "Could not lock " + m_file.string() + ": " + std::strerror(fileLock.error())};
+
+    // Another copy of the program may have changed other keys since the cache was filled.
+    auto values = readFile(m_file);
+    if (value)
+        values.insert_or_assign(std::string(key), *value);
+    else if (values.erase(std::string(key)) == 0) {
+        m_cache = std::move(values);
+        return {};
+    }
+    const auto text = encodeDefaults(values);
+    if (!text)
+        return text.error();
+    if (auto written = writeFileAtomically(m_file, *text, 0600); !written)
+        return written.error();
+    m_cache = std::move(values);
+    return {};
+}
+
+} // namespace tarnwick::platform

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 namespace tarnwick::platform::json {
 
@@ -34,7 +35,7 @@ public:
 
     // Maps a required string through `parse`, which returns an optional value; no value is a fault.
     template <class Parse>
-    auto enumeration(std::string_view key, Parse parse) -> decltype(parse(std::string_view{}).value())
+    auto enumeration(std::string_view key, Parse parse) -> std::remove_cvref_t<decltype(*parse(std::string_view{}))>
     {
         const std::string raw = string(key);
         auto parsed = parse(std::string_view(raw));

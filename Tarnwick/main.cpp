@@ -1,4 +1,22 @@
-int main()
+// Process entry: chooses between a command-line mode and the interactive tray application.
+#include "app/InstallationPolicy.h"
+#include "app/SingleInstanceLock.h"
+#include "platform/files/Paths.h"
+
+#include <cstdio>
+#include <optional>
+
+using namespace tarnwick;
+
+int main(int, char**)
 {
+    // Only the production copy keeps a second interactive instance from starting.
+    std::optional<app::SingleInstanceLock> productionInstanceLock;
+    if (app::InstallationPolicy::isProductionBundle()) {
+        productionInstanceLock.emplace(platform::Paths::fromEnvironment().supportDir);
+        if (!productionInstanceLock->acquire())
+            return 0;
+    }
+    std::fputs("tarnwick: this build has no tray interface or command-line modes yet.\n", stderr);
     return 0;
 }

@@ -1,0 +1,488 @@
+#include "analytics/TarnwickFormat.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <ctime>
+#include <memory>
+#include <unicode/dtitvfmt.h>
+#include <unicode/dtptngen.h>
+#include <unicode/locid.h>
+#include <unicode/numberformatter.h>
+#include <unicode/smpdtfmt.h>
+#include <unicode/uchar.h>
+#include <unicode/unistr.h>
+#include <unicode/utf8.h>
+#include <vector>
+
+namespace tarnwick::analytics::TarnwickFormat {
+namespace {
+
+using platform::Date;
+
+// Dates are clamped to about ±316,000 years around 1970 before reaching the C library or ICU, both
+// of which misbehave far outside that; NaN counts as the earliest date.
+constexpr double dateLimitSeconds = 1e13;
+
+double usableSince1970(Date date)
+{
+    const double seconds = date.since1970();
+    if (std::isnan(seconds)) {
+        return -dateLimitSeconds;
+    }
+    return std::clamp(seconds, -dateLimitSeconds, dateLimitSeconds);
+}
+
+UDate icuDate(Date date)
+{
+    return usableSince1970(date) * 1000.0;
+}
+
+// printf's "%.Nf" without its dependence on LC_NUMERIC: the exact binary value rounded half-even.
+std::string fixed(double value, int precision)
+{
+    char buffer[400];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, precision);
+    return std::string(buffer, result.ptr);
+}
+
+std::string utf8(const icu::UnicodeString& text)
+{
+    std::string out;
+    text.toUTF8String(out);
+    return out;
+}
+
+// Days since 1970-01-01 of a proleptic Gregorian date.
+std::int64_t daysFromCivil(std::int64_t year, unsigned month, unsigned day)
+{
+    year -= month <= 2 ? 1 : 0;
+    const std::int64_t era = (year >= 0 ? year : year - 399) / 400;
+    const auto yearOfEra = static_cast<unsigned>(year - era * 400);
+    const unsigned dayOfYear = (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5 + day - 1;
+    const unsigned dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    return era * 146097 + static_cast<std::int64_t>(dayOfEra) - 719468;
+}
+
+bool isLeapYear(std::int64_t year)
+{
+    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
+
+unsigned daysInMonth(std::int64_t year, unsigned month)
+{
+    static constexpr unsigned lengths[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    return month == 2 && isLeapYear(year) ? 29 : lengths[month - 1];
+}
+
+struct LocalTime
+{
+    std::int64_t year = 1970;
+    unsigned month = 1;
+    unsigned day = 1;
+    int secondOfDay = 0;
+    long utcOffset = 0;
+
+    std::int64_t dayNumber() const { return daysFromCivil(year, month, day); }
+};
+
+// The local wall time of a second since 1970 in the process's time zone (TZ or /etc/localtime).
+LocalTime localTime(std::int64_t seconds)
+{
+    const auto time = static_cast<std::time_t>(seconds);
+    std::tm parts{};
+    if (::localtime_r(&time, &parts) == nullptr && ::gmtime_r(&time, &parts) == nullptr) {
+        return {};
+    }
+    return {static_cast<std::int64_t>(parts.tm_year) + 1900, static_cast<unsigned>(parts.tm_mon + 1),
+            static_cast<unsigned>(parts.tm_mday), parts.tm_hour * 3600 + parts.tm_min * 60 + parts.tm_sec,
+            parts.tm_gmtoff};
+}
+
+void appendDigits(std::string& out, std::int64_t value, int width)
+{
+    char digits[8];
+    for (int i = width - 1; i >= 0; --i) {
+        digits[i] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    }
+    out.append(digits, static_cast<std::size_t>(width));
+}
+
+// The number formatters behind money(), built once: LocalizedNumberFormatter is immutable and
+// safe to share between threads.
+const icu::number::LocalizedNumberFormatter& dollarFormatter(int maxFractionDigits)
+{
+    static const auto make = [](int digits) {
+        return icu::number::NumberFormatter::with()
+            .precision(icu::number::Precision::maxFraction(digits))
+            .roundingMode(UNUM_ROUND_HALFEVEN)
+            .locale(icu::Locale("en_US"));
+    };
+    static const icu::number::LocalizedNumberFormatter whole = make(0);
+    static const icu::number::LocalizedNumberFormatter cents = make(2);
+    return maxFractionDigits == 0 ? whole : cents;
+}
+
+std::string plainDollars(double amount)
+{
+    if (std::isnan(amount)) {
+        amount = std::fabs(amount); // "NaN", never "-NaN"
+    }
+    const double magnitude = std::fabs(amount);
+    const int maxFractionDigits = magnitude >= 100 || std::fabs(amount - std::round(amount)) < 0.005 ? 0 : 2;
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::UnicodeString text = dollarFormatter(maxFractionDigits).formatDouble(amount, status).toString(status);
+    if (U_FAILURE(status) || text.isEmpty()) {
+        return fixed(amount, 2);
+    }
+    std::string number = utf8(text);
+    // A tiny negative amount rounds to zero; it is written without a sign.
+    return number == "-0" ? "0" : number;
+}
+
+std::string formatFromSkeleton(const char* skeleton, Date date)
+{
+    const icu::Locale locale = icu::Locale::getDefault();
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::DateTimePatternGenerator> generator(
+        icu::DateTimePatternGenerator::createInstance(locale, status));
+    if (U_FAILURE(status)) {
+        return {};
+    }
+    const icu::UnicodeString pattern = generator->getBestPattern(icu::UnicodeString(skeleton, -1, US_INV), status);
+    icu::SimpleDateFormat format(pattern, locale, status);
+    if (U_FAILURE(status)) {
+        return {};
+    }
+    icu::UnicodeString out;
+    format.format(icuDate(date), out);
+    return utf8(out);
+}
+
+// Full Unicode lower-casing, independent of the locale; ASCII text takes a fast path.
+std::string lowercased(std::string_view text)
+{
+    const bool ascii =
+        std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (ascii) {
+        std::string out(text);
+        for (char& c : out) {
+            if (c >= 'A' && c <= 'Z') {
+                c = static_cast<char>(c - 'A' + 'a');
+            }
+        }
+        return out;
+    }
+    icu::UnicodeString unicode =
+        icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
+    return utf8(unicode.toLower(icu::Locale::getRoot()));
+}
+
+std::string removingAll(std::string_view text, std::string_view needle)
+{
+    std::string out;
+    out.reserve(text.size());
+    std::size_t from = 0;
+    for (std::size_t at = text.find(needle); at != std::string_view::npos; at = text.find(needle, from)) {
+        out.append(text.substr(from, at - from));
+        from = at + needle.size();
+    }
+    out.append(text.substr(from));
+    return out;
+}
+
+// Removes a trailing "-" + digit groups of the given lengths joined by "-" (the groups in reading
+// order), where a digit is any Unicode decimal digit; nothing changes unless the whole suffix is there.
+void removeDigitSuffix(std::string& text, std::initializer_list<int> groupLengths)
+{
+    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+    int32_t end = static_cast<int32_t>(text.size());
+    for (auto group = std::rbegin(groupLengths); group != std::rend(groupLengths); ++group) {
+        for (int i = 0; i < *group; ++i) {
+            if (end == 0) {
+                return;
+            }
+            UChar32 c = 0;
+            U8_PREV(bytes, 0, end, c);
+            if (c < 0 || !u_isdigit(c)) {
+                return;
+            }
+        }
+        if (end == 0 || text[static_cast<std::size_t>(end) - 1] != '-') {
+            return;
+        }
+        --end;
+    }
+    text.resize(static_cast<std::size_t>(end));
+}
+
+UChar32 firstCodePoint(std::string_view text)
+{
+    if (text.empty()) {
+        return -1;
+    }
+    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+    int32_t offset = 0;
+    UChar32 c = 0;
+    U8_NEXT(bytes, offset, static_cast<int32_t>(text.size()), c);
+    return c;
+}
+
+bool startsWithNumeric(std::string_view part)
+{
+    const UChar32 c = firstCodePoint(part);
+    return c >= 0 && u_getIntPropertyValue(c, UCHAR_NUMERIC_TYPE) != U_NT_NONE;
+}
+
+std::string capitalized(std::string_view part)
+{
+    const auto first = static_cast<unsigned char>(part.front());
+    if (first < 0x80) {
+        std::string out(part);
+        if (first >= 'a' && first <= 'z') {
+            out[0] = static_cast<char>(first - 'a' + 'A');
+        }
+        return out;
+    }
+    const auto* bytes = reinterpret_cast<const uint8_t*>(part.data());
+    int32_t length = 0;
+    UChar32 c = 0;
+    U8_NEXT(bytes, length, static_cast<int32_t>(part.size()), c);
+    if (c < 0) {
+        return std::string(part);
+    }
+    icu::UnicodeString head(c);
+    return utf8(head.toUpper(icu::Locale::getRoot())) + std::string(part.substr(static_cast<std::size_t>(length)));
+}
+
+} // namespace
+
+std::string dayKey(Date date)
+{
+    const LocalTime local = localTime(static_cast<std::int64_t>(std::floor(usableSince1970(date))));
+    std::int64_t year = local.year;
+    unsigned month = local.month;
+    unsigned day = local.day;
+    if (year < 1) {
+        year = 1, month = 1, day = 1;
+    } else if (year > 9999) {
+        year = 9999, month = 12, day = 31;
+    }
+    std::string key;
+    key.reserve(10);
+    appendDigits(key, year, 4);
+    key.push_back('-');
+    appendDigits(key, month, 2);
+    key.push_back('-');
+    appendDigits(key, day, 2);
+    return key;
+}
+
+std::optional<Date> dayDate(std::string_view key)
+{
+    if (key.size() != 10 || key[4] != '-' || key[7] != '-') {
+        return std::nullopt;
+    }
+    int fields[3] = {};
+    const std::pair<std::size_t, std::size_t> spans[3] = {{0, 4}, {5, 2}, {8, 2}};
+    for (int i = 0; i < 3; ++i) {
+        for (std::size_t at = spans[i].first; at < spans[i].first + spans[i].second; ++at) {
+            if (key[at] < '0' || key[at] > '9') {
+                return std::nullopt;
+            }
+            fields[i] = fields[i] * 10 + (key[at] - '0');
+        }
+    }
+    const int year = fields[0];
+    const auto month = static_cast<unsigned>(fields[1]);
+    const auto day = static_cast<unsigned>(fields[2]);
+    if (year < 1 || month < 1 || month > 12 || day < 1 || day > daysInMonth(year, month)) {
+        return std::nullopt;
+    }
+
+    const std::int64_t target = daysFromCivil(year, month, day);
+    const std::int64_t utcMidnight = target * 86400;
+    // Usually local midnight is UTC midnight shifted by the offset in force there.
+    const std::int64_t guess = utcMidnight - localTime(utcMidnight).utcOffset;
+    const LocalTime atGuess = localTime(guess);
+    if (atGuess.dayNumber() == target && atGuess.secondOfDay == 0 && localTime(guess - 1).dayNumber() < target) {
+        return Date::fromSince1970(static_cast<double>(guess));
+    }
+    // Otherwise (a clock change near midnight) search for the first second of the day; no offset
+    // is more than 30 hours from UTC.
+    std::int64_t before = utcMidnight - 30 * 3600;
+    std::int64_t first = utcMidnight + 30 * 3600;
+    while (first - before > 1) {
+        const std::int64_t middle = before + (first - before) / 2;
+        (localTime(middle).dayNumber() >= target ? first : before) = middle;
+    }
+    return Date::fromSince1970(static_cast<double>(first));
+}
+
+std::string money(double amount, bool compact)
+{
+    const double magnitude = std::fabs(amount);
+    if (compact && std::isfinite(amount) && magnitude >= 1000) {
+        if (magnitude >= 10'000'000) {
+            return "$" + fixed(amount / 1'000'000, 0) + "M";
+        }
+        if (magnitude >= 1'000'000) {
+            return "$" + fixed(amount / 1'000'000, 1) + "M";
+        }
+        if (magnitude >= 10'000) {
+            return "$" + fixed(amount / 1'000, 0) + "K";
+        }
+        return "$" + fixed(amount / 1'000, 1) + "K";
+    }
+    return "$" + plainDollars(amount);
+}
+
+std::string tokens(std::uint64_t count)
+{
+    const auto value = static_cast<double>(count);
+    if (count >= 9'995'000'000) {
+        return fixed(value / 1e9, 1) + "B";
+    }
+    if (count >= 999'950'000) {
+        return fixed(value / 1e9, 2) + "B";
+    }
+    if (count >= 9'995'000) {
+        return fixed(value / 1e6, 1) + "M";
+    }
+    if (count >= 999'950) {
+        return fixed(value / 1e6, 2) + "M";
+    }
+    if (count >= 1'000) {
+        return fixed(value / 1e3, 1) + "K";
+    }
+    return std::to_string(count);
+}
+
+std::string percentage(double fraction, int digits)
+{
+    return fixed(fraction * 100, digits == 0 ? 0 : 1) + "%";
+}
+
+std::string bytes(std::uint64_t count)
+{
+    // The count is a signed 64-bit value for the formatter; larger counts are clamped.
+    const std::int64_t signedCount =
+        count > static_cast<std::uint64_t>(INT64_MAX) ? INT64_MAX : static_cast<std::int64_t>(count);
+    if (signedCount == 0) {
+        return "Zero KB";
+    }
+    // Kilobytes below 1 MB, else megabytes (never a larger unit); no decimals for KB, up to one for MB.
+    const bool megabytes = signedCount >= 1'000'000;
+    const double value = static_cast<double>(signedCount) / (megabytes ? 1e6 : 1e3);
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::UnicodeString text = icu::number::NumberFormatter::withLocale(icu::Locale::getDefault())
+                                        .precision(icu::number::Precision::maxFraction(megabytes ? 1 : 0))
+                                        .roundingMode(UNUM_ROUND_HALFEVEN)
+                                        .formatDouble(value, status)
+                                        .toString(status);
+    const std::string number = U_FAILURE(status) || text.isEmpty() ? fixed(value, megabytes ? 1 : 0) : utf8(text);
+    return number + (megabytes ? " MB" : " KB");
+}
+
+std::string dateRange(Date start, Date end)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::DateIntervalFormat> format(icu::DateIntervalFormat::createInstance(
+        icu::UnicodeString("yMMMd", -1, US_INV), icu::Locale::getDefault(), status));
+    if (U_SUCCESS(status)) {
+        const icu::DateInterval interval(icuDate(start), icuDate(end));
+        icu::UnicodeString out;
+        icu::FieldPosition position;
+        format->format(&interval, out, position, status);
+        if (U_SUCCESS(status)) {
+            return utf8(out);
+        }
+    }
+    return dayKey(start) + " \u2013 " + dayKey(end);
+}
+
+std::string modelDisplayName(std::string_view model)
+{
+    if (model.starts_with("Other (")) {
+        return std::string(model);
+    }
+    std::string name = removingAll(lowercased(model), "-latest");
+    removeDigitSuffix(name, {8});
+    removeDigitSuffix(name, {4, 2, 2});
+
+    std::vector<std::string_view> parts;
+    const std::string_view whole(name);
+    std::size_t from = 0;
+    while (from <= whole.size()) {
+        const std::size_t dash = std::min(whole.find('-', from), whole.size());
+        if (dash > from) {
+            parts.push_back(whole.substr(from, dash - from));
+        }
+        from = dash + 1;
+    }
+
+    std::string out;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        if (!out.empty()) {
+            out.push_back(' ');
+        }
+        if (parts[i] == "gpt") {
+            if (i + 1 < parts.size() && startsWithNumeric(parts[i + 1])) {
+                out += "GPT-";
+                out += parts[++i];
+            } else {
+                out += "GPT";
+            }
+        } else if (startsWithNumeric(parts[i])) {
+            out += parts[i];
+        } else {
+            out += capitalized(parts[i]);
+        }
+    }
+    return out;
+}
+
+std::string resetPhrase(std::optional<Date> reset, Date now)
+{
+    if (!reset) {
+        return "refills continuously";
+    }
+    const double ahead = reset->secondsSince(now);
+    if (!(ahead > 0)) {
+        return "any moment";
+    }
+    if (ahead < 79'200) {
+        return formatFromSkeleton("jmm", *reset);
+    }
+    if (ahead < 561'600) {
+        const auto days = static_cast<int>(std::round(ahead / 86'400));
+        return formatFromSkeleton("EEEjmm", *reset) + " \u00B7 " + std::to_string(days) + "d";
+    }
+    return formatFromSkeleton("MMMd", *reset);
+}
+
+std::string leftText(double fromUsed)
+{
+    if (!std::isfinite(fromUsed)) {
+        return "\u2014 left";
+    }
+    return fixed(100 - std::round(fromUsed), 0) + "% left";
+}
+
+std::string agePhrase(Date reading, Date now)
+{
+    const double age = std::min(now.secondsSince(reading), 2 * dateLimitSeconds);
+    if (!(age >= 90)) {
+        return "just now";
+    }
+    if (age < 3'600) {
+        return std::to_string(static_cast<std::int64_t>(age / 60)) + " min ago";
+    }
+    if (age < 172'800) {
+        return std::to_string(static_cast<std::int64_t>(age / 3'600)) + " hr ago";
+    }
+    return std::to_string(static_cast<std::int64_t>(age / 86'400)) + " days ago";
+}
+
+} // namespace tarnwick::analytics::TarnwickFormat

@@ -29,7 +29,8 @@ public:
     bool boolean(std::string_view key);
     std::int64_t integer(std::string_view key);
     std::uint64_t unsignedInteger(std::string_view key);
-    // Required array or object; an empty value after a fault.
+    // Required array or element. After a fault the returned value is empty and must not be
+    // used: check ok() before descending into it.
     simdjson::dom::array array(std::string_view key);
     simdjson::dom::element element(std::string_view key);
 

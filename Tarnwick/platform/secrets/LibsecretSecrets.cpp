@@ -1,0 +1,457 @@
+#include "platform/secrets/LibsecretSecrets.h"
+
+// Opening an item by its object path is in libsecret's "unstable" part, unchanged since 2012.
+#define SECRET_API_SUBJECT_TO_CHANGE
+#include <algorithm>
+#include <condition_variable>
+#include <libsecret/secret.h>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <system_error>
+#include <thread>
+#include <utility>
+
+namespace tarnwick::platform {
+namespace {
+
+// Items we add carry this schema name; searches never ask for it, so items that other programs
+// wrote with the same two attributes are found as well.
+const SecretSchema& itemSchema()
+{
+    static const SecretSchema schema = {
+        "com.quillmoor.tarnwick.GenericPassword",
+        SECRET_SCHEMA_NONE,
+        {
+            {"service", SECRET_SCHEMA_ATTRIBUTE_STRING},
+            {"account", SECRET_SCHEMA_ATTRIBUTE_STRING},
+            {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING},
+        },
+    };
+    return schema;
+}
+
+struct Unref
+{
+    void operator()(gpointer object) const { g_object_unref(object); }
+};
+template <class T> using Ref = std::unique_ptr<T, Unref>;
+using Items = std::vector<Ref<::SecretItem>>;
+
+struct FreeError
+{
+    void operator()(GError* error) const { g_error_free(error); }
+};
+using OwnedError = std::unique_ptr<GError, FreeError>;
+
+Error secretsError(long code, std::string message)
+{
+    return Error{std::string(SecretsStatus::domain), code, std::move(message)};
+}
+
+long statusOf(const GError* error)
+{
+    if (g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED) ||
+        g_error_matches(error, SECRET_ERROR, SECRET_ERROR_IS_LOCKED))
+        return SecretsStatus::interactionNotAllowed;
+    if (g_error_matches(error, SECRET_ERROR, SECRET_ERROR_NO_SUCH_OBJECT))
+        return SecretsStatus::itemNotFound;
+    if (error->domain == G_DBUS_ERROR) {
+        switch (error->code) {
+        // Nobody owns the Secret Service name and none could be started.
+        case G_DBUS_ERROR_SERVICE_UNKNOWN:
+        case G_DBUS_ERROR_NAME_HAS_NO_OWNER:
+        case G_DBUS_ERROR_SPAWN_EXEC_FAILED:
+        case G_DBUS_ERROR_SPAWN_FORK_FAILED:
+        case G_DBUS_ERROR_SPAWN_CHILD_EXITED:
+        case G_DBUS_ERROR_SPAWN_CHILD_SIGNALED:
+        case G_DBUS_ERROR_SPAWN_FAILED:
+        case G_DBUS_ERROR_SPAWN_SERVICE_INVALID:
+        case G_DBUS_ERROR_SPAWN_SERVICE_NOT_FOUND:
+        case G_DBUS_ERROR_SPAWN_NO_MEMORY:
+        // The object path names no item (any more).
+        case G_DBUS_ERROR_UNKNOWN_OBJECT:
+        case G_DBUS_ERROR_UNKNOWN_METHOD:
+            return SecretsStatus::itemNotFound;
+        default:
+            break;
+        }
+    }
+    return SecretsStatus::failed;
+}
+
+Error fromGError(GError* error, std::string_view what)
+{
+    if (!error)
+        return secretsError(SecretsStatus::failed, std::string(what));
+    const OwnedError owned(error);
+    return secretsError(statusOf(error), std::string(what) + ": " + error->message);
+}
+
+// Attribute values travel as D-Bus strings: UTF-8 without NUL.
+bool isAttributeText(std::string_view text)
+{
+    return g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr);
+}
+
+Error notAttributeText()
+{
+    return secretsError(SecretsStatus::failed, "Keyring service and account must be UTF-8 text without NUL");
+}
+
+std::optional<std::string> attribute(::SecretItem* item, const char* name)
+{
+    GHashTable* attributes = secret_item_get_attributes(item);
+    if (!attributes)
+        return std::nullopt;
+    std::optional<std::string> value;
+    if (const auto* text = static_cast<const char*>(g_hash_table_lookup(attributes, name)))
+        value = text;
+    g_hash_table_unref(attributes);
+    return value;
+}
+
+// A private main context for one worker: GDBus and libsecret deliver their callbacks to it instead
+// of the process's default context, and whatever is still queued is run off before the thread ends.
+class MainContextScope
+{
+public:
+    MainContextScope() : m_context(g_main_context_new()) { g_main_context_push_thread_default(m_context); }
+    ~MainContextScope()
+    {
+        while (g_main_context_iteration(m_context, FALSE)) {
+        }
+        g_main_context_pop_thread_default(m_context);
+        g_main_context_unref(m_context);
+    }
+    MainContextScope(const MainContextScope&) = delete;
+    MainContextScope& operator=(const MainContextScope&) = delete;
+
+private:
+    GMainContext* m_context;
+};
+
+// One call's Secret Service proxy and the session-bus connection under it, made and released on
+// the worker thread. GLib keeps the session connection only while someone holds it, so a call
+// made after the last one ended connects afresh and sees a restarted bus or a changed address.
+class ServiceSession
+{
+public:
+    static Result<std::unique_ptr<ServiceSession>> open(GCancellable* cancellable)
+    {
+        GError* error = nullptr;
+        GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, cancellable, &error);
+        if (!bus)
+            return busError(error, "No session bus");
+        // The shared session connection would otherwise end the whole process when the bus closes.
+        g_dbus_connection_set_exit_on_close(bus, FALSE);
+
+        std::unique_ptr<ServiceSession> session(new ServiceSession(bus));
+        SecretService* service =
+            secret_service_open_sync(SECRET_TYPE_SERVICE, nullptr, SECRET_SERVICE_OPEN_SESSION, cancellable, &error);
+        if (!service)
+            return fromGError(error, "Could not open the keyring service");
+        session->m_service.reset(service);
+        return session;
+    }
+
+    ~ServiceSession()
+    {
+        m_service.reset();
+        g_object_unref(m_bus);
+    }
+    ServiceSession(const ServiceSession&) = delete;
+    ServiceSession& operator=(const ServiceSession&) = delete;
+
+    SecretService* service() const { return m_service.get(); }
+
+    // Items matching the account and, when given, the service, whatever their schema; items the
+    // keyring lists as unlocked come first.
+    Result<Items> search(const std::string* service, const std::string& account, GCancellable* cancellable) const
+    {
+        GHashTable* attributes = g_hash_table_new(g_str_hash, g_str_equal);
+        if (service)
+            g_hash_table_insert(attributes, const_cast<char*>("service"), const_cast<char*>(service->c_str()));
+        g_hash_table_insert(attributes, const_cast<char*>("account"), const_cast<char*>(account.c_str()));
+        GError* error = nullptr;
+        GList* found =
+            secret_service_search_sync(m_service.get(), nullptr, attributes, SECRET_SEARCH_ALL, cancellable, &error);
+        g_hash_table_unref(attributes);
+        if (error) {
+            g_list_free_full(found, g_object_unref);
+            return fromGError(error, "Keyring search failed");
+        }
+        Items items;
+        for (GList* node = found; node; node = node->next)
+            items.emplace_back(static_cast<::SecretItem*>(node->data));
+        g_list_free(found);
+        return items;
+    }
+
+    // Unlocks whichever of the items are locked; the keyring may show its unlock prompt.
+    Result<void> unlock(const Items& items, GCancellable* cancellable) const
+    {
+        GList* locked = nullptr;
+        for (const auto& item : items) {
+            if (secret_item_get_locked(item.get()))
+                locked = g_list_prepend(locked, item.get());
+        }
+        if (!locked)
+            return {};
+        const guint wanted = g_list_length(locked);
+        GList* unlocked = nullptr;
+        GError* error = nullptr;
+        secret_service_unlock_sync(m_service.get(), locked, cancellable, &unlocked, &error);
+        const guint opened = g_list_length(unlocked);
+        g_list_free(locked);
+        g_list_free_full(unlocked, g_object_unref);
+        if (error)
+            return fromGError(error, "Could not unlock the keyring");
+        if (opened < wanted)
+            return secretsError(SecretsStatus::interactionNotAllowed, "The keyring is locked and was not unlocked");
+        return {};
+    }
+
+private:
+    explicit ServiceSession(GDBusConnection* bus) : m_bus(bus) {}
+
+    static Error busError(GError* error, std::string_view what)
+    {
+        Error result = fromGError(error, what);
+        if (result.code != SecretsStatus::interactionNotAllowed)
+            result.code = SecretsStatus::itemNotFound;
+        return result;
+    }
+
+    GDBusConnection* m_bus;
+    Ref<SecretService> m_service;
+};
+
+Result<void> setSecret(::SecretItem* item, const std::string& secret, GCancellable* cancellable)
+{
+    SecretValue* value = secret_value_new(secret.data(), static_cast<gssize>(secret.size()), "text/plain");
+    GError* error = nullptr;
+    const bool stored = secret_item_set_secret_sync(item, value, cancellable, &error);
+    secret_value_unref(value);
+    if (!stored)
+        return fromGError(error, "Could not change the keyring item's secret");
+    return {};
+}
+
+// Runs `job` on a worker thread that owns everything the job uses, and waits at most `deadline`
+// for it. Past the deadline the job is cancelled and left to wind down on its own.
+template <class T, class Job> Result<T> runWithDeadline(std::chrono::milliseconds deadline, Job job)
+{
+    struct Shared
+    {
+        std::mutex mutex;
+        std::condition_variable finished;
+        std::optional<Result<T>> result;
+        GCancellable* cancellable = g_cancellable_new();
+
+        ~Shared() { g_object_unref(cancellable); }
+    };
+    auto shared = std::make_shared<Shared>();
+    try {
+        std::thread([shared, job = std::move(job)]() mutable {
+            std::optional<Result<T>> result;
+            try {
+                const MainContextScope scope;
+                result.emplace(job(shared->cancellable));
+            } catch (...) {
+                result.emplace(secretsError(SecretsStatus::failed, "Keyring access failed unexpectedly"));
+            }
+            const std::lock_guard lock(shared->mutex);
+            shared->result = std::move(result);
+            shared->finished.notify_all();
+        }).detach();
+    } catch (const std::system_error&) {
+        return secretsError(SecretsStatus::failed, "Could not start a keyring worker thread");
+    }
+
+    std::unique_lock lock(shared->mutex);
+    if (shared->finished.wait_for(lock, deadline, [&] { return shared->result.has_value(); }))
+        return std::move(*shared->result);
+    lock.unlock();
+    g_cancellable_cancel(shared->cancellable);
+    return secretsError(SecretsStatus::interactionNotAllowed, "The keyring did not answer in time");
+}
+
+} // namespace
+
+LibsecretSecrets::LibsecretSecrets(std::chrono::milliseconds deadline) : m_deadline(deadline) {}
+
+Result<std::vector<SecretListing>> LibsecretSecrets::list(std::string_view servicePrefix, std::string_view account)
+{
+    if (!isAttributeText(servicePrefix) || !isAttributeText(account))
+        return notAttributeText();
+    auto job = [prefix = std::string(servicePrefix),
+                account = std::string(account)](GCancellable* cancellable) -> Result<std::vector<SecretListing>> {
+        auto session = ServiceSession::open(cancellable);
+        if (!session)
+            return session.error();
+        auto found = (*session)->search(nullptr, account, cancellable);
+        if (!found)
+            return found.error();
+        // A keyring loaded locked from disk shows only hashed attributes until it is unlocked.
+        const bool hidden = std::any_of(found->begin(), found->end(), [](const auto& item) {
+            return secret_item_get_locked(item.get()) && !attribute(item.get(), "service");
+        });
+        if (hidden) {
+            if (auto unlocked = (*session)->unlock(*found, cancellable); !unlocked)
+                return unlocked.error();
+            found = (*session)->search(nullptr, account, cancellable);
+            if (!found)
+                return found.error();
+        }
+        std::vector<SecretListing> listings;
+        for (const auto& item : *found) {
+            auto service = attribute(item.get(), "service");
+            if (!service || !service->starts_with(prefix))
+                continue;
+            const guint64 modified = secret_item_get_modified(item.get());
+            listings.push_back(SecretListing{
+                std::move(*service),
+                modified ? std::optional(Date::fromSince1970(static_cast<double>(modified))) : std::nullopt,
+            });
+        }
+        return listings;
+    };
+    return runWithDeadline<std::vector<SecretListing>>(m_deadline, std::move(job));
+}
+
+Result<StoredSecret> LibsecretSecrets::get(std::string_view service, std::string_view account)
+{
+    if (!isAttributeText(service) || !isAttributeText(account))
+        return notAttributeText();
+    auto job = [service = std::string(service),
+                account = std::string(account)](GCancellable* cancellable) -> Result<StoredSecret> {
+        auto session = ServiceSession::open(cancellable);
+        if (!session)
+            return session.error();
+        auto found = (*session)->search(&service, account, cancellable);
+        if (!found)
+            return found.error();
+        if (found->empty())
+            return secretsError(SecretsStatus::itemNotFound, "No keyring item for service \"" + service + "\"");
+        found->resize(1);
+        if (auto unlocked = (*session)->unlock(*found, cancellable); !unlocked)
+            return unlocked.error();
+
+        ::SecretItem* item = found->front().get();
+        GError* error = nullptr;
+        if (!secret_item_load_secret_sync(item, cancellable, &error))
+            return fromGError(error, "Could not read the keyring item for service \"" + service + "\"");
+        SecretValue* value = secret_item_get_secret(item);
+        if (!value)
+            return secretsError(SecretsStatus::failed, "The keyring gave no secret for service \"" + service + "\"");
+        gsize length = 0;
+        const gchar* bytes = secret_value_get(value, &length);
+        StoredSecret stored{std::string(bytes, length), g_dbus_proxy_get_object_path(G_DBUS_PROXY(item))};
+        secret_value_unref(value);
+        return stored;
+    };
+    return runWithDeadline<StoredSecret>(m_deadline, std::move(job));
+}
+
+Result<void> LibsecretSecrets::update(std::string_view reference, std::string_view secret)
+{
+    const std::string path(reference);
+    if (!g_variant_is_object_path(path.c_str()) || path.size() != reference.size())
+        return secretsError(SecretsStatus::itemNotFound, "Not a keyring item reference");
+    auto job = [path, secret = std::string(secret)](GCancellable* cancellable) -> Result<void> {
+        auto session = ServiceSession::open(cancellable);
+        if (!session)
+            return session.error();
+        GError* error = nullptr;
+        ::SecretItem* item = secret_item_new_for_dbus_path_sync((*session)->service(), path.c_str(), SECRET_ITEM_NONE,
+                                                                cancellable, &error);
+        if (!item)
+            return fromGError(error, "Could not find the keyring item");
+        Items items;
+        items.emplace_back(item);
+        if (auto unlocked = (*session)->unlock(items, cancellable); !unlocked)
+            return unlocked.error();
+        return setSecret(item, secret, cancellable);
+    };
+    return runWithDeadline<void>(m_deadline, std::move(job));
+}
+
+Result<void> LibsecretSecrets::set(std::string_view service, std::string_view account, std::string_view secret)
+{
+    if (!isAttributeText(service) || !isAttributeText(account))
+        return notAttributeText();
+    auto job = [service = std::string(service), account = std::string(account),
+                secret = std::string(secret)](GCancellable* cancellable) -> Result<void> {
+        auto session = ServiceSession::open(cancellable);
+        if (!session)
+            return session.error();
+        auto found = (*session)->search(&service, account, cancellable);
+        if (!found)
+            return found.error();
+
+        if (!found->empty()) {
+            // Change the first item in place, then drop the rest, so the old secret is never lost
+            // before the new one is stored.
+            if (auto unlocked = (*session)->unlock(*found, cancellable); !unlocked)
+                return unlocked.error();
+            if (auto changed = setSecret(found->front().get(), secret, cancellable); !changed)
+                return changed;
+            for (auto it = found->begin() + 1; it != found->end(); ++it) {
+                GError* error = nullptr;
+                if (!secret_item_delete_sync(it->get(), cancellable, &error))
+                    return fromGError(error, "Could not remove a duplicate keyring item");
+            }
+            return {};
+        }
+
+        GHashTable* attributes = g_hash_table_new(g_str_hash, g_str_equal);
+        g_hash_table_insert(attributes, const_cast<char*>("service"), const_cast<char*>(service.c_str()));
+        g_hash_table_insert(attributes, const_cast<char*>("account"), const_cast<char*>(account.c_str()));
+        SecretValue* value = secret_value_new(secret.data(), static_cast<gssize>(secret.size()), "text/plain");
+        GError* error = nullptr;
+        const bool stored =
+            secret_service_store_sync((*session)->service(), &itemSchema(), attributes, SECRET_COLLECTION_DEFAULT,
+                                      service.c_str(), value, cancellable, &error);
+        secret_value_unref(value);
+        g_hash_table_unref(attributes);
+        if (!stored) {
+            Error failure = fromGError(error, "Could not add a keyring item for service \"" + service + "\"");
+            // No default keyring to add to: making one takes a prompt, which was dismissed or could
+            // not be shown.
+            if (failure.code == SecretsStatus::itemNotFound)
+                failure.code = SecretsStatus::interactionNotAllowed;
+            return failure;
+        }
+        return {};
+    };
+    return runWithDeadline<void>(m_deadline, std::move(job));
+}
+
+Result<void> LibsecretSecrets::remove(std::string_view service, std::string_view account)
+{
+    if (!isAttributeText(service) || !isAttributeText(account))
+        return notAttributeText();
+    auto job = [service = std::string(service),
+                account = std::string(account)](GCancellable* cancellable) -> Result<void> {
+        auto session = ServiceSession::open(cancellable);
+        if (!session)
+            return session.error();
+        auto found = (*session)->search(&service, account, cancellable);
+        if (!found)
+            return found.error();
+        if (found->empty())
+            return secretsError(SecretsStatus::itemNotFound, "No keyring item for service \"" + service + "\"");
+        if (auto unlocked = (*session)->unlock(*found, cancellable); !unlocked)
+            return unlocked.error();
+        for (const auto& item : *found) {
+            GError* error = nullptr;
+            if (!secret_item_delete_sync(item.get(), cancellable, &error))
+                return fromGError(error, "Could not remove the keyring item for service \"" + service + "\"");
+        }
+        return {};
+    };
+    return runWithDeadline<void>(m_deadline, std::move(job));
+}
+
+} // namespace tarnwick::platform

@@ -1,0 +1,29 @@
+#pragma once
+
+// Secrets kept by the freedesktop Secret Service (gnome-keyring, KWallet, KeePassXC...) through
+// libsecret. Each call runs on a worker thread of its own with a fresh Secret Service session, so
+// a restarted bus or keyring is picked up, and gives up at the deadline: the worker is cancelled
+// and the caller gets interactionNotAllowed. An unlock prompt the keyring shows counts against the
+// same deadline.
+#include "platform/secrets/Secrets.h"
+
+#include <chrono>
+
+namespace tarnwick::platform {
+
+class LibsecretSecrets final : public Secrets
+{
+public:
+    explicit LibsecretSecrets(std::chrono::milliseconds deadline = std::chrono::seconds(5));
+
+    Result<std::vector<SecretListing>> list(std::string_view servicePrefix, std::string_view account) override;
+    Result<StoredSecret> get(std::string_view service, std::string_view account) override;
+    Result<void> update(std::string_view reference, std::string_view secret) override;
+    Result<void> set(std::string_view service, std::string_view account, std::string_view secret) override;
+    Result<void> remove(std::string_view service, std::string_view account) override;
+
+private:
+    std::chrono::milliseconds m_deadline;
+};
+
+} // namespace tarnwick::platform

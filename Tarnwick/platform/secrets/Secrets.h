@@ -1,0 +1,73 @@
+#pragma once
+
+// Generic passwords in the user's keyring, found by their `service` and `account` attributes.
+// Start-up code owns the one instance; callers hold a reference. Calls are made from background
+// threads, may run at once, and each one returns within the implementation's deadline.
+#include "platform/clock/Date.h"
+#include "platform/core/Result.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tarnwick::platform {
+
+// Error::code values for failures in the "secrets" domain.
+struct SecretsStatus
+{
+    static constexpr std::string_view domain = "secrets";
+
+    // No such item; also what a missing keyring service or a missing session bus reads as.
+    static constexpr long itemNotFound = -25300;
+    // A permanent refusal. The keyring on Linux never answers with these two; fakes may.
+    static constexpr long authorizationFailed = -25293;
+    static constexpr long userCanceled = -128;
+    // Transient: the keyring stayed locked (unlock prompt dismissed or unanswered) or the call ran
+    // past its deadline. Worth trying again later; never a reason to stop asking.
+    static constexpr long interactionNotAllowed = -25308;
+    // Any other failure of the keyring service or the bus.
+    static constexpr long failed = -2070;
+};
+
+// One item found by a search.
+struct SecretListing
+{
+    std::string service;
+    std::optional<Date> modified; // absent when the keyring does not say
+
+    bool operator==(const SecretListing&) const = default;
+};
+
+// An item's secret together with a reference that finds the same item again later
+// (on Linux the item's D-Bus object path).
+struct StoredSecret
+{
+    std::string secret;
+    std::string reference;
+};
+
+class Secrets
+{
+public:
+    virtual ~Secrets() = default;
+
+    // The items whose account equals `account` and whose service begins with `servicePrefix`,
+    // in the order the keyring lists them. No match is an empty list, not an error.
+    virtual Result<std::vector<SecretListing>> list(std::string_view servicePrefix, std::string_view account) = 0;
+
+    // The first item with exactly this service and account.
+    virtual Result<StoredSecret> get(std::string_view service, std::string_view account) = 0;
+
+    // Replaces the secret of the item `reference` names; its attributes and label stay as they are.
+    virtual Result<void> update(std::string_view reference, std::string_view secret) = 0;
+
+    // Stores `secret` under service and account: an existing item gets the new secret (and any
+    // duplicates are removed), otherwise one item is added.
+    virtual Result<void> set(std::string_view service, std::string_view account, std::string_view secret) = 0;
+
+    // Removes every item with this service and account; itemNotFound when there was none.
+    virtual Result<void> remove(std::string_view service, std::string_view account) = 0;
+};
+
+} // namespace tarnwick::platform

@@ -1,0 +1,12 @@
+#pragma once
+
+// The desktop's light or dark appearance, as the views see it.
+namespace tarnwick::design {
+
+enum class ColorScheme
+{
+    light,
+    dark,
+};
+
+} // namespace tarnwick::design

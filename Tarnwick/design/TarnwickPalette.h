@@ -1,0 +1,56 @@
+#pragma once
+
+// The application's own colours (the kit's palette is for kit controls only): twenty fixed colours
+// for each colour scheme, and the picks by provider and remaining percentage that the views make.
+#include "design/Color.h"
+#include "design/ColorScheme.h"
+#include "design/LinearGradient.h"
+#include "limits/ProviderIdentity.h"
+#include "limits/ProviderKind.h"
+
+#include <array>
+#include <optional>
+
+namespace tarnwick::design {
+
+struct TarnwickPalette
+{
+    Color background;
+    Color surface; // translucent layers over what lies beneath
+    Color surfaceRaised;
+    Color border;
+    Color divider; // hairlines
+    Color text;
+    Color secondary; // also the fallback for a missing provider colour or reading
+    Color tertiary;
+    Color codex; // provider accents
+    Color claude;
+    std::array<Color, 2> codexGradient; // meter fills, leading stop first
+    std::array<Color, 2> claudeGradient;
+    Color chartCodex; // chart series
+    Color chartClaude;
+    Color valueViolet;
+    Color planGold;
+    Color yoursChip;
+    Color good; // status colours
+    Color warn;
+    Color critical;
+
+    // Built once; readers get copies.
+    static const TarnwickPalette& dark();
+    static const TarnwickPalette& light();
+    static TarnwickPalette resolve(ColorScheme scheme);
+
+    Color accent(std::optional<limits::ProviderKind> kind) const;
+    // By analytics kind when the identity has one, else its colour text, else secondary.
+    Color accent(const limits::ProviderIdentity& identity) const;
+    Color chartAccent(std::optional<limits::ProviderKind> kind) const;
+    LinearGradient gradient(std::optional<limits::ProviderKind> kind) const;
+    // Without an analytics kind: the identity's colour (or secondary) from opacity 0.85 to full.
+    LinearGradient gradient(const limits::ProviderIdentity& identity) const;
+    // The status colour of a remaining percentage (0…100): critical at or below 10, warn at or
+    // below 25, else the neutral colour or good; secondary without a reading. NaN counts as above 25.
+    Color urgency(std::optional<double> remainingPercent, std::optional<Color> neutral) const;
+};
+
+} // namespace tarnwick::design

@@ -1,15 +1,22 @@
 // Process entry: chooses between a command-line mode and the interactive tray application.
+#include "app/CommandLine.h"
 #include "app/InstallationPolicy.h"
 #include "app/SingleInstanceLock.h"
 #include "platform/files/Paths.h"
 
 #include <cstdio>
 #include <optional>
+#include <string>
+#include <vector>
 
 using namespace tarnwick;
 
-int main(int, char**)
+int main(int argc, char** argv)
 {
+    const std::vector<std::string> arguments(argv, argv + argc);
+    if (const auto status = app::runCommandLineMode(arguments))
+        return *status;
+
     // Only the production copy keeps a second interactive instance from starting.
     std::optional<app::SingleInstanceLock> productionInstanceLock;
     if (app::InstallationPolicy::isProductionBundle()) {
@@ -17,6 +24,6 @@ int main(int, char**)
         if (!productionInstanceLock->acquire())
             return 0;
     }
-    std::fputs("tarnwick: this build has no tray interface or command-line modes yet.\n", stderr);
+    std::fputs("tarnwick: this build has no tray interface yet.\n", stderr);
     return 0;
 }

@@ -1,0 +1,30 @@
+#pragma once
+
+// The command-line modes: each does one job, prints one JSON document (pretty, keys sorted,
+// then a line end) and ends the process with its exit status.
+#include "platform/json/JsonWriter.h"
+
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tarnwick::app {
+
+struct CommandLineIO
+{
+    std::FILE* out = stdout;
+    std::FILE* err = stderr;
+};
+
+// Runs the first mode whose flag is among `arguments` (the program path first) and returns its
+// exit status; none when no mode applies and the interactive application should start.
+std::optional<int> runCommandLineMode(const std::vector<std::string>& arguments, CommandLineIO io = {});
+
+bool hasFlag(const std::vector<std::string>& arguments, std::string_view flag);
+
+// Writes the document and "\n"; writes nothing when it cannot be serialised.
+void printDocument(const platform::json::JsonValue& document, std::FILE* out);
+
+} // namespace tarnwick::app

@@ -1,0 +1,316 @@
+#include "analytics/LocalDay.h"
+
+#include "analytics/TarnwickFormat.h"
+
+#include <algorithm>
+#include <cmath>
+#include <ctime>
+#include <limits>
+
+namespace tarnwick::analytics {
+namespace {
+
+using platform::Date;
+
+constexpr std::int64_t secondsPerDay = 86400;
+constexpr std::int64_t secondsPerHour = 3600;
+constexpr std::int64_t referenceSince1970 = 978307200;
+
+// TarnwickFormat::dayKey's limit on how far from 1970 a date is taken as it is.
+constexpr double dateLimitSeconds = 1e13;
+// Instants between 1000-01-01 and 9000-01-01 UTC use the offset cache; the rare others ask
+// TarnwickFormat::dayKey directly.
+constexpr std::int64_t cachedFrom = -30610224000;
+constexpr std::int64_t cachedUntil = 221845392000;
+// Packing of a cache slot: (hour + hourBias) << 20 | (offset + offsetBias).
+constexpr std::int64_t hourBias = std::int64_t{1} << 30;
+constexpr std::int64_t offsetBias = std::int64_t{1} << 19;
+constexpr std::uint64_t offsetMask = (std::uint64_t{1} << 20) - 1;
+
+// Formatted dates are kept within 0001-01-01T00:00:00Z ... 9999-12-31T23:59:59Z.
+constexpr std::int64_t earliestFormatted = -62135596800;
+constexpr std::int64_t latestFormatted = 253402300799;
+
+std::int64_t floorDivide(std::int64_t value, std::int64_t divisor)
+{
+    const std::int64_t quotient = value / divisor;
+    return quotient * divisor > value ? quotient - 1 : quotient;
+}
+
+// Days since 1970-01-01 of a proleptic Gregorian date.
+std::int64_t daysFromCivil(std::int64_t year, unsigned month, unsigned day)
+{
+    year -= month <= 2 ? 1 : 0;
+    const std::int64_t era = (year >= 0 ? year : year - 399) / 400;
+    const auto yearOfEra = static_cast<unsigned>(year - era * 400);
+    const unsigned dayOfYear = (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5 + day - 1;
+    const unsigned dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    return era * 146097 + static_cast<std::int64_t>(dayOfEra) - 719468;
+}
+
+struct CivilDate
+{
+    std::int64_t year;
+    unsigned month;
+    unsigned day;
+};
+
+CivilDate civilFromDays(std::int64_t days)
+{
+    days += 719468;
+    const std::int64_t era = (days >= 0 ? days : days - 146096) / 146097;
+    const auto dayOfEra = static_cast<unsigned>(days - era * 146097);
+    const unsigned yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+    const unsigned dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+    const unsigned shiftedMonth = (5 * dayOfYear + 2) / 153;
+    const unsigned day = dayOfYear - (153 * shiftedMonth + 2) / 5 + 1;
+    const unsigned month = shiftedMonth < 10 ? shiftedMonth + 3 : shiftedMonth - 9;
+    return {static_cast<std::int64_t>(yearOfEra) + era * 400 + (month <= 2 ? 1 : 0), month, day};
+}
+
+unsigned daysInMonth(std::int64_t year, unsigned month)
+{
+    static constexpr unsigned lengths[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    return month == 2 && leap ? 29 : lengths[month - 1];
+}
+
+// Writes `value` as `width` zero-padded digits at `out`.
+void putDigits(char* out, std::int64_t value, int width)
+{
+    for (int i = width - 1; i >= 0; --i) {
+        out[i] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    }
+}
+
+// "yyyy-MM-dd" of the civil day `days` after 1970-01-01; years 1...9999 only.
+std::string civilDayKey(std::int64_t days)
+{
+    // Consecutive log lines mostly fall on one day; the conversion costs more than the lookup.
+    thread_local std::int64_t lastDays = std::numeric_limits<std::int64_t>::min();
+    thread_local char lastKey[10];
+    if (days != lastDays) {
+        const CivilDate date = civilFromDays(days);
+        putDigits(lastKey, date.year, 4);
+        lastKey[4] = '-';
+        putDigits(lastKey + 5, date.month, 2);
+        lastKey[7] = '-';
+        putDigits(lastKey + 8, date.day, 2);
+        lastDays = days;
+    }
+    return std::string(lastKey, sizeof lastKey);
+}
+
+// Local wall time minus UTC at `seconds`, as the C library's local time shows it.
+std::optional<std::int64_t> localOffset(std::int64_t seconds)
+{
+    const auto time = static_cast<std::time_t>(seconds);
+    std::tm parts{};
+    if (::localtime_r(&time, &parts) == nullptr)
+        return std::nullopt;
+    const std::int64_t local =
+        daysFromCivil(std::int64_t{parts.tm_year} + 1900, static_cast<unsigned>(parts.tm_mon + 1),
+                      static_cast<unsigned>(parts.tm_mday)) *
+            secondsPerDay +
+        parts.tm_hour * secondsPerHour + parts.tm_min * 60 + parts.tm_sec;
+    return local - seconds;
+}
+
+// An instant read from an internet date-time: whole seconds since 1970 and the fraction.
+struct Instant
+{
+    std::int64_t seconds = 0;
+    std::uint32_t nanoseconds = 0;
+    bool hasFraction = false;
+
+    Date date() const
+    {
+        return Date::fromSinceReference(static_cast<double>(seconds - referenceSince1970) +
+                                        static_cast<double>(nanoseconds) / 1e9);
+    }
+};
+
+bool readDigits(std::string_view text, std::size_t at, std::size_t count, int& value)
+{
+    if (at + count > text.size())
+        return false;
+    value = 0;
+    for (std::size_t i = at; i < at + count; ++i) {
+        if (text[i] < '0' || text[i] > '9')
+            return false;
+        value = value * 10 + (text[i] - '0');
+    }
+    return true;
+}
+
+// yyyy-MM-ddTHH:mm:ss[.f{1,9}](Z|±HH:mm), nothing before or after.
+std::optional<Instant> parseInternetDate(std::string_view text)
+{
+    if (text.size() < 20) // the shortest form, "yyyy-MM-ddTHH:mm:ssZ"
+        return std::nullopt;
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+    if (!readDigits(text, 0, 4, year) || text[4] != '-' || !readDigits(text, 5, 2, month) || text[7] != '-' ||
+        !readDigits(text, 8, 2, day) || text[10] != 'T' || !readDigits(text, 11, 2, hour) || text[13] != ':' ||
+        !readDigits(text, 14, 2, minute) || text[16] != ':' || !readDigits(text, 17, 2, second))
+        return std::nullopt;
+    if (month < 1 || month > 12 || day < 1 || static_cast<unsigned>(day) > daysInMonth(year, month) || hour > 23 ||
+        minute > 59 || second > 59)
+        return std::nullopt;
+
+    Instant instant;
+    std::size_t at = 19;
+    if (at < text.size() && text[at] == '.') {
+        ++at;
+        std::uint64_t fraction = 0;
+        std::size_t digits = 0;
+        while (at < text.size() && text[at] >= '0' && text[at] <= '9' && digits < 10) {
+            fraction = fraction * 10 + static_cast<std::uint64_t>(text[at] - '0');
+            ++digits;
+            ++at;
+        }
+        if (digits == 0 || digits > 9)
+            return std::nullopt;
+        for (std::size_t scale = digits; scale < 9; ++scale)
+            fraction *= 10;
+        instant.nanoseconds = static_cast<std::uint32_t>(fraction);
+        instant.hasFraction = true;
+    }
+
+    std::int64_t offset = 0;
+    if (at < text.size() && text[at] == 'Z') {
+        ++at;
+    } else if (at < text.size() && (text[at] == '+' || text[at] == '-')) {
+        int offsetHours = 0, offsetMinutes = 0;
+        if (!readDigits(text, at + 1, 2, offsetHours) || at + 3 >= text.size() || text[at + 3] != ':' ||
+            !readDigits(text, at + 4, 2, offsetMinutes) || offsetHours > 23 || offsetMinutes > 59)
+            return std::nullopt;
+        offset = (text[at] == '-' ? -1 : 1) * (offsetHours * secondsPerHour + offsetMinutes * 60);
+        at += 6;
+    } else {
+        return std::nullopt;
+    }
+    if (at != text.size())
+        return std::nullopt;
+
+    instant.seconds = daysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) * secondsPerDay +
+                      hour * secondsPerHour + minute * 60 + second - offset;
+    return instant;
+}
+
+} // namespace
+
+std::optional<Date> LocalDay::InternetDateFormatter::date(std::string_view text) const
+{
+    const auto instant = parseInternetDate(text);
+    if (!instant || instant->hasFraction != m_fractional)
+        return std::nullopt;
+    return instant->date();
+}
+
+std::string LocalDay::InternetDateFormatter::string(Date date) const
+{
+    double seconds = date.since1970();
+    if (std::isnan(seconds))
+        seconds = static_cast<double>(earliestFormatted);
+    seconds = std::clamp(seconds, static_cast<double>(earliestFormatted), static_cast<double>(latestFormatted + 1));
+    // Whole milliseconds (or seconds), rounded down and kept within the formatted years.
+    const std::int64_t unitsPerSecond = m_fractional ? 1000 : 1;
+    const auto units = std::clamp(static_cast<std::int64_t>(std::floor(seconds * static_cast<double>(unitsPerSecond))),
+                                  earliestFormatted * unitsPerSecond, (latestFormatted + 1) * unitsPerSecond - 1);
+    const std::int64_t wholeSeconds = floorDivide(units, unitsPerSecond);
+    const std::int64_t days = floorDivide(wholeSeconds, secondsPerDay);
+    const std::int64_t secondOfDay = wholeSeconds - days * secondsPerDay;
+
+    std::string text = civilDayKey(days);
+    text.resize(m_fractional ? 24 : 20);
+    text[10] = 'T';
+    putDigits(text.data() + 11, secondOfDay / secondsPerHour, 2);
+    text[13] = ':';
+    putDigits(text.data() + 14, secondOfDay / 60 % 60, 2);
+    text[16] = ':';
+    putDigits(text.data() + 17, secondOfDay % 60, 2);
+    if (m_fractional) {
+        text[19] = '.';
+        putDigits(text.data() + 20, units - wholeSeconds * unitsPerSecond, 3);
+    }
+    text.back() = 'Z';
+    return text;
+}
+
+std::string LocalDay::Calendar::dayKey(Date date) const
+{
+    // The same rounding as TarnwickFormat::dayKey: NaN is the earliest date, far dates are
+    // clamped, and a fraction of a second belongs to the second it starts in.
+    double seconds = date.since1970();
+    seconds = std::isnan(seconds) ? -dateLimitSeconds : std::clamp(seconds, -dateLimitSeconds, dateLimitSeconds);
+    return dayKey(static_cast<std::int64_t>(std::floor(seconds)));
+}
+
+std::string LocalDay::Calendar::dayKey(std::int64_t secondsSince1970) const
+{
+    const auto direct = [&] {
+        return TarnwickFormat::dayKey(Date::fromSince1970(static_cast<double>(secondsSince1970)));
+    };
+    if (secondsSince1970 < cachedFrom || secondsSince1970 > cachedUntil)
+        return direct();
+
+    const std::int64_t hour = floorDivide(secondsSince1970, secondsPerHour);
+    const auto tag = static_cast<std::uint64_t>(hour + hourBias);
+    auto& slot = m_hourOffsets[static_cast<std::uint64_t>(hour) & (cacheSize - 1)];
+    const std::uint64_t entry = slot.load(std::memory_order_relaxed);
+    std::int64_t offset = 0;
+    if (entry != 0 && entry >> 20 == tag) {
+        offset = static_cast<std::int64_t>(entry & offsetMask) - offsetBias;
+    } else {
+        // An hour whose first and last second have the same offset has it throughout: zones
+        // change their offset at most once an hour.
+        const auto first = localOffset(hour * secondsPerHour);
+        const auto last = localOffset(hour * secondsPerHour + secondsPerHour - 1);
+        if (!first || !last || *first != *last || *first <= -offsetBias || *first >= offsetBias)
+            return direct();
+        offset = *first;
+        slot.store(tag << 20 | static_cast<std::uint64_t>(offset + offsetBias), std::memory_order_relaxed);
+    }
+    return civilDayKey(floorDivide(secondsSince1970 + offset, secondsPerDay));
+}
+
+const LocalDay::Calendar& LocalDay::calendar()
+{
+    static const Calendar shared;
+    return shared;
+}
+
+const LocalDay::InternetDateFormatter& LocalDay::fractionalFormatter()
+{
+    static constexpr InternetDateFormatter formatter(true);
+    return formatter;
+}
+
+const LocalDay::InternetDateFormatter& LocalDay::plainFormatter()
+{
+    static constexpr InternetDateFormatter formatter(false);
+    return formatter;
+}
+
+std::optional<Date> LocalDay::parse(std::string_view text)
+{
+    // One pass serves both formatters: together they accept an optional fraction.
+    const auto instant = parseInternetDate(text);
+    if (!instant)
+        return std::nullopt;
+    return instant->date();
+}
+
+std::string LocalDay::from(std::optional<std::string_view> timestamp, Date fallback)
+{
+    // Whole seconds straight from the text: a fraction just below the next second must not round
+    // up into it (and perhaps into the next day) on the way through a double.
+    if (timestamp) {
+        if (const auto instant = parseInternetDate(*timestamp))
+            return calendar().dayKey(instant->seconds);
+    }
+    return calendar().dayKey(fallback);
+}
+
+} // namespace tarnwick::analytics

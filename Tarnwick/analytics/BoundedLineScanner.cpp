@@ -1,5 +1,8 @@
 #include "analytics/BoundedLineScanner.h"
 
+#include "platform/files/FileDescriptor.h"
+#include "platform/files/FileIO.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -15,33 +18,10 @@ namespace tarnwick::analytics {
 namespace {
 
 using platform::Error;
+using platform::posixError;
 
 static_assert(BoundedLineScanner::chunkSize <= BoundedLineScanner::maxLineLength,
               "a line inside one chunk is handed over uncut");
-
-Error posixError(int code, std::string_view what, const std::filesystem::path& path)
-{
-    if (code <= 0)
-        code = EIO;
-    return Error{"posix", code, std::string(what) + " " + path.string() + ": " + std::strerror(code)};
-}
-
-class Descriptor
-{
-public:
-    explicit Descriptor(int fd) : m_fd(fd) {}
-    ~Descriptor()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return m_fd; }
-
-private:
-    int m_fd;
-};
 
 // Appends as much of `segment` as the line cap still allows; the rest is dropped.
 void appendCapped(std::string& line, const char* segment, std::size_t length)
@@ -57,7 +37,7 @@ platform::Result<std::uint64_t> BoundedLineScanner::scan(const std::filesystem::
                                                          const LineHandler& handleLine)
 {
     // Non-blocking open so that a FIFO put in place of a log never stalls the scan.
-    const Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    const platform::FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
     if (fd.get() < 0)
         return posixError(errno, "Could not open", path);
     struct stat info = {};

@@ -1,5 +1,7 @@
 #include "platform/files/FileIO.h"
 
+#include "platform/files/FileDescriptor.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -10,11 +12,6 @@
 
 namespace tarnwick::platform {
 namespace {
-
-Error posixError(int code, std::string_view what, const std::filesystem::path& path)
-{
-    return Error{"posix", code, std::string(what) + " " + path.string() + ": " + std::strerror(code)};
-}
 
 bool writeAll(int fd, std::string_view bytes)
 {
@@ -30,30 +27,20 @@ bool writeAll(int fd, std::string_view bytes)
     return true;
 }
 
-class Descriptor
-{
-public:
-    explicit Descriptor(int fd) : m_fd(fd) {}
-    ~Descriptor()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return m_fd; }
-    int release() { return std::exchange(m_fd, -1); }
-
-private:
-    int m_fd;
-};
 
 } // namespace
+
+Error posixError(int code, std::string_view what, const std::filesystem::path& path)
+{
+    if (code <= 0)
+        code = EIO;
+    return Error{"posix", code, std::string(what) + " " + path.string() + ": " + std::strerror(code)};
+}
 
 Result<void> writeFileAtomically(const std::filesystem::path& path, std::string_view bytes, mode_t mode)
 {
     std::string temp = (path.parent_path() / ("." + path.filename().string() + ".XXXXXX")).string();
-    Descriptor fd(::mkostemp(temp.data(), O_CLOEXEC));
+    FileDescriptor fd(::mkostemp(temp.data(), O_CLOEXEC));
     if (fd.get() < 0)
         return posixError(errno, "Could not create a temporary file for", path);
 
@@ -73,7 +60,7 @@ Result<void> writeFileAtomically(const std::filesystem::path& path, std::string_
 
 Result<std::string> readBoundedFile(const std::filesystem::path& path, std::uint64_t maxBytes)
 {
-    Descriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
     if (fd.get() < 0)
         return posixError(errno, "Could not open", path);
     struct stat info {};

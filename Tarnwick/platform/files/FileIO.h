@@ -11,6 +11,9 @@
 
 namespace tarnwick::platform {
 
+// An error of domain "posix" for `code` (an errno; EIO when not positive): "<what> <path>: <reason>".
+Error posixError(int code, std::string_view what, const std::filesystem::path& path);
+
 // Writes a temporary file in the same folder, fsyncs it and renames it over `path`.
 // Creates no folder. Errors carry domain "posix" and the errno.
 Result<void> writeFileAtomically(const std::filesystem::path& path, std::string_view bytes, mode_t mode = 0600);

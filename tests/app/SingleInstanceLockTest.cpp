@@ -11,14 +11,8 @@
 namespace tarnwick::app {
 namespace {
 
+using testing::fileMode;
 using testing::TempHome;
-
-mode_t modeOf(const std::filesystem::path& path)
-{
-    struct stat info {};
-    ::stat(path.c_str(), &info);
-    return info.st_mode & 07777;
-}
 
 TEST(SingleInstanceLock, createsTheSupportFolderPrivatelyAndHoldsTheLockOnce)
 {
@@ -27,8 +21,8 @@ TEST(SingleInstanceLock, createsTheSupportFolderPrivatelyAndHoldsTheLockOnce)
     SingleInstanceLock lock(support);
     EXPECT_TRUE(lock.acquire());
     EXPECT_TRUE(lock.acquire());
-    EXPECT_EQ(modeOf(support), 0700u);
-    EXPECT_EQ(modeOf(support / "production.lock"), 0600u);
+    EXPECT_EQ(fileMode(support), 0700u);
+    EXPECT_EQ(fileMode(support / "production.lock"), 0600u);
 
     SingleInstanceLock second(support);
     EXPECT_FALSE(second.acquire());
@@ -44,7 +38,7 @@ TEST(SingleInstanceLock, existingFolderKeepsItsModeAndALeftoverFileBlocksNothing
     home.write("support/production.lock", "");
     SingleInstanceLock lock(support);
     EXPECT_TRUE(lock.acquire());
-    EXPECT_EQ(modeOf(support), 0755u);
+    EXPECT_EQ(fileMode(support), 0755u);
 }
 
 TEST(SingleInstanceLock, anotherProcessHoldsItUntilItEnds)

@@ -8,6 +8,9 @@
 
 namespace tarnwick::testing {
 
+// The permission bits of `path`.
+unsigned fileMode(const std::filesystem::path& path);
+
 class TempHome
 {
 public:

@@ -10,14 +10,8 @@
 namespace tarnwick::platform {
 namespace {
 
+using testing::fileMode;
 using testing::TempHome;
-
-mode_t modeOf(const std::filesystem::path& path)
-{
-    struct stat info {};
-    ::stat(path.c_str(), &info);
-    return info.st_mode & 07777;
-}
 
 TEST(FileIO, atomicWriteReplacesContentsWithModeAndLeavesNoTemporary)
 {
@@ -25,7 +19,7 @@ TEST(FileIO, atomicWriteReplacesContentsWithModeAndLeavesNoTemporary)
     const auto path = home.write("data.json", "old contents that are longer");
     ASSERT_TRUE(writeFileAtomically(path, "new", 0600).ok());
     EXPECT_EQ(home.read("data.json"), "new");
-    EXPECT_EQ(modeOf(path), 0600u);
+    EXPECT_EQ(fileMode(path), 0600u);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(home.path()), {}), 1);
 }
 
@@ -78,9 +72,9 @@ TEST(FileIO, createDirectoriesSetsModeOnlyOnNewFolders)
     const auto result = createDirectories(existing / "b" / "c", 0700);
     ::umask(old);
     ASSERT_TRUE(result.ok());
-    EXPECT_EQ(modeOf(existing), 0755u);
-    EXPECT_EQ(modeOf(existing / "b"), 0700u);
-    EXPECT_EQ(modeOf(existing / "b" / "c"), 0700u);
+    EXPECT_EQ(fileMode(existing), 0755u);
+    EXPECT_EQ(fileMode(existing / "b"), 0700u);
+    EXPECT_EQ(fileMode(existing / "b" / "c"), 0700u);
     EXPECT_TRUE(createDirectories(existing / "b").ok());
 
     home.write("file", "x");

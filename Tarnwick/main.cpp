@@ -3,6 +3,7 @@
 #include "app/InstallationPolicy.h"
 #include "app/SingleInstanceLock.h"
 #include "platform/files/Paths.h"
+#include "platform/http/CurlHttpTransport.h"
 
 #include <cstdio>
 #include <optional>
@@ -14,6 +15,7 @@ using namespace tarnwick;
 int main(int argc, char** argv)
 {
     const std::vector<std::string> arguments(argv, argv + argc);
+    platform::initializeHttpTransport();
     if (const auto status = app::runCommandLineMode(arguments))
         return *status;
 

@@ -1,5 +1,7 @@
 #include "app/CommandLine.h"
 
+#include "app/ClaudeDiagnosisMode.h"
+
 #include <algorithm>
 #include <functional>
 
@@ -15,7 +17,9 @@ struct Mode
 // In precedence order: the first mode with a flag present wins.
 const std::vector<Mode>& modes()
 {
-    static const std::vector<Mode> table{};
+    static const std::vector<Mode> table{
+        {{"--diagnose-claude"}, runDiagnoseClaude},
+    };
     return table;
 }
 

@@ -45,6 +45,20 @@ Result<platform::StoredSecret> FakeSecrets::get(std::string_view service, std::s
     return notFound(service);
 }
 
+Result<std::string> FakeSecrets::read(std::string_view reference)
+{
+    const std::lock_guard lock(m_mutex);
+    const auto it =
+        std::find_if(items.begin(), items.end(), [&](const Item& item) { return item.reference == reference; });
+    const std::string service = it == items.end() ? std::string() : it->service;
+    calls.push_back({Operation::read, service, {}, std::string(reference)});
+    if (auto failure = failureFor(Operation::read, service))
+        return *failure;
+    if (it == items.end())
+        return Error{std::string(SecretsStatus::domain), SecretsStatus::itemNotFound, "No keyring item for reference"};
+    return it->secret;
+}
+
 Result<void> FakeSecrets::update(std::string_view reference, std::string_view secret)
 {
     const std::lock_guard lock(m_mutex);

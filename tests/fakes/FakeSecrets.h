@@ -17,6 +17,7 @@ public:
     {
         list,
         get,
+        read,
         update,
         set,
         remove,
@@ -31,8 +32,8 @@ public:
         std::optional<platform::Date> modified;
     };
 
-    // One call as made (never its secret). `service` holds the prefix for list, and for update the
-    // service of the referenced item when there is one.
+    // One call as made (never its secret). `service` holds the prefix for list, and for read and
+    // update the service of the referenced item when there is one.
     struct Call
     {
         Operation operation;
@@ -55,6 +56,7 @@ public:
     platform::Result<std::vector<platform::SecretListing>> list(std::string_view servicePrefix,
                                                                 std::string_view account) override;
     platform::Result<platform::StoredSecret> get(std::string_view service, std::string_view account) override;
+    platform::Result<std::string> read(std::string_view reference) override;
     platform::Result<void> update(std::string_view reference, std::string_view secret) override;
     platform::Result<void> set(std::string_view service, std::string_view account, std::string_view secret) override;
     platform::Result<void> remove(std::string_view service, std::string_view account) override;

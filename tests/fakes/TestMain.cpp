@@ -1,4 +1,6 @@
 // Test entry: pins the time zone and locale so texts and day boundaries are the same everywhere.
+#include "platform/http/CurlHttpTransport.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -13,6 +15,7 @@ int main(int argc, char** argv)
     ::unsetenv("LC_TIME");
     ::unsetenv("LC_NUMERIC");
     ::tzset();
+    tarnwick::platform::initializeHttpTransport();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

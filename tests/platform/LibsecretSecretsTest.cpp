@@ -369,6 +369,24 @@ TYPED_TEST(SecretsContract, updateByReferenceChangesTheSecretOfThatItem)
     EXPECT_EQ(servicesOf(*this->secrets.list(service, account)), std::vector<std::string>{service});
 }
 
+TYPED_TEST(SecretsContract, readByReferenceSeesThatItemOnlyAndItsLatestSecret)
+{
+    const auto service = uniqueService();
+    this->backend.storeElsewhere(service, "first item", "org.example.One");
+    const auto first = this->secrets.get(service, account);
+    ASSERT_TRUE(first.ok()) << first.error().message;
+    this->backend.storeElsewhere(service, "second item", "org.example.Two");
+    const auto listed = this->secrets.list(service, account);
+    ASSERT_TRUE(listed.ok());
+    ASSERT_EQ(listed->size(), 2u);
+
+    const auto read = this->secrets.read(first->reference);
+    ASSERT_TRUE(read.ok()) << read.error().message;
+    EXPECT_EQ(*read, "first item");
+    ASSERT_TRUE(this->secrets.update(first->reference, "changed elsewhere").ok());
+    EXPECT_EQ(this->secrets.read(first->reference).value(), "changed elsewhere");
+}
+
 TYPED_TEST(SecretsContract, staleOrMalformedReferenceIsNotFound)
 {
     const auto service = uniqueService();
@@ -379,6 +397,7 @@ TYPED_TEST(SecretsContract, staleOrMalformedReferenceIsNotFound)
     for (const std::string& reference : {read->reference, std::string("not a path"), std::string()}) {
         SCOPED_TRACE(reference);
         expectStatus(this->secrets.update(reference, "s2"), SecretsStatus::itemNotFound);
+        expectStatus(this->secrets.read(reference), SecretsStatus::itemNotFound);
     }
     expectStatus(this->secrets.get(service, account), SecretsStatus::itemNotFound);
 }
@@ -484,6 +503,7 @@ TEST_F(LibsecretSecretsTest, lockedKeyringWithoutAPromptIsTransient)
         // The keyring's unlock prompt cannot open without a display and reports itself dismissed.
         expectStatus(secrets.get(service, account), SecretsStatus::interactionNotAllowed);
         expectStatus(secrets.update(reference, "x"), SecretsStatus::interactionNotAllowed);
+        expectStatus(secrets.read(reference), SecretsStatus::interactionNotAllowed);
         expectStatus(secrets.set(service, account, "x"), SecretsStatus::interactionNotAllowed);
         expectStatus(secrets.remove(service, account), SecretsStatus::interactionNotAllowed);
         // Locked in this session, the items still show their attributes, so listing needs no unlock.

@@ -238,6 +238,22 @@ Result<void> setSecret(::SecretItem* item, const std::string& secret, GCancellab
     return {};
 }
 
+// The item's secret, loaded afresh; `which` names the item in error texts.
+Result<std::string> loadSecret(::SecretItem* item, GCancellable* cancellable, const std::string& which)
+{
+    GError* error = nullptr;
+    if (!secret_item_load_secret_sync(item, cancellable, &error))
+        return fromGError(error, "Could not read the keyring item " + which);
+    SecretValue* value = secret_item_get_secret(item);
+    if (!value)
+        return secretsError(SecretsStatus::failed, "The keyring gave no secret " + which);
+    gsize length = 0;
+    const gchar* bytes = secret_value_get(value, &length);
+    std::string secret(bytes, length);
+    secret_value_unref(value);
+    return secret;
+}
+
 // Runs `job` on a worker thread that owns everything the job uses, and waits at most `deadline`
 // for it. Past the deadline the job is cancelled and left to wind down on its own.
 template <class T, class Job> Result<T> runWithDeadline(std::chrono::milliseconds deadline, Job job)
@@ -339,19 +355,35 @@ Result<StoredSecret> LibsecretSecrets::get(std::string_view service, std::string
             return unlocked.error();
 
         ::SecretItem* item = found->front().get();
-        GError* error = nullptr;
-        if (!secret_item_load_secret_sync(item, cancellable, &error))
-            return fromGError(error, "Could not read the keyring item for service \"" + service + "\"");
-        SecretValue* value = secret_item_get_secret(item);
-        if (!value)
-            return secretsError(SecretsStatus::failed, "The keyring gave no secret for service \"" + service + "\"");
-        gsize length = 0;
-        const gchar* bytes = secret_value_get(value, &length);
-        StoredSecret stored{std::string(bytes, length), g_dbus_proxy_get_object_path(G_DBUS_PROXY(item))};
-        secret_value_unref(value);
-        return stored;
+        auto secret = loadSecret(item, cancellable, "for service \"" + service + "\"");
+        if (!secret)
+            return secret.error();
+        return StoredSecret{std::move(*secret), g_dbus_proxy_get_object_path(G_DBUS_PROXY(item))};
     };
     return runWithDeadline<StoredSecret>(m_deadline, std::move(job));
+}
+
+Result<std::string> LibsecretSecrets::read(std::string_view reference)
+{
+    const std::string path(reference);
+    if (!g_variant_is_object_path(path.c_str()) || path.size() != reference.size())
+        return secretsError(SecretsStatus::itemNotFound, "Not a keyring item reference");
+    auto job = [path](GCancellable* cancellable) -> Result<std::string> {
+        auto session = ServiceSession::open(cancellable);
+        if (!session)
+            return session.error();
+        GError* error = nullptr;
+        ::SecretItem* item = secret_item_new_for_dbus_path_sync((*session)->service(), path.c_str(), SECRET_ITEM_NONE,
+                                                                cancellable, &error);
+        if (!item)
+            return fromGError(error, "Could not find the keyring item");
+        Items items;
+        items.emplace_back(item);
+        if (auto unlocked = (*session)->unlock(items, cancellable); !unlocked)
+            return unlocked.error();
+        return loadSecret(item, cancellable, "by its reference");
+    };
+    return runWithDeadline<std::string>(m_deadline, std::move(job));
 }
 
 Result<void> LibsecretSecrets::update(std::string_view reference, std::string_view secret)

@@ -18,6 +18,7 @@ public:
 
     Result<std::vector<SecretListing>> list(std::string_view servicePrefix, std::string_view account) override;
     Result<StoredSecret> get(std::string_view service, std::string_view account) override;
+    Result<std::string> read(std::string_view reference) override;
     Result<void> update(std::string_view reference, std::string_view secret) override;
     Result<void> set(std::string_view service, std::string_view account, std::string_view secret) override;
     Result<void> remove(std::string_view service, std::string_view account) override;

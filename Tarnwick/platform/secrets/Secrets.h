@@ -59,6 +59,10 @@ public:
     // The first item with exactly this service and account.
     virtual Result<StoredSecret> get(std::string_view service, std::string_view account) = 0;
 
+    // The current secret of the item `reference` names, never of another item with the same
+    // attributes; itemNotFound when that item is gone.
+    virtual Result<std::string> read(std::string_view reference) = 0;
+
     // Replaces the secret of the item `reference` names; its attributes and label stay as they are.
     virtual Result<void> update(std::string_view reference, std::string_view secret) = 0;
 

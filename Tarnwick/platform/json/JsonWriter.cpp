@@ -9,8 +9,20 @@ namespace tarnwick::platform::json {
 void appendQuoted(std::string& out, std::string_view value, bool escapeSlash)
 {
     static constexpr char hex[] = "0123456789abcdef";
+    const auto needsEscape = [escapeSlash](char c) {
+        return static_cast<unsigned char>(c) < 0x20 || c == '"' || c == '\\' || (escapeSlash && c == '/');
+    };
     out.push_back('"');
-    for (const char c : value) {
+    std::size_t at = 0;
+    while (at < value.size()) {
+        // Most texts have nothing to escape: copy runs, not bytes.
+        std::size_t run = at;
+        while (run < value.size() && !needsEscape(value[run]))
+            ++run;
+        out.append(value.data() + at, run - at);
+        if (run == value.size())
+            break;
+        const char c = value[run];
         const auto byte = static_cast<unsigned char>(c);
         switch (c) {
         case '"': out += "\\\""; break;
@@ -20,21 +32,13 @@ void appendQuoted(std::string& out, std::string_view value, bool escapeSlash)
         case '\t': out += "\\t"; break;
         case '\b': out += "\\b"; break;
         case '\f': out += "\\f"; break;
-        case '/':
-            if (escapeSlash)
-                out += "\\/";
-            else
-                out.push_back('/');
-            break;
+        case '/': out += "\\/"; break;
         default:
-            if (byte < 0x20) {
-                out += "\\u00";
-                out.push_back(hex[byte >> 4]);
-                out.push_back(hex[byte & 0xF]);
-            } else {
-                out.push_back(c);
-            }
+            out += "\\u00";
+            out.push_back(hex[byte >> 4]);
+            out.push_back(hex[byte & 0xF]);
         }
+        at = run + 1;
     }
     out.push_back('"');
 }

@@ -1,0 +1,318 @@
+#include "ui/HostView.h"
+
+#include "design/QtConversion.h"
+#include "ui/DisplayListPainter.h"
+
+#include <QHelpEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QToolTip>
+#include <QWheelEvent>
+#include <cmath>
+
+namespace tarnwick::ui {
+namespace {
+
+// Points scrolled per wheel notch when the device reports no pixel distance.
+constexpr double pointsPerNotch = 40;
+
+} // namespace
+
+HostView::HostView(View content, QWidget* parent) : HostView(std::move(content), Options{}, parent) {}
+
+HostView::HostView(View content, Options options, QWidget* parent)
+    : QWidget(parent), m_options(options), m_scene(Scene::Options{options.clock, options.instantAnimations, true})
+{
+    setMouseTracking(true);
+    setAttribute(Qt::WA_Hover, false);
+    m_frameTimer.setSingleShot(true);
+    QObject::connect(&m_frameTimer, &QTimer::timeout, this, [this] { frame(); });
+    m_scene.onChange = [this] { scheduleUpdate(); };
+    if (m_options.sizing == Sizing::content)
+        m_scene.setProposal(ProposedSize::unspecified());
+    else
+        m_scene.setContainerSize(QSizeF(width(), height()));
+    m_scene.setContent(std::move(content));
+}
+
+HostView::~HostView()
+{
+    m_scene.onChange = nullptr;
+    // The input widgets go first: they must not report to a host that is half gone.
+    for (auto& [identity, input] : m_inputs) {
+        input.widget->removeEventFilter(this);
+        delete input.widget;
+    }
+    m_inputs.clear();
+}
+
+void HostView::setContent(View content)
+{
+    m_scene.setContent(std::move(content));
+}
+
+void HostView::setEnvironment(Environment environment)
+{
+    m_scene.setEnvironment(std::move(environment));
+}
+
+void HostView::setColorScheme(design::ColorScheme scheme)
+{
+    m_scene.setEnvironment(m_scene.environment().with<ColorSchemeKey>(scheme));
+}
+
+void HostView::scheduleUpdate()
+{
+    if (m_updatePending)
+        return;
+    m_updatePending = true;
+    QMetaObject::invokeMethod(
+        this, [this] { flush(); }, Qt::QueuedConnection);
+}
+
+void HostView::flush()
+{
+    m_updatePending = false;
+    if (m_scene.needsUpdate())
+        m_scene.update();
+    if (m_options.sizing == Sizing::content) {
+        const QSize ideal = sizeHint();
+        if (ideal != m_lastIdeal) {
+            m_lastIdeal = ideal;
+            updateGeometry();
+            if (isWindow())
+                resize(ideal);
+        }
+    }
+    syncInputs();
+    update();
+    scheduleFrames();
+}
+
+QSize HostView::sizeHint() const
+{
+    if (m_options.sizing == Sizing::container)
+        return QWidget::sizeHint();
+    const QSizeF size = m_scene.size();
+    return QSize(int(std::ceil(size.width())), int(std::ceil(size.height())));
+}
+
+void HostView::scheduleFrames()
+{
+    const auto delay = m_scene.nextFrameDelay();
+    if (!delay || !isVisible()) {
+        m_frameTimer.stop();
+        return;
+    }
+    if (!m_frameTimer.isActive())
+        m_frameTimer.start(std::max(1, int(std::lround(*delay * 1000))));
+}
+
+void HostView::frame()
+{
+    m_scene.advance();
+    syncInputs();
+    update();
+    scheduleFrames();
+}
+
+HostView::Input* HostView::inputOf(QObject* widget)
+{
+    for (auto& [identity, input] : m_inputs)
+        if (input.widget == widget)
+            return &input;
+    return nullptr;
+}
+
+QWidget* HostView::createInput(Identity identity, bool multiline)
+{
+    // The widgets draw only their text and caret; the view draws their box.
+    QWidget* widget;
+    if (multiline) {
+        auto* editor = new QPlainTextEdit(this);
+        editor->setFrameShape(QFrame::NoFrame);
+        editor->viewport()->setAutoFillBackground(false);
+        QObject::connect(editor, &QPlainTextEdit::textChanged, this, [this, identity, editor] {
+            auto it = m_inputs.find(identity);
+            if (!m_syncingInputs && it != m_inputs.end())
+                it->second.slot.text.set(editor->toPlainText().toStdString());
+        });
+        widget = editor;
+    } else {
+        auto* field = new QLineEdit(this);
+        field->setFrame(false);
+        QObject::connect(field, &QLineEdit::textEdited, this, [this, identity](const QString& text) {
+            auto it = m_inputs.find(identity);
+            if (it != m_inputs.end())
+                it->second.slot.text.set(text.toStdString());
+        });
+        QObject::connect(field, &QLineEdit::returnPressed, this, [this, identity] {
+            auto it = m_inputs.find(identity);
+            if (it != m_inputs.end() && it->second.slot.options.onSubmit)
+                it->second.slot.options.onSubmit();
+        });
+        widget = field;
+    }
+    widget->setAutoFillBackground(false);
+    widget->installEventFilter(this);
+    widget->show();
+    return widget;
+}
+
+void HostView::applyInput(Input& input)
+{
+    const auto& slot = input.slot;
+    QWidget* widget = input.widget;
+    widget->setGeometry(slot.frame.toAlignedRect());
+    widget->setEnabled(slot.enabled);
+    widget->setFont(design::toQFont(slot.font));
+    const design::Color ink = slot.foreground.color() ? *slot.foreground.color()
+                                                      : (slot.foreground.gradient()->stops.empty()
+                                                             ? design::Color::black()
+                                                             : slot.foreground.gradient()->stops.front().color);
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Base, Qt::transparent);
+    palette.setColor(QPalette::Window, Qt::transparent);
+    palette.setColor(QPalette::Text, design::toQColor(ink));
+    palette.setColor(QPalette::PlaceholderText, design::toQColor(ink.opacity(0.5)));
+    widget->setPalette(palette);
+    const QString text = QString::fromStdString(slot.text.get());
+    m_syncingInputs = true;
+    if (auto* field = qobject_cast<QLineEdit*>(widget)) {
+        field->setEchoMode(slot.options.secure ? QLineEdit::Password : QLineEdit::Normal);
+        field->setPlaceholderText(QString::fromStdString(slot.options.placeholder));
+        if (field->text() != text)
+            field->setText(text);
+    } else if (auto* editor = qobject_cast<QPlainTextEdit*>(widget)) {
+        editor->setPlaceholderText(QString::fromStdString(slot.options.placeholder));
+        if (editor->toPlainText() != text)
+            editor->setPlainText(text);
+    }
+    m_syncingInputs = false;
+    if (slot.options.focused) {
+        const bool wanted = slot.options.focused->get();
+        if (wanted && !widget->hasFocus())
+            widget->setFocus(Qt::OtherFocusReason);
+        else if (!wanted && widget->hasFocus())
+            widget->clearFocus();
+    }
+}
+
+void HostView::syncInputs()
+{
+    std::unordered_map<Identity, bool> seen;
+    for (auto& slot : m_scene.textInputs()) {
+        seen[slot.identity] = true;
+        auto it = m_inputs.find(slot.identity);
+        const bool multiline = it != m_inputs.end() && qobject_cast<QPlainTextEdit*>(it->second.widget);
+        if (it != m_inputs.end() && multiline != slot.options.multiline) {
+            it->second.widget->deleteLater();
+            m_inputs.erase(it);
+            it = m_inputs.end();
+        }
+        if (it == m_inputs.end())
+            it = m_inputs.emplace(slot.identity, Input{createInput(slot.identity, slot.options.multiline), slot}).first;
+        it->second.slot = slot;
+        applyInput(it->second);
+    }
+    std::erase_if(m_inputs, [&](auto& entry) {
+        if (seen.count(entry.first))
+            return false;
+        entry.second.widget->removeEventFilter(this);
+        entry.second.widget->deleteLater();
+        return true;
+    });
+}
+
+bool HostView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
+        if (Input* input = inputOf(watched); input && input->slot.options.focused)
+            input->slot.options.focused->set(event->type() == QEvent::FocusIn);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void HostView::paintEvent(QPaintEvent*)
+{
+    if (m_scene.needsUpdate())
+        m_scene.update();
+    QPainter painter(this);
+    paintDisplayList(painter, m_scene.displayList(), m_cache);
+}
+
+void HostView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (m_options.sizing == Sizing::container)
+        m_scene.setContainerSize(QSizeF(width(), height()));
+}
+
+void HostView::mouseMoveEvent(QMouseEvent* event)
+{
+    m_scene.pointerMoved(event->position());
+}
+
+void HostView::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        m_scene.pointerPressed(event->position(), 1);
+}
+
+void HostView::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        m_scene.pointerPressed(event->position(), 2);
+}
+
+void HostView::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        m_scene.pointerReleased(event->position());
+}
+
+void HostView::leaveEvent(QEvent* event)
+{
+    QWidget::leaveEvent(event);
+    m_scene.pointerExited();
+}
+
+void HostView::wheelEvent(QWheelEvent* event)
+{
+    QPointF delta = event->pixelDelta();
+    if (delta.isNull())
+        delta = QPointF(event->angleDelta()) / 120.0 * pointsPerNotch;
+    if (m_scene.scroll(event->position(), delta))
+        event->accept();
+    else
+        event->ignore();
+}
+
+void HostView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    scheduleFrames();
+}
+
+void HostView::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    m_frameTimer.stop();
+}
+
+bool HostView::event(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        auto* help = static_cast<QHelpEvent*>(event);
+        if (const auto text = m_scene.tooltipAt(help->pos()))
+            QToolTip::showText(help->globalPos(), QString::fromStdString(*text), this);
+        else
+            QToolTip::hideText();
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+} // namespace tarnwick::ui

@@ -1,0 +1,99 @@
+#pragma once
+
+// A QWidget that hosts a view: sized by its container (the view is proposed the widget's size and
+// centred in it) or by the view's ideal size. Rebuilds at most once per event-loop turn when view
+// state or observed model values change, animates while something moves and it is shown.
+#include "design/ColorScheme.h"
+#include "platform/clock/Clock.h"
+#include "platform/observe/Published.h"
+#include "ui/RenderCache.h"
+#include "ui/Scene.h"
+#include "ui/TextInput.h"
+#include "ui/View.h"
+
+#include <QTimer>
+#include <QWidget>
+#include <unordered_map>
+#include <vector>
+
+namespace tarnwick::ui {
+
+class HostView : public QWidget
+{
+public:
+    enum class Sizing
+    {
+        container, // the widget's size decides; the view's ideal size does not resize it
+        content,   // the size hint is the view's ideal size and follows it
+    };
+
+    struct Options
+    {
+        Sizing sizing = Sizing::container;
+        const platform::Clock* clock = nullptr; // the system clock when absent
+        bool instantAnimations = false;
+    };
+
+    explicit HostView(View content, QWidget* parent = nullptr);
+    HostView(View content, Options options, QWidget* parent = nullptr);
+    ~HostView() override;
+
+    void setContent(View content);
+    void setEnvironment(Environment environment);
+    // The desktop's appearance, for views that follow it.
+    void setColorScheme(design::ColorScheme scheme);
+    Scene& scene() { return m_scene; }
+
+    // Rebuilds on the next turn whenever the value is about to change.
+    template <class T> void observe(platform::Published<T>& value)
+    {
+        m_connections.push_back(value.willChange.connect([this](const T&) { m_scene.invalidate(); }));
+    }
+    void scheduleUpdate();
+    // Runs a pending update at once.
+    void flush();
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    struct Input
+    {
+        QWidget* widget = nullptr;
+        TextInputSlot slot;
+    };
+
+    void scheduleFrames();
+    void frame();
+    // Lays a QLineEdit or QPlainTextEdit over each text input of the scene, made and removed as
+    // inputs come and go, and keeps text, focus and style in step with the bindings.
+    void syncInputs();
+    QWidget* createInput(Identity identity, bool multiline);
+    void applyInput(Input& input);
+    Input* inputOf(QObject* widget);
+
+    Options m_options;
+    Scene m_scene;
+    RenderCache m_cache;
+    QTimer m_frameTimer;
+    bool m_updatePending = false;
+    QSize m_lastIdeal;
+    std::vector<platform::Connection> m_connections;
+    std::unordered_map<Identity, Input> m_inputs;
+    bool m_syncingInputs = false;
+};
+
+} // namespace tarnwick::ui

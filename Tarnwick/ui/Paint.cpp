@@ -1,0 +1,37 @@
+#include "ui/Paint.h"
+
+#include <algorithm>
+#include <cstddef>
+
+namespace tarnwick::ui {
+
+Gradient Gradient::evenly(const std::vector<design::Color>& colors, UnitPoint start, UnitPoint end)
+{
+    Gradient gradient;
+    gradient.start = start;
+    gradient.end = end;
+    const auto count = colors.size();
+    for (std::size_t i = 0; i < count; ++i)
+        gradient.stops.push_back({colors[i], count > 1 ? double(i) / double(count - 1) : 0.0});
+    return gradient;
+}
+
+bool Paint::isClear() const
+{
+    if (const auto* c = color())
+        return !(c->alpha > 0);
+    const auto& stops = gradient()->stops;
+    return std::all_of(stops.begin(), stops.end(), [](const Gradient::Stop& s) { return !(s.color.alpha > 0); });
+}
+
+Paint Paint::opacity(double factor) const
+{
+    if (const auto* c = color())
+        return c->opacity(factor);
+    Gradient g = *gradient();
+    for (auto& stop : g.stops)
+        stop.color = stop.color.opacity(factor);
+    return g;
+}
+
+} // namespace tarnwick::ui

@@ -1,0 +1,63 @@
+#include "ui/RenderCache.h"
+
+#include "design/QtConversion.h"
+#include "ui/Identity.h"
+
+#include <QFile>
+#include <QPainter>
+#include <QSvgRenderer>
+#include <cmath>
+
+namespace tarnwick::ui {
+
+RenderCache::RenderCache() = default;
+RenderCache::~RenderCache() = default;
+
+QSvgRenderer* RenderCache::renderer(const std::string& file)
+{
+    auto it = m_renderers.find(file);
+    if (it == m_renderers.end()) {
+        std::unique_ptr<QSvgRenderer> svg;
+        QFile source(QString::fromStdString(file));
+        // Symbol files are small; a larger one is not ours.
+        constexpr qint64 maximumBytes = 256 * 1024;
+        if (source.open(QIODevice::ReadOnly) && source.size() <= maximumBytes) {
+            svg = std::make_unique<QSvgRenderer>(source.readAll());
+            if (!svg->isValid())
+                svg.reset();
+        }
+        it = m_renderers.emplace(file, std::move(svg)).first;
+    }
+    return it->second.get();
+}
+
+QImage RenderCache::symbol(const std::string& file, QSize pixels, const design::Color& color)
+{
+    if (pixels.isEmpty())
+        return {};
+    const std::uint64_t key = mixIdentity(
+        mixIdentity(std::hash<std::string>{}(file), std::uint64_t(pixels.width()) << 32 | unsigned(pixels.height())),
+        std::uint64_t(std::lround(color.red * 255)) << 24 | std::uint64_t(std::lround(color.green * 255)) << 16 |
+            std::uint64_t(std::lround(color.blue * 255)) << 8 | std::uint64_t(std::lround(color.alpha * 255)));
+    if (auto it = m_symbols.find(key); it != m_symbols.end())
+        return it->second;
+    QSvgRenderer* svg = renderer(file);
+    if (!svg)
+        return {};
+    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        svg->render(&p, QRectF(0, 0, pixels.width(), pixels.height()));
+        // Tint: keep the symbol's coverage, take the colour.
+        p.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        p.fillRect(image.rect(), design::toQColor(color));
+    }
+    if (m_symbols.size() >= limit)
+        m_symbols.clear();
+    m_symbols.emplace(key, image);
+    return image;
+}
+
+} // namespace tarnwick::ui

@@ -1,0 +1,24 @@
+#pragma once
+
+// Fast drawing of large rounded rectangles in device pixels: cached corner images and straight
+// strips instead of rasterising the whole path, and images drawn in slabs of rows.
+#include "design/Color.h"
+#include "ui/RenderCache.h"
+#include "ui/Shape.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QPoint>
+#include <QRectF>
+
+namespace tarnwick::ui {
+
+// Fills (lineWidth 0) or strokes the rounded rectangle in a solid colour. False when the shape,
+// its size or the painter's transform does not suit; the caller then draws the path itself.
+bool paintRoundedRectInPieces(QPainter& painter, const Shape& shape, const QRectF& rect, const design::Color& color,
+                              double lineWidth, RenderCache& cache);
+
+// Draws the image at a whole-pixel position of the painter's device, a slab of rows at a time.
+void drawImageInRows(QPainter& painter, const QPoint& at, const QImage& image);
+
+} // namespace tarnwick::ui

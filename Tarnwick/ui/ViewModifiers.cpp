@@ -1,0 +1,343 @@
+// The modifiers of View: each wraps the view in a spec.
+#include "ui/ButtonStyle.h"
+#include "ui/View.h"
+#include "ui/engine/ModifierLayouts.h"
+#include "ui/engine/Resolver.h"
+#include "ui/engine/Specs.h"
+
+#include <cmath>
+
+namespace tarnwick::ui {
+namespace {
+
+View wrapLayout(const View& content, std::shared_ptr<const Layout> layout)
+{
+    return View(std::make_shared<WrapperLayoutSpec>(std::move(layout), content));
+}
+
+View effect(const View& content, EffectNode::Effects effects)
+{
+    return View(std::make_shared<EffectSpec>(content, std::move(effects)));
+}
+
+View interaction(const View& content, InteractionNode::Handlers handlers)
+{
+    return View(std::make_shared<InteractionSpec>(content, std::move(handlers)));
+}
+
+View attribute(const View& content, std::function<void(Node&)> apply)
+{
+    return View(std::make_shared<AttributeSpec>(content, std::move(apply)));
+}
+
+constexpr std::uint64_t animationSlot = 0x616e696d6174696full;
+
+double finiteOr(double value, double fallback)
+{
+    return std::isfinite(value) ? value : fallback;
+}
+
+} // namespace
+
+View View::padding(double length) const
+{
+    return padding(EdgeInsets::uniform(length));
+}
+
+View View::padding(Edges edges, double length) const
+{
+    return padding(EdgeInsets::on(edges, length));
+}
+
+View View::padding(const EdgeInsets& insets) const
+{
+    return wrapLayout(*this, std::make_shared<PaddingLayout>(insets));
+}
+
+View View::frame(const Frame& frame) const
+{
+    return wrapLayout(*this, std::make_shared<FixedFrameLayout>(frame));
+}
+
+View View::frame(const FlexibleFrame& frame) const
+{
+    return wrapLayout(*this, std::make_shared<FlexibleFrameLayout>(frame));
+}
+
+View View::fixedSize(bool horizontal, bool vertical) const
+{
+    return wrapLayout(*this, std::make_shared<FixedSizeLayout>(horizontal, vertical));
+}
+
+View View::layoutPriority(double priority) const
+{
+    return attribute(*this, [priority](Node& node) { node.layoutPriority = finiteOr(priority, 0); });
+}
+
+View View::aspectRatio(std::optional<double> ratio, ContentMode mode) const
+{
+    return wrapLayout(*this, std::make_shared<AspectRatioLayout>(ratio, mode));
+}
+
+View View::offset(double x, double y) const
+{
+    EffectNode::Effects e;
+    e.offset = QPointF(finiteOr(x, 0), finiteOr(y, 0));
+    return effect(*this, e);
+}
+
+View View::background(const View& view, Alignment alignment) const
+{
+    return View(std::make_shared<LayersSpec>(*this, view, alignment, true));
+}
+
+View View::background(const Paint& paint, const Shape& shape) const
+{
+    return background(shape.fill(paint));
+}
+
+View View::overlay(const View& view, Alignment alignment) const
+{
+    return View(std::make_shared<LayersSpec>(*this, view, alignment, false));
+}
+
+View View::zIndex(double value) const
+{
+    return attribute(*this, [value](Node& node) { node.zIndex = finiteOr(value, 0); });
+}
+
+View View::opacity(double value) const
+{
+    EffectNode::Effects e;
+    e.opacity = value;
+    return effect(*this, e);
+}
+
+View View::scaleEffect(double scale, UnitPoint anchor) const
+{
+    EffectNode::Effects e;
+    e.scale = finiteOr(scale, 1);
+    e.scaleAnchor = anchor;
+    return effect(*this, e);
+}
+
+View View::rotationEffect(double radians, UnitPoint anchor) const
+{
+    EffectNode::Effects e;
+    e.rotation = finiteOr(radians, 0);
+    e.rotationAnchor = anchor;
+    return effect(*this, e);
+}
+
+View View::clipShape(const Shape& shape, bool antialiased) const
+{
+    EffectNode::Effects e;
+    e.clip = shape;
+    e.clipAntialiased = antialiased;
+    return effect(*this, e);
+}
+
+View View::clipped(bool antialiased) const
+{
+    return clipShape(Shape::rectangle(), antialiased);
+}
+
+View View::shadow(const design::Color& color, double radius, double x, double y) const
+{
+    EffectNode::Effects e;
+    e.shadow = ShadowStyle{color, std::max(finiteOr(radius, 0), 0.0), finiteOr(x, 0), finiteOr(y, 0)};
+    return effect(*this, e);
+}
+
+View View::compositingGroup() const
+{
+    EffectNode::Effects e;
+    e.compositing = true;
+    return effect(*this, e);
+}
+
+View View::hidden() const
+{
+    EffectNode::Effects e;
+    e.hidden = true;
+    return effect(*this, e);
+}
+
+View View::transformingEnvironment(std::function<void(Environment&)> transform) const
+{
+    return View(std::make_shared<ContextSpec>(
+        *this, [transform = std::move(transform)](Resolver&, ResolveContext& c) { transform(c.environment); }));
+}
+
+View View::colorScheme(design::ColorScheme scheme) const
+{
+    return environment<ColorSchemeKey>(scheme);
+}
+
+View View::disabled(bool disabled) const
+{
+    if (!disabled)
+        return *this;
+    return environment<IsEnabledKey>(false);
+}
+
+View View::font(const design::FontDescription& font) const
+{
+    return environment<FontKey>(font);
+}
+
+View View::foreground(const Paint& paint) const
+{
+    return environment<ForegroundKey>(paint);
+}
+
+View View::lineLimit(std::optional<int> lines) const
+{
+    return environment<LineLimitKey>(lines);
+}
+
+View View::kerning(double points) const
+{
+    return environment<KerningKey>(finiteOr(points, 0));
+}
+
+View View::textCase(std::optional<TextCase> textCase) const
+{
+    return environment<TextCaseKey>(textCase);
+}
+
+View View::monospacedDigit(bool enabled) const
+{
+    return environment<MonospacedDigitKey>(enabled);
+}
+
+View View::underline(bool enabled) const
+{
+    return environment<UnderlineKey>(enabled);
+}
+
+View View::multilineTextAlignment(TextAlignment alignment) const
+{
+    return environment<MultilineTextAlignmentKey>(alignment);
+}
+
+View View::lineSpacing(double points) const
+{
+    return environment<LineSpacingKey>(finiteOr(points, 0));
+}
+
+View View::buttonStyle(std::shared_ptr<const ButtonStyle> style) const
+{
+    return environment<ButtonStyleKey>(std::move(style));
+}
+
+View View::scrollIndicators(bool visible) const
+{
+    return environment<ScrollIndicatorsKey>(visible);
+}
+
+View View::id(IdKey key) const
+{
+    return View(std::make_shared<AttributeSpec>(
+        *this, [](Node&) {}, key));
+}
+
+View View::animationForValue(std::optional<Animation> animation, std::size_t valueHash) const
+{
+    return View(std::make_shared<ContextSpec>(
+        *this, [animation = std::move(animation), valueHash](Resolver& resolver, ResolveContext& c) {
+            // Each such modifier keeps its own last value, so nested ones do not mix theirs up.
+            c.identity = mixIdentity(c.identity, animationSlot);
+            c.animation = resolver.animationForValue(c.identity, valueHash, animation, c.animation);
+        }));
+}
+
+View View::transition(const Transition& transition) const
+{
+    auto shared = std::make_shared<const Transition>(transition);
+    return attribute(*this, [shared](Node& node) { node.transition = shared; });
+}
+
+View View::onTapGesture(std::function<void()> action, int count) const
+{
+    InteractionNode::Handlers h;
+    h.onTap = std::move(action);
+    h.tapCount = std::max(count, 1);
+    return interaction(*this, std::move(h));
+}
+
+View View::onHover(std::function<void(bool)> action) const
+{
+    InteractionNode::Handlers h;
+    h.onHover = std::move(action);
+    return interaction(*this, std::move(h));
+}
+
+View View::gesture(const DragGesture& drag) const
+{
+    InteractionNode::Handlers h;
+    h.drag = drag;
+    return interaction(*this, std::move(h));
+}
+
+View View::contentShape(const Shape& shape) const
+{
+    InteractionNode::Handlers h;
+    h.contentShape = shape;
+    return interaction(*this, std::move(h));
+}
+
+View View::allowsHitTesting(bool enabled) const
+{
+    if (enabled)
+        return *this;
+    InteractionNode::Handlers h;
+    h.hitTesting = false;
+    return interaction(*this, std::move(h));
+}
+
+View View::help(std::string text) const
+{
+    InteractionNode::Handlers h;
+    h.help = std::move(text);
+    return interaction(*this, std::move(h));
+}
+
+View View::onAppear(std::function<void()> action) const
+{
+    InteractionNode::Handlers h;
+    h.onAppear = std::move(action);
+    return interaction(*this, std::move(h));
+}
+
+View View::onDisappear(std::function<void()> action) const
+{
+    InteractionNode::Handlers h;
+    h.onDisappear = std::move(action);
+    return interaction(*this, std::move(h));
+}
+
+View View::preferenceWriter(const detail::PreferenceOps& ops,
+                            std::function<std::shared_ptr<const void>(const Anchor&)> value) const
+{
+    return View(std::make_shared<PreferenceSpec>(*this, &ops, std::move(value), nullptr, nullptr));
+}
+
+View View::preferenceObserver(const detail::PreferenceOps& ops, std::function<void(const void*)> action) const
+{
+    return View(std::make_shared<PreferenceSpec>(*this, nullptr, nullptr, &ops, std::move(action)));
+}
+
+View View::preferenceLayer(const detail::PreferenceOps& ops,
+                           std::function<View(const void*, const GeometryProxy&)> content, bool behind) const
+{
+    return View(std::make_shared<PreferenceLayerSpec>(*this, ops, std::move(content), behind));
+}
+
+int detail::nextPreferenceKeyId()
+{
+    static std::atomic<int> next{0};
+    return next++;
+}
+
+} // namespace tarnwick::ui

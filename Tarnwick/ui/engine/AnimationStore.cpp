@@ -1,0 +1,89 @@
+#include "ui/engine/AnimationStore.h"
+
+namespace tarnwick::ui {
+
+AnimValue AnimationStore::valueAt(const Channel& channel, double now)
+{
+    if (!channel.animator)
+        return channel.target;
+    const auto& a = *channel.animator;
+    const double p = a.animation.progress(now - a.start);
+    AnimValue v = channel.target;
+    for (int i = 0; i < channel.dims; ++i)
+        v[i] = a.from[i] + (channel.target[i] - a.from[i]) * p;
+    return v;
+}
+
+AnimValue AnimationStore::sample(std::uint64_t key, const AnimValue& target, int dims,
+                                 const std::optional<Animation>& animation, double now, bool instant,
+                                 std::uint64_t generation)
+{
+    auto [it, inserted] = m_channels.try_emplace(key);
+    Channel& channel = it->second;
+    const bool fresh = inserted || channel.generation + 1 < generation || channel.dims != dims;
+    if (fresh) {
+        channel.target = target;
+        channel.dims = dims;
+        channel.animator.reset();
+        channel.generation = generation;
+        return target;
+    }
+    channel.generation = generation;
+    if (channel.target != target) {
+        if (animation && !instant) {
+            const AnimValue shown = valueAt(channel, now);
+            channel.animator = Animator{shown, now, *animation};
+        } else {
+            channel.animator.reset();
+        }
+        channel.target = target;
+    }
+    if (channel.animator && channel.animator->animation.isFinished(now - channel.animator->start))
+        channel.animator.reset();
+    return valueAt(channel, now);
+}
+
+void AnimationStore::start(std::uint64_t key, const AnimValue& from, const AnimValue& to, const Animation& animation,
+                           double now, std::uint64_t generation)
+{
+    Channel& channel = m_channels[key];
+    channel.target = to;
+    channel.dims = 4;
+    channel.animator = Animator{from, now, animation};
+    channel.generation = generation;
+}
+
+std::optional<AnimValue> AnimationStore::running(std::uint64_t key, double now)
+{
+    auto it = m_channels.find(key);
+    if (it == m_channels.end() || !it->second.animator)
+        return std::nullopt;
+    if (it->second.animator->animation.isFinished(now - it->second.animator->start)) {
+        m_channels.erase(it);
+        return std::nullopt;
+    }
+    return valueAt(it->second, now);
+}
+
+bool AnimationStore::isAnimating(double now) const
+{
+    for (const auto& [key, channel] : m_channels)
+        if (channel.animator && !channel.animator->animation.isFinished(now - channel.animator->start))
+            return true;
+    return false;
+}
+
+void AnimationStore::collect(std::uint64_t generation)
+{
+    std::erase_if(m_channels, [generation](const auto& entry) {
+        return entry.second.generation + 1 < generation && !entry.second.animator;
+    });
+}
+
+void AnimationStore::finishAll()
+{
+    for (auto& [key, channel] : m_channels)
+        channel.animator.reset();
+}
+
+} // namespace tarnwick::ui

@@ -1,0 +1,57 @@
+#pragma once
+
+// The animated values of a scene, by channel key (a node identity mixed with a property). Each
+// channel remembers its last target; a new target under an animation starts an animator from the
+// value shown at that moment, so an interrupted animation turns smoothly.
+#include "ui/Animation.h"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <unordered_map>
+
+namespace tarnwick::ui {
+
+using AnimValue = std::array<double, 4>;
+
+class AnimationStore
+{
+public:
+    // The value to show now for the target. `generation` is the current build; a channel not seen
+    // in the previous build counts as new and shows its target at once.
+    AnimValue sample(std::uint64_t key, const AnimValue& target, int dims, const std::optional<Animation>& animation,
+                     double now, bool instant, std::uint64_t generation);
+    // Starts an animation from one value to another regardless of earlier targets (transitions).
+    void start(std::uint64_t key, const AnimValue& from, const AnimValue& to, const Animation& animation, double now,
+               std::uint64_t generation);
+    // The value of a channel started with start(); absent once it has finished or was never started.
+    std::optional<AnimValue> running(std::uint64_t key, double now);
+    bool has(std::uint64_t key) const { return m_channels.count(key) != 0; }
+
+    // Whether any animator is still moving at the time.
+    bool isAnimating(double now) const;
+    // Forgets channels not touched in this build or the one before.
+    void collect(std::uint64_t generation);
+    void finishAll();
+
+private:
+    struct Animator
+    {
+        AnimValue from;
+        double start = 0;
+        Animation animation = Animation::linear(0);
+    };
+    struct Channel
+    {
+        AnimValue target{};
+        int dims = 0;
+        std::optional<Animator> animator;
+        std::uint64_t generation = 0;
+    };
+
+    static AnimValue valueAt(const Channel& channel, double now);
+
+    std::unordered_map<std::uint64_t, Channel> m_channels;
+};
+
+} // namespace tarnwick::ui

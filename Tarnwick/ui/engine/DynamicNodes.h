@@ -1,0 +1,139 @@
+#pragma once
+
+// Nodes whose content depends on layout or time: geometry readers, preference layers and
+// observers, timelines and scroll views; and the empty node.
+#include "platform/clock/Date.h"
+#include "ui/GeometryProxy.h"
+#include "ui/Preference.h"
+#include "ui/View.h"
+#include "ui/Views.h"
+#include "ui/engine/Node.h"
+
+#include <functional>
+#include <memory>
+
+namespace tarnwick::ui {
+
+class Resolver;
+
+class EmptyNode : public Node
+{
+public:
+    explicit EmptyNode(const ResolveContext& context) : Node(context) { isEmptyView = true; }
+
+protected:
+    QSizeF measure(const ProposedSize&) override { return {0, 0}; }
+};
+
+// The value a subtree collected for a preference key; null when nothing in it set one.
+std::shared_ptr<const void> collectPreference(Node* node, const detail::PreferenceOps& ops);
+
+// Writes a preference for its content, observes what its content collected, or both.
+class PreferenceNode : public Node
+{
+public:
+    explicit PreferenceNode(const ResolveContext& context) : Node(context) {}
+
+    const detail::PreferenceOps* writes = nullptr;
+    std::function<std::shared_ptr<const void>(const Anchor&)> value;
+    const detail::PreferenceOps* observes = nullptr;
+    std::function<void(const void*)> onChange;
+
+protected:
+    QSizeF measure(const ProposedSize& proposal) override;
+};
+
+class GeometryReaderNode : public Node
+{
+public:
+    GeometryReaderNode(const ResolveContext& context, Resolver& resolver,
+                       std::function<View(const GeometryProxy&)> content)
+        : Node(context), m_resolver(resolver), m_content(std::move(content))
+    {
+    }
+
+protected:
+    QSizeF measure(const ProposedSize& proposal) override;
+    void layoutChildren(const QRectF& rect) override;
+
+private:
+    Resolver& m_resolver;
+    std::function<View(const GeometryProxy&)> m_content;
+};
+
+// Its first child is the content; after placing it, builds the layer from the content's collected
+// value and lays it over (or under) the content, proposed the content's size.
+class PreferenceLayerNode : public Node
+{
+public:
+    PreferenceLayerNode(const ResolveContext& context, Resolver& resolver, const detail::PreferenceOps& ops,
+                        std::function<View(const void*, const GeometryProxy&)> content, bool behind)
+        : Node(context), m_resolver(resolver), m_ops(ops), m_content(std::move(content)), m_behind(behind)
+    {
+    }
+
+    std::optional<double> baseline(const QSizeF& size, bool last) override;
+
+protected:
+    QSizeF measure(const ProposedSize& proposal) override;
+    void layoutChildren(const QRectF& rect) override;
+
+private:
+    Node* primary() const;
+
+    Resolver& m_resolver;
+    const detail::PreferenceOps& m_ops;
+    std::function<View(const void*, const GeometryProxy&)> m_content;
+    bool m_behind;
+    Node* m_primary = nullptr;
+};
+
+class TimelineNode : public Node
+{
+public:
+    TimelineNode(const ResolveContext& context, Resolver& resolver, TimelineSchedule schedule,
+                 std::function<View(platform::Date)> content);
+
+    const TimelineSchedule& schedule() const { return m_schedule; }
+    // Builds the content anew for the current date; false when its size changed and the whole
+    // tree must be laid out again.
+    bool refresh();
+
+protected:
+    QSizeF measure(const ProposedSize& proposal) override;
+
+private:
+    void build();
+
+    Resolver& m_resolver;
+    TimelineSchedule m_schedule;
+    std::function<View(platform::Date)> m_content;
+};
+
+class ScrollNode : public Node
+{
+public:
+    ScrollNode(const ResolveContext& context, ScrollOptions options, Binding<double> offset)
+        : Node(context), m_options(options), m_offset(std::move(offset))
+    {
+    }
+
+    void present(Presenter& presenter, const QPointF& parentTarget, const QPointF& parentPresented) override;
+    bool hitTest(const QPointF& point, std::vector<Node*>& path) override;
+    // Moves the content by the amount along the scroll axis; false when it cannot move.
+    bool scrollBy(double amount);
+    double maximumOffset() const;
+
+protected:
+    QSizeF measure(const ProposedSize& proposal) override;
+    void layoutChildren(const QRectF& rect) override;
+    void record(DisplayList& list) const override;
+
+private:
+    ScrollOptions m_options;
+    Binding<double> m_offset;
+    QSizeF m_contentSize;
+    double m_shownOffset = 0;
+};
+
+} // namespace tarnwick::ui

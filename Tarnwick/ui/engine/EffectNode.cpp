@@ -1,0 +1,93 @@
+#include "ui/engine/EffectNode.h"
+
+#include "ui/engine/Presenter.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tarnwick::ui {
+
+QSizeF EffectNode::measure(const ProposedSize& proposal)
+{
+    return children.empty() ? QSizeF(0, 0) : children.front()->sizeThatFits(proposal);
+}
+
+void EffectNode::present(Presenter& presenter, const QPointF& parentTarget, const QPointF& parentPresented)
+{
+    presentSelf(presenter, parentTarget, parentPresented);
+    const auto& e = m_effects;
+    if (e.opacity) {
+        const double target = std::isfinite(*e.opacity) ? std::clamp(*e.opacity, 0.0, 1.0) : 1.0;
+        m_opacity = std::clamp(presenter.animate(*this, Channel::opacity, target), 0.0, 1.0);
+    }
+    if (e.offset) {
+        const auto v = presenter.animate(*this, Channel::offset, AnimValue{e.offset->x(), e.offset->y(), 0, 0}, 2);
+        m_offset = QPointF(v[0], v[1]);
+    }
+    if (e.scale)
+        m_scale = presenter.animate(*this, Channel::scale, *e.scale);
+    if (e.rotation)
+        m_rotation = presenter.animate(*this, Channel::rotation, *e.rotation);
+    presentChildren(presenter, frame.topLeft(), presented.topLeft() + m_offset);
+}
+
+QTransform EffectNode::transform() const
+{
+    QTransform t;
+    if (m_rotation != 0) {
+        const QPointF a = m_effects.rotationAnchor.in(presented);
+        t.translate(a.x(), a.y());
+        t.rotateRadians(m_rotation);
+        t.translate(-a.x(), -a.y());
+    }
+    if (m_scale != 1) {
+        const QPointF a = m_effects.scaleAnchor.in(presented);
+        QTransform s;
+        s.translate(a.x(), a.y());
+        s.scale(m_scale, m_scale);
+        s.translate(-a.x(), -a.y());
+        t = s * t;
+    }
+    return t;
+}
+
+void EffectNode::record(DisplayList& list) const
+{
+    const auto& e = m_effects;
+    if (e.hidden)
+        return;
+    const QTransform t = transform();
+    const bool grouped = m_opacity < 1 || e.clip || !t.isIdentity() || e.shadow || e.compositing;
+    if (!grouped) {
+        recordChildren(list);
+        return;
+    }
+    GroupOp group;
+    group.opacity = m_opacity;
+    group.transform = t;
+    if (e.clip) {
+        group.clipShape = e.clip;
+        group.clipRect = presented;
+        group.clipAntialiased = e.clipAntialiased;
+    }
+    group.shadow = e.shadow;
+    group.compositing = e.compositing;
+    const auto begin = list.beginGroup(std::move(group));
+    recordChildren(list);
+    list.endGroup(begin);
+}
+
+bool EffectNode::hitTest(const QPointF& point, std::vector<Node*>& path)
+{
+    if (m_effects.hidden || !(m_opacity > 0))
+        return false;
+    bool invertible = true;
+    const QPointF local = transform().inverted(&invertible).map(point);
+    if (!invertible)
+        return false;
+    if (m_effects.clip && !m_effects.clip->contains(presented, local))
+        return false;
+    return Node::hitTest(local, path);
+}
+
+} // namespace tarnwick::ui

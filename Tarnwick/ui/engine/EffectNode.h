@@ -1,0 +1,52 @@
+#pragma once
+
+// A wrapper that changes how its content is drawn but not its layout: opacity, offset, scale,
+// rotation, clipping, shadow, compositing, hiding. Each effect animates.
+#include "ui/DisplayList.h"
+#include "ui/Shape.h"
+#include "ui/UnitPoint.h"
+#include "ui/engine/Node.h"
+
+#include <QTransform>
+#include <optional>
+
+namespace tarnwick::ui {
+
+class EffectNode : public Node
+{
+public:
+    struct Effects
+    {
+        std::optional<double> opacity;
+        std::optional<QPointF> offset;
+        std::optional<double> scale;
+        UnitPoint scaleAnchor;
+        std::optional<double> rotation; // radians
+        UnitPoint rotationAnchor;
+        std::optional<Shape> clip;
+        bool clipAntialiased = true;
+        std::optional<ShadowStyle> shadow;
+        bool compositing = false;
+        bool hidden = false;
+    };
+
+    EffectNode(const ResolveContext& context, Effects effects) : Node(context), m_effects(std::move(effects)) {}
+
+    void present(Presenter& presenter, const QPointF& parentTarget, const QPointF& parentPresented) override;
+    bool hitTest(const QPointF& point, std::vector<Node*>& path) override;
+
+protected:
+    QSizeF measure(const ProposedSize& proposal) override;
+    void record(DisplayList& list) const override;
+
+private:
+    QTransform transform() const;
+
+    Effects m_effects;
+    double m_opacity = 1;
+    QPointF m_offset;
+    double m_scale = 1;
+    double m_rotation = 0;
+};
+
+} // namespace tarnwick::ui

@@ -1,0 +1,49 @@
+#pragma once
+
+// A wrapper that takes pointer input for its content: hover, tap, button press, drag; also its
+// content shape, hit-testing switch, tooltip and appear/disappear actions. The scene dispatches to it.
+#include "ui/Binding.h"
+#include "ui/Shape.h"
+#include "ui/View.h"
+#include "ui/engine/Node.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace tarnwick::ui {
+
+class InteractionNode : public Node
+{
+public:
+    struct Handlers
+    {
+        std::function<void(bool)> onHover;
+        std::function<void()> onTap;
+        int tapCount = 1;
+        std::function<void()> buttonAction;
+        std::optional<Binding<bool>> buttonPressed;
+        std::optional<View::DragGesture> drag;
+        std::optional<Shape> contentShape;
+        bool hitTesting = true;
+        std::optional<std::string> help;
+        std::function<void()> onAppear;
+        std::function<void()> onDisappear;
+    };
+
+    InteractionNode(const ResolveContext& context, Handlers handlers) : Node(context), handlers(std::move(handlers)) {}
+
+    Handlers handlers;
+    bool isEnabled() const;
+    bool takesPress() const { return handlers.onTap || handlers.buttonAction || handlers.drag; }
+    InteractionNode* asInteraction() override { return this; }
+    bool hitTest(const QPointF& point, std::vector<Node*>& path) override;
+    // Whether the point lies on the content (its content shape when it has one).
+    bool covers(const QPointF& point);
+
+protected:
+    QSizeF measure(const ProposedSize& proposal) override;
+    bool containsContent(const QPointF& point) const override;
+};
+
+} // namespace tarnwick::ui

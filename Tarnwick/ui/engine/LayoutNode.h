@@ -1,0 +1,33 @@
+#pragma once
+
+// A node whose children are arranged by a Layout: stacks, frames, padding and custom layouts.
+#include "ui/Layout.h"
+#include "ui/engine/Node.h"
+
+#include <memory>
+
+namespace tarnwick::ui {
+
+class LayoutNode : public Node
+{
+public:
+    LayoutNode(const ResolveContext& context, std::shared_ptr<const Layout> layout)
+        : Node(context), m_layout(std::move(layout))
+    {
+    }
+
+    std::optional<double> baseline(const QSizeF& size, bool last) override;
+
+protected:
+    QSizeF measure(const ProposedSize& proposal) override;
+    void layoutChildren(const QRectF& rect) override;
+
+private:
+    const LayoutSubviews& subviews();
+
+    std::shared_ptr<const Layout> m_layout;
+    LayoutSubviews m_subviews;
+    std::size_t m_subviewCount = 0;
+};
+
+} // namespace tarnwick::ui

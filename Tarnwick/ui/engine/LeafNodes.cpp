@@ -1,0 +1,232 @@
+#include "ui/engine/LeafNodes.h"
+
+#include "ui/EnvironmentValues.h"
+#include "ui/engine/Presenter.h"
+
+#include <QPainterPathStroker>
+#include <algorithm>
+#include <cmath>
+
+namespace tarnwick::ui {
+namespace {
+
+constexpr double defaultShapeLength = 10;
+// The frame of a symbol per point of its font size: the desktop's symbols fill about 0.86 of the frame.
+constexpr double symbolFramePerPoint = 1 / 0.86;
+
+Paint animatePaint(Presenter& presenter, const Node& node, Channel channel, const Paint& paint)
+{
+    const auto* c = paint.color();
+    if (!c)
+        return paint;
+    const auto v = presenter.animate(node, channel, AnimValue{c->red, c->green, c->blue, c->alpha}, 4);
+    return design::Color{v[0], v[1], v[2], v[3]};
+}
+
+bool rectContains(const QRectF& rect, const QPointF& point)
+{
+    return point.x() >= rect.left() && point.x() <= rect.right() && point.y() >= rect.top() &&
+           point.y() <= rect.bottom();
+}
+
+Qt::PenCapStyle qtCap(StrokeStyle::Cap cap)
+{
+    switch (cap) {
+    case StrokeStyle::Cap::round:
+        return Qt::RoundCap;
+    case StrokeStyle::Cap::square:
+        return Qt::SquareCap;
+    case StrokeStyle::Cap::butt:
+        break;
+    }
+    return Qt::FlatCap;
+}
+
+} // namespace
+
+ShapeNode::ShapeNode(const ResolveContext& context, Shape shape, std::optional<Paint> fill, std::optional<Paint> stroke,
+                     StrokeStyle style)
+    : Node(context), m_shape(std::move(shape)), m_fill(std::move(fill)), m_stroke(std::move(stroke)),
+      m_style(std::move(style))
+{
+}
+
+QSizeF ShapeNode::measure(const ProposedSize& proposal)
+{
+    return proposal.replacingUnspecified(QSizeF(defaultShapeLength, defaultShapeLength));
+}
+
+void ShapeNode::present(Presenter& presenter, const QPointF& parentTarget, const QPointF& parentPresented)
+{
+    Node::present(presenter, parentTarget, parentPresented);
+    if (m_fill)
+        m_shownFill = animatePaint(presenter, *this, Channel::fill, *m_fill);
+    if (m_stroke)
+        m_shownStroke = animatePaint(presenter, *this, Channel::stroke, *m_stroke);
+}
+
+void ShapeNode::record(DisplayList& list) const
+{
+    if (m_shownFill && !m_shownFill->isClear())
+        list.addFill(m_shape, presented, *m_shownFill);
+    if (m_shownStroke && !m_shownStroke->isClear() && m_style.lineWidth > 0)
+        list.addStroke(m_shape, presented, *m_shownStroke, m_style);
+}
+
+bool ShapeNode::containsContent(const QPointF& point) const
+{
+    if (m_fill && !m_fill->isClear())
+        return m_shape.contains(presented, point);
+    if (m_stroke && !m_stroke->isClear()) {
+        QPainterPathStroker stroker;
+        stroker.setWidth(std::max(m_style.lineWidth, 1.0));
+        stroker.setCapStyle(qtCap(m_style.cap));
+        return stroker.createStroke(m_shape.pathIn(presented)).contains(point);
+    }
+    return false;
+}
+
+ImageNode::ImageNode(const ResolveContext& context, QImage image, bool resizable)
+    : Node(context), m_image(std::move(image)), m_resizable(resizable)
+{
+}
+
+QSizeF ImageNode::measure(const ProposedSize& proposal)
+{
+    const double ratio = m_image.devicePixelRatio() > 0 ? m_image.devicePixelRatio() : 1;
+    const QSizeF natural(m_image.width() / ratio, m_image.height() / ratio);
+    if (!m_resizable)
+        return natural;
+    return proposal.replacingUnspecified(natural);
+}
+
+void ImageNode::record(DisplayList& list) const
+{
+    if (!m_image.isNull())
+        list.items.emplace_back(ImageOp{presented, m_image});
+}
+
+bool ImageNode::containsContent(const QPointF& point) const
+{
+    return !m_image.isNull() && rectContains(presented, point);
+}
+
+SymbolNode::SymbolNode(const ResolveContext& context, std::string name, std::string file)
+    : Node(context), m_name(std::move(name)), m_file(std::move(file)), m_font(environment.get<FontKey>()),
+      m_tint(foregroundPaint(environment))
+{
+}
+
+QSizeF SymbolNode::measure(const ProposedSize&)
+{
+    const double side = std::isfinite(m_font.size) && m_font.size > 0 ? m_font.size * symbolFramePerPoint : 0;
+    return {side, side};
+}
+
+void SymbolNode::present(Presenter& presenter, const QPointF& parentTarget, const QPointF& parentPresented)
+{
+    Node::present(presenter, parentTarget, parentPresented);
+    m_shownTint = animatePaint(presenter, *this, Channel::fill, m_tint);
+}
+
+void SymbolNode::record(DisplayList& list) const
+{
+    list.items.emplace_back(SymbolOp{presented, m_name, m_file, m_font.size, m_font.weight, m_shownTint});
+}
+
+bool SymbolNode::containsContent(const QPointF& point) const
+{
+    return rectContains(presented, point);
+}
+
+TextNode::TextNode(const ResolveContext& context, TextEngine& engine, TextRequest request,
+                   std::vector<TextOp::Run> runs, Paint paint)
+    : Node(context), m_engine(engine), m_request(std::move(request)), m_hash(TextEngine::hash(m_request)),
+      m_runs(std::move(runs)), m_paint(paint), m_shownPaint(std::move(paint))
+{
+}
+
+std::shared_ptr<const PreparedText> TextNode::prepared(std::optional<double> width)
+{
+    if (width && !std::isfinite(*width))
+        width.reset();
+    for (const auto& [w, text] : m_measured)
+        if (w == width)
+            return text;
+    auto text = m_engine.prepare(m_request, m_hash, width);
+    m_measured.emplace_back(width, text);
+    return text;
+}
+
+QSizeF TextNode::measure(const ProposedSize& proposal)
+{
+    return prepared(proposal.width)->size();
+}
+
+std::shared_ptr<const PreparedText> TextNode::forSize(const QSizeF& size)
+{
+    // The layout that answered this size keeps its line breaks and truncation.
+    for (auto it = m_measured.rbegin(); it != m_measured.rend(); ++it)
+        if (std::abs(it->second->size().width() - size.width()) < 1e-6 &&
+            std::abs(it->second->size().height() - size.height()) < 1e-6)
+            return it->second;
+    return prepared(size.width());
+}
+
+void TextNode::layoutChildren(const QRectF& rect)
+{
+    m_placed = forSize(rect.size());
+}
+
+std::optional<double> TextNode::baseline(const QSizeF& size, bool last)
+{
+    auto text = forSize(size);
+    if (text->lineCount() == 0)
+        return std::nullopt;
+    return last ? text->lastBaseline() : text->firstBaseline();
+}
+
+void TextNode::present(Presenter& presenter, const QPointF& parentTarget, const QPointF& parentPresented)
+{
+    Node::present(presenter, parentTarget, parentPresented);
+    m_shownPaint = animatePaint(presenter, *this, Channel::textColor, m_paint);
+}
+
+void TextNode::record(DisplayList& list) const
+{
+    if (!m_placed || m_placed->lineCount() == 0)
+        return;
+    TextOp op;
+    op.frame = QRectF(presented.topLeft(), m_placed->size());
+    op.text = m_placed->drawnText();
+    op.runs = m_runs;
+    for (auto& run : op.runs)
+        if (run.paint == m_paint)
+            run.paint = m_shownPaint;
+    op.paint = m_shownPaint;
+    op.layout = m_placed;
+    list.items.emplace_back(std::move(op));
+}
+
+bool TextNode::containsContent(const QPointF& point) const
+{
+    return rectContains(presented, point);
+}
+
+QSizeF SpacerNode::measure(const ProposedSize& proposal)
+{
+    auto grow = [this](std::optional<double> proposed) {
+        return proposed ? std::max(*proposed, m_minLength) : m_minLength;
+    };
+    switch (axis) {
+    case Axis::horizontal:
+        return {grow(proposal.width), 0};
+    case Axis::vertical:
+        return {0, grow(proposal.height)};
+    case Axis::none:
+        break;
+    }
+    return {grow(proposal.width), grow(proposal.height)};
+}
+
+} // namespace tarnwick::ui

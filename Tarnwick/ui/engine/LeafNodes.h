@@ -1,0 +1,126 @@
+#pragma once
+
+// The nodes that draw: shapes, images, symbols and text; and the spacer, which only takes room.
+#include "ui/DisplayList.h"
+#include "ui/Shape.h"
+#include "ui/StrokeStyle.h"
+#include "ui/engine/Node.h"
+#include "ui/engine/TextEngine.h"
+
+#include <QImage>
+#include <optional>
+#include <string>
+
+namespace tarnwick::ui {
+
+// A shape filled, stroked or both; as large as offered (10 × 10 when unspecified).
+class ShapeNode : public Node
+{
+public:
+    ShapeNode(const ResolveContext& context, Shape shape, std::optional<Paint> fill, std::optional<Paint> stroke,
+              StrokeStyle style);
+
+    void present(Presenter& presenter, const QPointF& parentTarget, const QPointF& parentPresented) override;
+
+protected:
+    QSizeF measure(const ProposedSize& proposal) override;
+    void record(DisplayList& list) const override;
+    bool containsContent(const QPointF& point) const override;
+
+private:
+    Shape m_shape;
+    std::optional<Paint> m_fill;
+    std::optional<Paint> m_stroke;
+    StrokeStyle m_style;
+    std::optional<Paint> m_shownFill;
+    std::optional<Paint> m_shownStroke;
+};
+
+class ImageNode : public Node
+{
+public:
+    ImageNode(const ResolveContext& context, QImage image, bool resizable);
+
+protected:
+    QSizeF measure(const ProposedSize& proposal) override;
+    void record(DisplayList& list) const override;
+    bool containsContent(const QPointF& point) const override;
+
+private:
+    QImage m_image;
+    bool m_resizable;
+};
+
+// A symbol image: a square of the font size ÷ 0.86, so a 16-point frame holds a 13.76-point symbol.
+class SymbolNode : public Node
+{
+public:
+    SymbolNode(const ResolveContext& context, std::string name, std::string file);
+
+    void present(Presenter& presenter, const QPointF& parentTarget, const QPointF& parentPresented) override;
+
+protected:
+    QSizeF measure(const ProposedSize& proposal) override;
+    void record(DisplayList& list) const override;
+    bool containsContent(const QPointF& point) const override;
+
+private:
+    std::string m_name;
+    std::string m_file;
+    design::FontDescription m_font;
+    Paint m_tint;
+    Paint m_shownTint;
+};
+
+class TextNode : public Node
+{
+public:
+    // `paint` draws the runs without a colour of their own (and is what animates).
+    TextNode(const ResolveContext& context, TextEngine& engine, TextRequest request, std::vector<TextOp::Run> runs,
+             Paint paint);
+
+    std::optional<double> baseline(const QSizeF& size, bool last) override;
+    void present(Presenter& presenter, const QPointF& parentTarget, const QPointF& parentPresented) override;
+
+protected:
+    QSizeF measure(const ProposedSize& proposal) override;
+    void layoutChildren(const QRectF& rect) override;
+    void record(DisplayList& list) const override;
+    bool containsContent(const QPointF& point) const override;
+
+private:
+    std::shared_ptr<const PreparedText> prepared(std::optional<double> width);
+    std::shared_ptr<const PreparedText> forSize(const QSizeF& size);
+
+    TextEngine& m_engine;
+    TextRequest m_request;
+    std::size_t m_hash;
+    std::vector<TextOp::Run> m_runs;
+    std::vector<std::pair<std::optional<double>, std::shared_ptr<const PreparedText>>> m_measured;
+    std::shared_ptr<const PreparedText> m_placed;
+    Paint m_paint;
+    Paint m_shownPaint;
+};
+
+class SpacerNode : public Node
+{
+public:
+    enum class Axis
+    {
+        none,
+        horizontal,
+        vertical,
+    };
+
+    SpacerNode(const ResolveContext& context, double minLength) : Node(context), m_minLength(minLength) {}
+    bool isSpacer() const override { return true; }
+    Axis axis = Axis::none;
+
+protected:
+    QSizeF measure(const ProposedSize& proposal) override;
+
+private:
+    double m_minLength;
+};
+
+} // namespace tarnwick::ui

@@ -1,0 +1,218 @@
+#include "ui/engine/Node.h"
+
+#include "ui/DisplayList.h"
+#include "ui/engine/Presenter.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tarnwick::ui {
+namespace {
+
+const Transition& fade()
+{
+    static const Transition transition = Transition::opacity();
+    return transition;
+}
+
+} // namespace
+
+Node::Node(const ResolveContext& context)
+    : identity(context.identity), environment(context.environment), animation(context.animation)
+{
+}
+
+Node::~Node() = default;
+
+void Node::addChild(std::unique_ptr<Node> child)
+{
+    child->parent = this;
+    if (child->hasPreferences)
+        for (Node* n = this; n && !n->hasPreferences; n = n->parent)
+            n->hasPreferences = true;
+    children.push_back(std::move(child));
+}
+
+void Node::inheritTraits(const Node& content)
+{
+    if (zIndex == 0)
+        zIndex = content.zIndex;
+    if (layoutPriority == 0)
+        layoutPriority = content.layoutPriority;
+    if (!transition)
+        transition = content.transition;
+}
+
+void Node::adopt(NodeList nodes)
+{
+    for (auto& node : nodes)
+        addChild(std::move(node));
+}
+
+QSizeF Node::sizeThatFits(const ProposedSize& proposal)
+{
+    for (int i = 0; i < m_cacheCount; ++i)
+        if (m_cache[i].proposal == proposal)
+            return m_cache[i].size;
+    QSizeF size = measure(proposal);
+    // Infinity is a valid answer to an infinite proposal; NaN and negative lengths are not.
+    if (!(size.width() >= 0))
+        size.setWidth(0);
+    if (!(size.height() >= 0))
+        size.setHeight(0);
+    m_cache[m_cacheNext] = {proposal, size};
+    m_cacheNext = (m_cacheNext + 1) % int(m_cache.size());
+    m_cacheCount = std::min(m_cacheCount + 1, int(m_cache.size()));
+    return size;
+}
+
+void Node::invalidateLayout()
+{
+    for (Node* n = this; n; n = n->parent)
+        n->m_cacheCount = 0;
+}
+
+void Node::place(const QRectF& rect)
+{
+    frame = rect;
+    layoutChildren(rect);
+}
+
+void Node::layoutChildren(const QRectF& rect)
+{
+    for (auto& child : children)
+        child->place(QRectF(rect.topLeft(), child->sizeThatFits(ProposedSize::of(rect.size()))));
+}
+
+std::optional<double> Node::baseline(const QSizeF& size, bool last)
+{
+    if (children.size() == 1)
+        return children.front()->baseline(size, last);
+    return std::nullopt;
+}
+
+void Node::present(Presenter& presenter, const QPointF& parentTarget, const QPointF& parentPresented)
+{
+    presentSelf(presenter, parentTarget, parentPresented);
+    presentChildren(presenter, frame.topLeft(), presented.topLeft());
+}
+
+void Node::presentSelf(Presenter& presenter, const QPointF& parentTarget, const QPointF& parentPresented)
+{
+    const QPointF relative = frame.topLeft() - parentTarget;
+    const auto g = presenter.animate(*this, Channel::geometry,
+                                     AnimValue{relative.x(), relative.y(), frame.width(), frame.height()}, 4);
+    presented = QRectF(parentPresented + QPointF(g[0], g[1]), QSizeF(g[2], g[3]));
+    transitionGone = presenter.insertion(*this);
+    transitionInserting = true;
+}
+
+void Node::presentChildren(Presenter& presenter, const QPointF& target, const QPointF& presentedOrigin)
+{
+    for (auto& child : children)
+        child->present(presenter, target, presentedOrigin);
+    std::erase_if(departing, [&](Departing& d) {
+        const auto gone = presenter.removal(d.key);
+        if (!gone)
+            return true;
+        d.node->transitionGone = *gone;
+        d.node->transitionInserting = false;
+        return false;
+    });
+}
+
+std::vector<Node*> Node::drawingOrder() const
+{
+    std::vector<Node*> order;
+    order.reserve(children.size());
+    bool layered = false;
+    for (const auto& child : children) {
+        order.push_back(child.get());
+        layered = layered || child->zIndex != 0;
+    }
+    if (layered)
+        std::stable_sort(order.begin(), order.end(), [](Node* a, Node* b) { return a->zIndex < b->zIndex; });
+    return order;
+}
+
+void Node::recordAll(DisplayList& list) const
+{
+    const bool grouped = transitionGone > 0;
+    std::size_t group = 0;
+    if (grouped) {
+        const Transition& t = transition ? *transition : fade();
+        const auto effects = t.effects(std::min(transitionGone, 1.0), transitionInserting, presented.size());
+        GroupOp op;
+        op.opacity = std::clamp(effects.opacity, 0.0, 1.0);
+        const QPointF anchor = effects.scaleAnchor.in(presented);
+        op.transform.translate(effects.offset.x() + anchor.x(), effects.offset.y() + anchor.y());
+        op.transform.scale(effects.scale, effects.scale);
+        op.transform.translate(-anchor.x(), -anchor.y());
+        group = list.beginGroup(std::move(op));
+    }
+    record(list);
+    if (grouped)
+        list.endGroup(group);
+}
+
+void Node::record(DisplayList& list) const
+{
+    recordChildren(list);
+}
+
+void Node::recordChildren(DisplayList& list) const
+{
+    for (const auto& d : departing)
+        d.node->recordAll(list);
+    for (Node* child : drawingOrder())
+        child->recordAll(list);
+}
+
+bool Node::containsContent(const QPointF&) const
+{
+    return false;
+}
+
+bool Node::hitTestChildren(const QPointF& point, std::vector<Node*>& path)
+{
+    const auto order = drawingOrder();
+    for (auto it = order.rbegin(); it != order.rend(); ++it)
+        if ((*it)->hitTest(point, path)) {
+            path.push_back(this);
+            return true;
+        }
+    return false;
+}
+
+bool Node::hitTest(const QPointF& point, std::vector<Node*>& path)
+{
+    if (hitTestChildren(point, path))
+        return true;
+    if (containsContent(point)) {
+        path.push_back(this);
+        return true;
+    }
+    return false;
+}
+
+double Presenter::insertion(const Node& node)
+{
+    const auto k = key(node.identity, Channel::transition);
+    if (m_previous && !m_instant && node.animation && node.parent && !m_previous->count(node.identity) &&
+        m_previous->count(node.parent->identity) && !(node.transition && node.transition->isIdentity()))
+        m_store.start(k, AnimValue{1, 0, 0, 0}, AnimValue{0, 0, 0, 0}, *node.animation, m_now, m_generation);
+    if (!m_store.has(k))
+        return 0;
+    const auto v = m_store.running(k, m_now);
+    return v ? (*v)[0] : 0;
+}
+
+std::optional<double> Presenter::removal(Identity key) const
+{
+    const auto v = m_store.running(key, m_now);
+    if (!v)
+        return std::nullopt;
+    return (*v)[0];
+}
+
+} // namespace tarnwick::ui

@@ -1,0 +1,104 @@
+#pragma once
+
+// A live node of a built view tree: laid out with proposed sizes, presented with its animations,
+// recorded into a display list and hit-tested. Frames are in the root's coordinates. Nodes are
+// rebuilt with the tree; what must survive a rebuild lives in the scene's stores, by identity.
+#include "ui/ProposedSize.h"
+#include "ui/Transition.h"
+#include "ui/engine/ViewSpec.h"
+
+#include <QPointF>
+#include <QRectF>
+#include <array>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace tarnwick::ui {
+
+class Presenter;
+class DisplayList;
+class InteractionNode;
+
+class Node
+{
+public:
+    explicit Node(const ResolveContext& context);
+    virtual ~Node();
+    Node(const Node&) = delete;
+    Node& operator=(const Node&) = delete;
+
+    Identity identity;
+    Environment environment;
+    std::optional<Animation> animation;
+    std::shared_ptr<const Transition> transition; // null: fade
+    std::optional<IdKey> explicitKey;
+    double layoutPriority = 0;
+    double zIndex = 0;
+    bool isEmptyView = false;
+    bool hasPreferences = false; // this node or a descendant writes a preference
+    Node* parent = nullptr;
+    NodeList children;
+
+    void addChild(std::unique_ptr<Node> child);
+    // A wrapper takes on the sibling-facing traits of the view it wraps (z-index, layout
+    // priority, transition) unless it has its own.
+    void inheritTraits(const Node& content);
+    void adopt(NodeList nodes);
+
+    // Layout. Answers are cached per proposal for the life of the node.
+    QSizeF sizeThatFits(const ProposedSize& proposal);
+    void place(const QRectF& rect);
+    // Forgets the cached answers of this node and its ancestors (its content was rebuilt).
+    void invalidateLayout();
+    virtual std::optional<double> baseline(const QSizeF& size, bool last);
+    virtual bool isSpacer() const { return false; }
+    virtual InteractionNode* asInteraction() { return nullptr; }
+    // Nodes whose content is built during layout (geometry readers, preference layers) rebuild it here.
+    QRectF frame; // target frame after layout
+
+    // Presentation: the frame and effects at the current animation time.
+    virtual void present(Presenter& presenter, const QPointF& parentTarget, const QPointF& parentPresented);
+    QRectF presented;
+    double transitionGone = 0; // 0 in place, towards 1 while entering or leaving
+    bool transitionInserting = true;
+
+    // Records this node (with its transition effects) and its descendants.
+    void recordAll(DisplayList& list) const;
+    // Finds the deepest node under the point; fills the path from it up to this node.
+    virtual bool hitTest(const QPointF& point, std::vector<Node*>& path);
+
+    // Views removed under an animation keep drawing here until their removal transition ends.
+    struct Departing
+    {
+        std::unique_ptr<Node> node;
+        Identity key; // animation key of the removal
+    };
+    std::vector<Departing> departing;
+
+protected:
+    virtual QSizeF measure(const ProposedSize& proposal) = 0;
+    virtual void layoutChildren(const QRectF& rect);
+    virtual void record(DisplayList& list) const;
+    virtual bool containsContent(const QPointF& point) const;
+
+    // Presents this node's own frame and transition, not its children.
+    void presentSelf(Presenter& presenter, const QPointF& parentTarget, const QPointF& parentPresented);
+    void presentChildren(Presenter& presenter, const QPointF& target, const QPointF& presentedOrigin);
+    void recordChildren(DisplayList& list) const;
+    bool hitTestChildren(const QPointF& point, std::vector<Node*>& path);
+    // Children in drawing order (by z-index, then tree order).
+    std::vector<Node*> drawingOrder() const;
+
+private:
+    struct CacheEntry
+    {
+        ProposedSize proposal;
+        QSizeF size;
+    };
+    std::array<CacheEntry, 4> m_cache;
+    int m_cacheCount = 0;
+    int m_cacheNext = 0;
+};
+
+} // namespace tarnwick::ui

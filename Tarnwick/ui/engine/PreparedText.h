@@ -1,0 +1,39 @@
+#pragma once
+
+// Text laid out for one width: its lines, size and baselines, ready to draw. Immutable once made;
+// shared by the text cache, the nodes and the display list.
+#include <QPainter>
+#include <QPointF>
+#include <QSizeF>
+#include <QTextLayout>
+#include <memory>
+#include <string>
+
+namespace tarnwick::ui {
+
+class PreparedText
+{
+public:
+    PreparedText(std::unique_ptr<QTextLayout> layout, QSizeF size, double firstBaseline, double lastBaseline,
+                 std::string drawnText, bool truncated);
+
+    QSizeF size() const { return m_size; }
+    double firstBaseline() const { return m_firstBaseline; }
+    double lastBaseline() const { return m_lastBaseline; }
+    const std::string& drawnText() const { return m_drawnText; }
+    bool isTruncated() const { return m_truncated; }
+    int lineCount() const { return m_layout ? m_layout->lineCount() : 0; }
+
+    // Draws with the painter's pen for runs without a colour of their own.
+    void draw(QPainter& painter, const QPointF& origin) const;
+
+private:
+    std::unique_ptr<QTextLayout> m_layout;
+    QSizeF m_size;
+    double m_firstBaseline;
+    double m_lastBaseline;
+    std::string m_drawnText;
+    bool m_truncated;
+};
+
+} // namespace tarnwick::ui

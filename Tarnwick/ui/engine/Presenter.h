@@ -1,0 +1,68 @@
+#pragma once
+
+// The present pass: every node asks here for the values to show at the current animation time.
+// After a rebuild it also starts the insertion transitions of views that were not there before.
+#include "ui/engine/AnimationStore.h"
+#include "ui/engine/Node.h"
+
+#include <unordered_set>
+
+namespace tarnwick::ui {
+
+enum class Channel : std::uint64_t
+{
+    geometry = 1,
+    opacity,
+    offset,
+    scale,
+    rotation,
+    fill,
+    stroke,
+    textColor,
+    transition,
+};
+
+class Presenter
+{
+public:
+    Presenter(AnimationStore& store, double now, bool instant, std::uint64_t generation,
+              const std::unordered_set<Identity>* previousIdentities)
+        : m_store(store), m_now(now), m_instant(instant), m_generation(generation), m_previous(previousIdentities)
+    {
+    }
+
+    AnimValue animate(const Node& node, Channel channel, const AnimValue& target, int dims)
+    {
+        return m_store.sample(key(node.identity, channel), target, dims, node.animation, m_now, m_instant,
+                              m_generation);
+    }
+    double animate(const Node& node, Channel channel, double target)
+    {
+        return animate(node, channel, AnimValue{target, 0, 0, 0}, 1)[0];
+    }
+
+    // Starts the node's insertion transition when it is new in this build, and returns how far
+    // gone it is (0 in place).
+    double insertion(const Node& node);
+    // How far gone a departing view is; absent once its removal has finished.
+    std::optional<double> removal(Identity key) const;
+
+    static std::uint64_t key(Identity identity, Channel channel)
+    {
+        return mixIdentity(identity, static_cast<std::uint64_t>(channel));
+    }
+
+    AnimationStore& store() { return m_store; }
+    double now() const { return m_now; }
+    bool instant() const { return m_instant; }
+    std::uint64_t generation() const { return m_generation; }
+
+private:
+    AnimationStore& m_store;
+    double m_now;
+    bool m_instant;
+    std::uint64_t m_generation;
+    const std::unordered_set<Identity>* m_previous;
+};
+
+} // namespace tarnwick::ui

@@ -1,0 +1,109 @@
+#include "ui/engine/Resolver.h"
+
+#include "ui/engine/DynamicNodes.h"
+#include "ui/engine/LayoutNode.h"
+#include "ui/engine/StackLayout.h"
+
+namespace tarnwick::ui {
+namespace {
+
+constexpr std::uint64_t wrappedSlot = 0x77726170ull;
+constexpr std::uint64_t groupSlot = 0x67726f7570ull;
+
+} // namespace
+
+Resolver::Resolver(std::function<void(Identity)> stateChanged, std::function<platform::Date()> date)
+    : m_stateChanged(std::move(stateChanged)), m_date(std::move(date))
+{
+}
+
+void Resolver::resolveInto(const View& view, const ResolveContext& context, NodeList& out)
+{
+    if (view.isEmpty())
+        return;
+    view.spec()->resolve(*this, context, out);
+}
+
+std::unique_ptr<Node> Resolver::resolveOne(const View& view, const ResolveContext& context)
+{
+    NodeList nodes;
+    resolveInto(view, context, nodes);
+    if (nodes.size() == 1)
+        return std::move(nodes.front());
+    if (nodes.empty())
+        return std::make_unique<EmptyNode>(context);
+    ResolveContext stackContext = context;
+    stackContext.identity = mixIdentity(context.identity, groupSlot);
+    auto stack = std::make_unique<LayoutNode>(
+        stackContext,
+        std::make_shared<StackLayout>(true, defaultSpacing, HorizontalAlignment::center, VerticalAlignment::center));
+    stack->adopt(std::move(nodes));
+    return stack;
+}
+
+ResolveContext Resolver::childContext(const ResolveContext& context, std::size_t index, const View& child)
+{
+    ResolveContext c = context;
+    std::optional<IdKey> key;
+    if (!child.isEmpty())
+        key = child.spec()->explicitKey();
+    c.identity = mixIdentity(context.identity, key ? key->value : mixIdentity(0x696e646578ull, index));
+    return c;
+}
+
+ResolveContext Resolver::wrappedContext(const ResolveContext& context, const View& content)
+{
+    ResolveContext c = context;
+    std::optional<IdKey> key;
+    if (!content.isEmpty())
+        key = content.spec()->explicitKey();
+    c.identity = mixIdentity(context.identity, key ? key->value : wrappedSlot);
+    return c;
+}
+
+std::shared_ptr<detail::StateBoxBase>
+Resolver::stateBox(Identity identity, int slot, const std::type_info& type,
+                   const std::function<std::shared_ptr<detail::StateBoxBase>()>& make)
+{
+    return states.box(mixIdentity(identity, 0x7374617465ull + std::uint64_t(slot)), generation, type, make,
+                      [this, identity] { m_stateChanged(identity); });
+}
+
+std::optional<Animation> Resolver::animationForComponent(Identity identity) const
+{
+    if (auto it = animatedChanges.find(identity); it != animatedChanges.end())
+        return it->second;
+    return std::nullopt;
+}
+
+std::optional<Animation> Resolver::animationForValue(Identity identity, std::size_t valueHash,
+                                                     const std::optional<Animation>& own,
+                                                     const std::optional<Animation>& inherited)
+{
+    auto [it, inserted] = m_values.try_emplace(identity);
+    ValueMemory& memory = it->second;
+    // Resolved again within one build (layout-time content): keep the first answer.
+    if (!inserted && memory.generation == generation)
+        return memory.changed ? own : inherited;
+    const bool known = !inserted && memory.generation + 1 >= generation;
+    memory.changed = known && memory.hash != valueHash;
+    memory.hash = valueHash;
+    memory.generation = generation;
+    return memory.changed ? own : inherited;
+}
+
+void Resolver::collect()
+{
+    states.collect(generation);
+    animations.collect(generation);
+    std::erase_if(m_values, [this](const auto& entry) { return entry.second.generation + 1 < generation; });
+}
+
+std::shared_ptr<detail::StateBoxBase>
+Context::stateBox(int slot, const std::type_info& type,
+                  const std::function<std::shared_ptr<detail::StateBoxBase>()>& make)
+{
+    return m_resolver.stateBox(m_identity, slot, type, make);
+}
+
+} // namespace tarnwick::ui

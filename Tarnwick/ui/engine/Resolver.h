@@ -1,0 +1,72 @@
+#pragma once
+
+// Builds live nodes from views for one scene, and holds what survives between builds: view state,
+// animations, the last values of value-driven animations, the text cache.
+#include "platform/clock/Date.h"
+#include "ui/Context.h"
+#include "ui/View.h"
+#include "ui/engine/AnimationStore.h"
+#include "ui/engine/Node.h"
+#include "ui/engine/StateStore.h"
+#include "ui/engine/TextEngine.h"
+
+#include <functional>
+#include <memory>
+#include <typeinfo>
+#include <unordered_map>
+
+namespace tarnwick::ui {
+
+class TimelineNode;
+
+class Resolver
+{
+public:
+    // `stateChanged` gets the identity of the component whose state changed.
+    Resolver(std::function<void(Identity)> stateChanged, std::function<platform::Date()> date);
+
+    StateStore states;
+    AnimationStore animations;
+    TextEngine text;
+    std::uint64_t generation = 1;
+    // A host lays real widgets over text inputs; they then draw nothing themselves.
+    bool hostsWidgets = false;
+
+    // One node for the view: an empty view gives an empty node, several views a vertical stack.
+    std::unique_ptr<Node> resolveOne(const View& view, const ResolveContext& context);
+    void resolveInto(const View& view, const ResolveContext& context, NodeList& out);
+    // The context of the child at a position among its siblings (or under its explicit key).
+    static ResolveContext childContext(const ResolveContext& context, std::size_t index, const View& child);
+    // The context of the content of a modifier: its identity derives from the modifier's.
+    static ResolveContext wrappedContext(const ResolveContext& context, const View& content);
+
+    std::shared_ptr<detail::StateBoxBase> stateBox(Identity identity, int slot, const std::type_info& type,
+                                                   const std::function<std::shared_ptr<detail::StateBoxBase>()>& make);
+    // The animation for a subtree under .animation(_, value): its own when the value changed since
+    // the last build, else the inherited one.
+    std::optional<Animation> animationForValue(Identity identity, std::size_t valueHash,
+                                               const std::optional<Animation>& own,
+                                               const std::optional<Animation>& inherited);
+    platform::Date date() const { return m_date(); }
+
+    // Components whose state changed inside withAnimation since the last build, with that
+    // animation: their subtrees animate the changes in the next build.
+    std::unordered_map<Identity, Animation> animatedChanges;
+    std::optional<Animation> animationForComponent(Identity identity) const;
+
+    // Forgets what no node of the finished build used.
+    void collect();
+
+private:
+    std::function<void(Identity)> m_stateChanged;
+    std::function<platform::Date()> m_date;
+    struct ValueMemory
+    {
+        std::size_t hash = 0;
+        std::uint64_t generation = 0;
+        bool changed = false;
+    };
+    std::unordered_map<Identity, ValueMemory> m_values;
+};
+
+} // namespace tarnwick::ui

@@ -1,0 +1,125 @@
+#include "ui/engine/Specs.h"
+
+#include "ui/engine/DynamicNodes.h"
+#include "ui/engine/LayoutNode.h"
+#include "ui/engine/LeafNodes.h"
+#include "ui/engine/ModifierLayouts.h"
+#include "ui/engine/Resolver.h"
+
+namespace tarnwick::ui {
+namespace {
+
+constexpr std::uint64_t layerSlot = 0x6c61796572ull;
+
+} // namespace
+
+void LayoutSpec::resolve(Resolver& resolver, const ResolveContext& context, NodeList& out) const
+{
+    auto node = std::make_unique<LayoutNode>(context, m_layout);
+    NodeList children;
+    for (std::size_t i = 0; i < m_children.size(); ++i)
+        resolver.resolveInto(m_children[i], Resolver::childContext(context, i, m_children[i]), children);
+    if (m_axis != StackAxis::none)
+        for (auto& child : children)
+            if (child->isSpacer())
+                static_cast<SpacerNode&>(*child).axis =
+                    m_axis == StackAxis::horizontal ? SpacerNode::Axis::horizontal : SpacerNode::Axis::vertical;
+    node->adopt(std::move(children));
+    out.push_back(std::move(node));
+}
+
+void WrapperLayoutSpec::resolve(Resolver& resolver, const ResolveContext& context, NodeList& out) const
+{
+    auto node = std::make_unique<LayoutNode>(context, m_layout);
+    node->addChild(resolver.resolveOne(m_content, Resolver::wrappedContext(context, m_content)));
+    node->inheritTraits(*node->children.front());
+    out.push_back(std::move(node));
+}
+
+void LayersSpec::resolve(Resolver& resolver, const ResolveContext& context, NodeList& out) const
+{
+    auto node = std::make_unique<LayoutNode>(context, std::make_shared<LayersLayout>(m_behind ? 1 : 0, m_alignment));
+    auto content = resolver.resolveOne(m_content, Resolver::wrappedContext(context, m_content));
+    node->inheritTraits(*content);
+    ResolveContext layerContext = context;
+    layerContext.identity = mixIdentity(context.identity, layerSlot);
+    auto layer = resolver.resolveOne(m_layer, layerContext);
+    if (m_behind) {
+        node->addChild(std::move(layer));
+        node->addChild(std::move(content));
+    } else {
+        node->addChild(std::move(content));
+        node->addChild(std::move(layer));
+    }
+    out.push_back(std::move(node));
+}
+
+void EffectSpec::resolve(Resolver& resolver, const ResolveContext& context, NodeList& out) const
+{
+    auto node = std::make_unique<EffectNode>(context, m_effects);
+    node->addChild(resolver.resolveOne(m_content, Resolver::wrappedContext(context, m_content)));
+    node->inheritTraits(*node->children.front());
+    out.push_back(std::move(node));
+}
+
+void InteractionSpec::resolve(Resolver& resolver, const ResolveContext& context, NodeList& out) const
+{
+    auto node = std::make_unique<InteractionNode>(context, m_handlers);
+    node->addChild(resolver.resolveOne(m_content, Resolver::wrappedContext(context, m_content)));
+    node->inheritTraits(*node->children.front());
+    out.push_back(std::move(node));
+}
+
+void ContextSpec::resolve(Resolver& resolver, const ResolveContext& context, NodeList& out) const
+{
+    ResolveContext changed = context;
+    m_transform(resolver, changed);
+    resolver.resolveInto(m_content, changed, out);
+}
+
+std::optional<IdKey> ContextSpec::explicitKey() const
+{
+    return m_content.isEmpty() ? std::nullopt : m_content.spec()->explicitKey();
+}
+
+void AttributeSpec::resolve(Resolver& resolver, const ResolveContext& context, NodeList& out) const
+{
+    const std::size_t first = out.size();
+    resolver.resolveInto(m_content, context, out);
+    for (std::size_t i = first; i < out.size(); ++i) {
+        m_apply(*out[i]);
+        if (m_key)
+            out[i]->explicitKey = m_key;
+    }
+}
+
+std::optional<IdKey> AttributeSpec::explicitKey() const
+{
+    if (m_key)
+        return m_key;
+    return m_content.isEmpty() ? std::nullopt : m_content.spec()->explicitKey();
+}
+
+void PreferenceSpec::resolve(Resolver& resolver, const ResolveContext& context, NodeList& out) const
+{
+    auto node = std::make_unique<PreferenceNode>(context);
+    node->writes = m_writes;
+    node->value = m_value;
+    node->observes = m_observes;
+    node->onChange = m_onChange;
+    node->addChild(resolver.resolveOne(m_content, Resolver::wrappedContext(context, m_content)));
+    node->inheritTraits(*node->children.front());
+    if (m_writes)
+        node->hasPreferences = true;
+    out.push_back(std::move(node));
+}
+
+void PreferenceLayerSpec::resolve(Resolver& resolver, const ResolveContext& context, NodeList& out) const
+{
+    auto node = std::make_unique<PreferenceLayerNode>(context, resolver, m_ops, m_layer, m_behind);
+    node->addChild(resolver.resolveOne(m_content, Resolver::wrappedContext(context, m_content)));
+    node->inheritTraits(*node->children.front());
+    out.push_back(std::move(node));
+}
+
+} // namespace tarnwick::ui

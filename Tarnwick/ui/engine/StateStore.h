@@ -1,0 +1,41 @@
+#pragma once
+
+// View state of a scene by identity and slot; a slot not used in a build is dropped after it, so a
+// view that leaves the tree and comes back starts afresh.
+#include "ui/Context.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <typeinfo>
+#include <unordered_map>
+
+namespace tarnwick::ui {
+
+class StateStore
+{
+public:
+    StateStore() = default;
+    // Bindings may outlive the store; their writes then change nothing else.
+    ~StateStore();
+    StateStore(const StateStore&) = delete;
+    StateStore& operator=(const StateStore&) = delete;
+
+    // The box of the key, made anew when absent or of another type than `type`.
+    std::shared_ptr<detail::StateBoxBase> box(std::uint64_t key, std::uint64_t generation, const std::type_info& type,
+                                              const std::function<std::shared_ptr<detail::StateBoxBase>()>& make,
+                                              const std::function<void()>& changed);
+    // Forgets slots not used in the build of this generation.
+    void collect(std::uint64_t generation);
+    std::size_t size() const { return m_boxes.size(); }
+
+private:
+    struct Entry
+    {
+        std::shared_ptr<detail::StateBoxBase> box;
+        std::uint64_t generation = 0;
+    };
+    std::unordered_map<std::uint64_t, Entry> m_boxes;
+};
+
+} // namespace tarnwick::ui

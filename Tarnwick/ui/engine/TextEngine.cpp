@@ -1,0 +1,258 @@
+#include "ui/engine/TextEngine.h"
+
+#include "design/QtConversion.h"
+#include "ui/Identity.h"
+
+#include <QFontMetricsF>
+#include <QImage>
+#include <QTextLine>
+#include <QTextOption>
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace tarnwick::ui {
+namespace {
+
+constexpr std::size_t cacheLimit = 4096;
+// Lines are given this much more than the measured width, so text proposed its own width never rewraps.
+constexpr double wrapTolerance = 0.5;
+constexpr double unlimitedWidth = 1e7;
+
+std::uint64_t bitsOf(double value)
+{
+    std::uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
+struct LaidOut
+{
+    std::unique_ptr<QTextLayout> layout;
+    bool more = false; // text left beyond the line limit
+    double width = 0;
+    double height = 0;
+    double firstBaseline = 0;
+    double lastBaseline = 0;
+};
+
+LaidOut runLayout(const QString& text, const QList<QTextLayout::FormatRange>& formats, const QFont& font,
+                  QPaintDevice* device, double width, std::optional<int> lineLimit, TextAlignment alignment,
+                  double spacing)
+{
+    LaidOut result;
+    result.layout = std::make_unique<QTextLayout>(text, font, device);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    option.setUseDesignMetrics(true);
+    result.layout->setTextOption(option);
+    result.layout->setFormats(formats);
+    result.layout->setCacheEnabled(true);
+    result.layout->beginLayout();
+    std::vector<QTextLine> lines;
+    for (;;) {
+        if (lineLimit && !lines.empty() && int(lines.size()) >= std::max(*lineLimit, 1)) {
+            const QTextLine last = lines.back();
+            result.more = last.textStart() + last.textLength() < text.size();
+            break;
+        }
+        QTextLine line = result.layout->createLine();
+        if (!line.isValid())
+            break;
+        line.setLeadingIncluded(true);
+        line.setLineWidth(width);
+        lines.push_back(line);
+    }
+    double y = 0;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        result.width = std::max(result.width, lines[i].naturalTextWidth());
+        if (i > 0)
+            y += spacing;
+        lines[i].setPosition(QPointF(0, y));
+        if (i == 0)
+            result.firstBaseline = y + lines[i].ascent();
+        result.lastBaseline = y + lines[i].ascent();
+        y += lines[i].height();
+    }
+    result.height = y;
+    for (auto& line : lines) {
+        double x = 0;
+        if (alignment == TextAlignment::center)
+            x = (result.width - line.naturalTextWidth()) / 2;
+        else if (alignment == TextAlignment::trailing)
+            x = result.width - line.naturalTextWidth();
+        line.setPosition(QPointF(x, line.position().y()));
+    }
+    result.layout->endLayout();
+    return result;
+}
+
+// Text is measured against 96 dots per inch, where a point of the design is one pixel at scale 1.
+// Prepared layouts keep a pointer to it and may outlive any engine, so it lives for the process.
+QPaintDevice* referenceDevice()
+{
+    static QImage* device = [] {
+        auto* image = new QImage(1, 1, QImage::Format_ARGB32_Premultiplied);
+        image->setDotsPerMeterX(3780);
+        image->setDotsPerMeterY(3780);
+        return image;
+    }();
+    return device;
+}
+
+} // namespace
+
+PreparedText::PreparedText(std::unique_ptr<QTextLayout> layout, QSizeF size, double firstBaseline, double lastBaseline,
+                           std::string drawnText, bool truncated)
+    : m_layout(std::move(layout)), m_size(size), m_firstBaseline(firstBaseline), m_lastBaseline(lastBaseline),
+      m_drawnText(std::move(drawnText)), m_truncated(truncated)
+{
+}
+
+void PreparedText::draw(QPainter& painter, const QPointF& origin) const
+{
+    if (m_layout)
+        m_layout->draw(&painter, origin);
+}
+
+TextEngine::TextEngine() = default;
+
+TextEngine::~TextEngine() = default;
+
+QFont TextEngine::font(const design::FontDescription& description, double kerning, bool underline)
+{
+    auto it = std::find_if(m_fonts.begin(), m_fonts.end(), [&](const auto& e) { return e.first == description; });
+    QFont font;
+    if (it != m_fonts.end()) {
+        font = it->second;
+    } else {
+        font = design::toQFont(description);
+        m_fonts.emplace_back(description, font);
+    }
+    if (kerning != 0 && std::isfinite(kerning))
+        font.setLetterSpacing(QFont::AbsoluteSpacing, kerning);
+    if (underline)
+        font.setUnderline(true);
+    return font;
+}
+
+double TextEngine::lineHeight(const design::FontDescription& description)
+{
+    const QFontMetricsF metrics(font(description), referenceDevice());
+    return metrics.height() + std::max(metrics.leading(), 0.0);
+}
+
+std::size_t TextEngine::hash(const TextRequest& request)
+{
+    std::uint64_t h = 0x7465787400ull;
+    for (const auto& run : request.runs) {
+        h = mixIdentity(h, qHash(run.text));
+        h = mixIdentity(h, bitsOf(run.font.size));
+        h = mixIdentity(h, std::uint64_t(run.font.weight) * 4 + std::uint64_t(run.font.design));
+        if (run.font.family)
+            h = mixIdentity(h, std::hash<std::string>{}(*run.font.family));
+        h = mixIdentity(h, bitsOf(run.kerning) ^ (run.underline ? 1 : 0));
+        if (run.ownColor)
+            h = mixIdentity(h, bitsOf(run.ownColor->red + 3 * run.ownColor->green + 7 * run.ownColor->blue +
+                                      11 * run.ownColor->alpha));
+    }
+    h = mixIdentity(h, request.lineLimit ? std::uint64_t(*request.lineLimit) : 0xffff);
+    h = mixIdentity(h, std::uint64_t(request.alignment));
+    h = mixIdentity(h, bitsOf(request.lineSpacing));
+    return h;
+}
+
+std::shared_ptr<const PreparedText> TextEngine::prepare(const TextRequest& request, std::size_t hash,
+                                                        std::optional<double> width)
+{
+    if (width && !std::isfinite(*width))
+        width.reset();
+    auto& bucket = m_cache[hash];
+    auto entry = std::find_if(bucket.begin(), bucket.end(), [&](const Entry& e) { return e.request == request; });
+    if (entry == bucket.end()) {
+        if (m_entries >= cacheLimit) {
+            m_cache.clear();
+            m_entries = 0;
+            return prepare(request, hash, width);
+        }
+        bucket.push_back(Entry{request, {}});
+        ++m_entries;
+        entry = bucket.end() - 1;
+    }
+    for (const auto& [w, prepared] : entry->layouts)
+        if (w == width)
+            return prepared;
+    auto prepared = layout(request, width);
+    // A text is measured at a handful of widths; keep the latest few.
+    constexpr std::size_t widthsPerText = 8;
+    if (entry->layouts.size() >= widthsPerText)
+        entry->layouts.erase(entry->layouts.begin());
+    entry->layouts.emplace_back(width, prepared);
+    return prepared;
+}
+
+std::shared_ptr<const PreparedText> TextEngine::layout(const TextRequest& request, std::optional<double> width)
+{
+    QString text;
+    QList<QTextLayout::FormatRange> formats;
+    std::vector<QFont> runFonts;
+    for (const auto& run : request.runs) {
+        QTextLayout::FormatRange range;
+        range.start = int(text.size());
+        range.length = int(run.text.size());
+        runFonts.push_back(font(run.font, run.kerning, run.underline));
+        range.format.setFont(runFonts.back(), QTextCharFormat::FontPropertiesAll);
+        if (run.ownColor)
+            range.format.setForeground(QColor::fromRgbF(float(run.ownColor->red), float(run.ownColor->green),
+                                                        float(run.ownColor->blue), float(run.ownColor->alpha)));
+        text += run.text;
+        formats.push_back(range);
+    }
+    text.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    if (text.isEmpty())
+        return std::make_shared<const PreparedText>(nullptr, QSizeF(0, 0), 0, 0, std::string(), false);
+
+    const QFont baseFont = runFonts.empty() ? font({}) : runFonts.front();
+    const bool wraps = width && std::isfinite(*width);
+    const double lineWidth = wraps ? std::max(*width, 0.0) + wrapTolerance : unlimitedWidth;
+    const double spacing = std::isfinite(request.lineSpacing) ? std::max(request.lineSpacing, 0.0) : 0.0;
+
+    LaidOut laid =
+        runLayout(text, formats, baseFont, referenceDevice(), lineWidth, request.lineLimit, request.alignment, spacing);
+    bool truncated = false;
+    if (laid.more && laid.layout->lineCount() > 0) {
+        // Tail truncation: the last allowed line holds the rest of the text, cut with an ellipsis.
+        const QTextLine last = laid.layout->lineAt(laid.layout->lineCount() - 1);
+        const int start = last.textStart();
+        int runIndex = 0;
+        for (int i = 0; i < formats.size(); ++i)
+            if (formats[i].start <= start)
+                runIndex = i;
+        QString rest = text.mid(start);
+        rest.replace(QChar::LineSeparator, QLatin1Char(' '));
+        const QFontMetricsF metrics(runFonts.empty() ? baseFont : runFonts[runIndex], referenceDevice());
+        QString elided = wraps ? metrics.elidedText(rest, Qt::ElideRight, std::max(*width, 0.0))
+                               : text.mid(start, last.textLength()) + QChar(0x2026);
+        if (elided.isEmpty())
+            elided = QString(QChar(0x2026));
+        text = text.left(start) + elided;
+        QList<QTextLayout::FormatRange> clipped;
+        for (auto range : formats) {
+            if (range.start >= text.size())
+                break;
+            range.length = std::min(range.length, int(text.size()) - range.start);
+            clipped.push_back(range);
+        }
+        if (!clipped.isEmpty())
+            clipped.back().length = int(text.size()) - clipped.back().start;
+        laid = runLayout(text, clipped, baseFont, referenceDevice(), lineWidth, request.lineLimit, request.alignment,
+                         spacing);
+        truncated = true;
+    }
+    QString drawn = text;
+    drawn.replace(QChar::LineSeparator, QLatin1Char('\n'));
+    return std::make_shared<const PreparedText>(std::move(laid.layout), QSizeF(laid.width, laid.height),
+                                                laid.firstBaseline, laid.lastBaseline, drawn.toStdString(), truncated);
+}
+
+} // namespace tarnwick::ui

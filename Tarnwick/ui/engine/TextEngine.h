@@ -1,0 +1,71 @@
+#pragma once
+
+// Lays out text runs for a width, with wrapping, line limit and tail truncation, and caches the
+// results: rebuilding a tree lays out the same texts again and again. Measures with a 96-dpi
+// reference device, so a point is a pixel at scale 1 wherever the text is drawn.
+#include "design/FontDescription.h"
+#include "ui/EnvironmentValues.h"
+#include "ui/Paint.h"
+#include "ui/engine/PreparedText.h"
+
+#include <QFont>
+#include <QString>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace tarnwick::ui {
+
+struct StyledRun
+{
+    QString text;
+    design::FontDescription font;
+    double kerning = 0;
+    bool underline = false;
+    std::optional<design::Color> ownColor; // a colour other than the text's first paint
+
+    bool operator==(const StyledRun&) const = default;
+};
+
+// A text and its line settings; laid out for any number of widths.
+struct TextRequest
+{
+    std::vector<StyledRun> runs;
+    std::optional<int> lineLimit;
+    TextAlignment alignment = TextAlignment::leading;
+    double lineSpacing = 0;
+
+    bool operator==(const TextRequest&) const = default;
+};
+
+class TextEngine
+{
+public:
+    TextEngine();
+    ~TextEngine();
+
+    // The text laid out for a width (absent or infinite: no wrapping). `hash` is hash(request).
+    std::shared_ptr<const PreparedText> prepare(const TextRequest& request, std::size_t hash,
+                                                std::optional<double> width);
+    static std::size_t hash(const TextRequest& request);
+    QFont font(const design::FontDescription& description, double kerning = 0, bool underline = false);
+    // The height of one line of the font, leading included.
+    double lineHeight(const design::FontDescription& description);
+
+private:
+    struct Entry
+    {
+        TextRequest request;
+        std::vector<std::pair<std::optional<double>, std::shared_ptr<const PreparedText>>> layouts;
+    };
+
+    std::shared_ptr<const PreparedText> layout(const TextRequest& request, std::optional<double> width);
+
+    std::unordered_map<std::size_t, std::vector<Entry>> m_cache;
+    std::size_t m_entries = 0;
+    std::vector<std::pair<design::FontDescription, QFont>> m_fonts;
+};
+
+} // namespace tarnwick::ui

@@ -1,0 +1,31 @@
+#pragma once
+
+// A text field or editor: a leaf whose host lays a real widget over it. Without a widget host it
+// draws its text, or its placeholder faded, clipped to its frame.
+#include "ui/TextInput.h"
+#include "ui/engine/Node.h"
+#include "ui/engine/TextEngine.h"
+
+namespace tarnwick::ui {
+
+class TextInputNode : public Node
+{
+public:
+    TextInputNode(const ResolveContext& context, TextEngine& engine, Binding<std::string> text,
+                  TextInputOptions options, bool drawsText);
+
+    TextInputSlot slot() const;
+
+protected:
+    QSizeF measure(const ProposedSize& proposal) override;
+    void record(DisplayList& list) const override;
+    bool containsContent(const QPointF& point) const override;
+
+private:
+    TextEngine& m_engine;
+    Binding<std::string> m_text;
+    TextInputOptions m_options;
+    bool m_drawsText;
+};
+
+} // namespace tarnwick::ui

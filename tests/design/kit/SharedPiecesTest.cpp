@@ -1,0 +1,162 @@
+#include "KitScene.h"
+#include "design/TarnwickPalette.h"
+#include "design/kit/EntranceModifier.h"
+#include "design/kit/Hairline.h"
+#include "design/kit/LiquidText.h"
+#include "design/kit/MeterBar.h"
+#include "design/kit/PaneScroll.h"
+#include "design/kit/PreviewRender.h"
+#include "ui/RenderToImage.h"
+
+#include <cmath>
+#include <limits>
+
+namespace tarnwick::design {
+namespace {
+
+using SharedPieces = KitScene;
+using limits::ProviderIdentity;
+using limits::ProviderKind;
+
+TEST_F(SharedPieces, meterFillIsClampedAndNeverNarrowerThanTheBarIsHigh)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const struct
+    {
+        double fraction;
+        std::optional<double> fillWidth; // absent: track only
+    } cases[] = {{0, std::nullopt}, {-0.5, std::nullopt}, {0.5, 100}, {1.5, 200}, {0.001, 5}, {nan, 200}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fraction);
+        show(meterBar({.fraction = c.fraction, .provider = ProviderKind::codex}).id("meter"), QSizeF(200, 50));
+        at(elapsed + 5); // past the spring from the previous case
+        EXPECT_EQ(scene.frameOf("meter")->size(), QSizeF(200, 5));
+        const auto f = fills();
+        ASSERT_EQ(f.size(), c.fillWidth ? 2u : 1u);
+        EXPECT_EQ(f[0].first->paint, ui::Paint(Color::black(0.09)));
+        EXPECT_EQ(f[0].first->rect.width(), 200);
+        if (c.fillWidth) {
+            EXPECT_EQ(f[1].first->rect, QRectF(0, f[0].first->rect.top(), *c.fillWidth, 5));
+            EXPECT_EQ(f[1].first->shape.kind(), ui::Shape::Kind::capsule);
+        }
+    }
+}
+
+TEST_F(SharedPieces, meterColoursComeFromIdentityThenProvider)
+{
+    const auto light = TarnwickPalette::light();
+    ProviderIdentity other{"openrouter", "OpenRouter", "10B981", limits::ProviderGlyph::letter, std::nullopt};
+    const struct
+    {
+        std::optional<ProviderKind> provider;
+        std::optional<ProviderIdentity> identity;
+        LinearGradient expected;
+    } cases[] = {
+        {ProviderKind::claude, other, light.gradient(other)},
+        {ProviderKind::claude, std::nullopt, light.gradient(ProviderKind::claude)},
+        {std::nullopt, std::nullopt, LinearGradient{{light.secondary, light.secondary}}},
+    };
+    for (const auto& c : cases) {
+        show(meterBar({.fraction = 0.5, .provider = c.provider, .identity = c.identity}), QSizeF(100, 10));
+        EXPECT_EQ(fills()[1].first->paint, ui::Paint(c.expected));
+    }
+    show(meterBar({.fraction = 0.5, .dimmed = true}), QSizeF(100, 10), ColorScheme::dark);
+    EXPECT_EQ(fills()[0].second.opacity, 1);
+    EXPECT_EQ(fills()[0].first->paint, ui::Paint(Color::white(0.11)));
+    EXPECT_DOUBLE_EQ(fills()[1].second.opacity, 0.45);
+}
+
+TEST_F(SharedPieces, meterSpringsToANewShare)
+{
+    show(meterBar({.fraction = 0.2}), QSizeF(100, 10));
+    show(meterBar({.fraction = 0.8}), QSizeF(100, 10));
+    at(0.1);
+    const double moving = fills()[1].first->rect.width();
+    EXPECT_GT(moving, 20);
+    EXPECT_LT(moving, 80);
+    at(3);
+    EXPECT_EQ(fills()[1].first->rect.width(), 80);
+}
+
+TEST_F(SharedPieces, hairlineIsOnePointOfTheDivider)
+{
+    show(hairline().id("line"), QSizeF(120, 40));
+    EXPECT_EQ(scene.frameOf("line")->size(), QSizeF(120, 1));
+    EXPECT_EQ(fills()[0].first->paint, ui::Paint(Color::black(0.08)));
+    show(hairline(), QSizeF(120, 40), ColorScheme::dark);
+    EXPECT_EQ(fills()[0].first->paint, ui::Paint(Color::white(0.09)));
+}
+
+TEST_F(SharedPieces, paneScrollsExceptInPreviewRenders)
+{
+    const auto tall = ui::color(Color::black()).frame({.width = 50, .height = 500});
+    show(paneScroll(tall), QSizeF(200, 100));
+    EXPECT_EQ(fills()[0].second.groups.size(), 1u); // the scroll view's clip
+    EXPECT_EQ(scene.size(), QSizeF(200, 100));
+
+    show(paneScroll(tall).environment<IsPreviewRenderKey>(true).id("pane"), QSizeF(200, 100));
+    EXPECT_TRUE(fills()[0].second.groups.empty());
+    EXPECT_EQ(scene.frameOf("pane")->size(), QSizeF(200, 500));
+    EXPECT_EQ(fills()[0].first->rect.left(), 0); // leading
+}
+
+TEST_F(SharedPieces, entranceFadesInRisingAfterItsIndexDelay)
+{
+    show(ui::vstack({tarnwickEntrance(ui::color(Color::black()).frame({.width = 10, .height = 10}), 0),
+                     tarnwickEntrance(ui::color(Color::white()).frame({.width = 10, .height = 10}), 4)}));
+    auto item = [&](std::size_t i) { return fills().at(i).second; };
+    EXPECT_EQ(item(0).opacity, 0);
+    EXPECT_EQ(item(0).bounds.top(), 10);
+    at(0.1);
+    EXPECT_GT(item(0).opacity, 0);
+    EXPECT_EQ(item(1).opacity, 0);
+    at(0.25);
+    EXPECT_GT(item(1).opacity, 0);
+    EXPECT_LT(item(1).bounds.top(), 28);
+    at(3);
+    EXPECT_EQ(item(0).opacity, 1);
+    EXPECT_EQ(item(1).bounds.top(), 18);
+}
+
+TEST_F(SharedPieces, entranceIsInPlaceAtOnceUnderReduceMotionAndInImages)
+{
+    const auto card = tarnwickEntrance(ui::color(Color{1, 0, 0, 1}).frame({.width = 10, .height = 10}), 3);
+    show(card.environment<ui::ReduceMotionKey>(true));
+    EXPECT_EQ(fills()[0].second.opacity, 1);
+    EXPECT_FALSE(scene.isAnimating());
+    const QImage image = ui::renderToImage(card);
+    EXPECT_EQ(image.pixelColor(5, 5), QColor(255, 0, 0));
+}
+
+TEST_F(SharedPieces, liquidTextSlidesItsGradientWithTheDate)
+{
+    FontDescription font;
+    font.size = 30;
+    const std::vector<Color> colors{Color::black(), Color::white(), Color::black()};
+    show(liquidText("2.5×", font, colors));
+    EXPECT_DOUBLE_EQ(*scene.nextFrameDelay(), 1.0 / 30);
+    const auto [start, end] = LiquidText::gradientPoints(clock.now().sinceReference);
+    const auto drawn = scene.displayList().text("2.5×");
+    ASSERT_TRUE(drawn && drawn->paint.gradient());
+    const auto* gradient = drawn->paint.gradient();
+    EXPECT_EQ(gradient->start, start);
+    EXPECT_EQ(gradient->end, end);
+    EXPECT_EQ(end.x - start.x, 1);
+    at(1.0);
+    const auto laterText = scene.displayList().text("2.5×");
+    const auto* later = laterText->paint.gradient();
+    EXPECT_EQ(later->start, LiquidText::gradientPoints(clock.now().sinceReference).first);
+
+    // p runs through 0…1 with a period of 2π / 0.7 seconds.
+    EXPECT_DOUBLE_EQ(LiquidText::gradientPoints(0).first.x, 0.5 - 0.3);
+
+    show(liquidText("2.5×", font, colors).environment<ui::ReduceMotionKey>(true));
+    EXPECT_FALSE(scene.nextFrameDelay());
+    const auto stillText = scene.displayList().text("2.5×");
+    const auto* still = stillText->paint.gradient();
+    EXPECT_EQ(still->start, ui::UnitPoint::leading);
+    EXPECT_EQ(still->end, ui::UnitPoint::trailing);
+}
+
+} // namespace
+} // namespace tarnwick::design

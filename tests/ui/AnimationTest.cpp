@@ -1,0 +1,259 @@
+#include "ui/Animation.h"
+
+#include "TestApplication.h"
+#include "fakes/FakeClock.h"
+#include "ui/Scene.h"
+#include "ui/Transaction.h"
+#include "ui/Views.h"
+
+#include <gtest/gtest.h>
+
+namespace tarnwick::ui {
+namespace {
+
+using design::Color;
+
+TEST(Animation, curvesRunFromZeroToOneOverTheirDuration)
+{
+    const struct
+    {
+        const char* name;
+        Animation animation;
+        double half; // progress at half the duration
+    } cases[] = {
+        {"linear", Animation::linear(2), 0.5},
+        {"easeIn", Animation::easeIn(2), 0.3153},
+        {"easeOut", Animation::easeOut(2), 0.6847},
+        {"easeInOut", Animation::easeInOut(2), 0.5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.animation.progress(0), 0);
+        EXPECT_NEAR(c.animation.progress(1), c.half, 1e-3);
+        EXPECT_EQ(c.animation.progress(2), 1);
+        EXPECT_TRUE(c.animation.isFinished(2));
+        EXPECT_FALSE(c.animation.isFinished(1.9));
+    }
+}
+
+TEST(Animation, springsSettleAndOnlyUnderdampedOnesOvershoot)
+{
+    const auto bouncy = Animation::spring(0.5, 0.3);
+    const auto critical = Animation::spring(0.42, 1.0);
+    double bouncyPeak = 0, criticalPeak = 0;
+    for (double t = 0; t < 3; t += 0.005) {
+        bouncyPeak = std::max(bouncyPeak, bouncy.progress(t));
+        criticalPeak = std::max(criticalPeak, critical.progress(t));
+        if (t > 0.01) {
+            EXPECT_GT(critical.progress(t), 0);
+        }
+    }
+    EXPECT_GT(bouncyPeak, 1.2);
+    EXPECT_LE(criticalPeak, 1.0);
+    EXPECT_TRUE(critical.isFinished(critical.totalDuration()));
+    EXPECT_EQ(critical.progress(critical.totalDuration()), 1);
+    // A response of 0.42 s with damping 1 is nearly done after one response and settled within three.
+    EXPECT_GT(critical.progress(0.42), 0.95);
+    EXPECT_LT(critical.totalDuration(), 3 * 0.42);
+}
+
+TEST(Animation, delayRepeatAndAutoreverse)
+{
+    const auto delayed = Animation::linear(1).delay(0.5);
+    EXPECT_EQ(delayed.progress(0.5), 0);
+    EXPECT_DOUBLE_EQ(delayed.progress(1.0), 0.5);
+    EXPECT_DOUBLE_EQ(delayed.totalDuration(), 1.5);
+
+    const auto twice = Animation::linear(1).repeatCount(2, true);
+    EXPECT_DOUBLE_EQ(twice.progress(0.25), 0.25);
+    EXPECT_DOUBLE_EQ(twice.progress(1.25), 0.75); // on its way back
+    EXPECT_EQ(twice.progress(2), 1);
+    EXPECT_FALSE(Animation::linear(1).repeatForever().isFinished(1e9));
+    EXPECT_DOUBLE_EQ(Animation::linear(1).speed(2).progress(0.25), 0.5);
+}
+
+class SceneAnimation : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { testApplication(); }
+
+    void show(const View& view)
+    {
+        scene.setContent(view);
+        scene.update();
+    }
+    double opacity()
+    {
+        const auto drawn = scene.displayList().drawn();
+        return drawn.empty() ? -1 : drawn[0].opacity;
+    }
+    QRectF bounds(std::size_t i = 0) { return scene.displayList().drawn().at(i).bounds; }
+    void at(double seconds)
+    {
+        clock.advance(seconds - elapsed);
+        elapsed = seconds;
+        scene.advance();
+    }
+
+    platform::FakeClock clock;
+    double elapsed = 0;
+    Scene scene{Scene::Options{&clock, false}};
+};
+
+// A square whose opacity and width follow a toggle held in view state.
+View toggled(std::optional<Binding<bool>>& handle)
+{
+    return component([&handle](Context& c) {
+        auto on = c.state(false);
+        handle = on;
+        return color(Color::black())
+            .frame({.width = on.get() ? 100.0 : 20.0, .height = 10})
+            .opacity(on.get() ? 1 : 0.2);
+    });
+}
+
+TEST_F(SceneAnimation, changesMadeWithAnimationMoveOverTime)
+{
+    std::optional<Binding<bool>> on;
+    show(toggled(on));
+    EXPECT_DOUBLE_EQ(opacity(), 0.2);
+    withAnimation(Animation::linear(1), [&] { on->set(true); });
+    scene.update();
+    EXPECT_TRUE(scene.isAnimating());
+    EXPECT_EQ(scene.nextFrameDelay(), 1.0 / 60);
+    EXPECT_DOUBLE_EQ(opacity(), 0.2);
+    EXPECT_DOUBLE_EQ(bounds().width(), 20);
+    at(0.5);
+    EXPECT_NEAR(opacity(), 0.6, 1e-9);
+    EXPECT_NEAR(bounds().width(), 60, 1e-9);
+    at(1.0);
+    EXPECT_DOUBLE_EQ(opacity(), 1);
+    EXPECT_FALSE(scene.isAnimating());
+    EXPECT_FALSE(scene.nextFrameDelay());
+    // Without an animation the change lands at once.
+    on->set(false);
+    scene.update();
+    EXPECT_DOUBLE_EQ(opacity(), 0.2);
+}
+
+TEST_F(SceneAnimation, interruptedAnimationTurnsFromWhereItIs)
+{
+    std::optional<Binding<bool>> on;
+    show(toggled(on));
+    withAnimation(Animation::linear(1), [&] { on->set(true); });
+    scene.update();
+    at(0.5);
+    withAnimation(Animation::linear(1), [&] { on->set(false); });
+    scene.update();
+    EXPECT_NEAR(opacity(), 0.6, 1e-9);
+    at(1.0);
+    EXPECT_NEAR(opacity(), 0.4, 1e-9);
+}
+
+TEST_F(SceneAnimation, valueAnimationAppliesOnlyWhenItsValueChanges)
+{
+    double fraction = 0.2;
+    int unrelated = 0;
+    auto build = [&] {
+        return vstack({color(Color::black())
+                           .frame({.width = 100 * fraction, .height = 5})
+                           .animation(Animation::linear(1), fraction),
+                       text(std::to_string(unrelated))});
+    };
+    show(build());
+    fraction = 0.6;
+    show(build());
+    at(0.5);
+    EXPECT_NEAR(bounds(0).width(), 40, 1e-9);
+    at(1.0);
+    unrelated = 1;
+    fraction = 0.6;
+    show(build());
+    EXPECT_FALSE(scene.isAnimating());
+}
+
+TEST_F(SceneAnimation, insertedAndRemovedViewsRunTheirTransitions)
+{
+    std::optional<Binding<bool>> open;
+    show(component([&open](Context& c) {
+        auto isOpen = c.state(false);
+        open = isOpen;
+        return vstack({.spacing = 0},
+                      {color(Color::white()).frame({.width = 10, .height = 10}),
+                       when(isOpen.get(), color(Color::black())
+                                              .frame({.width = 10, .height = 10})
+                                              .transition(Transition::opacity().combined(Transition::offset(0, -8))))});
+    }));
+    withAnimation(Animation::linear(1), [&] { open->set(true); });
+    scene.update();
+    at(0.25);
+    auto drawn = scene.displayList().drawn();
+    ASSERT_EQ(drawn.size(), 2u);
+    EXPECT_NEAR(drawn[1].opacity, 0.25, 1e-9);
+    EXPECT_NEAR(drawn[1].bounds.top(), 10 - 8 * 0.75, 1e-9);
+    at(1);
+    EXPECT_EQ(scene.displayList().drawn()[1].opacity, 1);
+
+    withAnimation(Animation::linear(1), [&] { open->set(false); });
+    scene.update();
+    at(1.5);
+    drawn = scene.displayList().drawn();
+    ASSERT_EQ(drawn.size(), 2u); // still leaving
+    EXPECT_NEAR(drawn[0].opacity, 0.5, 1e-9);
+    at(2.0);
+    EXPECT_EQ(scene.displayList().drawn().size(), 1u);
+}
+
+TEST_F(SceneAnimation, instantScenesSkipAnimation)
+{
+    Scene instant(Scene::Options{&clock, true});
+    std::optional<Binding<bool>> on;
+    instant.setContent(toggled(on));
+    instant.update();
+    withAnimation(Animation::linear(1), [&] { on->set(true); });
+    instant.update();
+    EXPECT_EQ(instant.displayList().drawn()[0].opacity, 1);
+    EXPECT_FALSE(instant.isAnimating());
+}
+
+TEST_F(SceneAnimation, entranceOnAppearWithDelayedSpring)
+{
+    show(component([](Context& c) {
+        auto shown = c.state(false);
+        return color(Color::black())
+            .frame({.width = 10, .height = 10})
+            .opacity(shown.get() ? 1 : 0)
+            .offset(0, shown.get() ? 0 : 10)
+            .onAppear([shown] { withAnimation(Animation::spring(0.42, 1).delay(0.2), [&] { shown.set(true); }); });
+    }));
+    scene.update(); // the appear action's change
+    at(0.1);
+    EXPECT_EQ(opacity(), 0);
+    EXPECT_EQ(bounds().top(), 10);
+    at(0.3);
+    EXPECT_GT(opacity(), 0);
+    EXPECT_LT(bounds().top(), 10);
+    at(2);
+    EXPECT_EQ(opacity(), 1);
+    EXPECT_EQ(bounds().top(), 0);
+}
+
+TEST_F(SceneAnimation, timelineRebuildsOnItsScheduleWithTheDate)
+{
+    std::vector<double> dates;
+    show(timelineView({.minimumInterval = 0.5}, [&](platform::Date date) {
+        dates.push_back(date.sinceReference);
+        return text("tick");
+    }));
+    EXPECT_EQ(scene.nextFrameDelay(), 0.5);
+    at(0.2);
+    EXPECT_EQ(dates.size(), 1u);
+    at(0.5);
+    EXPECT_EQ(dates.size(), 2u);
+    EXPECT_DOUBLE_EQ(dates[1] - dates[0], 0.5);
+    show(timelineView({.minimumInterval = 0.5, .paused = true}, [](platform::Date) { return text("still"); }));
+    EXPECT_FALSE(scene.nextFrameDelay());
+}
+
+} // namespace
+} // namespace tarnwick::ui

@@ -1,0 +1,181 @@
+#include "TestApplication.h"
+#include "ui/DisplayListPainter.h"
+#include "ui/RenderToImage.h"
+#include "ui/Views.h"
+
+#include <QDir>
+#include <QImage>
+#include <gtest/gtest.h>
+
+namespace tarnwick::ui {
+namespace {
+
+using design::Color;
+
+class Drawing : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { testApplication(); }
+};
+
+TEST_F(Drawing, shapesRecordTheirRectanglePaintAndStroke)
+{
+    StrokeStyle dashed;
+    dashed.lineWidth = 2;
+    dashed.dash = {3, 1};
+    const auto rendered = renderToDisplayList(
+        zstack({Shape::roundedRectangle(6).fill(Color::white()), Shape::circle().stroke(Color::black(), dashed)})
+            .frame({.width = 40, .height = 20}));
+    const auto fills = rendered.list.drawnOf<FillOp>();
+    ASSERT_EQ(fills.size(), 1u);
+    EXPECT_EQ(fills[0].first->rect, QRectF(0, 0, 40, 20));
+    EXPECT_EQ(fills[0].first->paint, Paint(Color::white()));
+    EXPECT_EQ(fills[0].first->shape, Shape::roundedRectangle(6));
+    const auto strokes = rendered.list.drawnOf<StrokeOp>();
+    ASSERT_EQ(strokes.size(), 1u);
+    EXPECT_EQ(strokes[0].first->style, dashed);
+    EXPECT_EQ(strokes[0].first->shape.kind(), Shape::Kind::circle);
+}
+
+TEST_F(Drawing, clearFillsDrawNothing)
+{
+    EXPECT_TRUE(renderToDisplayList(color(Paint::clear()).frame({.width = 5, .height = 5})).list.drawn().empty());
+}
+
+TEST_F(Drawing, foregroundAndFontFlowDownUntilOverridden)
+{
+    design::FontDescription title;
+    title.size = 20;
+    title.weight = design::FontWeight::bold;
+    const auto rendered = renderToDisplayList(
+        vstack({text("inherits"), text("own").foreground(Color::black())}).foreground(Color::white()).font(title));
+    const auto inherits = rendered.list.text("inherits");
+    const auto own = rendered.list.text("own");
+    ASSERT_TRUE(inherits && own);
+    EXPECT_EQ(inherits->paint, Paint(Color::white()));
+    EXPECT_EQ(own->paint, Paint(Color::black()));
+    EXPECT_EQ(own->font, title);
+}
+
+TEST_F(Drawing, defaultForegroundFollowsTheColourScheme)
+{
+    const auto light = renderToDisplayList(text("x"));
+    const auto dark = renderToDisplayList(text("x").colorScheme(design::ColorScheme::dark));
+    EXPECT_EQ(light.list.texts()[0].paint, Paint(Color::black(0.85)));
+    EXPECT_EQ(dark.list.texts()[0].paint, Paint(Color::white(0.85)));
+}
+
+TEST_F(Drawing, textRunsKeepTheirOwnStyles)
+{
+    const auto rendered = renderToDisplayList(
+        text({{.text = "Worth "}, {.text = "$12", .foreground = Color{0.5, 0, 1, 1}}, {.text = " in all"}})
+            .foreground(Color::black())
+            .textCase(TextCase::uppercase));
+    const auto t = rendered.list.texts();
+    ASSERT_EQ(t.size(), 1u);
+    EXPECT_EQ(t[0].text, "WORTH $12 IN ALL");
+    ASSERT_EQ(t[0].op->runs.size(), 3u);
+    EXPECT_EQ(t[0].op->runs[1].paint, Paint(Color{0.5, 0, 1, 1}));
+    EXPECT_EQ(t[0].op->runs[2].paint, Paint(Color::black()));
+}
+
+TEST_F(Drawing, opacityNestsAndHiddenViewsDrawNothing)
+{
+    const auto rendered =
+        renderToDisplayList(vstack({color(Color::black()).frame({.width = 5, .height = 5}).opacity(0.5),
+                                    color(Color::white()).frame({.width = 5, .height = 5}).hidden()})
+                                .opacity(0.5));
+    const auto drawn = rendered.list.drawn();
+    ASSERT_EQ(drawn.size(), 1u);
+    EXPECT_DOUBLE_EQ(drawn[0].opacity, 0.25);
+    EXPECT_EQ(rendered.size, QSizeF(5, 18));
+}
+
+TEST_F(Drawing, effectsNestAsGroupsAroundTheirContent)
+{
+    const auto rendered = renderToDisplayList(color(Color::black())
+                                                  .frame({.width = 10, .height = 10})
+                                                  .clipShape(Shape::circle())
+                                                  .shadow(Color::black(0.3), 4, 0, 2)
+                                                  .scaleEffect(2, UnitPoint::topLeading)
+                                                  .offset(5, 0));
+    const auto drawn = rendered.list.drawn();
+    ASSERT_EQ(drawn.size(), 1u);
+    ASSERT_EQ(drawn[0].groups.size(), 3u);
+    EXPECT_EQ(drawn[0].groups[1]->shadow, (ShadowStyle{Color::black(0.3), 4, 0, 2}));
+    EXPECT_EQ(drawn[0].groups[2]->clipShape->kind(), Shape::Kind::circle);
+    // The offset moves the content; the scale doubles it about its top-leading corner.
+    EXPECT_EQ(drawn[0].bounds, QRectF(5, 0, 20, 20));
+}
+
+TEST_F(Drawing, symbolsAreSizedByTheFontAndTintedByTheForeground)
+{
+    design::FontDescription font;
+    font.size = 13.76;
+    font.weight = design::FontWeight::medium;
+    const auto rendered = renderToDisplayList(symbol("magnifyingglass").font(font).foreground(Color::white()));
+    const auto symbols = rendered.list.drawnOf<SymbolOp>();
+    ASSERT_EQ(symbols.size(), 1u);
+    EXPECT_EQ(symbols[0].first->name, "magnifyingglass");
+    EXPECT_NE(symbols[0].first->file.find("magnifying-glass.svg"), std::string::npos);
+    EXPECT_NEAR(symbols[0].first->frame.width(), 16, 1e-9);
+    EXPECT_EQ(symbols[0].first->tint, Paint(Color::white()));
+    EXPECT_TRUE(renderToDisplayList(symbol("no.such.symbol")).list.drawnOf<SymbolOp>()[0].first->file.empty());
+}
+
+// Pixels of a few renders, written next to the test binary for a look.
+TEST_F(Drawing, rendersImagesAtTheScale)
+{
+    const View view =
+        hstack({.spacing = 0}, {color(Color{1, 0, 0, 1}).frame({.width = 10, .height = 10}),
+                                Shape::circle().fill(Color{0, 0, 1, 1}).frame({.width = 10, .height = 10})})
+            .padding(5)
+            .background(Color{0, 1, 0, 1}, Shape::roundedRectangle(4));
+    const QImage image = renderToImage(view, 2);
+    ASSERT_EQ(image.size(), QSize(60, 40));
+    EXPECT_EQ(image.devicePixelRatio(), 2);
+    EXPECT_EQ(image.pixelColor(20, 20), QColor(255, 0, 0));
+    EXPECT_EQ(image.pixelColor(40, 20), QColor(0, 0, 255));
+    EXPECT_EQ(image.pixelColor(30, 4), QColor(0, 255, 0));
+    // The rounded corner leaves the very corner transparent.
+    EXPECT_EQ(image.pixelColor(0, 0).alpha(), 0);
+    image.save(QDir(QCoreApplication::applicationDirPath()).filePath("ui-render-shapes.png"));
+}
+
+TEST_F(Drawing, shadowsDarkenBelowTheShape)
+{
+    const View view =
+        color(Color::white()).frame({.width = 20, .height = 20}).shadow(Color::black(0.5), 4, 0, 6).padding(20);
+    const QImage image = renderToImage(view, 1);
+    ASSERT_EQ(image.size(), QSize(60, 60));
+    EXPECT_EQ(image.pixelColor(30, 30), QColor(255, 255, 255));
+    EXPECT_GT(image.pixelColor(30, 43).alpha(), 40);                               // below the shape
+    EXPECT_LT(image.pixelColor(30, 17).alpha(), image.pixelColor(30, 43).alpha()); // less above
+    EXPECT_EQ(image.pixelColor(2, 2).alpha(), 0);
+}
+
+TEST_F(Drawing, softClipCutsRoundCorners)
+{
+    const QImage image =
+        renderToImage(color(Color{1, 0, 0, 1}).frame({.width = 20, .height = 20}).clipShape(Shape::circle()), 1);
+    EXPECT_EQ(image.pixelColor(10, 10), QColor(255, 0, 0));
+    EXPECT_EQ(image.pixelColor(1, 1).alpha(), 0);
+}
+
+TEST_F(Drawing, tintedSymbolDrawsInItsColour)
+{
+    design::FontDescription font;
+    font.size = 43;
+    const QImage image = renderToImage(symbol("square.fill").font(font).foreground(Color{0, 0, 1, 1}), 1);
+    ASSERT_FALSE(image.isNull());
+    const QColor centre = image.pixelColor(image.width() / 2, image.height() / 2);
+    EXPECT_EQ(centre, QColor(0, 0, 255));
+}
+
+TEST_F(Drawing, nothingToDrawGivesANullImage)
+{
+    EXPECT_TRUE(renderToImage(View()).isNull());
+}
+
+} // namespace
+} // namespace tarnwick::ui

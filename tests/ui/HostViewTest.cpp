@@ -1,0 +1,193 @@
+#include "ui/HostView.h"
+
+#include "TestApplication.h"
+#include "fakes/FakeClock.h"
+#include "platform/observe/Published.h"
+#include "ui/Transaction.h"
+#include "ui/Views.h"
+
+#include <QEventLoop>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace tarnwick::ui {
+namespace {
+
+using design::Color;
+
+class HostViews : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { testApplication(); }
+
+    static void send(QWidget& widget, QEvent::Type type, QPointF at)
+    {
+        QMouseEvent event(type, at, widget.mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                          type == QEvent::MouseButtonRelease || type == QEvent::MouseMove ? Qt::NoButton
+                                                                                          : Qt::LeftButton,
+                          Qt::NoModifier);
+        QCoreApplication::sendEvent(&widget, &event);
+    }
+};
+
+TEST_F(HostViews, pointerEventsReachTheViews)
+{
+    bool hovered = false;
+    int taps = 0;
+    HostView host(button([&] { ++taps; }, color(Color::black()).frame({.width = 40, .height = 40}))
+                      .onHover([&](bool h) { hovered = h; })
+                      .frame({.maxWidth = infinity, .maxHeight = infinity, .alignment = Alignment::topLeading}));
+    host.resize(100, 100);
+    host.show();
+    host.flush();
+    send(host, QEvent::MouseMove, {10, 10});
+    EXPECT_TRUE(hovered);
+    send(host, QEvent::MouseButtonPress, {10, 10});
+    send(host, QEvent::MouseButtonRelease, {10, 10});
+    EXPECT_EQ(taps, 1);
+    send(host, QEvent::MouseMove, {80, 80});
+    EXPECT_FALSE(hovered);
+}
+
+TEST_F(HostViews, observedChangesRebuildOncePerTurn)
+{
+    platform::Published<int> model(0);
+    int builds = 0;
+    HostView host(component([&](Context&) {
+        ++builds;
+        return text(std::to_string(model.get()));
+    }));
+    host.observe(model);
+    host.resize(100, 30);
+    host.show();
+    QCoreApplication::processEvents();
+    const int before = builds;
+    model.set(1);
+    model.set(2);
+    model.set(3);
+    EXPECT_EQ(builds, before);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(builds, before + 1);
+    EXPECT_EQ(host.scene().displayList().texts()[0].text, "3");
+}
+
+TEST_F(HostViews, contentSizingFollowsTheIdealSize)
+{
+    platform::Published<double> width(40);
+    HostView host(
+        component([&](Context&) { return color(Color::black()).frame({.width = width.get(), .height = 10}); }),
+        HostView::Options{HostView::Sizing::content, nullptr, true});
+    host.observe(width);
+    host.flush();
+    EXPECT_EQ(host.sizeHint(), QSize(40, 10));
+    width.set(75.5);
+    host.flush();
+    EXPECT_EQ(host.sizeHint(), QSize(76, 10));
+}
+
+TEST_F(HostViews, framesTickOnlyWhileSomethingMovesAndTheHostIsShown)
+{
+    platform::FakeClock clock;
+    std::optional<Binding<bool>> on;
+    HostView host(component([&](Context& c) {
+                      on = c.state(false);
+                      return color(Color::black()).frame({.width = 10, .height = 10}).opacity(on->get() ? 1 : 0);
+                  }),
+                  HostView::Options{HostView::Sizing::container, &clock, false});
+    auto shownOpacity = [&] { return host.scene().displayList().drawn().at(0).opacity; };
+    auto waitForFrames = [] {
+        QEventLoop loop;
+        QTimer::singleShot(60, &loop, &QEventLoop::quit);
+        loop.exec();
+    };
+    host.resize(20, 20);
+    host.show();
+    host.flush();
+    withAnimation(Animation::linear(1), [&] { on->set(true); });
+    host.flush();
+    clock.advance(0.5);
+    waitForFrames();
+    EXPECT_DOUBLE_EQ(shownOpacity(), 0.5);
+
+    host.hide();
+    clock.advance(0.25);
+    waitForFrames();
+    EXPECT_DOUBLE_EQ(shownOpacity(), 0.5); // nothing ticked while hidden
+
+    host.show();
+    clock.advance(0.25);
+    waitForFrames();
+    EXPECT_DOUBLE_EQ(shownOpacity(), 1);
+    EXPECT_FALSE(host.scene().nextFrameDelay());
+}
+
+TEST_F(HostViews, textInputsAreRealWidgetsBoundToTheirText)
+{
+    platform::Published<std::string> name("Ada");
+    platform::Published<bool> focused(false);
+    int submitted = 0;
+    Binding<std::string> nameBinding([&] { return name.get(); }, [&](std::string v) { name.set(std::move(v)); });
+    Binding<bool> focus([&] { return focused.get(); }, [&](bool v) { focused.set(v); });
+    HostView host(component([&](Context&) {
+        return vstack(
+            {text("Name"),
+             textInput(nameBinding, {.placeholder = "Your name", .focused = focus, .onSubmit = [&] { ++submitted; }})
+                 .id("field")});
+    }));
+    host.observe(name);
+    host.observe(focused);
+    host.resize(300, 100);
+    host.show();
+    host.flush();
+    auto fields = host.findChildren<QLineEdit*>();
+    ASSERT_EQ(fields.size(), 1);
+    QLineEdit* field = fields.front();
+    EXPECT_EQ(field->text(), "Ada");
+    EXPECT_EQ(field->placeholderText(), "Your name");
+    EXPECT_EQ(QRectF(field->geometry()), host.scene().frameOf("field")->toAlignedRect());
+    // The widget draws the text; the view does not draw it a second time.
+    EXPECT_FALSE(host.scene().displayList().text("Ada"));
+
+    host.activateWindow();
+    field->setFocus();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(focused.get());
+    field->end(false);
+    field->insert("!");
+    Q_EMIT field->textEdited(field->text());
+    Q_EMIT field->returnPressed();
+    EXPECT_EQ(name.get(), "Ada!");
+    EXPECT_EQ(submitted, 1);
+
+    name.set("Grace");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(field->text(), "Grace");
+
+    // Leaving the tree removes the widget.
+    host.setContent(text("gone"));
+    host.flush();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(host.findChildren<QLineEdit*>().isEmpty());
+}
+
+TEST_F(HostViews, offscreenTextInputsDrawTheirTextOrPlaceholder)
+{
+    std::string value;
+    Binding<std::string> binding([&] { return value; }, [&](std::string v) { value = std::move(v); });
+    Scene scene(Scene::Options{nullptr, true});
+    scene.setContent(textInput(binding, {.placeholder = "Search"}));
+    scene.update();
+    auto placeholder = scene.displayList().text("Search");
+    ASSERT_TRUE(placeholder);
+    EXPECT_EQ(placeholder->paint, Paint(Color::black(0.85 * 0.5)));
+    value = "secret";
+    scene.setContent(textInput(binding, {.secure = true}));
+    scene.update();
+    EXPECT_TRUE(scene.displayList().text("\u2022\u2022\u2022\u2022\u2022\u2022"));
+    EXPECT_EQ(scene.size().width(), 180);
+}
+
+} // namespace
+} // namespace tarnwick::ui

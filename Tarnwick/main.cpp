@@ -1,9 +1,12 @@
 // Process entry: chooses between a command-line mode and the interactive tray application.
+#include "app/Activation.h"
 #include "app/CommandLine.h"
 #include "app/InstallationPolicy.h"
 #include "app/SingleInstanceLock.h"
 #include "platform/files/Paths.h"
 #include "platform/http/CurlHttpTransport.h"
+
+#include <QCoreApplication>
 
 #include <cstdio>
 #include <optional>
@@ -23,8 +26,12 @@ int main(int argc, char** argv)
     std::optional<app::SingleInstanceLock> productionInstanceLock;
     if (app::InstallationPolicy::isProductionBundle()) {
         productionInstanceLock.emplace(platform::Paths::fromEnvironment().supportDir);
-        if (!productionInstanceLock->acquire())
+        if (!productionInstanceLock->acquire()) {
+            // Another instance runs: ask it to show itself instead.
+            QCoreApplication application(argc, argv);
+            app::Activation::post(app::Activation::handOverAction(arguments));
             return 0;
+        }
     }
     std::fputs("tarnwick: this build has no tray interface yet.\n", stderr);
     return 0;

@@ -1,13 +1,18 @@
 #include "analytics/AnalyticsIndexFile.h"
 
 #include "analytics/UsageRecordJson.h"
-#include "platform/files/FileIO.h"
 #include "platform/json/JsonWriter.h"
 
 #include <array>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
+#include <fcntl.h>
+#include <optional>
 #include <simdjson.h>
+#include <sys/stat.h>
 #include <tuple>
+#include <unistd.h>
 #include <utility>
 
 namespace tarnwick::analytics {
@@ -396,23 +401,102 @@ void put(JsonStreamWriter& writer, const UsageRecord& record)
     encode(writer, record);
 }
 
+// Where an encoded index goes: kept whole in `out`, or, given a descriptor, written out in chunks
+// as it grows, so that a large index never sits in memory twice.
+class Sink
+{
+public:
+    Sink(std::string& out, int fd) : m_out(out), m_fd(fd) {}
+
+    // Called between members; writes out what has gathered once it is large enough.
+    void pause()
+    {
+        if (m_fd >= 0 && m_out.size() >= chunkSize)
+            flush();
+    }
+
+    // Writes out everything gathered; false once a write failed (errno tells why).
+    bool flush()
+    {
+        std::string_view rest = m_out;
+        while (m_ok && !rest.empty()) {
+            const ssize_t written = ::write(m_fd, rest.data(), rest.size());
+            if (written < 0 && errno == EINTR)
+                continue;
+            if (written < 0) {
+                m_ok = false;
+                m_errno = errno;
+                break;
+            }
+            rest.remove_prefix(static_cast<std::size_t>(written));
+        }
+        m_out.clear();
+        return m_ok;
+    }
+
+    int error() const { return m_errno; }
+
+private:
+    static constexpr std::size_t chunkSize = 1 << 20;
+    std::string& m_out;
+    int m_fd;
+    bool m_ok = true;
+    int m_errno = 0;
+};
+
 // std::map iterates in byte order of its keys, which is the sorted key order of the document.
-template <class T> void put(JsonStreamWriter& writer, const AnalyticsIndex::Map<T>& map)
+template <class T> void put(JsonStreamWriter& writer, const AnalyticsIndex::Map<T>& map, Sink& sink)
 {
     writer.beginObject();
     for (const auto& [key, value] : map) {
         writer.key(key);
         put(writer, value);
+        sink.pause();
     }
     writer.endObject();
 }
 
-void put(JsonStreamWriter& writer, const AnalyticsIndex::StringSet& set)
+void put(JsonStreamWriter& writer, const AnalyticsIndex::StringSet& set, Sink& sink)
 {
     writer.beginArray();
-    for (const auto& member : set)
+    for (const auto& member : set) {
         writer.string(member);
+        sink.pause();
+    }
     writer.endArray();
+}
+
+// Encodes the whole document through `sink`; false when it holds a non-finite number.
+bool encode(const AnalyticsIndex& index, std::string& out, Sink& sink)
+{
+    JsonStreamWriter writer(out);
+    writer.beginObject();
+    writer.key("claudeFiles");
+    put(writer, index.claudeFiles, sink);
+    writer.key("codexFiles");
+    put(writer, index.codexFiles, sink);
+    writer.key("codexRawEvents");
+    writer.integer(index.codexRawEvents);
+    writer.key("codexRecords");
+    put(writer, index.codexRecords, sink);
+    writer.key("codexSessionKeys");
+    put(writer, index.codexSessionKeys, sink);
+    writer.key("codexSignatures");
+    put(writer, index.codexSignatures, sink);
+    writer.key("version");
+    writer.integer(index.version);
+    writer.endObject();
+    return writer.ok();
+}
+
+Error nonFiniteError()
+{
+    return Error{"json", 1, "The analytics index holds a cost or time that is not a finite number"};
+}
+
+Error posixError(int code, const std::filesystem::path& file)
+{
+    return Error{"posix", code, "Could not write " + file.string() + ": " + std::strerror(code)};
 }
 
 } // namespace
@@ -424,47 +508,68 @@ std::optional<AnalyticsIndex> decodeAnalyticsIndex(std::string_view json)
 
 AnalyticsIndex readAnalyticsIndex(const std::filesystem::path& file)
 {
-    simdjson::padded_string json;
-    {
-        auto bytes = platform::readBoundedFile(file, maxAnalyticsIndexBytes);
-        if (!bytes)
-            return {};
-        json = simdjson::padded_string(*bytes);
-    } // the unpadded copy is released before parsing
-    return decode(json).value_or(AnalyticsIndex{});
+    // Straight into the parser's padded buffer: the file can be tens of megabytes. It is only
+    // ever replaced whole, so the size it has when opened is the size to read. Opened without
+    // blocking, so that something other than a regular file in its place cannot stall the scan.
+    const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return {};
+    struct stat info = {};
+    std::optional<simdjson::padded_string> json;
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
+        static_cast<std::uint64_t>(info.st_size) <= maxAnalyticsIndexBytes) {
+        json.emplace(static_cast<std::size_t>(info.st_size));
+        std::size_t filled = 0;
+        while (filled < json->size()) {
+            const ssize_t count = ::read(fd, json->data() + filled, json->size() - filled);
+            if (count < 0 && errno == EINTR)
+                continue;
+            if (count <= 0)
+                break;
+            filled += static_cast<std::size_t>(count);
+        }
+        if (filled != json->size())
+            json.reset();
+    }
+    ::close(fd);
+    if (!json)
+        return {};
+    return decode(*json).value_or(AnalyticsIndex{});
 }
 
 platform::Result<std::string> encodeAnalyticsIndex(const AnalyticsIndex& index)
 {
     std::string out;
-    JsonStreamWriter writer(out);
-    writer.beginObject();
-    writer.key("claudeFiles");
-    put(writer, index.claudeFiles);
-    writer.key("codexFiles");
-    put(writer, index.codexFiles);
-    writer.key("codexRawEvents");
-    writer.integer(index.codexRawEvents);
-    writer.key("codexRecords");
-    put(writer, index.codexRecords);
-    writer.key("codexSessionKeys");
-    put(writer, index.codexSessionKeys);
-    writer.key("codexSignatures");
-    put(writer, index.codexSignatures);
-    writer.key("version");
-    writer.integer(index.version);
-    writer.endObject();
-    if (!writer.ok())
-        return Error{"json", 1, "The analytics index holds a cost or time that is not a finite number"};
+    Sink whole(out, -1);
+    if (!encode(index, out, whole))
+        return nonFiniteError();
     return out;
 }
 
 platform::Result<void> writeAnalyticsIndex(const std::filesystem::path& file, const AnalyticsIndex& index)
 {
-    auto bytes = encodeAnalyticsIndex(index);
-    if (!bytes)
-        return bytes.error();
-    return platform::writeFileAtomically(file, *bytes);
+    // Into a temporary file beside it, which then replaces it.
+    std::string temp = (file.parent_path() / ("." + file.filename().string() + ".XXXXXX")).string();
+    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0)
+        return posixError(errno, file);
+    std::string out;
+    Sink sink(out, fd);
+    const bool encoded = encode(index, out, sink);
+    int failure = 0;
+    if (!sink.flush())
+        failure = sink.error();
+    else if (::fchmod(fd, 0600) != 0 || ::fsync(fd) != 0)
+        failure = errno;
+    if (::close(fd) != 0 && failure == 0)
+        failure = errno;
+    if (encoded && failure == 0 && ::rename(temp.c_str(), file.c_str()) != 0)
+        failure = errno;
+    if (!encoded || failure != 0) {
+        ::unlink(temp.c_str());
+        return encoded ? posixError(failure, file) : nonFiniteError();
+    }
+    return {};
 }
 
 } // namespace tarnwick::analytics

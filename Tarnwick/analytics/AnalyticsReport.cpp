@@ -4,10 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <limits>
-#include <map>
 #include <set>
-#include <unordered_set>
+#include <unordered_map>
 
 namespace tarnwick::analytics {
 namespace {
@@ -162,72 +162,110 @@ std::vector<std::string> AnalyticsReport::reconciliationIssues() const
 AnalyticsReport makeReport(const AnalyticsIndex& index, std::span<const FileMetadata> codexFiles,
                            std::span<const FileMetadata> claudeFiles, std::uint64_t sourceBytes, platform::Date now)
 {
-    // 1. One copy of every Claude message across all files: the most tokens, then the later timestamp text.
+    // 1. One copy of every Claude message across all files: the most tokens, then the later
+    // timestamp text; on a full tie the first visited (files in path order) stays.
     struct Kept
     {
+        std::string_view identifier;
         const ClaudeMessageUsage* message;
         const std::string* path;
     };
-    std::map<std::string_view, Kept> merged;
+    std::size_t messageCount = 0;
+    for (const auto& entry : index.claudeFiles)
+        messageCount += entry.second.messages.size();
+    std::vector<Kept> merged;
+    merged.reserve(messageCount);
+    std::unordered_map<std::string_view, std::size_t> slots;
+    slots.reserve(messageCount);
     Wide claudeRaw = 0;
     for (const auto& [path, state] : index.claudeFiles) {
         claudeRaw += state.rawEvents;
         for (const auto& [identifier, message] : state.messages) {
-            const auto [at, inserted] = merged.try_emplace(identifier, Kept{&message, &path});
-            if (inserted)
+            const auto [at, inserted] = slots.try_emplace(identifier, merged.size());
+            if (inserted) {
+                merged.push_back(Kept{identifier, &message, &path});
                 continue;
-            const WideUnsigned stored = categorySum(at->second.message->counters);
+            }
+            Kept& kept = merged[at->second];
+            const WideUnsigned stored = categorySum(kept.message->counters);
             const WideUnsigned candidate = categorySum(message.counters);
-            if (candidate > stored || (candidate == stored && at->second.message->timestamp < message.timestamp))
-                at->second = Kept{&message, &path};
+            if (candidate > stored || (candidate == stored && kept.message->timestamp < message.timestamp))
+                kept = Kept{identifier, &message, &path};
         }
     }
+    // Records add their messages' costs in identifier order, so that every scan sums alike.
+    std::sort(merged.begin(), merged.end(), [](const Kept& a, const Kept& b) { return a.identifier < b.identifier; });
 
     // 2-3. The Codex records as aggregated by the scan, plus one record per kept Claude message.
-    AnalyticsIndex::Map<UsageRecord> byId = index.codexRecords;
-    std::unordered_set<std::string> sessionKeys;
-    for (const auto& [identifier, kept] : merged) {
+    // Keys are built in reused buffers: only new records and sessions allocate.
+    std::vector<UsageRecord> records;
+    std::vector<std::string_view> ids; // each record's key, in step with `records`
+    std::unordered_map<std::string_view, std::size_t> recordAt;
+    std::deque<std::string> claudeIds; // the keys of Claude records, which the index does not hold
+    records.reserve(index.codexRecords.size());
+    for (const auto& [id, record] : index.codexRecords) {
+        recordAt.emplace(id, records.size());
+        records.push_back(record);
+        ids.push_back(id);
+    }
+    AnalyticsIndex::StringSet sessionKeys;
+    std::string sessionKey;
+    std::string id;
+    UsageRecord record{.provider = ProviderKind::claude,
+                       .harness = std::string(limits::harnessName(ProviderKind::claude))};
+    for (const Kept& kept : merged) {
         const ClaudeMessageUsage& message = *kept.message;
-        const bool newSession = sessionKeys.insert(*kept.path + "|" + message.day + "|" + message.model).second;
-        UsageRecord record{
-            .day = message.day,
-            .provider = ProviderKind::claude,
-            .harness = std::string(limits::harnessName(ProviderKind::claude)),
-            .model = message.model,
-            .input = message.counters.input,
-            .cached = message.counters.cached,
-            .cacheWrite5m = message.counters.cacheWrite5m,
-            .cacheWrite1h = message.counters.cacheWrite1h,
-            .output = message.counters.output,
-            .tokens = message.counters.total,
-            .costs = message.costs,
-            .events = 1,
-            .sessions = newSession ? 1 : 0,
-            .pricingQuality = message.pricingQuality,
-            .pricingReference = message.pricingReference,
-            .longContextEvents = message.isLongContext ? 1 : 0,
-            .fastEvents = message.isFast ? 1 : 0,
-            .usInferenceEvents = message.isUSInference ? 1 : 0,
-        };
-        std::string id = record.id();
-        if (const auto existing = byId.find(id); existing != byId.end())
-            existing->second.add(record);
-        else
-            byId.emplace(std::move(id), std::move(record));
+        sessionKey.assign(*kept.path).append("|").append(message.day).append("|").append(message.model);
+        const bool newSession = !sessionKeys.contains(sessionKey);
+        if (newSession)
+            sessionKeys.emplace(sessionKey);
+        record.day.assign(message.day);
+        record.model.assign(message.model);
+        record.input = message.counters.input;
+        record.cached = message.counters.cached;
+        record.cacheWrite5m = message.counters.cacheWrite5m;
+        record.cacheWrite1h = message.counters.cacheWrite1h;
+        record.output = message.counters.output;
+        record.tokens = message.counters.total;
+        record.costs = message.costs;
+        record.events = 1;
+        record.sessions = newSession ? 1 : 0;
+        record.pricingQuality = message.pricingQuality;
+        record.pricingReference.assign(message.pricingReference);
+        record.longContextEvents = message.isLongContext ? 1 : 0;
+        record.fastEvents = message.isFast ? 1 : 0;
+        record.usInferenceEvents = message.isUSInference ? 1 : 0;
+        id.assign(record.day).append("|").append(limits::rawValue(record.provider)).append("|");
+        id.append(record.harness).append("|").append(record.model);
+        if (const auto existing = recordAt.find(id); existing != recordAt.end()) {
+            records[existing->second].add(record);
+            continue;
+        }
+        const std::string_view key = claudeIds.emplace_back(id);
+        recordAt.emplace(key, records.size());
+        records.push_back(record);
+        ids.push_back(key);
     }
 
-    // 4. Sorted by day, provider raw value ("claude" first), then model as a file browser orders names.
-    AnalyticsReport report;
-    report.records.reserve(byId.size());
-    for (auto& entry : byId)
-        report.records.push_back(std::move(entry.second));
-    std::stable_sort(report.records.begin(), report.records.end(), [](const UsageRecord& a, const UsageRecord& b) {
+    // 4. Sorted by day, provider raw value ("claude" first), then model as a file browser orders
+    // names; records that compare equal stay in key order.
+    std::vector<std::size_t> order(records.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return ids[a] < ids[b]; });
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t left, std::size_t right) {
+        const UsageRecord& a = records[left];
+        const UsageRecord& b = records[right];
         if (a.day != b.day)
             return a.day < b.day;
         if (a.provider != b.provider)
             return limits::rawValue(a.provider) < limits::rawValue(b.provider);
         return localizedStandardLess(a.model, b.model);
     });
+    AnalyticsReport report;
+    report.records.reserve(records.size());
+    for (const std::size_t at : order)
+        report.records.push_back(std::move(records[at]));
 
     // 5-6. Day range, time and counts.
     if (!report.records.empty()) {

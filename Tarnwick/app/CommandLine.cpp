@@ -1,6 +1,8 @@
 #include "app/CommandLine.h"
 
 #include "app/ClaudeDiagnosisMode.h"
+#include "app/HistoryModes.h"
+#include "app/LiveLimitsModes.h"
 
 #include <algorithm>
 #include <functional>
@@ -18,7 +20,11 @@ struct Mode
 const std::vector<Mode>& modes()
 {
     static const std::vector<Mode> table{
+        {{"--self-test"}, runSelfTest},
+        {{"--check-live-limits"}, runCheckLiveLimits},
         {{"--diagnose-claude"}, runDiagnoseClaude},
+        {{"--verify-report"}, runVerifyReport},
+        {{"--scan-analytics", "--rebuild-analytics"}, runScanAnalytics},
     };
     return table;
 }

@@ -1,0 +1,74 @@
+#pragma once
+
+// A small record of the last successful scan, kept beside the index: the reading state of every
+// log, the identity of the index file and a digest of the report it saved. A scan that finds
+// every log as recorded and both files untouched can return the saved report without loading
+// the index, which for a large history is most of the work. Only the history scan uses it; a
+// missing, unreadable or stale checkpoint just means the full scan runs.
+#include "analytics/AnalyticsIndex.h"
+#include "platform/core/Result.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tarnwick::analytics {
+
+struct ScanCheckpoint
+{
+    static constexpr std::string_view fileName = "analytics-scan-checkpoint";
+
+    // What tells one version of a file from another without reading it: replacing a file
+    // atomically gives it a new inode, writing it in place new times.
+    struct FileIdentity
+    {
+        std::uint64_t device = 0;
+        std::uint64_t inode = 0;
+        std::uint64_t size = 0;
+        std::int64_t modifiedSeconds = 0;
+        std::int64_t modifiedNanoseconds = 0;
+        std::int64_t changedSeconds = 0;
+        std::int64_t changedNanoseconds = 0;
+
+        // None when the file cannot be inspected.
+        static std::optional<FileIdentity> of(const std::filesystem::path& file);
+        bool operator==(const FileIdentity&) const = default;
+    };
+
+    // The part of a log's reading state that decides whether it must be read.
+    struct LogState
+    {
+        std::uint64_t offset = 0;
+        std::uint64_t fileSize = 0;
+        double modificationTime = 0;
+
+        bool operator==(const LogState&) const = default;
+    };
+    using LogStates = std::map<std::string, LogState, std::less<>>;
+
+    FileIdentity index;
+    std::uint64_t reportDigest = 0; // see digestOfReport()
+    LogStates codexFiles;
+    LogStates claudeFiles;
+
+    // A digest of a saved report's bytes that leaves out its scan time, so that re-dating the
+    // report keeps it.
+    static std::uint64_t digestOfReport(std::string_view json);
+
+    // The reading states of `scanIndex`, the index file written from it and the saved report.
+    static ScanCheckpoint of(const AnalyticsIndex& scanIndex, const FileIdentity& indexFile,
+                             std::string_view reportJson);
+
+    // None when the file is missing, unreadable or not a checkpoint of this format.
+    static std::optional<ScanCheckpoint> read(const std::filesystem::path& file);
+    // Replaces `file` atomically.
+    platform::Result<void> write(const std::filesystem::path& file) const;
+
+    bool operator==(const ScanCheckpoint&) const = default;
+};
+
+} // namespace tarnwick::analytics

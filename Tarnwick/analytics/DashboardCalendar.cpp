@@ -1,5 +1,7 @@
 #include "analytics/DashboardCalendar.h"
 
+#include "platform/clock/CivilDate.h"
+
 #include <algorithm>
 #include <cmath>
 #include <ctime>
@@ -14,55 +16,16 @@
 namespace tarnwick::analytics::DashboardCalendar {
 namespace {
 
+using platform::CivilDate;
+using platform::civilFromDays;
 using platform::Date;
+using platform::daysFromCivil;
+using platform::daysInMonth;
+using platform::floorDivide;
 
 constexpr std::int64_t secondsPerDay = 86400;
 // Dates this far from 1970 are clamped before they reach the C library (as TarnwickFormat does).
 constexpr double dateLimitSeconds = 1e13;
-
-std::int64_t floorDivide(std::int64_t value, std::int64_t divisor)
-{
-    const std::int64_t quotient = value / divisor;
-    return quotient * divisor > value ? quotient - 1 : quotient;
-}
-
-// Days since 1970-01-01 of a proleptic Gregorian date.
-std::int64_t daysFromCivil(std::int64_t year, unsigned month, unsigned day)
-{
-    year -= month <= 2 ? 1 : 0;
-    const std::int64_t era = (year >= 0 ? year : year - 399) / 400;
-    const auto yearOfEra = static_cast<unsigned>(year - era * 400);
-    const unsigned dayOfYear = (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5 + day - 1;
-    const unsigned dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
-    return era * 146097 + static_cast<std::int64_t>(dayOfEra) - 719468;
-}
-
-struct Civil
-{
-    std::int64_t year;
-    unsigned month;
-    unsigned day;
-};
-
-Civil civilFromDays(std::int64_t days)
-{
-    days += 719468;
-    const std::int64_t era = (days >= 0 ? days : days - 146096) / 146097;
-    const auto dayOfEra = static_cast<unsigned>(days - era * 146097);
-    const unsigned yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
-    const unsigned dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
-    const unsigned shiftedMonth = (5 * dayOfYear + 2) / 153;
-    const unsigned day = dayOfYear - (153 * shiftedMonth + 2) / 5 + 1;
-    const unsigned month = shiftedMonth < 10 ? shiftedMonth + 3 : shiftedMonth - 9;
-    return {static_cast<std::int64_t>(yearOfEra) + era * 400 + (month <= 2 ? 1 : 0), month, day};
-}
-
-unsigned daysInMonth(std::int64_t year, unsigned month)
-{
-    static constexpr unsigned lengths[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-    return month == 2 && leap ? 29 : lengths[month - 1];
-}
 
 // Local wall-clock seconds since 1970 (as if the local time were UTC) of an instant.
 std::int64_t localWall(std::int64_t seconds)
@@ -141,7 +104,7 @@ std::optional<DayNumber> dayNumber(std::string_view key)
 
 std::string dayKey(DayNumber day)
 {
-    const Civil civil = civilFromDays(std::clamp(day, firstDay, lastDay));
+    const CivilDate civil = civilFromDays(std::clamp(day, firstDay, lastDay));
     std::string key(10, '-');
     const auto put = [&key](std::size_t at, std::int64_t value, int width) {
         for (int i = width - 1; i >= 0; --i) {

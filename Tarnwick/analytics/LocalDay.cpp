@@ -1,5 +1,7 @@
 #include "analytics/LocalDay.h"
 
+#include "platform/clock/CivilDate.h"
+
 #include "analytics/TarnwickFormat.h"
 
 #include <algorithm>
@@ -10,7 +12,12 @@
 namespace tarnwick::analytics {
 namespace {
 
+using platform::CivilDate;
+using platform::civilFromDays;
 using platform::Date;
+using platform::daysFromCivil;
+using platform::daysInMonth;
+using platform::floorDivide;
 
 constexpr std::int64_t secondsPerDay = 86400;
 constexpr std::int64_t secondsPerHour = 3600;
@@ -30,50 +37,6 @@ constexpr std::uint64_t offsetMask = (std::uint64_t{1} << 20) - 1;
 // Formatted dates are kept within 0001-01-01T00:00:00Z ... 9999-12-31T23:59:59Z.
 constexpr std::int64_t earliestFormatted = -62135596800;
 constexpr std::int64_t latestFormatted = 253402300799;
-
-std::int64_t floorDivide(std::int64_t value, std::int64_t divisor)
-{
-    const std::int64_t quotient = value / divisor;
-    return quotient * divisor > value ? quotient - 1 : quotient;
-}
-
-// Days since 1970-01-01 of a proleptic Gregorian date.
-std::int64_t daysFromCivil(std::int64_t year, unsigned month, unsigned day)
-{
-    year -= month <= 2 ? 1 : 0;
-    const std::int64_t era = (year >= 0 ? year : year - 399) / 400;
-    const auto yearOfEra = static_cast<unsigned>(year - era * 400);
-    const unsigned dayOfYear = (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5 + day - 1;
-    const unsigned dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
-    return era * 146097 + static_cast<std::int64_t>(dayOfEra) - 719468;
-}
-
-struct CivilDate
-{
-    std::int64_t year;
-    unsigned month;
-    unsigned day;
-};
-
-CivilDate civilFromDays(std::int64_t days)
-{
-    days += 719468;
-    const std::int64_t era = (days >= 0 ? days : days - 146096) / 146097;
-    const auto dayOfEra = static_cast<unsigned>(days - era * 146097);
-    const unsigned yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
-    const unsigned dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
-    const unsigned shiftedMonth = (5 * dayOfYear + 2) / 153;
-    const unsigned day = dayOfYear - (153 * shiftedMonth + 2) / 5 + 1;
-    const unsigned month = shiftedMonth < 10 ? shiftedMonth + 3 : shiftedMonth - 9;
-    return {static_cast<std::int64_t>(yearOfEra) + era * 400 + (month <= 2 ? 1 : 0), month, day};
-}
-
-unsigned daysInMonth(std::int64_t year, unsigned month)
-{
-    static constexpr unsigned lengths[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-    return month == 2 && leap ? 29 : lengths[month - 1];
-}
 
 // Writes `value` as `width` zero-padded digits at `out`.
 void putDigits(char* out, std::int64_t value, int width)

@@ -1,5 +1,7 @@
 #include "analytics/TarnwickFormat.h"
 
+#include "platform/clock/CivilDate.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -19,6 +21,8 @@ namespace tarnwick::analytics::TarnwickFormat {
 namespace {
 
 using platform::Date;
+using platform::daysFromCivil;
+using platform::daysInMonth;
 
 // Dates are clamped to about ±316,000 years around 1970 before reaching the C library or ICU, both
 // of which misbehave far outside that; NaN counts as the earliest date.
@@ -51,28 +55,6 @@ std::string utf8(const icu::UnicodeString& text)
     std::string out;
     text.toUTF8String(out);
     return out;
-}
-
-// Days since 1970-01-01 of a proleptic Gregorian date.
-std::int64_t daysFromCivil(std::int64_t year, unsigned month, unsigned day)
-{
-    year -= month <= 2 ? 1 : 0;
-    const std::int64_t era = (year >= 0 ? year : year - 399) / 400;
-    const auto yearOfEra = static_cast<unsigned>(year - era * 400);
-    const unsigned dayOfYear = (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5 + day - 1;
-    const unsigned dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
-    return era * 146097 + static_cast<std::int64_t>(dayOfEra) - 719468;
-}
-
-bool isLeapYear(std::int64_t year)
-{
-    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-}
-
-unsigned daysInMonth(std::int64_t year, unsigned month)
-{
-    static constexpr unsigned lengths[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    return month == 2 && isLeapYear(year) ? 29 : lengths[month - 1];
 }
 
 struct LocalTime

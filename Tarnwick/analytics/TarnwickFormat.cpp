@@ -123,6 +123,18 @@ std::string plainDollars(double amount)
     return number == "-0" ? "0" : number;
 }
 
+std::string formatWithPattern(const icu::UnicodeString& pattern, const icu::Locale& locale, Date date)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    icu::SimpleDateFormat format(pattern, locale, status);
+    if (U_FAILURE(status)) {
+        return {};
+    }
+    icu::UnicodeString out;
+    format.format(icuDate(date), out);
+    return utf8(out);
+}
+
 std::string formatFromSkeleton(const char* skeleton, Date date)
 {
     const icu::Locale locale = icu::Locale::getDefault();
@@ -133,13 +145,10 @@ std::string formatFromSkeleton(const char* skeleton, Date date)
         return {};
     }
     const icu::UnicodeString pattern = generator->getBestPattern(icu::UnicodeString(skeleton, -1, US_INV), status);
-    icu::SimpleDateFormat format(pattern, locale, status);
     if (U_FAILURE(status)) {
         return {};
     }
-    icu::UnicodeString out;
-    format.format(icuDate(date), out);
-    return utf8(out);
+    return formatWithPattern(pattern, locale, date);
 }
 
 // Full Unicode lower-casing, independent of the locale; ASCII text takes a fast path.
@@ -365,6 +374,13 @@ std::string bytes(std::uint64_t count)
                                         .toString(status);
     const std::string number = U_FAILURE(status) || text.isEmpty() ? fixed(value, megabytes ? 1 : 0) : utf8(text);
     return number + (megabytes ? " MB" : " KB");
+}
+
+std::string withPattern(Date date, std::string_view pattern)
+{
+    const auto text =
+        icu::UnicodeString::fromUTF8(icu::StringPiece(pattern.data(), static_cast<int32_t>(pattern.size())));
+    return formatWithPattern(text, icu::Locale::getDefault(), date);
 }
 
 std::string dateRange(Date start, Date end)

@@ -37,6 +37,9 @@ std::string bytes(std::uint64_t count);
 // The localised interval between two dates, e.g. "Mar 3 – 14, 2026" in English.
 std::string dateRange(platform::Date start, platform::Date end);
 
+// The date formatted with an ICU date pattern such as "MMM d", in the default locale.
+std::string withPattern(platform::Date date, std::string_view pattern);
+
 // A readable name for a model identifier: "claude-3-5-haiku-latest" gives "Claude 3 5 Haiku".
 std::string modelDisplayName(std::string_view model);
 

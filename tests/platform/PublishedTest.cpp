@@ -12,10 +12,13 @@ TEST(Published, everyWriteSignalsTheNewValueBeforeStoringIt)
 {
     Published<int> value(1);
     std::vector<std::pair<int, int>> seen; // (announced, stored at that moment)
+    std::vector<int> storedAfter;
     auto connection = value.willChange.connect([&](int next) { seen.emplace_back(next, value.get()); });
+    auto after = value.didSet.connect([&] { storedAfter.push_back(value.get()); });
     value.set(2);
     value = 2; // an equal value still signals
     EXPECT_EQ(seen, (std::vector<std::pair<int, int>>{{2, 1}, {2, 2}}));
+    EXPECT_EQ(storedAfter, (std::vector<int>{2, 2}));
     EXPECT_EQ(value.get(), 2);
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 // An observable value: every write, equal values included, first emits willChange with the new
-// value, then stores it. Observers that need the stored state look after the signal.
+// value, then stores it, then emits didSet. Observers that need the stored state use didSet.
 #include "platform/observe/Signal.h"
 
 #include <utility>
@@ -21,6 +21,7 @@ public:
     {
         willChange.emit(value);
         m_value = std::move(value);
+        didSet.emit();
     }
     Published& operator=(T value)
     {
@@ -29,6 +30,7 @@ public:
     }
 
     Signal<T> willChange;
+    Signal<> didSet;
 
 private:
     T m_value;

@@ -1,0 +1,17 @@
+#pragma once
+
+// Desktop services of a freedesktop session: addresses open through Qt's desktop services (the
+// portal or xdg-open), files are shown by the file manager's FileManager1 interface on the session
+// bus, or by opening their folder when no file manager offers it. Needs the GUI application.
+#include "platform/desktop/Desktop.h"
+
+namespace tarnwick::platform {
+
+class FreedesktopDesktop final : public Desktop
+{
+public:
+    void openUrl(const std::string& url) override;
+    void revealFile(const std::filesystem::path& file) override;
+};
+
+} // namespace tarnwick::platform

@@ -1,0 +1,123 @@
+#include "companion/CompanionPairingCode.h"
+
+#include <simdjson.h>
+
+namespace tarnwick::companion {
+namespace {
+
+constexpr std::uint32_t codeCount = 1'000'000;
+
+// Exactly six characters of UTF-8 text.
+bool isCode(std::string_view text)
+{
+    if (text.size() < 6 || text.size() > 24 || !simdjson::validate_utf8(text.data(), text.size()))
+        return false;
+    std::size_t characters = 0;
+    for (const char c : text) {
+        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80)
+            ++characters;
+    }
+    return characters == 6;
+}
+
+std::string sixDigits(std::uint32_t value)
+{
+    std::string code(6, '0');
+    for (int i = 5; i >= 0; --i) {
+        code[static_cast<std::size_t>(i)] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    }
+    return code;
+}
+
+} // namespace
+
+CompanionPairingCode::CompanionPairingCode(platform::Secrets& secrets, platform::UserDefaults& defaults,
+                                           std::string account, RandomWord random)
+    : m_secrets(secrets), m_defaults(defaults), m_account(std::move(account)), m_random(std::move(random))
+{
+}
+
+std::string CompanionPairingCode::current()
+{
+    const std::lock_guard lock(m_mutex);
+    if (m_inMemory)
+        return *m_inMemory;
+
+    auto stored = m_secrets.get(service, m_account);
+    if (stored && isCode(stored->secret)) {
+        m_lastRead = stored->secret;
+        return std::move(stored->secret);
+    }
+    if (!stored && stored.error().code != platform::SecretsStatus::itemNotFound) {
+        // The keyring is there but cannot be read now: keep to the code already in use.
+        if (m_lastRead) {
+            m_inMemory = m_lastRead;
+            return *m_inMemory;
+        }
+    }
+
+    // The older place: taken over once it is safely in the keyring, dropped when it is no code.
+    std::optional<std::string> code;
+    bool takenOver = false;
+    if (const auto legacy = m_defaults.string(legacyDefaultsKey)) {
+        if (isCode(*legacy)) {
+            code = *legacy;
+            takenOver = true;
+        } else {
+            (void)m_defaults.remove(legacyDefaultsKey);
+        }
+    }
+    if (!code)
+        code = draw();
+    if (!code)
+        return {};
+    const bool keyringUsable = stored || stored.error().code == platform::SecretsStatus::itemNotFound;
+    if (keyringUsable && m_secrets.set(service, m_account, *code)) {
+        if (takenOver)
+            (void)m_defaults.remove(legacyDefaultsKey);
+        m_lastRead = code;
+    } else {
+        // Left in the defaults when taken from there: a later run moves it to the keyring.
+        m_inMemory = code;
+    }
+    return *code;
+}
+
+void CompanionPairingCode::regenerate()
+{
+    const std::lock_guard lock(m_mutex);
+    if (m_defaults.value(legacyDefaultsKey))
+        (void)m_defaults.remove(legacyDefaultsKey);
+    const auto code = draw();
+    if (!code)
+        return;
+    ++m_generation;
+    // A deliberate act, so the keyring is asked again even after it failed.
+    if (m_secrets.set(service, m_account, *code)) {
+        m_inMemory.reset();
+        m_lastRead = code;
+    } else {
+        m_inMemory = code;
+    }
+}
+
+bool CompanionPairingCode::matches(std::string_view presented, std::string_view code)
+{
+    if (code.empty() || presented.size() != code.size())
+        return false;
+    unsigned char difference = 0;
+    for (std::size_t i = 0; i < code.size(); ++i)
+        difference |= static_cast<unsigned char>(presented[i] ^ code[i]);
+    return difference == 0;
+}
+
+std::optional<std::string> CompanionPairingCode::draw()
+{
+    const auto value = platform::uniformBelow(codeCount, m_random);
+    if (!value)
+        return std::nullopt;
+    return sixDigits(*value);
+}
+
+} // namespace tarnwick::companion

@@ -1,0 +1,100 @@
+// Runs under with-keyring.sh: a private session bus and a gnome-keyring of its own. The pairing
+// code against the real Secret Service and a real defaults file.
+#include "companion/CompanionPairingCode.h"
+#include "fakes/TempHome.h"
+#include "platform/defaults/JsonFileUserDefaults.h"
+#include "platform/secrets/LibsecretSecrets.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace tarnwick::companion {
+namespace {
+
+using namespace std::chrono_literals;
+
+const std::string service(CompanionPairingCode::service);
+
+class CompanionPairingCodeKeyringTest : public ::testing::Test
+{
+protected:
+    void TearDown() override { (void)secrets.remove(service, account); }
+
+    std::vector<std::string> storedCodes()
+    {
+        std::vector<std::string> codes;
+        const auto listed = secrets.list(service, account);
+        if (!listed) {
+            ADD_FAILURE() << listed.error().message;
+            return codes;
+        }
+        for (const auto& item : *listed) {
+            if (item.service == service)
+                codes.push_back(secrets.get(service, account)->secret);
+        }
+        return codes;
+    }
+
+    platform::LibsecretSecrets secrets{20s};
+    const std::string account = platform::loginUserName();
+    testing::TempHome home;
+    platform::JsonFileUserDefaults defaults{home.paths().defaultsFile()};
+};
+
+TEST_F(CompanionPairingCodeKeyringTest, theCodeIsKeptInTheKeyringAcrossRuns)
+{
+    ASSERT_FALSE(account.empty());
+    CompanionPairingCode first(secrets, defaults, account);
+    const std::string code = first.current();
+    ASSERT_EQ(code.size(), 6u);
+    EXPECT_EQ(code.find_first_not_of("0123456789"), std::string::npos);
+    EXPECT_EQ(storedCodes(), std::vector<std::string>{code});
+
+    CompanionPairingCode nextRun(secrets, defaults, account);
+    EXPECT_EQ(nextRun.current(), code);
+
+    nextRun.regenerate();
+    const std::string renewed = nextRun.current();
+    EXPECT_EQ(storedCodes(), std::vector<std::string>{renewed});
+    // The first run's object sees the new code too: the keyring is read afresh.
+    EXPECT_EQ(first.current(), renewed);
+    EXPECT_FALSE(std::filesystem::exists(home.paths().defaultsFile()));
+}
+
+TEST_F(CompanionPairingCodeKeyringTest, anOlderCodeMovesFromTheDefaultsFileIntoTheKeyring)
+{
+    ASSERT_TRUE(defaults.set(CompanionPairingCode::legacyDefaultsKey, "004200").ok());
+    CompanionPairingCode code(secrets, defaults, account);
+    EXPECT_EQ(code.current(), "004200");
+    EXPECT_EQ(storedCodes(), std::vector<std::string>{"004200"});
+    // Gone from the file itself, not just from this process's cache.
+    platform::JsonFileUserDefaults reread{home.paths().defaultsFile()};
+    EXPECT_EQ(reread.value(CompanionPairingCode::legacyDefaultsKey), std::nullopt);
+}
+
+TEST_F(CompanionPairingCodeKeyringTest, withoutASecretServiceTheCodeStaysInMemoryAndOnDiskNowhere)
+{
+    const std::string address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    const std::string runtime = std::getenv("XDG_RUNTIME_DIR");
+    ::setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + (home.path() / "no-bus").string()).c_str(), 1);
+    ::setenv("XDG_RUNTIME_DIR", home.path().c_str(), 1);
+    {
+        CompanionPairingCode code(secrets, defaults, account);
+        const std::string shown = code.current();
+        ASSERT_EQ(shown.size(), 6u);
+        EXPECT_EQ(code.current(), shown);
+        code.regenerate();
+        const std::string renewed = code.current();
+        EXPECT_EQ(renewed.size(), 6u);
+        EXPECT_EQ(code.current(), renewed);
+    }
+    ::setenv("DBUS_SESSION_BUS_ADDRESS", address.c_str(), 1);
+    ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    EXPECT_TRUE(storedCodes().empty());
+    EXPECT_FALSE(std::filesystem::exists(home.paths().defaultsFile()));
+}
+
+} // namespace
+} // namespace tarnwick::companion

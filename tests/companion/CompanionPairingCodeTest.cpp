@@ -1,0 +1,202 @@
+#include "companion/CompanionPairingCode.h"
+#include "fakes/FakeSecrets.h"
+#include "fakes/FakeUserDefaults.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+
+namespace tarnwick::companion {
+namespace {
+
+using platform::SecretsStatus;
+using testing::FakeSecrets;
+
+constexpr const char* service = "com.quillmoor.tarnwick.companion.pairing-code";
+constexpr const char* legacyKey = "companionPairingToken";
+
+class CompanionPairingCodeTest : public ::testing::Test
+{
+protected:
+    // The random words the next draws get; none left reads as a failed source.
+    std::deque<std::uint32_t> words;
+    FakeSecrets secrets;
+    testing::FakeUserDefaults defaults;
+
+    CompanionPairingCode::RandomWord random()
+    {
+        return [this]() -> std::optional<std::uint32_t> {
+            if (words.empty())
+                return std::nullopt;
+            const auto word = words.front();
+            words.pop_front();
+            return word;
+        };
+    }
+
+    std::vector<std::string> storedCodes() const
+    {
+        std::vector<std::string> codes;
+        for (const auto& item : secrets.items) {
+            EXPECT_EQ(item.service, service);
+            EXPECT_EQ(item.account, "ana");
+            codes.push_back(item.secret);
+        }
+        return codes;
+    }
+
+    CompanionPairingCode code{secrets, defaults, "ana", random()};
+};
+
+TEST_F(CompanionPairingCodeTest, theFirstUseMakesAStoredCodeOfSixDigits)
+{
+    words = {42};
+    EXPECT_EQ(code.current(), "000042");
+    EXPECT_EQ(storedCodes(), std::vector<std::string>{"000042"});
+    EXPECT_EQ(code.current(), "000042"); // no second draw: none is left
+    // A new run finds the same code.
+    CompanionPairingCode nextRun(secrets, defaults, "ana", random());
+    EXPECT_EQ(nextRun.current(), "000042");
+}
+
+TEST_F(CompanionPairingCodeTest, drawsWithoutModuloBias)
+{
+    // 4294000000 = 2^32 - (2^32 mod 10^6): from there on a word would favour the low codes.
+    words = {4'294'000'000u, 4'294'967'295u, 4'293'999'999u};
+    EXPECT_EQ(code.current(), "999999");
+    EXPECT_TRUE(words.empty());
+}
+
+TEST_F(CompanionPairingCodeTest, readsTheKeyringAfreshEachTime)
+{
+    secrets.seed(service, "ana", "123456");
+    EXPECT_EQ(code.current(), "123456");
+    secrets.items[0].secret = "654321"; // another copy of the program made a new code
+    EXPECT_EQ(code.current(), "654321");
+}
+
+TEST_F(CompanionPairingCodeTest, anItemThatIsNoCodeIsReplaced)
+{
+    secrets.seed(service, "ana", "12345");
+    words = {777777};
+    EXPECT_EQ(code.current(), "777777");
+    EXPECT_EQ(storedCodes(), std::vector<std::string>{"777777"});
+}
+
+TEST_F(CompanionPairingCodeTest, takesTheOlderDefaultsCodeOverOnce)
+{
+    const struct
+    {
+        const char* name;
+        platform::DefaultsValue legacy;
+        std::string expected;
+        bool keyLeft;
+    } cases[] = {
+        {"six characters", "007007", "007007", false},
+        {"six characters, not digits", "ab\u00e9cd!", "ab\u00e9cd!", false},
+        {"too long", "1234567", "000005", false},
+        {"empty", "", "000005", false},
+        {"not a string", std::int64_t{123456}, "000005", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeSecrets keyring;
+        testing::FakeUserDefaults store;
+        store.values.insert_or_assign(legacyKey, c.legacy);
+        words = {5};
+        CompanionPairingCode taking(keyring, store, "ana", random());
+        EXPECT_EQ(taking.current(), c.expected);
+        ASSERT_EQ(keyring.items.size(), 1u);
+        EXPECT_EQ(keyring.items[0].secret, c.expected);
+        EXPECT_EQ(store.values.contains(legacyKey), c.keyLeft);
+    }
+}
+
+TEST_F(CompanionPairingCodeTest, regeneratingReplacesTheCodeAndCountsAGeneration)
+{
+    defaults.values.insert_or_assign(legacyKey, "111111");
+    secrets.seed(service, "ana", "222222");
+    words = {333333};
+    const auto before = code.generation();
+    code.regenerate();
+    EXPECT_EQ(code.current(), "333333");
+    EXPECT_EQ(storedCodes(), std::vector<std::string>{"333333"});
+    EXPECT_FALSE(defaults.values.contains(legacyKey));
+    EXPECT_EQ(code.generation(), before + 1);
+}
+
+TEST_F(CompanionPairingCodeTest, withoutAKeyringTheCodeLivesInMemoryOnly)
+{
+    // No Secret Service: reads find nothing and writes fail.
+    secrets.failWith(SecretsStatus::itemNotFound, FakeSecrets::Operation::set);
+    words = {123, 456};
+    EXPECT_EQ(code.current(), "000123");
+    EXPECT_EQ(code.current(), "000123");
+    code.regenerate();
+    EXPECT_EQ(code.current(), "000456");
+    EXPECT_TRUE(secrets.items.empty());
+    EXPECT_EQ(defaults.writes, 0);
+}
+
+TEST_F(CompanionPairingCodeTest, aLockedKeyringIsAskedOnceAndTheCodeStaysTheSame)
+{
+    secrets.failWith(SecretsStatus::interactionNotAllowed);
+    words = {9};
+    EXPECT_EQ(code.current(), "000009");
+    const auto asked = secrets.calls.size();
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(code.current(), "000009");
+    // No more unlock prompts for every request.
+    EXPECT_EQ(secrets.calls.size(), asked);
+    EXPECT_EQ(defaults.writes, 0);
+}
+
+TEST_F(CompanionPairingCodeTest, aKeyringThatLocksLaterKeepsTheCodeInUse)
+{
+    secrets.seed(service, "ana", "424242");
+    EXPECT_EQ(code.current(), "424242");
+    secrets.failWith(SecretsStatus::interactionNotAllowed, FakeSecrets::Operation::get);
+    EXPECT_EQ(code.current(), "424242");
+    EXPECT_EQ(code.current(), "424242");
+}
+
+TEST_F(CompanionPairingCodeTest, anOlderCodeIsUsedButLeftInPlaceWhileTheKeyringCannotTakeIt)
+{
+    defaults.values.insert_or_assign(legacyKey, "135790");
+    secrets.failWith(SecretsStatus::interactionNotAllowed);
+    EXPECT_EQ(code.current(), "135790");
+    // Nothing lost: a later run with a working keyring takes it over.
+    EXPECT_EQ(defaults.string(legacyKey), "135790");
+    secrets.failures.clear();
+    CompanionPairingCode nextRun(secrets, defaults, "ana", random());
+    EXPECT_EQ(nextRun.current(), "135790");
+    EXPECT_EQ(storedCodes(), std::vector<std::string>{"135790"});
+    EXPECT_FALSE(defaults.values.contains(legacyKey));
+}
+
+TEST_F(CompanionPairingCodeTest, aFailedRandomSourceGivesNoCodeAndStoresNothing)
+{
+    EXPECT_EQ(code.current(), "");
+    EXPECT_TRUE(secrets.items.empty());
+    EXPECT_FALSE(CompanionPairingCode::matches("", ""));
+}
+
+TEST(CompanionPairingCodeMatches, comparesExactly)
+{
+    const struct
+    {
+        const char* presented;
+        const char* code;
+        bool matches;
+    } cases[] = {
+        {"012345", "012345", true}, {"12345", "012345", false}, {"0123456", "012345", false},
+        {"012346", "012345", false}, {"", "012345", false},     {"", "", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.presented) + " vs " + c.code);
+        EXPECT_EQ(CompanionPairingCode::matches(c.presented, c.code), c.matches);
+    }
+}
+
+} // namespace
+} // namespace tarnwick::companion

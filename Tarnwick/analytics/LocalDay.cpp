@@ -1,6 +1,7 @@
 #include "analytics/LocalDay.h"
 
 #include "platform/clock/CivilDate.h"
+#include "platform/clock/InternetDateTime.h"
 
 #include "analytics/TarnwickFormat.h"
 
@@ -16,7 +17,6 @@ using platform::CivilDate;
 using platform::civilFromDays;
 using platform::Date;
 using platform::daysFromCivil;
-using platform::daysInMonth;
 using platform::floorDivide;
 
 constexpr std::int64_t secondsPerDay = 86400;
@@ -94,70 +94,23 @@ struct Instant
     }
 };
 
-bool readDigits(std::string_view text, std::size_t at, std::size_t count, int& value)
-{
-    if (at + count > text.size())
-        return false;
-    value = 0;
-    for (std::size_t i = at; i < at + count; ++i) {
-        if (text[i] < '0' || text[i] > '9')
-            return false;
-        value = value * 10 + (text[i] - '0');
-    }
-    return true;
-}
-
-// yyyy-MM-ddTHH:mm:ss[.f{1,9}](Z|±HH:mm), nothing before or after.
+// An internet date-time with at most nine fractional digits.
 std::optional<Instant> parseInternetDate(std::string_view text)
 {
-    if (text.size() < 20) // the shortest form, "yyyy-MM-ddTHH:mm:ssZ"
+    const auto parsed = platform::InternetDateTime::parse(text);
+    if (!parsed || parsed->fraction.size() > 9)
         return std::nullopt;
-    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
-    if (!readDigits(text, 0, 4, year) || text[4] != '-' || !readDigits(text, 5, 2, month) || text[7] != '-' ||
-        !readDigits(text, 8, 2, day) || text[10] != 'T' || !readDigits(text, 11, 2, hour) || text[13] != ':' ||
-        !readDigits(text, 14, 2, minute) || text[16] != ':' || !readDigits(text, 17, 2, second))
-        return std::nullopt;
-    if (month < 1 || month > 12 || day < 1 || static_cast<unsigned>(day) > daysInMonth(year, month) || hour > 23 ||
-        minute > 59 || second > 59)
-        return std::nullopt;
-
     Instant instant;
-    std::size_t at = 19;
-    if (at < text.size() && text[at] == '.') {
-        ++at;
-        std::uint64_t fraction = 0;
-        std::size_t digits = 0;
-        while (at < text.size() && text[at] >= '0' && text[at] <= '9' && digits < 10) {
-            fraction = fraction * 10 + static_cast<std::uint64_t>(text[at] - '0');
-            ++digits;
-            ++at;
-        }
-        if (digits == 0 || digits > 9)
-            return std::nullopt;
-        for (std::size_t scale = digits; scale < 9; ++scale)
-            fraction *= 10;
-        instant.nanoseconds = static_cast<std::uint32_t>(fraction);
+    instant.seconds = parsed->seconds;
+    if (!parsed->fraction.empty()) {
+        std::uint32_t nanoseconds = 0;
+        for (const char digit : parsed->fraction)
+            nanoseconds = nanoseconds * 10 + static_cast<std::uint32_t>(digit - '0');
+        for (std::size_t scale = parsed->fraction.size(); scale < 9; ++scale)
+            nanoseconds *= 10;
+        instant.nanoseconds = nanoseconds;
         instant.hasFraction = true;
     }
-
-    std::int64_t offset = 0;
-    if (at < text.size() && text[at] == 'Z') {
-        ++at;
-    } else if (at < text.size() && (text[at] == '+' || text[at] == '-')) {
-        int offsetHours = 0, offsetMinutes = 0;
-        if (!readDigits(text, at + 1, 2, offsetHours) || at + 3 >= text.size() || text[at + 3] != ':' ||
-            !readDigits(text, at + 4, 2, offsetMinutes) || offsetHours > 23 || offsetMinutes > 59)
-            return std::nullopt;
-        offset = (text[at] == '-' ? -1 : 1) * (offsetHours * secondsPerHour + offsetMinutes * 60);
-        at += 6;
-    } else {
-        return std::nullopt;
-    }
-    if (at != text.size())
-        return std::nullopt;
-
-    instant.seconds = daysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) * secondsPerDay +
-                      hour * secondsPerHour + minute * 60 + second - offset;
     return instant;
 }
 

@@ -1,8 +1,8 @@
 #include "fakes/ProcessRun.h"
 
-#include "fakes/TempHome.h"
-
 #include <cerrno>
+#include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -21,12 +21,11 @@ std::vector<char*> pointers(std::vector<std::string>& texts)
 
 } // namespace
 
-ProcessRun runProcess(const std::vector<std::string>& arguments, const std::vector<std::string>& environment)
+ProcessRun::Running::Running(const std::vector<std::string>& arguments, const std::vector<std::string>& environment)
 {
     // Output goes to files, so a chatty child never blocks on a full pipe.
-    const TempHome scratch;
-    const auto out = scratch.path() / "out";
-    const auto err = scratch.path() / "err";
+    const auto out = m_scratch.path() / "out";
+    const auto err = m_scratch.path() / "err";
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -35,19 +34,59 @@ ProcessRun runProcess(const std::vector<std::string>& arguments, const std::vect
     auto envp = environment;
     const auto argp = pointers(argv);
     const auto envpp = pointers(envp);
-    pid_t child = 0;
-    const int spawned = ::posix_spawn(&child, argp[0], &actions, nullptr, argp.data(), envpp.data());
+    const int spawned = ::posix_spawn(&m_pid, argp[0], &actions, nullptr, argp.data(), envpp.data());
     posix_spawn_file_actions_destroy(&actions);
-    ProcessRun run;
-    if (spawned != 0)
-        return run;
-    int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    if (spawned != 0) {
+        m_pid = -1;
+        m_startError = "cannot start " + argv[0] + ": " + std::strerror(spawned) + "\n";
     }
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.out = scratch.read("out");
-    run.err = scratch.read("err");
+}
+
+ProcessRun::Running::~Running()
+{
+    if (m_pid > 0) {
+        ::kill(m_pid, SIGKILL);
+        while (::waitpid(m_pid, nullptr, 0) < 0 && errno == EINTR) {
+        }
+    }
+}
+
+std::string ProcessRun::Running::err() const
+{
+    return m_startError.empty() ? m_scratch.read("err") : m_startError;
+}
+
+bool ProcessRun::Running::hasEnded()
+{
+    int status = 0;
+    if (m_pid > 0 && ::waitpid(m_pid, &status, WNOHANG) == m_pid) {
+        m_waitStatus = status;
+        m_pid = -1;
+    }
+    return m_pid <= 0;
+}
+
+ProcessRun ProcessRun::Running::wait()
+{
+    if (m_pid > 0) {
+        int status = 0;
+        pid_t reaped = 0;
+        while ((reaped = ::waitpid(m_pid, &status, 0)) < 0 && errno == EINTR) {
+        }
+        if (reaped == m_pid)
+            m_waitStatus = status;
+        m_pid = -1;
+    }
+    ProcessRun run;
+    run.status = m_waitStatus && WIFEXITED(*m_waitStatus) ? WEXITSTATUS(*m_waitStatus) : -1;
+    run.out = m_scratch.read("out");
+    run.err = err();
     return run;
+}
+
+ProcessRun runProcess(const std::vector<std::string>& arguments, const std::vector<std::string>& environment)
+{
+    return ProcessRun::Running(arguments, environment).wait();
 }
 
 } // namespace tarnwick::testing

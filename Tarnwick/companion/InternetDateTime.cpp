@@ -1,6 +1,7 @@
 #include "companion/InternetDateTime.h"
 
 #include "platform/clock/CivilDate.h"
+#include "platform/clock/InternetDateTime.h"
 
 #include <cmath>
 #include <cstdint>
@@ -20,18 +21,6 @@ void appendDigits(std::string& out, std::int64_t value, int width)
         value /= 10;
     }
     out.append(digits, static_cast<std::size_t>(width));
-}
-
-// Reads `width` decimal digits at `at`; nothing when any is not a digit.
-std::optional<unsigned> readDigits(std::string_view text, std::size_t at, std::size_t width)
-{
-    unsigned value = 0;
-    for (std::size_t i = at; i < at + width; ++i) {
-        if (text[i] < '0' || text[i] > '9')
-            return std::nullopt;
-        value = value * 10 + static_cast<unsigned>(text[i] - '0');
-    }
-    return value;
 }
 
 } // namespace
@@ -65,22 +54,13 @@ std::optional<std::string> formatInternetDateTime(platform::Date date)
 
 std::optional<platform::Date> parseInternetDateTime(std::string_view text)
 {
-    if (text.size() != 20 || text[4] != '-' || text[7] != '-' || text[10] != 'T' || text[13] != ':' ||
-        text[16] != ':' || text[19] != 'Z')
+    // Only whole seconds in UTC: twenty characters ending in "Z".
+    if (text.size() != 20 || text[19] != 'Z')
         return std::nullopt;
-    const auto year = readDigits(text, 0, 4);
-    const auto month = readDigits(text, 5, 2);
-    const auto day = readDigits(text, 8, 2);
-    const auto hour = readDigits(text, 11, 2);
-    const auto minute = readDigits(text, 14, 2);
-    const auto second = readDigits(text, 17, 2);
-    if (!year || !month || !day || !hour || !minute || !second)
+    const auto parsed = platform::InternetDateTime::parse(text);
+    if (!parsed)
         return std::nullopt;
-    if (*month < 1 || *month > 12 || *day < 1 || *day > platform::daysInMonth(*year, *month) || *hour > 23 ||
-        *minute > 59 || *second > 59)
-        return std::nullopt;
-    const std::int64_t days = platform::daysFromCivil(*year, *month, *day);
-    return platform::Date::fromSince1970(static_cast<double>(days * 86400 + *hour * 3600 + *minute * 60 + *second));
+    return platform::Date::fromSince1970(static_cast<double>(parsed->seconds));
 }
 
 } // namespace tarnwick::companion

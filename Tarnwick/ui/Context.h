@@ -5,6 +5,7 @@
 #include "ui/Binding.h"
 #include "ui/Environment.h"
 #include "ui/Identity.h"
+#include "ui/MainQueue.h"
 
 #include <functional>
 #include <memory>
@@ -42,6 +43,8 @@ public:
     const Environment& environment() const { return m_environment; }
     template <class Key> const typename Key::Value& get() const { return m_environment.get<Key>(); }
     Identity identity() const { return m_identity; }
+    // The scene's queue of later work, for event handlers to capture.
+    MainQueue mainQueue() const;
 
     // The next state slot of this component, made with the initial value when it first appears.
     // Writing through the binding rebuilds the scene on its next turn.

@@ -106,8 +106,10 @@ void HostView::scheduleFrames()
         m_frameTimer.stop();
         return;
     }
-    if (!m_frameTimer.isActive())
-        m_frameTimer.start(std::max(1, int(std::lround(*delay * 1000))));
+    // A job scheduled since may be due before the frame already planned.
+    const int milliseconds = std::max(1, int(std::lround(*delay * 1000)));
+    if (!m_frameTimer.isActive() || m_frameTimer.remainingTime() > milliseconds)
+        m_frameTimer.start(milliseconds);
 }
 
 void HostView::frame()
@@ -187,6 +189,7 @@ void HostView::applyInput(Input& input)
             field->setText(text);
     } else if (auto* editor = qobject_cast<QPlainTextEdit*>(widget)) {
         editor->setPlaceholderText(QString::fromStdString(slot.options.placeholder));
+        editor->setVerticalScrollBarPolicy(slot.options.scrollEnabled ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
         if (editor->toPlainText() != text)
             editor->setPlainText(text);
     }

@@ -5,6 +5,7 @@
 #include "ui/engine/InteractionNode.h"
 #include "ui/engine/Presenter.h"
 #include "ui/engine/Resolver.h"
+#include "ui/engine/ScheduledJobs.h"
 #include "ui/engine/TextInputNode.h"
 
 #include <algorithm>
@@ -37,6 +38,12 @@ struct Scene::Impl
           clock(options.clock ? options.clock : ownClock.get()), epoch(clock->steadyNow()),
           resolver([this](Identity owner) { stateChanged(owner); }, [this] { return clock->now(); })
     {
+        jobs->now = [this] { return now(); };
+        jobs->added = [this] {
+            if (this->scene.onChange)
+                this->scene.onChange();
+        };
+        resolver.mainQueue = MainQueue(jobs);
     }
 
     Scene& scene;
@@ -45,6 +52,7 @@ struct Scene::Impl
     const platform::Clock* clock;
     std::chrono::steady_clock::time_point epoch;
     Resolver resolver;
+    std::shared_ptr<detail::ScheduledJobs> jobs = std::make_shared<detail::ScheduledJobs>();
 
     View content;
     std::unique_ptr<Node> root;
@@ -105,6 +113,9 @@ struct Scene::Impl
     std::unique_ptr<Node> build()
     {
         ++resolver.generation;
+        resolver.buildAnimation = pendingAnimation;
+        if (!resolver.buildAnimation && !resolver.animatedChanges.empty())
+            resolver.buildAnimation = resolver.animatedChanges.begin()->second;
         ResolveContext context{scene.m_environment, rootIdentity, pendingAnimation};
         pendingAnimation.reset();
         auto old = std::move(root);
@@ -346,7 +357,10 @@ void Scene::update()
             old.reset();
             d.resolver.collect();
         }
+        d.resolver.buildAnimation.reset();
         d.present();
+        if (building)
+            d.resolver.animations.stopAbandoned(d.resolver.generation);
         d.observePreferences();
         if (d.pointer)
             d.actions.push_back([&d] { d.updateHover(); });
@@ -385,6 +399,10 @@ std::optional<double> Scene::nextFrameDelay() const
     if (isAnimating())
         delay = frameInterval;
     const double now = d.now();
+    if (const auto due = d.jobs->nextDue()) {
+        const double remaining = std::max(*due - now, 0.0);
+        delay = std::min(delay.value_or(remaining), remaining);
+    }
     for (const TimelineNode* t : d.timelines) {
         if (t->schedule().paused)
             continue;
@@ -399,6 +417,9 @@ std::optional<double> Scene::nextFrameDelay() const
 void Scene::advance()
 {
     auto& d = *m_impl;
+    // A microsecond early is due: clocks that step by rounded amounts must not miss a frame.
+    for (auto& job : d.jobs->takeDue(d.now() + 1e-6))
+        job();
     if (m_needsBuild || m_needsLayout) {
         update();
         return;
@@ -464,6 +485,14 @@ void Scene::pointerPressed(const QPointF& point, int clickCount)
         d.press = Impl::Press{i->identity, point, clickCount, false};
         if (i->handlers.buttonPressed)
             i->handlers.buttonPressed->set(true);
+        // A drag that needs no distance begins with the press itself.
+        if (i->handlers.drag && i->handlers.drag->minimumDistance <= 0) {
+            d.press->dragging = true;
+            const auto onChanged = i->handlers.drag->onChanged;
+            const QPointF local = point - i->presented.topLeft();
+            if (onChanged)
+                onChanged(DragValue{local, local, QPointF(0, 0)});
+        }
         return;
     }
 }

@@ -18,8 +18,9 @@ namespace tarnwick::ui {
 struct TextInputOptions
 {
     std::string placeholder;
-    bool secure = false;    // shows dots in place of the characters
-    bool multiline = false; // a text editor that wraps and takes the offered height
+    bool secure = false;       // shows dots in place of the characters
+    bool multiline = false;    // a text editor that wraps and takes the offered height
+    bool scrollEnabled = true; // an editor that scrolls when its text is taller than its frame
     std::optional<Binding<bool>> focused;
     std::function<void()> onSubmit; // Return in a single-line field
 };

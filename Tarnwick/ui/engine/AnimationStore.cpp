@@ -1,5 +1,7 @@
 #include "ui/engine/AnimationStore.h"
 
+#include <cmath>
+
 namespace tarnwick::ui {
 
 AnimValue AnimationStore::valueAt(const Channel& channel, double now)
@@ -77,6 +79,15 @@ void AnimationStore::collect(std::uint64_t generation)
 {
     std::erase_if(m_channels, [generation](const auto& entry) {
         return entry.second.generation + 1 < generation && !entry.second.animator;
+    });
+}
+
+void AnimationStore::stopAbandoned(std::uint64_t generation)
+{
+    std::erase_if(m_channels, [generation](const auto& entry) {
+        const Channel& channel = entry.second;
+        return channel.generation < generation && channel.animator &&
+               !std::isfinite(channel.animator->animation.totalDuration());
     });
 }
 

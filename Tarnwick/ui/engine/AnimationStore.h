@@ -32,6 +32,9 @@ public:
     bool isAnimating(double now) const;
     // Forgets channels not touched in this build or the one before.
     void collect(std::uint64_t generation);
+    // Drops animations that repeat forever on channels the given build did not present: their
+    // views have left, and nothing else would ever end them.
+    void stopAbandoned(std::uint64_t generation);
     void finishAll();
 
 private:

@@ -93,7 +93,10 @@ void PreferenceLayerNode::layoutChildren(const QRectF& rect)
     if (!value)
         value = m_ops.makeDefault();
     const View layer = m_content(value.get(), GeometryProxy{rect.size(), rect});
-    auto node = m_resolver.resolveOne(layer, slotContext(*this, layerSlot));
+    ResolveContext layerContext = slotContext(*this, layerSlot);
+    if (!layerContext.animation)
+        layerContext.animation = m_resolver.buildAnimation;
+    auto node = m_resolver.resolveOne(layer, layerContext);
     Node* added = node.get();
     addChild(std::move(node));
     if (m_behind)

@@ -106,4 +106,9 @@ Context::stateBox(int slot, const std::type_info& type,
     return m_resolver.stateBox(m_identity, slot, type, make);
 }
 
+MainQueue Context::mainQueue() const
+{
+    return m_resolver.mainQueue;
+}
+
 } // namespace tarnwick::ui

@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <typeinfo>
 #include <unordered_map>
 
@@ -31,6 +32,10 @@ public:
     std::uint64_t generation = 1;
     // A host lays real widgets over text inputs; they then draw nothing themselves.
     bool hostsWidgets = false;
+    MainQueue mainQueue;
+    // The animation of the change that caused the current build, until its layout is done:
+    // content built during layout from values collected elsewhere (preference layers) moves with it.
+    std::optional<Animation> buildAnimation;
 
     // One node for the view: an empty view gives an empty node, several views a vertical stack.
     std::unique_ptr<Node> resolveOne(const View& view, const ResolveContext& context);

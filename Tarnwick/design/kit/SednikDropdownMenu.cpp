@@ -1,0 +1,29 @@
+#include "design/kit/SednikDropdownMenu.h"
+
+#include "design/Space.h"
+#include "design/kit/SednikFloatingPanel.h"
+#include "design/kit/SednikPanel.h"
+#include "ui/Views.h"
+
+namespace tarnwick::design {
+
+ui::View SednikDropdownMenu::body(ui::Context&) const
+{
+    // The content's ideal width, but no less than minWidth; rows stretch to the panel's width.
+    const auto panel = sednikPanel(content, Space::x1)
+                           .frame({.minWidth = minWidth, .alignment = ui::Alignment::topLeading})
+                           .fixedSize();
+    const auto item = sednikFloatingPanel(panel, isPresented);
+    return trigger.apply(sednikOverlay, isPresented.get(), SednikOverlayOptions{edge, alignment, 4, contentHeight},
+                         [item] { return item; });
+}
+
+ui::View sednikDropdownMenu(ui::Binding<bool> isPresented, ui::View trigger, ui::View content, double minWidth,
+                            SednikOverlayEdge edge, ui::HorizontalAlignment alignment,
+                            std::optional<double> contentHeight)
+{
+    return ui::component(SednikDropdownMenu{std::move(isPresented), minWidth, edge, contentHeight, alignment,
+                                            std::move(trigger), std::move(content)});
+}
+
+} // namespace tarnwick::design

@@ -1,0 +1,30 @@
+#pragma once
+
+// One row of a menu panel: an optional symbol, the title on one line and a check mark when
+// selected; highlighted in `accent` while the pointer is over it. A tap anywhere on the row runs
+// the action; the row does not close its menu by itself.
+#include "ui/Context.h"
+#include "ui/View.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace tarnwick::design {
+
+struct SednikMenuItem
+{
+    std::string title;
+    std::optional<std::string> systemImage;
+    bool isSelected = false;
+    bool isDestructive = false; // drawn in `destructive`, hovered or not
+    std::function<void()> action;
+
+    ui::View body(ui::Context& context) const;
+};
+
+ui::View sednikMenuItem(std::string title, std::function<void()> action,
+                        std::optional<std::string> systemImage = std::nullopt, bool isSelected = false,
+                        bool isDestructive = false);
+
+} // namespace tarnwick::design

@@ -1,0 +1,89 @@
+#include "design/kit/SednikSlider.h"
+
+#include "design/SednikShadow.h"
+#include "design/kit/SednikEnvironment.h"
+#include "design/kit/SednikRoot.h"
+#include "ui/Views.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tarnwick::design {
+namespace {
+
+constexpr double thumbSide = 16;
+constexpr double trackHeight = 6;
+constexpr double stripHeight = 16;
+constexpr double controlHeight = 20;
+
+// How far the thumb's leading edge travels in a strip of that width.
+double usableWidth(double stripWidth)
+{
+    return std::max(1.0, stripWidth - thumbSide);
+}
+
+} // namespace
+
+double SednikSlider::fraction(double value, const SednikSliderRange& range)
+{
+    const double span = range.upper - range.lower;
+    if (!(span > 0))
+        return 0;
+    const double f = (value - range.lower) / span;
+    if (std::isnan(f))
+        return 0;
+    return std::clamp(f, 0.0, 1.0);
+}
+
+double SednikSlider::valueAt(double x, double stripWidth, const SednikSliderRange& range, std::optional<double> step)
+{
+    const double w = usableWidth(stripWidth);
+    const double along = std::clamp(x - thumbSide / 2, 0.0, w);
+    double v = range.lower + (range.upper - range.lower) * along / w;
+    if (step && std::isfinite(*step) && *step > 0)
+        v = *step * std::round(v / *step); // halves away from zero
+    return std::min(range.upper, std::max(range.lower, v));
+}
+
+ui::View SednikSlider::body(ui::Context& context) const
+{
+    const auto& palette = context.get<SednikPaletteKey>();
+    const bool isEnabled = context.get<ui::IsEnabledKey>();
+    const double f = fraction(value.get(), range);
+    const auto capsule = ui::Shape::capsule(ui::CornerStyle::continuous);
+    return ui::geometryReader([=, value = value, range = range, step = step](const ui::GeometryProxy& proxy) {
+               const double available = proxy.size.width();
+               const double w = usableWidth(available);
+               const ui::View thumb = ui::Shape::circle()
+                                          .fill(palette.background)
+                                          .overlay(ui::Shape::circle().strokeBorder(palette.primary, 1))
+                                          .frame({.width = thumbSide, .height = thumbSide})
+                                          .apply(sednikShadow, SednikShadow::xs())
+                                          .offset(f * w, 0);
+               ui::View::DragGesture drag;
+               drag.minimumDistance = 0;
+               drag.onChanged = [=](const ui::DragValue& at) {
+                   if (!isEnabled)
+                       return;
+                   value.set(valueAt(at.location.x(), available, range, step));
+               };
+               return ui::zstack(
+                          {.alignment = ui::Alignment::leading},
+                          {capsule.fill(palette.muted).frame({.width = available, .height = trackHeight}),
+                           capsule.fill(palette.primary).frame({.width = f * w + thumbSide / 2, .height = trackHeight}),
+                           thumb})
+                   .frame({.height = stripHeight})
+                   .frame({.maxWidth = ui::infinity})
+                   .contentShape(ui::Shape::rectangle())
+                   .gesture(drag);
+           })
+        .frame({.height = controlHeight})
+        .opacity(isEnabled ? 1 : 0.5);
+}
+
+ui::View sednikSlider(ui::Binding<double> value, SednikSliderRange range, std::optional<double> step)
+{
+    return ui::component(SednikSlider{std::move(value), range, step});
+}
+
+} // namespace tarnwick::design

@@ -8,11 +8,26 @@ namespace {
 
 constexpr double catcherLength = 6000;
 
-// Places one item's content at its ideal size next to its anchor; covers the whole layer itself.
-class OverlayPlacement : public ui::Layout
+// Written by a presenter while it presents nothing; never read.
+struct ClosedPresenterKey
+{
+    using Value = bool;
+    static Value defaultValue() { return false; }
+    static void reduce(Value& value, Value next) { value = value || next; }
+};
+
+// The layer: covers the whole root content and places each item, sized to its content, beside its
+// anchor. Subviews come in item order, one per item.
+class OverlayLayer : public ui::Layout
 {
 public:
-    OverlayPlacement(SednikOverlayItem item, QRectF anchor) : m_item(std::move(item)), m_anchor(anchor) {}
+    struct Placement
+    {
+        SednikOverlayItem item;
+        QRectF anchor;
+    };
+
+    explicit OverlayLayer(std::vector<Placement> placements) : m_placements(std::move(placements)) {}
 
     QSizeF sizeThatFits(const ui::ProposedSize& proposal, const ui::LayoutSubviews&) const override
     {
@@ -21,16 +36,16 @@ public:
 
     void placeSubviews(const QRectF& bounds, const ui::ProposedSize&, const ui::LayoutSubviews& subviews) const override
     {
-        for (const auto& subview : subviews) {
-            const QSizeF size = subview.sizeThatFits(ui::ProposedSize::unspecified());
-            const QPointF origin = bounds.topLeft() + sednikOverlayOrigin(m_item, m_anchor, size);
-            subview.place(origin, ui::UnitPoint::topLeading, ui::ProposedSize::unspecified());
+        for (std::size_t i = 0; i < subviews.size() && i < m_placements.size(); ++i) {
+            const auto& [item, anchor] = m_placements[i];
+            const QSizeF size = subviews[i].sizeThatFits(ui::ProposedSize::unspecified());
+            const QPointF origin = bounds.topLeft() + sednikOverlayOrigin(item, anchor, size);
+            subviews[i].place(origin, ui::UnitPoint::topLeading, ui::ProposedSize::unspecified());
         }
     }
 
 private:
-    SednikOverlayItem m_item;
-    QRectF m_anchor;
+    std::vector<Placement> m_placements;
 };
 
 } // namespace
@@ -59,9 +74,11 @@ ui::View sednikOverlay(const ui::View& view, bool isPresented, const SednikOverl
 {
     ui::View built = content ? content() : ui::View();
     return ui::component([view, isPresented, options, built](ui::Context& context) {
-        // Not presented: nothing of its own, so items of presenters inside still pass.
+        // Not presented: nothing of its own, so items of presenters inside still pass. The marker
+        // keeps the view at the depth it has while presented, so opening or closing neither resets
+        // its state nor swaps it for a fresh copy.
         if (!isPresented)
-            return view;
+            return view.preference<ClosedPresenterKey>(true);
         const ui::Identity presenter = context.identity();
         return view.anchorPreference<SednikOverlayKey>([=](const ui::Anchor& anchor) {
             return SednikOverlayKey::Value{
@@ -74,12 +91,15 @@ ui::View sednikOverlayHost(const ui::View& content)
 {
     return content.overlayPreferenceValue<SednikOverlayKey>(
         [](const SednikOverlayKey::Value& items, const ui::GeometryProxy& proxy) {
-            std::vector<ui::View> layers;
-            for (const auto& item : items)
-                layers.push_back(
-                    ui::layout(std::make_shared<OverlayPlacement>(item, proxy.resolve(item.anchor)), {item.content})
-                        .id(ui::IdKey(item.id)));
-            return ui::zstack({.alignment = ui::Alignment::topLeading}, std::move(layers));
+            std::vector<OverlayLayer::Placement> placements;
+            std::vector<ui::View> children;
+            for (const auto& item : items) {
+                placements.push_back({item, proxy.resolve(item.anchor)});
+                // Exactly one node per item, the content's own size, carrying the content's
+                // transition: an item enters and leaves with its content's transition, anchored on it.
+                children.push_back(item.content.fixedSize().id(ui::IdKey(item.id)));
+            }
+            return ui::layout(std::make_shared<OverlayLayer>(std::move(placements)), std::move(children));
         });
 }
 

@@ -55,7 +55,8 @@ struct SednikOverlayOptions
 ui::View sednikOverlay(const ui::View& view, bool isPresented, const SednikOverlayOptions& options,
                        const std::function<ui::View()>& content);
 
-// The content with a layer over it that draws every published item at its placement.
+// The content with a layer over it that draws every published item at its placement. An item is
+// inserted and removed with its content's transition, measured on the content's own frame.
 ui::View sednikOverlayHost(const ui::View& content);
 
 // Where an item's content goes, in the layer's coordinates, for the anchor's rectangle there.

@@ -1,6 +1,13 @@
 #include "design/kit/SednikOverlay.h"
 
+#include "BoundState.h"
+#include "FloatingPanels.h"
 #include "KitScene.h"
+#include "design/kit/SednikDropdownMenu.h"
+#include "design/kit/SednikMenuItem.h"
+#include "design/kit/SednikPopover.h"
+#include "design/kit/SednikSelect.h"
+#include "ui/Transaction.h"
 
 namespace tarnwick::design {
 namespace {
@@ -147,6 +154,127 @@ TEST_F(SednikOverlays, dismissCatcherCoversRightAndBelowThePanel)
     EXPECT_EQ(dismissed, 1);
     tap(p.topLeft() - QPointF(5, 5));
     EXPECT_EQ(dismissed, 1);
+}
+
+// The kit's floating panels enter and leave with a scale from 0.95 about the panel's top centre
+// combined with a fade, over the 0.12-second ease-out of the change that opens or closes them.
+class SednikOverlayTransitions : public KitScene
+{
+protected:
+    // The panel as drawn: its bounds under the transition's transform, and its opacity.
+    std::optional<ui::DrawnItem> drawnPanel()
+    {
+        const auto found = floatingPanel(scene.displayList(), palette());
+        if (!found)
+            return std::nullopt;
+        for (const auto& [fill, drawn] : fills())
+            if (drawn.bounds == *found)
+                return drawn;
+        return std::nullopt;
+    }
+    void tap(QPointF point)
+    {
+        scene.pointerPressed(point);
+        scene.pointerReleased(point);
+        settle();
+    }
+    // The trigger is drawn once, as it is, while its panel comes and goes.
+    void expectTheTriggerUntouched()
+    {
+        const QRectF trigger = *scene.frameOf("trigger");
+        std::vector<double> opacities;
+        for (const auto& [fill, drawn] : fills())
+            if (drawn.bounds == trigger)
+                opacities.push_back(drawn.opacity);
+        EXPECT_EQ(opacities, std::vector<double>{1});
+    }
+    // A panel drawn part-way through its transition is the open panel scaled about its top centre,
+    // by as much as it is faded.
+    static void expectScaledAboutTheTopCentre(const QRectF& drawn, double opacity, const QRectF& open)
+    {
+        const double scale = drawn.width() / open.width();
+        EXPECT_GT(scale, 0.95);
+        EXPECT_LT(scale, 1);
+        EXPECT_GT(opacity, 0);
+        EXPECT_LT(opacity, 1);
+        EXPECT_NEAR(scale, 0.95 + 0.05 * opacity, 1e-9);
+        EXPECT_NEAR(drawn.height(), open.height() * scale, 1e-9);
+        EXPECT_NEAR(drawn.top(), open.top(), 1e-9);
+        EXPECT_NEAR(drawn.center().x(), open.center().x(), 1e-9);
+    }
+};
+
+TEST_F(SednikOverlayTransitions, panelsScaleFromTheirTopCentreAsTheyOpenAndClose)
+{
+    // The caller's trigger opens the popover and the menu as a caller would: a button setting the
+    // flag inside the kit's 0.12-second ease-out. The select opens from its own trigger.
+    auto opener = [](ui::Binding<bool> flag) {
+        return ui::button([flag] { ui::withAnimation(ui::Animation::easeOut(0.12), [&] { flag.set(true); }); },
+                          ui::color(Color{0.2, 0.4, 0.6, 1}).frame({.width = 80, .height = 28}).id("trigger"));
+    };
+    const struct
+    {
+        const char* name;
+        std::function<ui::View(BoundState<bool>&)> build;
+    } cases[] = {
+        {"popover",
+         [&](BoundState<bool>& flag) {
+             return flag.wrap([&](ui::Binding<bool> isPresented) {
+                 return sednikPopover(isPresented, opener(isPresented), ui::text("Free content inside the popover"));
+             });
+         }},
+        {"dropdown menu",
+         [&](BoundState<bool>& flag) {
+             return flag.wrap([&](ui::Binding<bool> isPresented) {
+                 return sednikDropdownMenu(isPresented, opener(isPresented),
+                                           ui::group({sednikMenuItem("Copy", [] {}), sednikMenuItem("Paste", [] {})}));
+             });
+         }},
+        {"select",
+         [](BoundState<bool>&) {
+             return sednikSelect<int>("Pick a period", ui::Binding<std::optional<int>>::constant(std::nullopt),
+                                      {{1, "Daily"}, {2, "Weekly"}}, 240.0)
+                 .id("trigger");
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        BoundState<bool> flag(false);
+        show(ui::zstack({.alignment = ui::Alignment::topLeading},
+                        {ui::color(Color{0.5, 0.5, 0.5, 0.5}), c.build(flag).padding({.top = 60, .leading = 150})})
+                 .frame({.width = 700, .height = 400}));
+        EXPECT_FALSE(drawnPanel());
+        const double start = elapsed;
+
+        tap(scene.frameOf("trigger")->center());
+        at(start + 0.06);
+        const auto opening = drawnPanel();
+        ASSERT_TRUE(opening);
+        expectTheTriggerUntouched();
+        const QRectF openingBounds = opening->bounds;
+        const double openingOpacity = opening->opacity;
+        at(start + 0.5);
+        ASSERT_TRUE(drawnPanel());
+        const QRectF open = drawnPanel()->bounds;
+        EXPECT_EQ(drawnPanel()->opacity, 1);
+        EXPECT_EQ(open.top(), scene.frameOf("trigger")->bottom() + 4);
+        {
+            SCOPED_TRACE("opening");
+            expectScaledAboutTheTopCentre(openingBounds, openingOpacity, open);
+        }
+
+        tap(open.bottomRight() + QPointF(40, 40)); // the dismiss catcher
+        at(start + 0.56);
+        {
+            SCOPED_TRACE("closing");
+            const auto closing = drawnPanel();
+            ASSERT_TRUE(closing);
+            expectScaledAboutTheTopCentre(closing->bounds, closing->opacity, open);
+            expectTheTriggerUntouched();
+        }
+        at(start + 1);
+        EXPECT_FALSE(drawnPanel());
+    }
 }
 
 } // namespace

@@ -75,12 +75,15 @@ if [ "$with_ccusage" = 1 ]; then
     fi
 fi
 
-# One timed run: appends "seconds peak-kB" of the command to $work/t-<name>.
+# One timed run: appends the command's wall-clock seconds to $work/t-<name>, to the microsecond
+# (GNU time's hundredths are too coarse for a scan that finds nothing to do).
 measure() {
     local name=$1
     shift
-    "$time_bin" -q -f '%e %M' -o "$work/time" "$@" >/dev/null 2>&1 || true
-    cat "$work/time" >>"$work/t-$name"
+    local start=${EPOCHREALTIME/,/.}
+    "$@" >/dev/null 2>&1 || true
+    local end=${EPOCHREALTIME/,/.}
+    awk -v s="$start" -v e="$end" 'BEGIN { printf "%.6f\n", e - s }' >>"$work/t-$name"
 }
 
 # The programs find the logs through HOME; tarnwick keeps its own files in a folder of this run,
@@ -98,7 +101,7 @@ round # warm-up: fills the page cache
 rm -f "$work"/t-*
 for _ in $(seq "$runs"); do round; done
 
-median() { cut -d' ' -f1 "$work/t-$1" | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+median() { sort -n "$work/t-$1" | awk '{ v[NR] = $1 } END { printf "%.4f", v[int((NR + 1) / 2)] }'; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", (b > 0 ? a / b : 0) }'; }
 
 # The peak memory of a cold rebuild: without the saved index and report.

@@ -1,52 +1,71 @@
 #include "analytics/AnalyticsReportFile.h"
 
+#include "analytics/OnDemandReaders.h"
 #include "analytics/UsageRecordJson.h"
 #include "platform/files/FileIO.h"
-#include "platform/json/JsonReader.h"
 #include "platform/json/JsonWriter.h"
 
+#include <array>
+#include <cmath>
 #include <simdjson.h>
+#include <tuple>
 
 namespace tarnwick::analytics {
 
 using platform::Error;
 using platform::json::JsonStreamWriter;
-using platform::json::ObjectReader;
 
-std::optional<AnalyticsReport> decodeAnalyticsReport(std::string_view json)
+namespace {
+
+Error nonFiniteError()
 {
-    simdjson::dom::parser parser;
-    simdjson::dom::element root;
-    if (parser.parse(json.data(), json.size()).get(root) != simdjson::SUCCESS)
-        return std::nullopt;
+    return Error{"json", 1, "The analytics report holds a cost or time that is not a finite number"};
+}
 
-    ObjectReader reader(root);
-    AnalyticsReport report;
-    report.version = reader.integer("version");
-    const auto records = reader.array("records");
-    report.scannedAt = platform::Date::fromSinceReference(reader.number("scannedAt"));
-    report.earliestDay = reader.optionalString("earliestDay");
-    report.latestDay = reader.optionalString("latestDay");
-    report.codexFiles = reader.integer("codexFiles");
-    report.claudeFiles = reader.integer("claudeFiles");
-    report.sourceBytes = reader.unsignedInteger("sourceBytes");
-    report.codexRawEvents = reader.integer("codexRawEvents");
-    report.codexUniqueRequests = reader.integer("codexUniqueRequests");
-    report.codexDuplicatesRemoved = reader.integer("codexDuplicatesRemoved");
-    report.claudeRawEvents = reader.integer("claudeRawEvents");
-    report.claudeUniqueMessages = reader.integer("claudeUniqueMessages");
-    report.claudeDuplicatesRemoved = reader.integer("claudeDuplicatesRemoved");
-    report.note = reader.string("note");
-    if (!reader.ok() || report.version != AnalyticsReport::currentVersion)
-        return std::nullopt;
+} // namespace
 
-    report.records.reserve(records.size());
-    for (const auto element : records) {
-        auto record = decodeUsageRecord(element);
-        if (!record)
-            return std::nullopt;
-        report.records.push_back(std::move(*record));
+std::optional<AnalyticsReport> decodeAnalyticsReport(const std::string& json)
+{
+    namespace od = simdjson::ondemand;
+    // Read where it is when it has simdjson's padding to spare, else from a padded copy.
+    simdjson::padded_string copy;
+    simdjson::padded_string_view text(json);
+    if (text.padding() < simdjson::SIMDJSON_PADDING) {
+        copy = simdjson::padded_string(json);
+        text = copy;
     }
+    od::parser parser;
+    od::document document;
+    od::object object;
+    if (!ondemand::rootObject(parser, text, document, object))
+        return std::nullopt;
+
+    AnalyticsReport report;
+    static constexpr std::array<std::string_view, 15> keys{"version",
+                                                           "records",
+                                                           "scannedAt",
+                                                           "earliestDay",
+                                                           "latestDay",
+                                                           "codexFiles",
+                                                           "claudeFiles",
+                                                           "sourceBytes",
+                                                           "codexRawEvents",
+                                                           "codexUniqueRequests",
+                                                           "codexDuplicatesRemoved",
+                                                           "claudeRawEvents",
+                                                           "claudeUniqueMessages",
+                                                           "claudeDuplicatesRemoved",
+                                                           "note"};
+    constexpr std::uint32_t days = (std::uint32_t{1} << 3) | (std::uint32_t{1} << 4); // may be missing
+    if (!ondemand::readObject(object, keys,
+                              std::tie(report.version, report.records, report.scannedAt, report.earliestDay,
+                                       report.latestDay, report.codexFiles, report.claudeFiles, report.sourceBytes,
+                                       report.codexRawEvents, report.codexUniqueRequests, report.codexDuplicatesRemoved,
+                                       report.claudeRawEvents, report.claudeUniqueMessages,
+                                       report.claudeDuplicatesRemoved, report.note),
+                              days) ||
+        report.version != AnalyticsReport::currentVersion)
+        return std::nullopt;
     return report;
 }
 
@@ -102,8 +121,37 @@ platform::Result<std::string> encodeAnalyticsReport(const AnalyticsReport& repor
     writer.integer(report.version);
     writer.endObject();
     if (!writer.ok())
-        return Error{"json", 1, "The analytics report holds a cost or time that is not a finite number"};
+        return nonFiniteError();
     return out;
+}
+
+std::optional<std::pair<std::size_t, std::size_t>> scanTimeRange(std::string_view json)
+{
+    // Inside a JSON string a quote is escaped, so the first unescaped "scannedAt": is the
+    // report's own key (the records before it have no such key); its number ends at the next
+    // separator.
+    constexpr std::string_view key = "\"scannedAt\":";
+    const std::size_t at = json.find(key);
+    if (at == std::string_view::npos)
+        return std::nullopt;
+    const std::size_t begin = at + key.size();
+    const std::size_t end = json.find_first_of(",}", begin);
+    if (end == std::string_view::npos)
+        return std::nullopt;
+    return std::pair{begin, end};
+}
+
+platform::Result<void> redateAnalyticsReport(std::string& json, platform::Date scannedAt)
+{
+    if (!std::isfinite(scannedAt.sinceReference))
+        return nonFiniteError();
+    const auto range = scanTimeRange(json);
+    if (!range)
+        return Error{"json", 2, "The analytics report has no scan time"};
+    std::string number;
+    platform::json::appendDouble(number, scannedAt.sinceReference);
+    json.replace(range->first, range->second - range->first, number);
+    return {};
 }
 
 platform::Result<void> writeAnalyticsReport(const std::filesystem::path& file, const AnalyticsReport& report)

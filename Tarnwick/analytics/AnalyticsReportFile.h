@@ -6,19 +6,23 @@
 #include "analytics/AnalyticsReport.h"
 #include "platform/core/Result.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace tarnwick::analytics {
 
 // Larger report files are not read.
 inline constexpr std::uint64_t maxAnalyticsReportBytes = std::uint64_t{256} << 20;
 
-// The report in `json`, or nothing when it is not a complete, well-typed report of the current version.
-std::optional<AnalyticsReport> decodeAnalyticsReport(std::string_view json);
+// The report in `json`, or nothing when it is not a complete, well-typed report of the current
+// version. Text with simdjson's padding to spare (as readBoundedFile leaves it) is parsed where
+// it is, other text from a copy.
+std::optional<AnalyticsReport> decodeAnalyticsReport(const std::string& json);
 
 // The report saved at `file`, or nothing (see above). Never fails otherwise.
 std::optional<AnalyticsReport> readAnalyticsReport(const std::filesystem::path& file);
@@ -26,6 +30,15 @@ std::optional<AnalyticsReport> readAnalyticsReport(const std::filesystem::path& 
 // The compact, key-sorted document; "earliestDay" and "latestDay" are left out when absent.
 // Fails (domain "json") when the report holds a non-finite number.
 platform::Result<std::string> encodeAnalyticsReport(const AnalyticsReport& report);
+
+// The byte range [first, second) of the "scannedAt" number in a document that
+// encodeAnalyticsReport wrote; none when there is no such member.
+std::optional<std::pair<std::size_t, std::size_t>> scanTimeRange(std::string_view json);
+
+// Replaces the scan time in a document that encodeAnalyticsReport wrote, in place: `json` then
+// holds what encoding the same report dated `scannedAt` gives. Fails as encoding does when the
+// date is not finite, and when the document has no scan time; `json` is unchanged then.
+platform::Result<void> redateAnalyticsReport(std::string& json, platform::Date scannedAt);
 
 // Encodes and atomically replaces `file`; the folder must exist.
 platform::Result<void> writeAnalyticsReport(const std::filesystem::path& file, const AnalyticsReport& report);

@@ -114,7 +114,7 @@ template <class State> void dropVanished(AnalyticsIndex::Map<State>& files, std:
     std::unordered_set<std::string_view> present;
     present.reserve(listed.size());
     for (const auto& file : listed)
-        present.insert(file.path.native());
+        present.insert(file.path);
     std::erase_if(files, [&](const auto& entry) { return !present.contains(entry.first); });
 }
 
@@ -154,6 +154,16 @@ public:
     // and symbolic links are not followed.
     void list(int fd, int depth)
     {
+        const std::vector<std::string> folders = listEntries(fd);
+        if (depth >= maxFolderDepth)
+            return;
+        for (std::size_t i = 0; i < folders.size(); ++i)
+            enter(fd, folders[i], depth + 1);
+    }
+
+    // Adds the logs right in the folder open at `fd` and returns the names of its subfolders.
+    std::vector<std::string> listEntries(int fd)
+    {
         std::vector<std::string> folders;
         while (true) {
             const ssize_t count = ::getdents64(fd, m_entries.data(), m_entries.size());
@@ -165,18 +175,21 @@ public:
                 visit(fd, *entry, folders);
             }
         }
-        if (depth >= maxFolderDepth)
+        return folders;
+    }
+
+    // Adds the logs below the subfolder `name` of the folder open at `fd` (whose path is m_path),
+    // which lies `depth` levels below the root.
+    void enter(int fd, const std::string& name, int depth)
+    {
+        const int child = ::openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY);
+        if (child < 0)
             return;
-        for (const auto& name : folders) {
-            const int child = ::openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY);
-            if (child < 0)
-                continue;
-            const std::size_t length = m_path.size();
-            m_path.append("/").append(name);
-            list(child, depth + 1);
-            m_path.resize(length);
-            ::close(child);
-        }
+        const std::size_t length = m_path.size();
+        m_path.append("/").append(name);
+        list(child, depth);
+        m_path.resize(length);
+        ::close(child);
     }
 
 private:
@@ -325,7 +338,7 @@ CodexRead readCodex(const FileMetadata& file, CodexFileState state)
     CodexRead read;
     try {
         const std::uint64_t start = state.offset;
-        CodexLineHandler handler(state, file.path.native(), Date::fromSince1970(file.modificationTime));
+        CodexLineHandler handler(state, file.path, Date::fromSince1970(file.modificationTime));
         read.offset = BoundedLineScanner::scan(file.path, start, [&](std::string_view line) {
             if (auto event = handler.parse(line))
                 read.events.push_back(std::move(*event));
@@ -342,7 +355,7 @@ ClaudeRead readClaude(const FileMetadata& file, ClaudeFileState state)
     ClaudeRead read;
     try {
         const std::uint64_t start = state.offset;
-        ClaudeLineHandler handler(state, file.path.native(), Date::fromSince1970(file.modificationTime));
+        ClaudeLineHandler handler(state, file.path, Date::fromSince1970(file.modificationTime));
         read.offset = BoundedLineScanner::scan(file.path, start, [&](std::string_view line) { handler.handle(line); });
         read.state = std::move(state);
     } catch (...) {
@@ -356,6 +369,16 @@ std::size_t readerCount(std::size_t logsToRead)
 {
     const std::size_t processors = std::max(1u, std::thread::hardware_concurrency());
     return std::min({processors, std::size_t{8}, logsToRead});
+}
+
+// Runs `work` on a thread of its own, or, when no thread can be had, where the result is taken.
+template <class Work> auto inBackground(Work work) -> std::future<decltype(work())>
+{
+    try {
+        return std::async(std::launch::async, std::move(work));
+    } catch (const std::system_error&) {
+        return std::async(std::launch::deferred, std::move(work));
+    }
 }
 
 // How many logs reading may run ahead of the one being folded into the index.
@@ -378,22 +401,36 @@ std::vector<FileMetadata> AnalyticsStore::enumerateJSONLFiles(const std::filesys
     std::string path = root.native();
     while (path.size() > 1 && path.back() == '/')
         path.pop_back();
-    FolderWalk walk(std::move(path));
-    walk.list(fd, 0);
+    // The root's subfolders are shared out between this thread and a helper (alternately, as
+    // their sizes differ), each walking its own below them.
+    FolderWalk walk(path);
+    FolderWalk helperWalk(path);
+    const std::vector<std::string> folders = walk.listEntries(fd);
+    const auto walkEvery = [&](FolderWalk& walker, std::size_t first, std::size_t step) {
+        for (std::size_t i = first; i < folders.size(); i += step)
+            walker.enter(fd, folders[i], 1);
+    };
+    std::future<void> helper;
+    if (folders.size() > 1)
+        helper = inBackground([&] { walkEvery(helperWalk, 1, 2); });
+    walkEvery(walk, 0, helper.valid() ? 2 : 1);
+    if (helper.valid())
+        helper.get();
     ::close(fd);
     std::vector<FileMetadata> files = walk.take();
+    std::vector<FileMetadata> helperFiles = helperWalk.take();
+    files.insert(files.end(), std::make_move_iterator(helperFiles.begin()), std::make_move_iterator(helperFiles.end()));
     std::stable_sort(files.begin(), files.end(),
-                     [](const FileMetadata& a, const FileMetadata& b) { return a.path.native() < b.path.native(); });
+                     [](const FileMetadata& a, const FileMetadata& b) { return a.path < b.path; });
     return files;
 }
 
 bool AnalyticsStore::requiresCodexRebuild(const AnalyticsIndex& index, std::span<const FileMetadata> codexFiles)
 {
     for (const auto& [path, state] : index.codexFiles) {
-        const auto file =
-            std::lower_bound(codexFiles.begin(), codexFiles.end(), path,
-                             [](const FileMetadata& f, const std::string& p) { return f.path.native() < p; });
-        if (file == codexFiles.end() || file->path.native() != path)
+        const auto file = std::lower_bound(codexFiles.begin(), codexFiles.end(), path,
+                                           [](const FileMetadata& f, const std::string& p) { return f.path < p; });
+        if (file == codexFiles.end() || file->path != path)
             return true;
         if (file->size < state.offset)
             return true;
@@ -420,10 +457,16 @@ Result<AnalyticsReport> AnalyticsStore::scan(bool forceRebuild, const ProgressHa
 
 Result<AnalyticsReport> AnalyticsStore::scanLocked(bool forceRebuild, const ProgressHandler& progress)
 {
-    const std::vector<FileMetadata> codexFiles = enumerateJSONLFiles(m_paths.home / codexRoot);
+    // What the last scan saved is read while the logs are listed, and the two log roots are
+    // listed side by side: when no log changed, the saved report is the answer.
+    std::future<std::optional<SavedScan>> lastScan;
+    if (!forceRebuild)
+        lastScan = inBackground([this] { return readSavedScan(); });
+    auto codexListing = inBackground([this] { return enumerateJSONLFiles(m_paths.home / codexRoot); });
     const std::vector<FileMetadata> claudeFiles = enumerateJSONLFiles(m_paths.home / claudeRoot);
+    const std::vector<FileMetadata> codexFiles = codexListing.get();
     if (!forceRebuild) {
-        if (auto reused = reuseSavedReport(codexFiles, claudeFiles, progress))
+        if (auto reused = reuseSavedReport(lastScan.get(), codexFiles, claudeFiles, progress))
             return std::move(*reused);
     }
 
@@ -435,11 +478,11 @@ Result<AnalyticsReport> AnalyticsStore::scanLocked(bool forceRebuild, const Prog
 
     ScanProgress scanProgress(progress, codexFiles, claudeFiles);
     for (const auto& file : codexFiles) {
-        const auto stored = index.codexFiles.find(file.path.native());
+        const auto stored = index.codexFiles.find(file.path);
         scanProgress.countIfUnchanged(stored != index.codexFiles.end() ? stored->second : CodexFileState{}, file);
     }
     for (const auto& file : claudeFiles) {
-        const auto stored = index.claudeFiles.find(file.path.native());
+        const auto stored = index.claudeFiles.find(file.path);
         scanProgress.countIfUnchanged(stored != index.claudeFiles.end() ? stored->second : ClaudeFileState{}, file);
     }
     dropVanished(index.codexFiles, codexFiles);
@@ -451,7 +494,7 @@ Result<AnalyticsReport> AnalyticsStore::scanLocked(bool forceRebuild, const Prog
     std::vector<std::pair<std::size_t, CodexFileState>> codexToRead;
     std::vector<std::pair<std::size_t, ClaudeFileState>> claudeToRead;
     for (std::size_t i = 0; i < codexFiles.size(); ++i) {
-        const auto stored = index.codexFiles.find(codexFiles[i].path.native());
+        const auto stored = index.codexFiles.find(codexFiles[i].path);
         CodexFileState state = stored != index.codexFiles.end() ? stored->second : CodexFileState{};
         const ReadPlan plan = planRead(state, codexFiles[i]);
         if (plan == ReadPlan::unchanged)
@@ -460,7 +503,7 @@ Result<AnalyticsReport> AnalyticsStore::scanLocked(bool forceRebuild, const Prog
         codexToRead.emplace_back(i, plan == ReadPlan::fromStart ? CodexFileState{} : std::move(state));
     }
     for (std::size_t i = 0; i < claudeFiles.size(); ++i) {
-        const auto stored = index.claudeFiles.find(claudeFiles[i].path.native());
+        const auto stored = index.claudeFiles.find(claudeFiles[i].path);
         const ReadPlan plan =
             planRead(stored != index.claudeFiles.end() ? stored->second : ClaudeFileState{}, claudeFiles[i]);
         if (plan == ReadPlan::unchanged)
@@ -517,7 +560,7 @@ Result<AnalyticsReport> AnalyticsStore::scanLocked(bool forceRebuild, const Prog
             continue;
         }
         const FileMetadata& file = codexFiles[i];
-        const std::string& path = file.path.native();
+        const std::string& path = file.path;
         startNextRead();
         CodexRead read = codexReads.take(*codexSlots[i]);
         for (const auto& event : read.events)
@@ -542,7 +585,7 @@ Result<AnalyticsReport> AnalyticsStore::scanLocked(bool forceRebuild, const Prog
             continue;
         }
         const FileMetadata& file = claudeFiles[i];
-        const std::string& path = file.path.native();
+        const std::string& path = file.path;
         startNextRead();
         ClaudeRead read = claudeReads.take(*claudeSlots[i]);
         if (!read.offset) {
@@ -586,14 +629,31 @@ Result<AnalyticsReport> AnalyticsStore::scanLocked(bool forceRebuild, const Prog
     return report;
 }
 
-std::optional<Result<AnalyticsReport>> AnalyticsStore::reuseSavedReport(std::span<const FileMetadata> codexFiles,
+std::optional<AnalyticsStore::SavedScan> AnalyticsStore::readSavedScan() const
+{
+    // The two files are read side by side. The checkpoint must describe the index on disk now,
+    // and the report must be the one saved with it, whatever its scan time.
+    auto checkpointRead = inBackground([this] { return ScanCheckpoint::read(m_checkpointFile); });
+    auto json = platform::readBoundedFile(m_reportFile, maxAnalyticsReportBytes);
+    auto report = json ? decodeAnalyticsReport(*json) : std::nullopt;
+    auto checkpoint = checkpointRead.get();
+    if (!checkpoint || ScanCheckpoint::FileIdentity::of(m_indexFile) != checkpoint->index)
+        return std::nullopt;
+    if (!json || ScanCheckpoint::digestOfReport(*json) != checkpoint->reportDigest)
+        return std::nullopt;
+    if (!report || !report->reconciliationIssues().empty())
+        return std::nullopt;
+    return SavedScan{std::move(*checkpoint), std::move(*json), std::move(*report)};
+}
+
+std::optional<Result<AnalyticsReport>> AnalyticsStore::reuseSavedReport(std::optional<SavedScan> saved,
+                                                                        std::span<const FileMetadata> codexFiles,
                                                                         std::span<const FileMetadata> claudeFiles,
                                                                         const ProgressHandler& progress)
 {
-    // The checkpoint must describe the index on disk now.
-    const auto checkpoint = ScanCheckpoint::read(m_checkpointFile);
-    if (!checkpoint || ScanCheckpoint::FileIdentity::of(m_indexFile) != checkpoint->index)
+    if (!saved)
         return std::nullopt;
+    const ScanCheckpoint& checkpoint = saved->checkpoint;
 
     // Every log must be as the checkpoint has it, apart from a last line that is still being
     // written: the full scan would then change nothing in the index. Offsets of logs whose tail
@@ -602,7 +662,7 @@ std::optional<Result<AnalyticsReport>> AnalyticsStore::reuseSavedReport(std::spa
     const auto unchanged = [&](const ScanCheckpoint::LogStates& states, std::span<const FileMetadata> files) {
         std::size_t known = 0;
         for (const auto& file : files) {
-            const auto stored = states.find(file.path.native());
+            const auto stored = states.find(file.path);
             const ScanCheckpoint::LogState state = stored != states.end() ? stored->second : ScanCheckpoint::LogState{};
             known += stored != states.end() ? 1 : 0;
             const ReadPlan plan = planRead(state, file);
@@ -621,18 +681,14 @@ std::optional<Result<AnalyticsReport>> AnalyticsStore::reuseSavedReport(std::spa
         }
         return known == states.size();
     };
-    if (!unchanged(checkpoint->codexFiles, codexFiles) || !unchanged(checkpoint->claudeFiles, claudeFiles))
+    if (!unchanged(checkpoint.codexFiles, codexFiles) || !unchanged(checkpoint.claudeFiles, claudeFiles))
         return std::nullopt;
 
-    // And the report must be the one saved with it, whatever its scan time.
-    const auto saved = platform::readBoundedFile(m_reportFile, maxAnalyticsReportBytes);
-    if (!saved || ScanCheckpoint::digestOfReport(*saved) != checkpoint->reportDigest)
-        return std::nullopt;
-    std::optional<AnalyticsReport> report = decodeAnalyticsReport(*saved);
+    AnalyticsReport& report = saved->report;
     ScanProgress scanProgress(progress, codexFiles, claudeFiles);
-    if (!report || report->codexFiles != static_cast<std::int64_t>(codexFiles.size()) ||
-        report->claudeFiles != static_cast<std::int64_t>(claudeFiles.size()) ||
-        report->sourceBytes != scanProgress.totalBytes() || !report->reconciliationIssues().empty())
+    if (report.codexFiles != static_cast<std::int64_t>(codexFiles.size()) ||
+        report.claudeFiles != static_cast<std::int64_t>(claudeFiles.size()) ||
+        report.sourceBytes != scanProgress.totalBytes())
         return std::nullopt;
 
     // The progress the full scan would have sent.
@@ -656,14 +712,17 @@ std::optional<Result<AnalyticsReport>> AnalyticsStore::reuseSavedReport(std::spa
     }
     scanProgress.reconciling();
 
-    // Re-dated, the report keeps its digest, and so the checkpoint stays valid.
-    report->scannedAt = m_clock.now();
-    const auto json = encodeAnalyticsReport(*report);
-    if (!json)
-        return Result<AnalyticsReport>(json.error());
-    if (auto written = platform::writeFileAtomically(m_reportFile, *json); !written)
+    // Re-dated, the report keeps its digest, and so the checkpoint stays valid. It is not synced
+    // to disk: a crash leaves the previous copy, still valid, or a damaged one that fails the
+    // digest, and the next scan makes it again from the index.
+    report.scannedAt = m_clock.now();
+    std::string& json = saved->reportJson;
+    if (auto redated = redateAnalyticsReport(json, report.scannedAt); !redated)
+        return Result<AnalyticsReport>(redated.error());
+    if (auto written = platform::writeFileAtomically(m_reportFile, json, 0600, platform::Durability::unsynced);
+        !written)
         return Result<AnalyticsReport>(written.error());
-    return Result<AnalyticsReport>(std::move(*report));
+    return Result<AnalyticsReport>(std::move(report));
 }
 
 Result<std::string> AnalyticsStore::persist(const Result<void>& staged, const std::filesystem::path& stagedIndex,

@@ -10,6 +10,7 @@
 #include "analytics/AnalyticsProgress.h"
 #include "analytics/AnalyticsReport.h"
 #include "analytics/FileMetadata.h"
+#include "analytics/ScanCheckpoint.h"
 #include "platform/clock/Clock.h"
 #include "platform/core/Result.h"
 #include "platform/files/Paths.h"
@@ -80,10 +81,22 @@ public:
     static bool requiresCodexRebuild(const AnalyticsIndex& index, std::span<const FileMetadata> codexFiles);
 
 private:
+    // The checkpoint and the report of the last scan, read together.
+    struct SavedScan
+    {
+        ScanCheckpoint checkpoint;
+        std::string reportJson;
+        AnalyticsReport report;
+    };
+
     platform::Result<AnalyticsReport> scanLocked(bool forceRebuild, const ProgressHandler& progress);
+    // The last scan's checkpoint and report, when the checkpoint describes the index on disk and
+    // the report is the reconciled one saved with it; none otherwise.
+    std::optional<SavedScan> readSavedScan() const;
     // The saved report, re-dated, when no log changed since the scan that saved it; none when
     // that cannot be shown and the full scan must run.
-    std::optional<platform::Result<AnalyticsReport>> reuseSavedReport(std::span<const FileMetadata> codexFiles,
+    std::optional<platform::Result<AnalyticsReport>> reuseSavedReport(std::optional<SavedScan> saved,
+                                                                      std::span<const FileMetadata> codexFiles,
                                                                       std::span<const FileMetadata> claudeFiles,
                                                                       const ProgressHandler& progress);
     // Puts the index written to `stagedIndex` (with the outcome `staged`) in place, then writes

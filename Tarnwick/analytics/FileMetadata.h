@@ -2,13 +2,13 @@
 
 // One session-log file as the history scan enumerated it; kept in memory only.
 #include <cstdint>
-#include <filesystem>
+#include <string>
 
 namespace tarnwick::analytics {
 
 struct FileMetadata
 {
-    std::filesystem::path path;  // absolute; its text is the file's key in the analytics index
+    std::string path;            // absolute; the file's key in the analytics index
     std::uint64_t size = 0;      // bytes
     double modificationTime = 0; // seconds since 1970, fraction kept; 0 when the file system gave none
 

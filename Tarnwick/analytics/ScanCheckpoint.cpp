@@ -1,6 +1,7 @@
 #include "analytics/ScanCheckpoint.h"
 
 #include "analytics/AnalyticsReport.h"
+#include "analytics/AnalyticsReportFile.h"
 #include "platform/files/FileIO.h"
 
 #include <charconv>
@@ -146,18 +147,11 @@ std::optional<ScanCheckpoint::FileIdentity> ScanCheckpoint::FileIdentity::of(con
 
 std::uint64_t ScanCheckpoint::digestOfReport(std::string_view json)
 {
-    // Inside a JSON string a quote is escaped, so the first unescaped "scannedAt": is the
-    // report's own key; its number ends at the next separator.
-    constexpr std::string_view key = "\"scannedAt\":";
     constexpr std::uint64_t basis = 0xcbf29ce484222325;
-    const std::size_t at = json.find(key);
-    if (at == std::string_view::npos)
+    const auto scanTime = scanTimeRange(json);
+    if (!scanTime)
         return fnv1a(basis, json);
-    const std::size_t valueAt = at + key.size();
-    const std::size_t end = json.find_first_of(",}", valueAt);
-    if (end == std::string_view::npos)
-        return fnv1a(basis, json);
-    return fnv1a(fnv1a(basis, json.substr(0, valueAt)), json.substr(end));
+    return fnv1a(fnv1a(basis, json.substr(0, scanTime->first)), json.substr(scanTime->second));
 }
 
 ScanCheckpoint ScanCheckpoint::of(const AnalyticsIndex& scanIndex, const FileIdentity& indexFile,

@@ -1,33 +1,21 @@
 #include "app/CommandLine.h"
 
-#include "app/ClaudeDiagnosisMode.h"
-#include "app/HistoryModes.h"
-#include "app/LiveLimitsModes.h"
-
 #include <algorithm>
-#include <functional>
+#include <array>
+#include <utility>
 
 namespace tarnwick::app {
 namespace {
 
-struct Mode
-{
-    std::vector<std::string_view> flags; // any one of them selects the mode
-    std::function<int(const std::vector<std::string>&, CommandLineIO)> run;
-};
-
 // In precedence order: the first mode with a flag present wins.
-const std::vector<Mode>& modes()
-{
-    static const std::vector<Mode> table{
-        {{"--self-test"}, runSelfTest},
-        {{"--check-live-limits"}, runCheckLiveLimits},
-        {{"--diagnose-claude"}, runDiagnoseClaude},
-        {{"--verify-report"}, runVerifyReport},
-        {{"--scan-analytics", "--rebuild-analytics"}, runScanAnalytics},
-    };
-    return table;
-}
+constexpr std::array<std::pair<std::string_view, CommandLineMode>, 6> modeFlags{{
+    {"--self-test", CommandLineMode::selfTest},
+    {"--check-live-limits", CommandLineMode::checkLiveLimits},
+    {"--diagnose-claude", CommandLineMode::diagnoseClaude},
+    {"--verify-report", CommandLineMode::verifyReport},
+    {"--scan-analytics", CommandLineMode::scanAnalytics},
+    {"--rebuild-analytics", CommandLineMode::scanAnalytics},
+}};
 
 } // namespace
 
@@ -46,13 +34,11 @@ void printDocument(const platform::json::JsonValue& document, std::FILE* out)
     std::fflush(out);
 }
 
-std::optional<int> runCommandLineMode(const std::vector<std::string>& arguments, CommandLineIO io)
+std::optional<CommandLineMode> selectedCommandLineMode(const std::vector<std::string>& arguments)
 {
-    for (const auto& mode : modes()) {
-        const bool selected =
-            std::any_of(mode.flags.begin(), mode.flags.end(), [&](auto flag) { return hasFlag(arguments, flag); });
-        if (selected)
-            return mode.run(arguments, io);
+    for (const auto& [flag, mode] : modeFlags) {
+        if (hasFlag(arguments, flag))
+            return mode;
     }
     return std::nullopt;
 }

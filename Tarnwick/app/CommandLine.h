@@ -18,8 +18,22 @@ struct CommandLineIO
     std::FILE* err = stderr;
 };
 
-// Runs the first mode whose flag is among `arguments` (the program path first) and returns its
-// exit status; none when no mode applies and the interactive application should start.
+// The modes in precedence order: when the flags of several are given, the first one runs.
+enum class CommandLineMode
+{
+    selfTest,        // "--self-test"
+    checkLiveLimits, // "--check-live-limits"
+    diagnoseClaude,  // "--diagnose-claude"
+    verifyReport,    // "--verify-report"
+    scanAnalytics,   // "--scan-analytics" or "--rebuild-analytics"
+};
+
+// The mode that `arguments` (the program path first) select; none when the interactive
+// application should start.
+std::optional<CommandLineMode> selectedCommandLineMode(const std::vector<std::string>& arguments);
+
+// Runs the selected mode and returns its exit status; none when no mode applies. Links every
+// mode: the executable itself runs only the history modes (HistoryModes.h).
 std::optional<int> runCommandLineMode(const std::vector<std::string>& arguments, CommandLineIO io = {});
 
 bool hasFlag(const std::vector<std::string>& arguments, std::string_view flag);

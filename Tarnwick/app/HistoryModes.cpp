@@ -37,6 +37,16 @@ void writeProgress(std::FILE* stream, const AnalyticsProgress& progress)
 
 } // namespace
 
+std::optional<int> runHistoryMode(const std::vector<std::string>& arguments, CommandLineIO io)
+{
+    const auto mode = selectedCommandLineMode(arguments);
+    if (mode == CommandLineMode::verifyReport)
+        return runVerifyReport(arguments, io);
+    if (mode == CommandLineMode::scanAnalytics)
+        return runScanAnalytics(arguments, io);
+    return std::nullopt;
+}
+
 int runVerifyReport(const std::vector<std::string>&, CommandLineIO io)
 {
     return verifyReport(platform::Paths::fromEnvironment(), io);

@@ -6,10 +6,16 @@
 #include "platform/clock/Clock.h"
 #include "platform/files/Paths.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace tarnwick::app {
+
+// Runs "--verify-report" or the scan when `arguments` select one of them (no mode of higher
+// precedence is given) and returns its exit status; none otherwise. Needs nothing of the rest of
+// the program: the executable runs it before it loads the rest.
+std::optional<int> runHistoryMode(const std::vector<std::string>& arguments, CommandLineIO io = {});
 
 // Prints the saved report's summary with "passed"; 0 when it reconciles, 1 when not, 2 (with
 // the single issue "No cached analytics report") when there is no readable saved report.

@@ -104,6 +104,12 @@ TEST(AnalyticsReportFile, roundTrip)
     AnalyticsReport empty;
     empty.scannedAt = platform::Date::fromSinceReference(-5.5);
     EXPECT_EQ(decodeAnalyticsReport(encoded(empty)), empty);
+
+    // Keys spelt with escapes are the same keys; an unknown one is passed over.
+    std::string escaped = replaced(encoded(sampleReport()), "\"note\":", "\"\\u006eote\":");
+    escaped = replaced(escaped, "\"model\":", "\"mod\\u0065l\":");
+    escaped = replaced(escaped, "{", "{\"\\u0078tra\":[1,{\"a\":null}],");
+    EXPECT_EQ(decodeAnalyticsReport(escaped), sampleReport()) << escaped;
 }
 
 TEST(AnalyticsReportFile, emptyReportDocumentLeavesOutTheDays)
@@ -164,6 +170,33 @@ TEST(AnalyticsReportFile, rejectsMalformedDocuments)
         SCOPED_TRACE(key);
         EXPECT_FALSE(decodeAnalyticsReport(replacingMember(json, key, std::nullopt)).has_value());
     }
+}
+
+TEST(AnalyticsReportFile, redatingGivesWhatEncodingTheRedatedReportGives)
+{
+    AnalyticsReport report = sampleReport();
+    // A model name from a log that reads like the scan time must not be taken for it.
+    report.records[1].model = "gpt-5\",\"scannedAt\":1,\"x\":\"";
+    for (const double seconds : {0.0, 796'000'000.123456, 1.5e-7, -3.25, 1e21, 812'345'678.987654321}) {
+        SCOPED_TRACE(seconds);
+        AnalyticsReport redated = report;
+        redated.scannedAt = platform::Date::fromSinceReference(seconds);
+        std::string json = encoded(report);
+        ASSERT_TRUE(redateAnalyticsReport(json, redated.scannedAt).ok());
+        EXPECT_EQ(json, encoded(redated));
+        EXPECT_EQ(decodeAnalyticsReport(json), redated);
+    }
+
+    std::string json = encoded(report);
+    const std::string before = json;
+    const auto notFinite = redateAnalyticsReport(json, platform::Date::fromSinceReference(INFINITY));
+    ASSERT_FALSE(notFinite.ok());
+    EXPECT_EQ(notFinite.error().domain, "json");
+    EXPECT_EQ(json, before);
+    std::string undated = replacingMember(json, "scannedAt", std::nullopt);
+    const std::string undatedBefore = undated;
+    EXPECT_FALSE(redateAnalyticsReport(undated, platform::Date::fromSinceReference(1)).ok());
+    EXPECT_EQ(undated, undatedBefore);
 }
 
 TEST(AnalyticsReportFile, writeThenReadFile)

@@ -522,6 +522,7 @@ TEST_F(AnalyticsStoreTest, enumerationKeepsVisibleRegularJsonlFilesInPathOrder)
     write(".hidden/in.jsonl", "");
     write(std::string("bad-\xff.jsonl"), "");
     fs::create_symlink(a, root / "link.jsonl");
+    fs::create_directory_symlink(root / "a", root / "linked");
     ASSERT_EQ(::mkfifo((root / "pipe.jsonl").c_str(), 0600), 0);
     setTimes(b, {{1, 0}, {1767225600, 250'000'000}});
 
@@ -541,8 +542,11 @@ TEST_F(AnalyticsStoreTest, enumerationKeepsVisibleRegularJsonlFilesInPathOrder)
         deep += "/d";
     write(deep + "/lost.jsonl", "");
     const auto found = write("deep/d/d/found.jsonl", "");
-    EXPECT_EQ(AnalyticsStore::enumerateJSONLFiles(root / "deep").size(), 1u);
-    EXPECT_EQ(AnalyticsStore::enumerateJSONLFiles(root / "deep").front().path, found);
+    const auto beside = write("deep/e/beside.jsonl", "");
+    const auto deepFiles = AnalyticsStore::enumerateJSONLFiles(root / "deep");
+    ASSERT_EQ(deepFiles.size(), 2u);
+    EXPECT_EQ(deepFiles[0].path, found);
+    EXPECT_EQ(deepFiles[1].path, beside);
 }
 
 TEST_F(AnalyticsStoreTest, aScanWithNothingChangedReturnsWhatTheFullScanWould)
@@ -565,6 +569,39 @@ TEST_F(AnalyticsStoreTest, aScanWithNothingChangedReturnsWhatTheFullScanWould)
     EXPECT_EQ(quick, full);
     EXPECT_EQ(quickProgress, progress);
     EXPECT_EQ(store.cachedReport(), full);
+}
+
+TEST_F(AnalyticsStoreTest, aScanWithNothingChangedSavesTheReportRedated)
+{
+    class SettableClock final : public platform::Clock
+    {
+    public:
+        Date now() const override { return date; }
+        std::chrono::steady_clock::time_point steadyNow() const override { return {}; }
+        Date date;
+    } later;
+    codex("2026/03/10/a.jsonl", codexLine(100));
+    claude("p/a.jsonl", claudeLine("msg_a", 10));
+    AnalyticsStore laterStore(home.paths(), later);
+    const fs::path indexFile = support() / AnalyticsIndex::fileName;
+
+    later.date = Date::fromSince1970(1773316800.25);
+    const auto full = laterStore.scan(false);
+    ASSERT_TRUE(full.ok());
+    const auto written = ScanCheckpoint::FileIdentity::of(indexFile);
+    // Later times with more and with fewer digits: the saved number changes length.
+    for (const double seconds : {1773403200.123456789, 1773489600.0}) {
+        SCOPED_TRACE(seconds);
+        later.date = Date::fromSince1970(seconds);
+        const auto quick = laterStore.scan(false);
+        ASSERT_TRUE(quick.ok());
+        EXPECT_EQ(quick->scannedAt, later.date);
+        AnalyticsReport expected = *full;
+        expected.scannedAt = later.date;
+        EXPECT_EQ(*quick, expected);
+        EXPECT_EQ(readAll(laterStore.reportFileURL()), encodeAnalyticsReport(expected).value());
+        EXPECT_EQ(ScanCheckpoint::FileIdentity::of(indexFile), written); // still the shortcut
+    }
 }
 
 TEST_F(AnalyticsStoreTest, aScanWithNothingChangedStillSeesEveryChange)

@@ -7,15 +7,14 @@
 #include "analytics/AnalyticsStore.h"
 #include "analytics/PricingCatalog.h"
 #include "analytics/ReportSummary.h"
+#include "fakes/ProcessRun.h"
 #include "fakes/TempHome.h"
 
-#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <simdjson.h>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -181,82 +180,48 @@ void writeCorpus(const TempHome& home)
                    claudeMessage("msg_3", "claude-haiku-4-5-20251001", 7, "15:00:00"));
 }
 
-// The built executable run with HOME pointing at a temporary home; output goes to files there.
-class TarnwickProcess
+// The built executable with HOME pointing at `home` and the rest of the test's environment.
+testing::ProcessRun::Running startTarnwick(const fs::path& home, const std::vector<std::string>& arguments)
 {
-public:
-    TarnwickProcess(const fs::path& home, const std::vector<std::string>& arguments, std::string name = "run")
-        : m_out(home / (name + ".out")), m_err(home / (name + ".err"))
-    {
-        std::vector<std::string> env{"HOME=" + home.string()};
-        for (char** entry = environ; *entry != nullptr; ++entry) {
-            const std::string_view text = *entry;
-            if (!text.starts_with("HOME=") && !text.starts_with("XDG_DATA_HOME="))
-                env.emplace_back(text);
-        }
-        std::vector<std::string> argv{TARNWICK_EXECUTABLE};
-        argv.insert(argv.end(), arguments.begin(), arguments.end());
-        std::vector<char*> argp;
-        for (auto& argument : argv)
-            argp.push_back(argument.data());
-        argp.push_back(nullptr);
-        std::vector<char*> envp;
-        for (auto& entry : env)
-            envp.push_back(entry.data());
-        envp.push_back(nullptr);
-
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, m_out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, m_err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        if (::posix_spawn(&m_pid, argp[0], &actions, nullptr, argp.data(), envp.data()) != 0) {
-            m_pid = -1;
-            ADD_FAILURE() << "cannot start " << argv[0];
-        }
-        posix_spawn_file_actions_destroy(&actions);
+    std::vector<std::string> environment{"HOME=" + home.string()};
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        const std::string_view text = *entry;
+        if (!text.starts_with("HOME=") && !text.starts_with("XDG_DATA_HOME="))
+            environment.emplace_back(text);
     }
-    ~TarnwickProcess()
-    {
-        if (m_pid > 0) {
-            ::kill(m_pid, SIGKILL);
-            ::waitpid(m_pid, nullptr, 0);
-        }
-    }
-    TarnwickProcess(const TarnwickProcess&) = delete;
-    TarnwickProcess& operator=(const TarnwickProcess&) = delete;
+    std::vector<std::string> argv{TARNWICK_EXECUTABLE};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    return testing::ProcessRun::Running(argv, environment);
+}
 
-    std::string err() const { return readFile(m_err); }
-
-    // Reaps the process when it has ended.
-    bool hasEnded()
-    {
-        if (m_pid > 0 && ::waitpid(m_pid, &m_status, WNOHANG) == m_pid)
-            m_pid = -1;
-        return m_pid <= 0;
-    }
-
-    Captured wait()
-    {
-        while (m_pid > 0 && ::waitpid(m_pid, &m_status, 0) < 0 && errno == EINTR) {
-        }
-        m_pid = -1;
-        Captured captured;
-        captured.status = WIFEXITED(m_status) ? WEXITSTATUS(m_status) : -1;
-        captured.out = readFile(m_out);
-        captured.err = readFile(m_err);
-        return captured;
-    }
-
-private:
-    fs::path m_out;
-    fs::path m_err;
-    pid_t m_pid = -1;
-    int m_status = 0;
-};
-
-Captured runTarnwick(const fs::path& home, const std::vector<std::string>& arguments)
+testing::ProcessRun runTarnwick(const fs::path& home, const std::vector<std::string>& arguments)
 {
-    return TarnwickProcess(home, arguments).wait();
+    return startTarnwick(home, arguments).wait();
+}
+
+TEST(HistoryModes, theFirstModeByPrecedenceIsSelected)
+{
+    const struct
+    {
+        std::vector<std::string> arguments;
+        std::optional<CommandLineMode> mode;
+    } cases[] = {
+        {{"tarnwick"}, std::nullopt},
+        {{"tarnwick", "--dashboard"}, std::nullopt},
+        {{"tarnwick", "--rebuild-analytics"}, CommandLineMode::scanAnalytics},
+        {{"tarnwick", "--scan-analytics", "--verify-report"}, CommandLineMode::verifyReport},
+        {{"tarnwick", "--verify-report", "--diagnose-claude"}, CommandLineMode::diagnoseClaude},
+        {{"tarnwick", "--scan-analytics", "--check-live-limits"}, CommandLineMode::checkLiveLimits},
+        {{"tarnwick", "--check-live-limits", "--self-test"}, CommandLineMode::selfTest},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.back());
+        EXPECT_EQ(selectedCommandLineMode(c.arguments), c.mode);
+        // The executable runs a history mode itself only when it is the selected one.
+        if (c.mode != CommandLineMode::verifyReport && c.mode != CommandLineMode::scanAnalytics) {
+            EXPECT_EQ(runHistoryMode(c.arguments), std::nullopt);
+        }
+    }
 }
 
 TEST(HistoryModes, verifyWithoutASavedReportExitsTwo)
@@ -384,7 +349,7 @@ TEST(HistoryModesProcess, rebuildVerifyAppendAndScanAgree)
     TempHome home;
     writeCorpus(home);
 
-    const Captured rebuild = runTarnwick(home.path(), {"--rebuild-analytics"});
+    const auto rebuild = runTarnwick(home.path(), {"--rebuild-analytics"});
     ASSERT_EQ(rebuild.status, 0) << rebuild.err;
     EXPECT_TRUE(rebuild.err.ends_with("\rReconciling totals: 4/4 (100%)\n")) << rebuild.err;
     Document before(rebuild.out);
@@ -399,7 +364,7 @@ TEST(HistoryModesProcess, rebuildVerifyAppendAndScanAgree)
     EXPECT_EQ(before.tokens("codex"), 1050u + 2070u + 520u);
     EXPECT_EQ(before.tokens("claude"), 974u + 939u + 941u);
 
-    const Captured verify = runTarnwick(home.path(), {"--verify-report"});
+    const auto verify = runTarnwick(home.path(), {"--verify-report"});
     EXPECT_EQ(verify.status, 0);
     EXPECT_EQ(verify.err, "");
     Document verified(verify.out);
@@ -407,14 +372,14 @@ TEST(HistoryModesProcess, rebuildVerifyAppendAndScanAgree)
     EXPECT_EQ(verified.tokens(), before.tokens());
 
     TempHome fresh;
-    const Captured none = runTarnwick(fresh.path(), {"--verify-report"});
+    const auto none = runTarnwick(fresh.path(), {"--verify-report"});
     EXPECT_EQ(none.status, 2);
     EXPECT_EQ(Document(none.out).texts("issues"), std::vector<std::string>{"No cached analytics report"});
 
     // One more usage line for each tool.
     appendFile(home.path() / codexLog, codexCount(5000, 3000, 1000, 100, "16:00:00"));
     appendFile(home.path() / claudeLog, claudeMessage("msg_4", "claude-sonnet-4-5-20250929", 60, "16:00:00"));
-    const Captured scan = runTarnwick(home.path(), {"--scan-analytics"});
+    const auto scan = runTarnwick(home.path(), {"--scan-analytics"});
     ASSERT_EQ(scan.status, 0) << scan.err;
     Document after(scan.out);
     EXPECT_EQ(after.tokens("codex"), before.tokens("codex") + 3100);
@@ -434,7 +399,7 @@ TEST(HistoryModesProcess, rebuildVerifyAppendAndScanAgree)
     EXPECT_NEAR(after.dollars("claude") - before.dollars("claude"), sum(claudeCost), 1e-9);
 
     // A rebuild of the same logs agrees with the incremental scan.
-    const Captured again = runTarnwick(home.path(), {"--rebuild-analytics"});
+    const auto again = runTarnwick(home.path(), {"--rebuild-analytics"});
     ASSERT_EQ(again.status, 0);
     Document rebuilt(again.out);
     for (const char* key :
@@ -449,6 +414,16 @@ TEST(HistoryModesProcess, rebuildVerifyAppendAndScanAgree)
         EXPECT_NEAR(rebuilt.dollars(provider), after.dollars(provider), 1e-12);
     }
     EXPECT_EQ(rebuilt.texts("proxyModels"), after.texts("proxyModels"));
+}
+
+TEST(HistoryModesProcess, theHistoryModesLoadNoGuiNetworkOrKeychainLibrary)
+{
+    // The dynamic loader lists what the executable itself needs, the way ldd asks it to.
+    const auto loaded = testing::runProcess({TARNWICK_EXECUTABLE}, {"LD_TRACE_LOADED_OBJECTS=1"});
+    ASSERT_EQ(loaded.status, 0) << loaded.err;
+    EXPECT_NE(loaded.out.find("libsimdjson"), std::string::npos) << loaded.out;
+    for (const char* library : {"libQt6", "libcurl", "libsecret", "libglib", "libdbus", "libavahi", "libsqlite"})
+        EXPECT_EQ(loaded.out.find(library), std::string::npos) << library << " in\n" << loaded.out;
 }
 
 TEST(HistoryModesProcess, aSecondScanWaitsForTheFirstAndFindsItsWorkDone)
@@ -496,7 +471,7 @@ TEST(HistoryModesProcess, aSecondScanWaitsForTheFirstAndFindsItsWorkDone)
     char byte = 0;
     ASSERT_EQ(::read(ready[0], &byte, 1), 1);
 
-    TarnwickProcess second(home.path(), {"--scan-analytics"}, "second");
+    auto second = startTarnwick(home.path(), {"--scan-analytics"});
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2); // only against a hang
     while (second.err().find("Waiting for another Tarnwick scan") == std::string::npos && !second.hasEnded() &&
            std::chrono::steady_clock::now() < deadline)
@@ -508,7 +483,7 @@ TEST(HistoryModesProcess, aSecondScanWaitsForTheFirstAndFindsItsWorkDone)
     ASSERT_EQ(::waitpid(first, &status, 0), first);
     reaper.pid = -1;
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    const Captured run = second.wait();
+    const auto run = second.wait();
     EXPECT_EQ(run.status, 0);
     // Everything was read by the first scan: the second starts with all bytes done.
     EXPECT_EQ(run.err, "\rWaiting for another Tarnwick scan: 0/0 (0%)\rReading Claude history: 4/4 (100%)"

@@ -15,12 +15,15 @@ using testing::TempHome;
 
 TEST(FileIO, atomicWriteReplacesContentsWithModeAndLeavesNoTemporary)
 {
-    TempHome home;
-    const auto path = home.write("data.json", "old contents that are longer");
-    ASSERT_TRUE(writeFileAtomically(path, "new", 0600).ok());
-    EXPECT_EQ(home.read("data.json"), "new");
-    EXPECT_EQ(fileMode(path), 0600u);
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(home.path()), {}), 1);
+    for (const Durability durability : {Durability::synced, Durability::unsynced}) {
+        SCOPED_TRACE(durability == Durability::synced ? "synced" : "unsynced");
+        TempHome home;
+        const auto path = home.write("data.json", "old contents that are longer");
+        ASSERT_TRUE(writeFileAtomically(path, "new", 0640, durability).ok());
+        EXPECT_EQ(home.read("data.json"), "new");
+        EXPECT_EQ(fileMode(path), 0640u);
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(home.path()), {}), 1);
+    }
 }
 
 TEST(FileIO, atomicWriteCreatesNoFolder)

@@ -37,7 +37,8 @@ Error posixError(int code, std::string_view what, const std::filesystem::path& p
     return Error{"posix", code, std::string(what) + " " + path.string() + ": " + std::strerror(code)};
 }
 
-Result<void> writeFileAtomically(const std::filesystem::path& path, std::string_view bytes, mode_t mode)
+Result<void> writeFileAtomically(const std::filesystem::path& path, std::string_view bytes, mode_t mode,
+                                 Durability durability)
 {
     std::string temp = (path.parent_path() / ("." + path.filename().string() + ".XXXXXX")).string();
     FileDescriptor fd(::mkostemp(temp.data(), O_CLOEXEC));
@@ -45,7 +46,8 @@ Result<void> writeFileAtomically(const std::filesystem::path& path, std::string_
         return posixError(errno, "Could not create a temporary file for", path);
 
     int failure = 0;
-    if (::fchmod(fd.get(), mode) != 0 || !writeAll(fd.get(), bytes) || ::fsync(fd.get()) != 0)
+    if (::fchmod(fd.get(), mode) != 0 || !writeAll(fd.get(), bytes) ||
+        (durability == Durability::synced && ::fsync(fd.get()) != 0))
         failure = errno;
     if (::close(fd.release()) != 0 && failure == 0)
         failure = errno;
@@ -72,7 +74,9 @@ Result<std::string> readBoundedFile(const std::filesystem::path& path, std::uint
         return posixError(EFBIG, "Too large to read", path);
 
     // The file may grow between fstat and read: read one byte past the cap to notice.
+    constexpr std::size_t spare = 64; // simdjson's padding
     std::string data;
+    data.reserve(static_cast<size_t>(info.st_size) + 1 + spare);
     data.resize(static_cast<size_t>(info.st_size) + 1);
     size_t filled = 0;
     while (true) {

@@ -1,11 +1,8 @@
 #include "analytics/UsageRecordJson.h"
 
-#include "platform/json/JsonReader.h"
-
 namespace tarnwick::analytics {
 
 using platform::json::JsonStreamWriter;
-using platform::json::ObjectReader;
 
 void encode(JsonStreamWriter& writer, const TokenCounters& counters)
 {
@@ -79,65 +76,6 @@ void encode(JsonStreamWriter& writer, const UsageRecord& record)
     writer.key("usInferenceEvents");
     writer.integer(record.usInferenceEvents);
     writer.endObject();
-}
-
-std::optional<TokenCounters> decodeTokenCounters(simdjson::dom::element element)
-{
-    ObjectReader reader(element);
-    TokenCounters counters;
-    counters.input = reader.unsignedInteger("input");
-    counters.cached = reader.unsignedInteger("cached");
-    counters.cacheWrite5m = reader.unsignedInteger("cacheWrite5m");
-    counters.cacheWrite1h = reader.unsignedInteger("cacheWrite1h");
-    counters.output = reader.unsignedInteger("output");
-    counters.total = reader.unsignedInteger("total");
-    if (!reader.ok())
-        return std::nullopt;
-    return counters;
-}
-
-std::optional<CostBreakdown> decodeCostBreakdown(simdjson::dom::element element)
-{
-    ObjectReader reader(element);
-    CostBreakdown costs;
-    costs.input = reader.number("input");
-    costs.cached = reader.number("cached");
-    costs.cacheWrite = reader.number("cacheWrite");
-    costs.output = reader.number("output");
-    if (!reader.ok())
-        return std::nullopt;
-    return costs;
-}
-
-std::optional<UsageRecord> decodeUsageRecord(simdjson::dom::element element)
-{
-    ObjectReader reader(element);
-    UsageRecord record;
-    record.day = reader.string("day");
-    record.provider = reader.enumeration("provider", limits::providerKindFromRaw);
-    record.harness = reader.string("harness");
-    record.model = reader.string("model");
-    record.input = reader.unsignedInteger("input");
-    record.cached = reader.unsignedInteger("cached");
-    record.cacheWrite5m = reader.unsignedInteger("cacheWrite5m");
-    record.cacheWrite1h = reader.unsignedInteger("cacheWrite1h");
-    record.output = reader.unsignedInteger("output");
-    record.tokens = reader.unsignedInteger("tokens");
-    const auto costsElement = reader.element("costs");
-    record.events = reader.integer("events");
-    record.sessions = reader.integer("sessions");
-    record.pricingQuality = reader.enumeration("pricingQuality", pricingQualityFromRaw);
-    record.pricingReference = reader.string("pricingReference");
-    record.longContextEvents = reader.integer("longContextEvents");
-    record.fastEvents = reader.integer("fastEvents");
-    record.usInferenceEvents = reader.integer("usInferenceEvents");
-    if (!reader.ok())
-        return std::nullopt;
-    const auto costs = decodeCostBreakdown(costsElement);
-    if (!costs)
-        return std::nullopt;
-    record.costs = *costs;
-    return record;
 }
 
 } // namespace tarnwick::analytics

@@ -1,6 +1,7 @@
 #include "analytics/UsageRecord.h"
 
 #include "analytics/AnalyticsProgress.h"
+#include "analytics/OnDemandReaders.h"
 #include "analytics/TokenCounters.h"
 #include "analytics/UsageRecordJson.h"
 
@@ -56,15 +57,21 @@ template <class T> std::string encoded(const T& value)
     return out;
 }
 
-template <class Decode> auto decoded(const std::string& document, Decode decode)
+// The value the analytics files' reader takes from `document`; none when it refuses it.
+template <class T> std::optional<T> decoded(const std::string& document)
 {
-    simdjson::dom::parser parser;
-    simdjson::dom::element root;
-    if (parser.parse(document).get(root) != simdjson::SUCCESS) {
+    simdjson::ondemand::parser parser;
+    const simdjson::padded_string json(document);
+    simdjson::ondemand::document root;
+    simdjson::ondemand::value value;
+    if (parser.iterate(json).get(root) != simdjson::SUCCESS || root.get_value().get(value) != simdjson::SUCCESS) {
         ADD_FAILURE() << "not JSON: " << document;
-        return decltype(decode(root)){};
+        return std::nullopt;
     }
-    return decode(root);
+    T out;
+    if (!ondemand::read(value, out))
+        return std::nullopt;
+    return out;
 }
 
 TEST(UsageRecord, zeroValuesAndApiEquivalent)
@@ -218,11 +225,11 @@ TEST(UsageRecordJson, roundTripsExtremes)
     record.events = std::numeric_limits<std::int64_t>::min();
     record.fastEvents = -1;
     record.costs = {0.1, 1e-12, 123456.789, 3.0};
-    EXPECT_EQ(decoded(encoded(record), decodeUsageRecord), record);
+    EXPECT_EQ(decoded<UsageRecord>(encoded(record)), record);
 
     const TokenCounters counters{std::numeric_limits<std::uint64_t>::max(), 0, 1, 2, 3, 4};
-    EXPECT_EQ(decoded(encoded(counters), decodeTokenCounters), counters);
-    EXPECT_EQ(decoded(encoded(record.costs), decodeCostBreakdown), record.costs);
+    EXPECT_EQ(decoded<TokenCounters>(encoded(counters)), counters);
+    EXPECT_EQ(decoded<CostBreakdown>(encoded(record.costs)), record.costs);
 }
 
 TEST(UsageRecordJson, nonFiniteCostFailsTheWriter)
@@ -269,10 +276,10 @@ std::string objectText(const std::map<std::string, std::string>& members)
 TEST(UsageRecordJson, readsTheWrittenFormAndIgnoresExtraKeys)
 {
     auto members = recordMembers();
-    EXPECT_EQ(decoded(objectText(members), decodeUsageRecord), sampleRecord());
+    EXPECT_EQ(decoded<UsageRecord>(objectText(members)), sampleRecord());
     members["note"] = R"({"nested":[1,2]})";
     members["tokens"] = "2445.0"; // an integral number written with a fraction is still that integer
-    EXPECT_EQ(decoded(objectText(members), decodeUsageRecord), sampleRecord());
+    EXPECT_EQ(decoded<UsageRecord>(objectText(members)), sampleRecord());
 }
 
 TEST(UsageRecordJson, everyKeyIsRequired)
@@ -281,9 +288,9 @@ TEST(UsageRecordJson, everyKeyIsRequired)
         SCOPED_TRACE(name);
         auto members = recordMembers();
         members.erase(name);
-        EXPECT_EQ(decoded(objectText(members), decodeUsageRecord), std::nullopt);
+        EXPECT_EQ(decoded<UsageRecord>(objectText(members)), std::nullopt);
         members[name] = "null";
-        EXPECT_EQ(decoded(objectText(members), decodeUsageRecord), std::nullopt);
+        EXPECT_EQ(decoded<UsageRecord>(objectText(members)), std::nullopt);
     }
     for (const char* name : {"input", "cached", "cacheWrite", "output"}) {
         SCOPED_TRACE(name);
@@ -292,15 +299,15 @@ TEST(UsageRecordJson, everyKeyIsRequired)
             {"input", "0.5"}, {"cached", "0"}, {"cacheWrite", "0"}, {"output", "1"}};
         costs.erase(name);
         members["costs"] = objectText(costs);
-        EXPECT_EQ(decoded(objectText(members), decodeUsageRecord), std::nullopt);
+        EXPECT_EQ(decoded<UsageRecord>(objectText(members)), std::nullopt);
     }
     for (const char* name : {"input", "cached", "cacheWrite5m", "cacheWrite1h", "output", "total"}) {
         SCOPED_TRACE(name);
         std::map<std::string, std::string> counters{{"input", "1"},        {"cached", "1"}, {"cacheWrite5m", "1"},
                                                     {"cacheWrite1h", "1"}, {"output", "1"}, {"total", "5"}};
-        EXPECT_TRUE(decoded(objectText(counters), decodeTokenCounters));
+        EXPECT_TRUE(decoded<TokenCounters>(objectText(counters)));
         counters.erase(name);
-        EXPECT_EQ(decoded(objectText(counters), decodeTokenCounters), std::nullopt);
+        EXPECT_EQ(decoded<TokenCounters>(objectText(counters)), std::nullopt);
     }
 }
 
@@ -330,12 +337,12 @@ TEST(UsageRecordJson, wrongValuesMakeTheRecordUnreadable)
         SCOPED_TRACE(std::string(c.key) + "=" + c.value);
         auto members = recordMembers();
         members[c.key] = c.value;
-        EXPECT_EQ(decoded(objectText(members), decodeUsageRecord), std::nullopt);
+        EXPECT_EQ(decoded<UsageRecord>(objectText(members)), std::nullopt);
     }
     // Signed counts may be negative.
     auto members = recordMembers();
     members["events"] = "-2";
-    EXPECT_EQ(decoded(objectText(members), decodeUsageRecord)->events, -2);
+    EXPECT_EQ(decoded<UsageRecord>(objectText(members))->events, -2);
 }
 
 } // namespace

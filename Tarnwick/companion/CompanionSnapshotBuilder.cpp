@@ -1,13 +1,10 @@
 #include "companion/CompanionSnapshotBuilder.h"
 
 #include "analytics/DashboardCalculator.h"
-#include "analytics/TarnwickFormat.h"
-#include "platform/clock/CivilDate.h"
+#include "analytics/DashboardCalendar.h"
 #include "platform/host/LocalizedHostName.h"
 
 #include <algorithm>
-#include <charconv>
-#include <cstdio>
 #include <map>
 
 namespace tarnwick::companion::CompanionSnapshotBuilder {
@@ -55,37 +52,18 @@ CompanionProvider companionProvider(const ProviderSnapshot& snapshot, platform::
     return provider;
 }
 
-// "yyyy-MM-dd" of the local day `offset` days before the day of `now`.
-std::optional<std::string> dayKeyBefore(platform::Date now, int offset)
-{
-    const auto today = analytics::TarnwickFormat::dayKey(now);
-    std::int64_t year = 0;
-    unsigned month = 0;
-    unsigned day = 0;
-    const char* text = today.data();
-    if (today.size() != 10 || std::from_chars(text, text + 4, year).ec != std::errc() ||
-        std::from_chars(text + 5, text + 7, month).ec != std::errc() ||
-        std::from_chars(text + 8, text + 10, day).ec != std::errc())
-        return std::nullopt;
-    const auto date = platform::civilFromDays(platform::daysFromCivil(year, month, day) - offset);
-    if (date.year < 1 || date.year > 9999)
-        return std::nullopt;
-    char key[32];
-    std::snprintf(key, sizeof key, "%04lld-%02u-%02u", static_cast<long long>(date.year), date.month, date.day);
-    return std::string(key);
-}
-
 std::vector<double> lastSevenDailyTotals(const analytics::AnalyticsReport& report, platform::Date now)
 {
     std::map<std::string, double, std::less<>> totals;
     for (const auto& record : report.records)
         totals[record.day] += record.apiEquivalent();
     std::vector<double> bars;
+    const auto today = analytics::DashboardCalendar::dayNumber(now);
     for (int offset = 6; offset >= 0; --offset) {
-        const auto key = dayKeyBefore(now, offset);
-        if (!key)
+        const auto day = today - offset;
+        if (day < analytics::DashboardCalendar::firstDay)
             continue;
-        const auto found = totals.find(*key);
+        const auto found = totals.find(analytics::DashboardCalendar::dayKey(day));
         bars.push_back(found == totals.end() ? 0 : found->second);
     }
     return bars;

@@ -1,5 +1,6 @@
 #include "analytics/DashboardCalendar.h"
 
+#include "analytics/DateLimits.h"
 #include "platform/clock/CivilDate.h"
 
 #include <algorithm>
@@ -24,8 +25,6 @@ using platform::daysInMonth;
 using platform::floorDivide;
 
 constexpr std::int64_t secondsPerDay = 86400;
-// Dates this far from 1970 are clamped before they reach the C library (as TarnwickFormat does).
-constexpr double dateLimitSeconds = 1e13;
 
 // Local wall-clock seconds since 1970 (as if the local time were UTC) of an instant.
 std::int64_t localWall(std::int64_t seconds)
@@ -43,14 +42,6 @@ std::int64_t localWall(std::int64_t seconds)
 std::int64_t offsetAt(std::int64_t seconds)
 {
     return localWall(seconds) - seconds;
-}
-
-double clampedSince1970(Date date)
-{
-    const double seconds = date.since1970();
-    if (std::isnan(seconds))
-        return -dateLimitSeconds;
-    return std::clamp(seconds, -dateLimitSeconds, dateLimitSeconds);
 }
 
 Date fromSeconds(std::int64_t seconds, double fraction = 0)
@@ -78,7 +69,7 @@ std::int64_t instantOfWall(std::int64_t wall)
 
 DayNumber dayNumber(Date date)
 {
-    const auto seconds = static_cast<std::int64_t>(std::floor(clampedSince1970(date)));
+    const auto seconds = static_cast<std::int64_t>(std::floor(usableSince1970(date)));
     return std::clamp(floorDivide(localWall(seconds), secondsPerDay), firstDay, lastDay);
 }
 
@@ -151,7 +142,7 @@ std::optional<Date> addingDays(Date date, std::int64_t days)
     const Date start = dayStart(day);
     if (date == start || std::isnan(date.sinceReference))
         return dayStart(target);
-    const double exact = clampedSince1970(date);
+    const double exact = usableSince1970(date);
     const double whole = std::floor(exact);
     const std::int64_t wall = localWall(static_cast<std::int64_t>(whole));
     const std::int64_t timeOfDay = wall - floorDivide(wall, secondsPerDay) * secondsPerDay;

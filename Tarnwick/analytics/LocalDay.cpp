@@ -3,6 +3,7 @@
 #include "platform/clock/CivilDate.h"
 #include "platform/clock/InternetDateTime.h"
 
+#include "analytics/DateLimits.h"
 #include "analytics/TarnwickFormat.h"
 
 #include <algorithm>
@@ -23,8 +24,6 @@ constexpr std::int64_t secondsPerDay = 86400;
 constexpr std::int64_t secondsPerHour = 3600;
 constexpr std::int64_t referenceSince1970 = 978307200;
 
-// TarnwickFormat::dayKey's limit on how far from 1970 a date is taken as it is.
-constexpr double dateLimitSeconds = 1e13;
 // Instants between 1000-01-01 and 9000-01-01 UTC use the offset cache; the rare others ask
 // TarnwickFormat::dayKey directly.
 constexpr std::int64_t cachedFrom = -30610224000;
@@ -158,9 +157,7 @@ std::string LocalDay::Calendar::dayKey(Date date) const
 {
     // The same rounding as TarnwickFormat::dayKey: NaN is the earliest date, far dates are
     // clamped, and a fraction of a second belongs to the second it starts in.
-    double seconds = date.since1970();
-    seconds = std::isnan(seconds) ? -dateLimitSeconds : std::clamp(seconds, -dateLimitSeconds, dateLimitSeconds);
-    return dayKey(static_cast<std::int64_t>(std::floor(seconds)));
+    return dayKey(static_cast<std::int64_t>(std::floor(usableSince1970(date))));
 }
 
 std::string LocalDay::Calendar::dayKey(std::int64_t secondsSince1970) const

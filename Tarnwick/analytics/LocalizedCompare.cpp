@@ -1,30 +1,26 @@
 #include "analytics/LocalizedCompare.h"
 
+#include "analytics/IcuLibrary.h"
+
 #include <cstddef>
-#include <memory>
-#include <unicode/coll.h>
-#include <unicode/locid.h>
-#include <unicode/stringpiece.h>
 
 namespace tarnwick::analytics {
 namespace {
 
-// Built once and never changed afterwards: ICU allows concurrent use of a collator's const
-// methods, so every thread compares with the same instance.
-const icu::Collator* standardCollator()
+// Built once and never changed afterwards: ICU allows concurrent comparisons with one collator,
+// so every thread uses the same instance. It lives as long as the process.
+const UCollator* standardCollator(const IcuLibrary& icu)
 {
-    static const std::unique_ptr<icu::Collator> collator = [] {
+    static const UCollator* const collator = [&icu]() -> const UCollator* {
         UErrorCode status = U_ZERO_ERROR;
-        std::unique_ptr<icu::Collator> made(icu::Collator::createInstance(icu::Locale::getRoot(), status));
-        if (U_FAILURE(status) || !made)
-            return std::unique_ptr<icu::Collator>();
-        made->setAttribute(UCOL_NUMERIC_COLLATION, UCOL_ON, status);
-        made->setAttribute(UCOL_STRENGTH, UCOL_SECONDARY, status); // case is a tertiary difference
-        if (U_FAILURE(status))
-            return std::unique_ptr<icu::Collator>();
-        return made;
+        UCollator* made = icu.openCollator("", &status); // the root rules
+        if (U_FAILURE(status) || made == nullptr)
+            return nullptr;
+        icu.setCollatorAttribute(made, UCOL_NUMERIC_COLLATION, UCOL_ON, &status);
+        icu.setCollatorAttribute(made, UCOL_STRENGTH, UCOL_SECONDARY, &status); // case is a tertiary difference
+        return U_SUCCESS(status) ? made : nullptr;
     }();
-    return collator.get();
+    return collator;
 }
 
 } // namespace
@@ -32,12 +28,12 @@ const icu::Collator* standardCollator()
 bool localizedStandardLess(std::string_view a, std::string_view b)
 {
     constexpr std::size_t maxLength = 0x7fffffff; // ICU takes 32-bit lengths
-    const icu::Collator* collator = standardCollator();
+    const IcuLibrary* icu = IcuLibrary::get();
+    const UCollator* collator = icu != nullptr ? standardCollator(*icu) : nullptr;
     if (collator != nullptr && a.size() <= maxLength && b.size() <= maxLength) {
         UErrorCode status = U_ZERO_ERROR;
-        const UCollationResult result =
-            collator->compareUTF8(icu::StringPiece(a.data(), static_cast<int32_t>(a.size())),
-                                  icu::StringPiece(b.data(), static_cast<int32_t>(b.size())), status);
+        const UCollationResult result = icu->collateUTF8(collator, a.data(), static_cast<int32_t>(a.size()), b.data(),
+                                                         static_cast<int32_t>(b.size()), &status);
         if (U_SUCCESS(status))
             return result == UCOL_LESS;
     }

@@ -88,6 +88,8 @@ TEST(PricingCatalog, ClaudeRows)
         // hide the rest of the name.
         {ProviderKind::claude, "CLAUDE-HAI\u212AU-4-5", "2026-08-20", "Claude Haiku 4.5", exact, {1, 0.1, 1.25, 2, 5}},
         {ProviderKind::claude, "Ünïcode-OPUS-4-6", "2026-08-20", "Claude Opus 5 / 4.5+", exact, opus},
+        // Bytes that are not UTF-8 read as U+FFFD and leave the rest of the name as it is.
+        {ProviderKind::claude, "claude-haiku-4-5\xff", "2026-08-20", "Claude Haiku 4.5", exact, {1, 0.1, 1.25, 2, 5}},
     };
     for (const QuoteCase& c : cases)
         expectQuote(c);

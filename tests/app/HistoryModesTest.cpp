@@ -416,14 +416,35 @@ TEST(HistoryModesProcess, rebuildVerifyAppendAndScanAgree)
     EXPECT_EQ(rebuilt.texts("proxyModels"), after.texts("proxyModels"));
 }
 
-TEST(HistoryModesProcess, theHistoryModesLoadNoGuiNetworkOrKeychainLibrary)
+TEST(HistoryModesProcess, theHistoryModesLoadNoGuiNetworkKeychainOrUnicodeLibrary)
 {
-    // The dynamic loader lists what the executable itself needs, the way ldd asks it to.
+    // The dynamic loader lists what the executable itself needs, the way ldd asks it to. ICU is
+    // loaded only once a scan has text to compare or lower-case.
     const auto loaded = testing::runProcess({TARNWICK_EXECUTABLE}, {"LD_TRACE_LOADED_OBJECTS=1"});
     ASSERT_EQ(loaded.status, 0) << loaded.err;
     EXPECT_NE(loaded.out.find("libsimdjson"), std::string::npos) << loaded.out;
-    for (const char* library : {"libQt6", "libcurl", "libsecret", "libglib", "libdbus", "libavahi", "libsqlite"})
+    for (const char* library :
+         {"libQt6", "libcurl", "libsecret", "libglib", "libdbus", "libavahi", "libsqlite", "libicu"})
         EXPECT_EQ(loaded.out.find(library), std::string::npos) << library << " in\n" << loaded.out;
+}
+
+TEST(HistoryModesProcess, modelNamesAreOrderedAndPricedWithUnicodeRules)
+{
+    // The executable loads ICU only when a scan needs it: the order is the collator's
+    // (case-insensitive, digit runs by value) and the Kelvin sign folds to "k".
+    TempHome home;
+    home.write(claudeLog, claudeMessage("msg_1", "claude-sonnet-4-10", 10, "14:00:00") +
+                              claudeMessage("msg_2", "claude-sonnet-4-5", 10, "14:00:01") +
+                              claudeMessage("msg_3", "CLAUDE-HAI\u212AU-4-5", 10, "14:00:02"));
+    ASSERT_EQ(runTarnwick(home.path(), {"--rebuild-analytics"}).status, 0);
+
+    const auto report = analytics::readAnalyticsReport(home.paths().supportDir / "analytics-report-v3.json");
+    ASSERT_TRUE(report);
+    std::vector<std::string> models;
+    for (const auto& record : report->records)
+        models.push_back(record.model);
+    EXPECT_EQ(models, (std::vector<std::string>{"CLAUDE-HAI\u212AU-4-5", "claude-sonnet-4-5", "claude-sonnet-4-10"}));
+    EXPECT_EQ(report->records.front().pricingReference, "Claude Haiku 4.5");
 }
 
 TEST(HistoryModesProcess, aSecondScanWaitsForTheFirstAndFindsItsWorkDone)

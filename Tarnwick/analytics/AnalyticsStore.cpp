@@ -5,8 +5,10 @@
 #include "analytics/BoundedLineScanner.h"
 #include "analytics/ClaudeLineHandler.h"
 #include "analytics/CodexLineHandler.h"
+#include "analytics/ReportSummary.h"
 #include "analytics/ScanCheckpoint.h"
 #include "platform/dispatch/ThreadPool.h"
+#include "platform/files/FileDescriptor.h"
 #include "platform/files/FileIO.h"
 
 #include <algorithm>
@@ -16,6 +18,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <future>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <simdjson.h>
@@ -141,65 +144,121 @@ double modificationTime(const struct stat& info)
 // a deeper tree would only cost descriptors and stack.
 constexpr int maxFolderDepth = 64;
 
-// Walks a log root depth first, each level keeping its folder open while its subfolders are
-// listed, so that names are looked up relative to it rather than from the root.
-class FolderWalk
+// Lists a log root on a few threads: each takes a folder from a shared queue, adds the logs right
+// in it and queues its subfolders, so that large and small subtrees even out. A folder is opened
+// relative to its parent, which stays open until its last queued subfolder is.
+class FolderListing
 {
 public:
-    explicit FolderWalk(std::string root) : m_path(std::move(root)), m_entries(32768) {}
-
-    std::vector<FileMetadata> take() { return std::move(m_files); }
-
-    // Adds the logs below the folder open at `fd`, whose path is m_path. Hidden names are skipped
-    // and symbolic links are not followed.
-    void list(int fd, int depth)
+    // `root` is the open root folder and `path` its path, without a trailing slash.
+    FolderListing(platform::FileDescriptor root, std::string path)
     {
-        const std::vector<std::string> folders = listEntries(fd);
-        if (depth >= maxFolderDepth)
-            return;
-        for (std::size_t i = 0; i < folders.size(); ++i)
-            enter(fd, folders[i], depth + 1);
+        m_pending.push_back(Folder{std::make_shared<const platform::FileDescriptor>(std::move(root)),
+                                   std::move(path), std::string::npos, 0});
     }
 
-    // Adds the logs right in the folder open at `fd` and returns the names of its subfolders.
-    std::vector<std::string> listEntries(int fd)
+    // Lists the whole tree on this thread and up to `helpers` more; the logs come back in
+    // ascending path order.
+    std::vector<FileMetadata> run(std::size_t helpers)
     {
-        std::vector<std::string> folders;
-        while (true) {
-            const ssize_t count = ::getdents64(fd, m_entries.data(), m_entries.size());
-            if (count <= 0) // the end, or an error that ends this folder
-                break;
-            for (ssize_t at = 0; at < count;) {
-                const auto* entry = reinterpret_cast<const dirent64*>(m_entries.data() + at);
-                at += entry->d_reclen;
-                visit(fd, *entry, folders);
+        std::vector<std::vector<FileMetadata>> found(helpers + 1);
+        std::vector<std::future<void>> running;
+        for (std::size_t i = 1; i <= helpers; ++i) {
+            try {
+                running.push_back(std::async(std::launch::async, [this, &found, i] { work(found[i]); }));
+            } catch (const std::system_error&) {
+                break; // no more threads to be had: fewer helpers
             }
         }
-        return folders;
-    }
-
-    // Adds the logs below the subfolder `name` of the folder open at `fd` (whose path is m_path),
-    // which lies `depth` levels below the root.
-    void enter(int fd, const std::string& name, int depth)
-    {
-        const int child = ::openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY);
-        if (child < 0)
-            return;
-        const std::size_t length = m_path.size();
-        m_path.append("/").append(name);
-        list(child, depth);
-        m_path.resize(length);
-        ::close(child);
+        work(found[0]);
+        for (auto& helper : running)
+            helper.get();
+        std::vector<FileMetadata> files = std::move(found[0]);
+        for (std::size_t i = 1; i < found.size(); ++i)
+            files.insert(files.end(), std::make_move_iterator(found[i].begin()), std::make_move_iterator(found[i].end()));
+        std::sort(files.begin(), files.end(), [](const FileMetadata& a, const FileMetadata& b) { return a.path < b.path; });
+        return files;
     }
 
 private:
-    void visit(int fd, const dirent64& entry, std::vector<std::string>& folders)
+    struct Folder
+    {
+        std::shared_ptr<const platform::FileDescriptor> parent; // for the root, the root itself
+        std::string path;
+        std::size_t nameAt = 0; // where the name in the parent starts in `path`; npos for the root
+        int depth = 0;          // below the root
+    };
+
+    void work(std::vector<FileMetadata>& files)
+    {
+        std::vector<char> entries(32768);
+        std::unique_lock lock(m_mutex);
+        while (true) {
+            m_changed.wait(lock, [&] { return !m_pending.empty() || m_busy == 0; });
+            if (m_pending.empty())
+                return; // nothing queued and nobody listing: done
+            Folder folder = std::move(m_pending.back());
+            m_pending.pop_back();
+            ++m_busy;
+            lock.unlock();
+            std::shared_ptr<const platform::FileDescriptor> self;
+            std::vector<std::string> subfolders;
+            try {
+                self = open(folder);
+                folder.parent.reset();
+                if (self)
+                    list(self->get(), folder.path, entries, files, subfolders);
+            } catch (...) {
+                // The others finish the queue; the error reaches whoever runs the listing.
+                lock.lock();
+                --m_busy;
+                m_changed.notify_all();
+                throw;
+            }
+            lock.lock();
+            --m_busy;
+            if (self && folder.depth < maxFolderDepth) {
+                for (const auto& name : subfolders)
+                    m_pending.push_back(Folder{self, folder.path + "/" + name, folder.path.size() + 1, folder.depth + 1});
+            }
+            m_changed.notify_all();
+        }
+    }
+
+    static std::shared_ptr<const platform::FileDescriptor> open(const Folder& folder)
+    {
+        if (folder.nameAt == std::string::npos)
+            return folder.parent;
+        const int fd = ::openat(folder.parent->get(), folder.path.c_str() + folder.nameAt,
+                                O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY);
+        return fd < 0 ? nullptr : std::make_shared<const platform::FileDescriptor>(fd);
+    }
+
+    // Adds the logs right in the folder open at `fd`, whose path is `path`, and names its
+    // subfolders. Hidden names are skipped and symbolic links are not followed.
+    static void list(int fd, const std::string& path, std::vector<char>& entries, std::vector<FileMetadata>& files,
+                     std::vector<std::string>& subfolders)
+    {
+        while (true) {
+            const ssize_t count = ::getdents64(fd, entries.data(), entries.size());
+            if (count <= 0) // the end, or an error that ends this folder
+                break;
+            for (ssize_t at = 0; at < count;) {
+                const auto* entry = reinterpret_cast<const dirent64*>(entries.data() + at);
+                at += entry->d_reclen;
+                visit(fd, path, *entry, files, subfolders);
+            }
+        }
+    }
+
+    static void visit(int fd, const std::string& folderPath, const dirent64& entry, std::vector<FileMetadata>& files,
+                      std::vector<std::string>& subfolders)
     {
         const std::string_view name = entry.d_name;
         if (name.empty() || name.front() == '.')
             return;
         if (entry.d_type == DT_DIR) {
-            folders.emplace_back(name);
+            subfolders.emplace_back(name);
             return;
         }
         const bool log = isJsonlName(name);
@@ -209,19 +268,20 @@ private:
         if (::fstatat(fd, entry.d_name, &info, AT_SYMLINK_NOFOLLOW) != 0)
             return;
         if (S_ISDIR(info.st_mode)) {
-            folders.emplace_back(name);
+            subfolders.emplace_back(name);
         } else if (S_ISREG(info.st_mode) && log) {
-            std::string path = m_path + "/" + std::string(name);
+            std::string path = folderPath + "/" + std::string(name);
             // A path that is not UTF-8 could not be a key of the index.
             if (simdjson::validate_utf8(path.data(), path.size()))
-                m_files.push_back(
+                files.push_back(
                     FileMetadata{std::move(path), static_cast<std::uint64_t>(info.st_size), modificationTime(info)});
         }
     }
 
-    std::string m_path;
-    std::vector<char> m_entries; // one buffer for every level: a folder is read in full before its subfolders
-    std::vector<FileMetadata> m_files;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::vector<Folder> m_pending; // taken from the back: depth first, which keeps it short
+    std::size_t m_busy = 0;        // folders being listed
 };
 
 // Counts files and bytes through a scan and sends the progress reports.
@@ -381,6 +441,9 @@ template <class Work> auto inBackground(Work work) -> std::future<decltype(work(
     }
 }
 
+// Threads that help list each log root: listing is mostly waiting on the file system.
+constexpr std::size_t listingHelpers = 2;
+
 // How many logs reading may run ahead of the one being folded into the index.
 constexpr std::size_t readAhead = AnalyticsStore::maxReadAhead;
 
@@ -395,34 +458,13 @@ AnalyticsStore::AnalyticsStore(platform::Paths paths, const platform::Clock& clo
 
 std::vector<FileMetadata> AnalyticsStore::enumerateJSONLFiles(const std::filesystem::path& root)
 {
-    const int fd = ::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0)
+    platform::FileDescriptor fd(::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOCTTY));
+    if (!fd.isOpen())
         return {};
     std::string path = root.native();
     while (path.size() > 1 && path.back() == '/')
         path.pop_back();
-    // The root's subfolders are shared out between this thread and a helper (alternately, as
-    // their sizes differ), each walking its own below them.
-    FolderWalk walk(path);
-    FolderWalk helperWalk(path);
-    const std::vector<std::string> folders = walk.listEntries(fd);
-    const auto walkEvery = [&](FolderWalk& walker, std::size_t first, std::size_t step) {
-        for (std::size_t i = first; i < folders.size(); i += step)
-            walker.enter(fd, folders[i], 1);
-    };
-    std::future<void> helper;
-    if (folders.size() > 1)
-        helper = inBackground([&] { walkEvery(helperWalk, 1, 2); });
-    walkEvery(walk, 0, helper.valid() ? 2 : 1);
-    if (helper.valid())
-        helper.get();
-    ::close(fd);
-    std::vector<FileMetadata> files = walk.take();
-    std::vector<FileMetadata> helperFiles = helperWalk.take();
-    files.insert(files.end(), std::make_move_iterator(helperFiles.begin()), std::make_move_iterator(helperFiles.end()));
-    std::stable_sort(files.begin(), files.end(),
-                     [](const FileMetadata& a, const FileMetadata& b) { return a.path < b.path; });
-    return files;
+    return FolderListing(std::move(fd), std::move(path)).run(listingHelpers);
 }
 
 bool AnalyticsStore::requiresCodexRebuild(const AnalyticsIndex& index, std::span<const FileMetadata> codexFiles)
@@ -442,6 +484,23 @@ bool AnalyticsStore::requiresCodexRebuild(const AnalyticsIndex& index, std::span
 
 Result<AnalyticsReport> AnalyticsStore::scan(bool forceRebuild, const ProgressHandler& progress)
 {
+    auto scanned = scanOnce(forceRebuild, true, progress);
+    if (!scanned)
+        return scanned.error();
+    return std::move(*scanned->report);
+}
+
+Result<std::string> AnalyticsStore::scanSummary(bool forceRebuild, const ProgressHandler& progress)
+{
+    auto scanned = scanOnce(forceRebuild, false, progress);
+    if (!scanned)
+        return scanned.error();
+    return std::move(scanned->summary);
+}
+
+Result<AnalyticsStore::Scanned> AnalyticsStore::scanOnce(bool forceRebuild, bool reportWanted,
+                                                         const ProgressHandler& progress)
+{
     if (auto created = platform::createDirectories(m_paths.supportDir); !created)
         return created.error();
 
@@ -452,16 +511,17 @@ Result<AnalyticsReport> AnalyticsStore::scan(bool forceRebuild, const ProgressHa
             progress(AnalyticsProgress{.phase = std::string(waitingPhase)});
         lock.lockWaiting();
     }
-    return scanLocked(forceRebuild, progress);
+    return scanLocked(forceRebuild, reportWanted, progress);
 }
 
-Result<AnalyticsReport> AnalyticsStore::scanLocked(bool forceRebuild, const ProgressHandler& progress)
+Result<AnalyticsStore::Scanned> AnalyticsStore::scanLocked(bool forceRebuild, bool reportWanted,
+                                                           const ProgressHandler& progress)
 {
     // What the last scan saved is read while the logs are listed, and the two log roots are
     // listed side by side: when no log changed, the saved report is the answer.
     std::future<std::optional<SavedScan>> lastScan;
     if (!forceRebuild)
-        lastScan = inBackground([this] { return readSavedScan(); });
+        lastScan = inBackground([this, reportWanted] { return readSavedScan(reportWanted); });
     auto codexListing = inBackground([this] { return enumerateJSONLFiles(m_paths.home / codexRoot); });
     const std::vector<FileMetadata> claudeFiles = enumerateJSONLFiles(m_paths.home / claudeRoot);
     const std::vector<FileMetadata> codexFiles = codexListing.get();
@@ -624,36 +684,42 @@ Result<AnalyticsReport> AnalyticsStore::scanLocked(bool forceRebuild, const Prog
         return saved.error();
 
     // Only a shortcut for the next scan: without it, that scan does the full work.
-    if (const auto indexIdentity = ScanCheckpoint::FileIdentity::of(m_indexFile))
-        (void)ScanCheckpoint::of(index, *indexIdentity, *saved).write(m_checkpointFile);
-    return report;
+    const auto indexIdentity = ScanCheckpoint::FileIdentity::of(m_indexFile);
+    if (!indexIdentity) {
+        std::string summary = summaryText(report);
+        return Scanned{.report = std::move(report), .summary = std::move(summary)};
+    }
+    ScanCheckpoint checkpoint = ScanCheckpoint::of(index, *indexIdentity, report, *saved);
+    (void)checkpoint.write(m_checkpointFile);
+    return Scanned{.report = std::move(report), .summary = std::move(checkpoint.reportSummary)};
 }
 
-std::optional<AnalyticsStore::SavedScan> AnalyticsStore::readSavedScan() const
+std::optional<AnalyticsStore::SavedScan> AnalyticsStore::readSavedScan(bool decodeReport) const
 {
-    // The two files are read side by side. The checkpoint must describe the index on disk now,
-    // and the report must be the one saved with it, whatever its scan time.
-    auto checkpointRead = inBackground([this] { return ScanCheckpoint::read(m_checkpointFile); });
-    auto json = platform::readBoundedFile(m_reportFile, maxAnalyticsReportBytes);
-    auto report = json ? decodeAnalyticsReport(*json) : std::nullopt;
-    auto checkpoint = checkpointRead.get();
+    // The checkpoint must describe the index on disk now, and the report must be the one saved
+    // with it, whatever its scan time; it reconciled then.
+    auto checkpoint = ScanCheckpoint::read(m_checkpointFile);
     if (!checkpoint || ScanCheckpoint::FileIdentity::of(m_indexFile) != checkpoint->index)
         return std::nullopt;
+    auto json = platform::readBoundedFile(m_reportFile, maxAnalyticsReportBytes);
     if (!json || ScanCheckpoint::digestOfReport(*json) != checkpoint->reportDigest)
         return std::nullopt;
-    if (!report || !report->reconciliationIssues().empty())
-        return std::nullopt;
-    return SavedScan{std::move(*checkpoint), std::move(*json), std::move(*report)};
+    SavedScan saved{std::move(*checkpoint), std::move(*json), std::nullopt};
+    if (decodeReport) {
+        saved.report = decodeAnalyticsReport(saved.reportJson);
+        if (!saved.report || !saved.report->reconciliationIssues().empty())
+            return std::nullopt;
+    }
+    return saved;
 }
 
-std::optional<Result<AnalyticsReport>> AnalyticsStore::reuseSavedReport(std::optional<SavedScan> saved,
-                                                                        std::span<const FileMetadata> codexFiles,
-                                                                        std::span<const FileMetadata> claudeFiles,
-                                                                        const ProgressHandler& progress)
+std::optional<Result<AnalyticsStore::Scanned>> AnalyticsStore::reuseSavedReport(
+    std::optional<SavedScan> saved, std::span<const FileMetadata> codexFiles, std::span<const FileMetadata> claudeFiles,
+    const ProgressHandler& progress)
 {
     if (!saved)
         return std::nullopt;
-    const ScanCheckpoint& checkpoint = saved->checkpoint;
+    ScanCheckpoint& checkpoint = saved->checkpoint;
 
     // Every log must be as the checkpoint has it, apart from a last line that is still being
     // written: the full scan would then change nothing in the index. Offsets of logs whose tail
@@ -684,11 +750,10 @@ std::optional<Result<AnalyticsReport>> AnalyticsStore::reuseSavedReport(std::opt
     if (!unchanged(checkpoint.codexFiles, codexFiles) || !unchanged(checkpoint.claudeFiles, claudeFiles))
         return std::nullopt;
 
-    AnalyticsReport& report = saved->report;
     ScanProgress scanProgress(progress, codexFiles, claudeFiles);
-    if (report.codexFiles != static_cast<std::int64_t>(codexFiles.size()) ||
-        report.claudeFiles != static_cast<std::int64_t>(claudeFiles.size()) ||
-        report.sourceBytes != scanProgress.totalBytes())
+    if (checkpoint.reportCodexFiles != static_cast<std::int64_t>(codexFiles.size()) ||
+        checkpoint.reportClaudeFiles != static_cast<std::int64_t>(claudeFiles.size()) ||
+        checkpoint.reportSourceBytes != scanProgress.totalBytes())
         return std::nullopt;
 
     // The progress the full scan would have sent.
@@ -715,14 +780,16 @@ std::optional<Result<AnalyticsReport>> AnalyticsStore::reuseSavedReport(std::opt
     // Re-dated, the report keeps its digest, and so the checkpoint stays valid. It is not synced
     // to disk: a crash leaves the previous copy, still valid, or a damaged one that fails the
     // digest, and the next scan makes it again from the index.
-    report.scannedAt = m_clock.now();
+    const platform::Date scannedAt = m_clock.now();
     std::string& json = saved->reportJson;
-    if (auto redated = redateAnalyticsReport(json, report.scannedAt); !redated)
-        return Result<AnalyticsReport>(redated.error());
+    if (auto redated = redateAnalyticsReport(json, scannedAt); !redated)
+        return Result<Scanned>(redated.error());
     if (auto written = platform::writeFileAtomically(m_reportFile, json, 0600, platform::Durability::unsynced);
         !written)
-        return Result<AnalyticsReport>(written.error());
-    return Result<AnalyticsReport>(std::move(report));
+        return Result<Scanned>(written.error());
+    if (saved->report)
+        saved->report->scannedAt = scannedAt;
+    return Result<Scanned>(Scanned{.report = std::move(saved->report), .summary = std::move(checkpoint.reportSummary)});
 }
 
 Result<std::string> AnalyticsStore::persist(const Result<void>& staged, const std::filesystem::path& stagedIndex,

@@ -65,6 +65,9 @@ public:
     // holds the lock. Fails when the support folder cannot be made, when the report does not
     // reconcile (nothing is saved then) or when a file cannot be written.
     platform::Result<AnalyticsReport> scan(bool forceRebuild, const ProgressHandler& progress = {});
+    // The same scan for the command line, which prints only summaryText() of the report: when no
+    // log changed, the summary comes from the last scan's checkpoint and the report is not loaded.
+    platform::Result<std::string> scanSummary(bool forceRebuild, const ProgressHandler& progress = {});
 
     // The saved report, or none when it is missing, unreadable or of another version.
     std::optional<AnalyticsReport> cachedReport() const;
@@ -81,24 +84,32 @@ public:
     static bool requiresCodexRebuild(const AnalyticsIndex& index, std::span<const FileMetadata> codexFiles);
 
 private:
-    // The checkpoint and the report of the last scan, read together.
+    // What a scan gives: the report, unless only its summary text was wanted and no log changed.
+    struct Scanned
+    {
+        std::optional<AnalyticsReport> report;
+        std::string summary;
+    };
+    // The checkpoint and the report of the last scan, read together; the report decoded only
+    // when it is wanted.
     struct SavedScan
     {
         ScanCheckpoint checkpoint;
         std::string reportJson;
-        AnalyticsReport report;
+        std::optional<AnalyticsReport> report;
     };
 
-    platform::Result<AnalyticsReport> scanLocked(bool forceRebuild, const ProgressHandler& progress);
+    platform::Result<Scanned> scanOnce(bool forceRebuild, bool reportWanted, const ProgressHandler& progress);
+    platform::Result<Scanned> scanLocked(bool forceRebuild, bool reportWanted, const ProgressHandler& progress);
     // The last scan's checkpoint and report, when the checkpoint describes the index on disk and
     // the report is the reconciled one saved with it; none otherwise.
-    std::optional<SavedScan> readSavedScan() const;
+    std::optional<SavedScan> readSavedScan(bool decodeReport) const;
     // The saved report, re-dated, when no log changed since the scan that saved it; none when
     // that cannot be shown and the full scan must run.
-    std::optional<platform::Result<AnalyticsReport>> reuseSavedReport(std::optional<SavedScan> saved,
-                                                                      std::span<const FileMetadata> codexFiles,
-                                                                      std::span<const FileMetadata> claudeFiles,
-                                                                      const ProgressHandler& progress);
+    std::optional<platform::Result<Scanned>> reuseSavedReport(std::optional<SavedScan> saved,
+                                                              std::span<const FileMetadata> codexFiles,
+                                                              std::span<const FileMetadata> claudeFiles,
+                                                              const ProgressHandler& progress);
     // Puts the index written to `stagedIndex` (with the outcome `staged`) in place, then writes
     // the report; returns the report's bytes.
     platform::Result<std::string> persist(const platform::Result<void>& staged,

@@ -66,4 +66,10 @@ JsonValue summary(const AnalyticsReport& report)
     return document;
 }
 
+std::string summaryText(const AnalyticsReport& report)
+{
+    auto text = platform::json::serialize(summary(report), {.pretty = true, .sortKeys = true});
+    return text ? std::move(*text) : std::string();
+}
+
 } // namespace tarnwick::analytics

@@ -12,4 +12,8 @@ namespace tarnwick::analytics {
 // records ({"apiEquivalentUSD", "records", "tokens"}), so an empty report gives an empty object.
 platform::json::JsonValue summary(const AnalyticsReport& report);
 
+// The summary as the command line prints it: indented, keys sorted, no line end. Empty when a
+// number in it is not finite.
+std::string summaryText(const AnalyticsReport& report);
+
 } // namespace tarnwick::analytics

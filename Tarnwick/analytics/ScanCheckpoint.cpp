@@ -1,7 +1,7 @@
 #include "analytics/ScanCheckpoint.h"
 
-#include "analytics/AnalyticsReport.h"
 #include "analytics/AnalyticsReportFile.h"
+#include "analytics/ReportSummary.h"
 #include "platform/files/FileIO.h"
 
 #include <charconv>
@@ -11,9 +11,10 @@ namespace tarnwick::analytics {
 namespace {
 
 // Text, one field per space, so that reading it is cheap:
-//   tarnwick-scan-checkpoint 1 <index version> <report version>
+//   tarnwick-scan-checkpoint 2 <index version> <report version>
 //   index <device> <inode> <size> <mtime s> <mtime ns> <ctime s> <ctime ns>
-//   report <digest>
+//   report <digest> <codex files> <claude files> <source bytes>
+//   summary <length> <bytes>
 //   codex <count>
 //   <offset> <fileSize> <modificationTime> <path length> <path bytes>     (count lines)
 //   claude <count>
@@ -22,7 +23,7 @@ namespace {
 // checkpoints only.
 std::string header()
 {
-    return "tarnwick-scan-checkpoint 1 " + std::to_string(AnalyticsIndex::currentVersion) + " " +
+    return "tarnwick-scan-checkpoint 2 " + std::to_string(AnalyticsIndex::currentVersion) + " " +
            std::to_string(AnalyticsReport::currentVersion) + "\n";
 }
 // Larger files are not checkpoints this program wrote.
@@ -155,11 +156,15 @@ std::uint64_t ScanCheckpoint::digestOfReport(std::string_view json)
 }
 
 ScanCheckpoint ScanCheckpoint::of(const AnalyticsIndex& scanIndex, const FileIdentity& indexFile,
-                                  std::string_view reportJson)
+                                  const AnalyticsReport& report, std::string_view reportJson)
 {
     return ScanCheckpoint{
         .index = indexFile,
         .reportDigest = digestOfReport(reportJson),
+        .reportCodexFiles = report.codexFiles,
+        .reportClaudeFiles = report.claudeFiles,
+        .reportSourceBytes = report.sourceBytes,
+        .reportSummary = summaryText(report),
         .codexFiles = statesOf(scanIndex.codexFiles),
         .claudeFiles = statesOf(scanIndex.claudeFiles),
     };
@@ -173,13 +178,19 @@ std::optional<ScanCheckpoint> ScanCheckpoint::read(const std::filesystem::path& 
     Reader reader(*bytes);
     ScanCheckpoint checkpoint;
     FileIdentity& index = checkpoint.index;
+    std::size_t summaryLength = 0;
+    std::string_view summary;
     if (!reader.literal(header()) || !reader.literal("index ") || !reader.number(index.device) ||
         !reader.number(index.inode) || !reader.number(index.size) || !reader.number(index.modifiedSeconds) ||
         !reader.number(index.modifiedNanoseconds) || !reader.number(index.changedSeconds) ||
         !reader.number(index.changedNanoseconds, '\n') || !reader.literal("report ") ||
-        !reader.number(checkpoint.reportDigest, '\n') || !reader.states("codex", checkpoint.codexFiles) ||
+        !reader.number(checkpoint.reportDigest) || !reader.number(checkpoint.reportCodexFiles) ||
+        !reader.number(checkpoint.reportClaudeFiles) || !reader.number(checkpoint.reportSourceBytes, '\n') ||
+        !reader.literal("summary ") || !reader.number(summaryLength) || !reader.bytes(summaryLength, summary) ||
+        !reader.states("codex", checkpoint.codexFiles) ||
         !reader.states("claude", checkpoint.claudeFiles) || !reader.atEnd())
         return std::nullopt;
+    checkpoint.reportSummary = summary;
     return checkpoint;
 }
 
@@ -199,7 +210,15 @@ platform::Result<void> ScanCheckpoint::write(const std::filesystem::path& file) 
     }
     out.append("\nreport ");
     appendNumber(out, reportDigest);
-    out.append("\n");
+    for (const std::int64_t count : {reportCodexFiles, reportClaudeFiles}) {
+        out.append(" ");
+        appendNumber(out, count);
+    }
+    out.append(" ");
+    appendNumber(out, reportSourceBytes);
+    out.append("\nsummary ");
+    appendNumber(out, reportSummary.size());
+    out.append(" ").append(reportSummary).append("\n");
     appendStates(out, "codex", codexFiles);
     appendStates(out, "claude", claudeFiles);
     return platform::writeFileAtomically(file, out);

@@ -1,11 +1,13 @@
 #pragma once
 
 // A small record of the last successful scan, kept beside the index: the reading state of every
-// log, the identity of the index file and a digest of the report it saved. A scan that finds
-// every log as recorded and both files untouched can return the saved report without loading
-// the index, which for a large history is most of the work. Only the history scan uses it; a
+// log, the identity of the index file, a digest of the report it saved, and what the command line
+// prints of that report. A scan that finds every log as recorded and both files untouched can
+// return the saved report without loading the index, which for a large history is most of the
+// work, and the command line need not load the report either. Only the history scan uses it; a
 // missing, unreadable or stale checkpoint just means the full scan runs.
 #include "analytics/AnalyticsIndex.h"
+#include "analytics/AnalyticsReport.h"
 #include "platform/core/Result.h"
 
 #include <cstdint>
@@ -52,6 +54,11 @@ struct ScanCheckpoint
 
     FileIdentity index;
     std::uint64_t reportDigest = 0; // see digestOfReport()
+    // The report's counts of logs and bytes, and its summaryText().
+    std::int64_t reportCodexFiles = 0;
+    std::int64_t reportClaudeFiles = 0;
+    std::uint64_t reportSourceBytes = 0;
+    std::string reportSummary;
     LogStates codexFiles;
     LogStates claudeFiles;
 
@@ -59,9 +66,10 @@ struct ScanCheckpoint
     // report keeps it.
     static std::uint64_t digestOfReport(std::string_view json);
 
-    // The reading states of `scanIndex`, the index file written from it and the saved report.
+    // The reading states of `scanIndex`, the index file written from it, and the report saved
+    // with it as `reportJson`.
     static ScanCheckpoint of(const AnalyticsIndex& scanIndex, const FileIdentity& indexFile,
-                             std::string_view reportJson);
+                             const AnalyticsReport& report, std::string_view reportJson);
 
     // None when the file is missing, unreadable or not a checkpoint of this format.
     static std::optional<ScanCheckpoint> read(const std::filesystem::path& file);

@@ -78,14 +78,15 @@ int runScanAnalytics(const std::vector<std::string>& arguments, CommandLineIO io
 int scanAnalytics(const platform::Paths& paths, const platform::Clock& clock, bool forceRebuild, CommandLineIO io)
 {
     AnalyticsStore store(paths, clock);
-    const auto report =
-        store.scan(forceRebuild, [&](const AnalyticsProgress& progress) { writeProgress(io.err, progress); });
-    if (!report) {
-        write(io.err, "\nAnalytics failed: " + report.error().message + "\n");
+    const auto summary =
+        store.scanSummary(forceRebuild, [&](const AnalyticsProgress& progress) { writeProgress(io.err, progress); });
+    if (!summary) {
+        write(io.err, "\nAnalytics failed: " + summary.error().message + "\n");
         return 1;
     }
     write(io.err, "\n");
-    printDocument(analytics::summary(*report), io.out);
+    if (!summary->empty())
+        write(io.out, *summary + "\n");
     return 0;
 }
 

@@ -2,6 +2,7 @@
 
 #include "analytics/AnalyticsIndexFile.h"
 #include "analytics/AnalyticsReportFile.h"
+#include "analytics/ReportSummary.h"
 #include "analytics/ScanCheckpoint.h"
 #include "fakes/TempHome.h"
 
@@ -571,6 +572,29 @@ TEST_F(AnalyticsStoreTest, aScanWithNothingChangedReturnsWhatTheFullScanWould)
     EXPECT_EQ(store.cachedReport(), full);
 }
 
+TEST_F(AnalyticsStoreTest, theSummaryScanGivesTheSummaryOfTheReportItSaves)
+{
+    codex("2026/03/10/a.jsonl", codexLine(100));
+    claude("p/a.jsonl", claudeLine("msg_a", 10));
+    const auto rebuilt = store.scanSummary(true);
+    ASSERT_TRUE(rebuilt.ok());
+    EXPECT_EQ(*rebuilt, summaryText(*store.cachedReport()));
+
+    // Nothing changed: the same text, and the report on disk is the full scan's, re-dated.
+    const std::string report = readAll(store.reportFileURL());
+    const auto quick = store.scanSummary(false);
+    ASSERT_TRUE(quick.ok());
+    EXPECT_EQ(*quick, *rebuilt);
+    EXPECT_EQ(readAll(store.reportFileURL()), report); // the clock stands still here
+
+    claude("p/b.jsonl", claudeLine("msg_b", 20));
+    const auto changed = store.scanSummary(false);
+    ASSERT_TRUE(changed.ok());
+    EXPECT_NE(*changed, *rebuilt);
+    EXPECT_EQ(*changed, summaryText(*store.cachedReport()));
+    EXPECT_EQ(store.scanSummary(false).value(), *changed);
+}
+
 TEST_F(AnalyticsStoreTest, aScanWithNothingChangedSavesTheReportRedated)
 {
     class SettableClock final : public platform::Clock
@@ -626,7 +650,7 @@ TEST_F(AnalyticsStoreTest, aScanWithNothingChangedStillSeesEveryChange)
     EXPECT_EQ(store.cachedReport()->note, AnalyticsReport::standardNote);
 
     // A damaged checkpoint only costs the shortcut.
-    writeAll(support() / ScanCheckpoint::fileName, "tarnwick-scan-checkpoint 1 505 5\nindex 1 2");
+    writeAll(support() / ScanCheckpoint::fileName, "tarnwick-scan-checkpoint 2 505 5\nindex 1 2");
     swapContent(other, claudeLine("msg_c", 20)); // not opened: unchanged by size and time
     EXPECT_EQ(scanned(), report);
     fs::remove(other);

@@ -17,7 +17,12 @@ TEST(ScanCheckpoint, writesAndReadsBackAnyPath)
         .offset = 10, .fileSize = 12, .modificationTime = 1.5e9 + 0.1};
     index.claudeFiles["/h/.claude/projects/zoë/x.jsonl"] = {.offset = 0, .fileSize = 0, .modificationTime = 0};
     const ScanCheckpoint::FileIdentity identity{1, 2, 3, -4, 5, 6, 999'999'999};
-    const auto checkpoint = ScanCheckpoint::of(index, identity, R"({"scannedAt":1})");
+    AnalyticsReport report;
+    report.codexFiles = 1;
+    report.claudeFiles = 1;
+    report.sourceBytes = 12;
+    const auto checkpoint = ScanCheckpoint::of(index, identity, report, R"({"scannedAt":1})");
+    EXPECT_NE(checkpoint.reportSummary.find("\n  \"codexFiles\": 1,\n"), std::string::npos) << checkpoint.reportSummary;
     const auto file = home.path() / "checkpoint";
     ASSERT_TRUE(checkpoint.write(file).ok());
 

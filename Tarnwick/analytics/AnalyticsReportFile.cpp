@@ -22,18 +22,9 @@ Error nonFiniteError()
     return Error{"json", 1, "The analytics report holds a cost or time that is not a finite number"};
 }
 
-} // namespace
-
-std::optional<AnalyticsReport> decodeAnalyticsReport(const std::string& json)
+std::optional<AnalyticsReport> decodePadded(simdjson::padded_string_view text)
 {
     namespace od = simdjson::ondemand;
-    // Read where it is when it has simdjson's padding to spare, else from a padded copy.
-    simdjson::padded_string copy;
-    simdjson::padded_string_view text(json);
-    if (text.padding() < simdjson::SIMDJSON_PADDING) {
-        copy = simdjson::padded_string(json);
-        text = copy;
-    }
     od::parser parser;
     od::document document;
     od::object object;
@@ -67,6 +58,23 @@ std::optional<AnalyticsReport> decodeAnalyticsReport(const std::string& json)
         report.version != AnalyticsReport::currentVersion)
         return std::nullopt;
     return report;
+}
+
+} // namespace
+
+std::optional<AnalyticsReport> decodeAnalyticsReport(const std::string& json)
+{
+    // Read where it is when it has simdjson's padding to spare, else from a padded copy.
+    const simdjson::padded_string_view text(json);
+    if (text.padding() >= simdjson::SIMDJSON_PADDING)
+        return decodePadded(text);
+    return decodeAnalyticsReport(std::string_view(json));
+}
+
+std::optional<AnalyticsReport> decodeAnalyticsReport(std::string_view json)
+{
+    const simdjson::padded_string copy(json);
+    return decodePadded(copy);
 }
 
 std::optional<AnalyticsReport> readAnalyticsReport(const std::filesystem::path& file)
@@ -141,17 +149,16 @@ std::optional<std::pair<std::size_t, std::size_t>> scanTimeRange(std::string_vie
     return std::pair{begin, end};
 }
 
-platform::Result<void> redateAnalyticsReport(std::string& json, platform::Date scannedAt)
+platform::Result<RedatedReport> redateAnalyticsReport(std::string_view json, platform::Date scannedAt)
 {
     if (!std::isfinite(scannedAt.sinceReference))
         return nonFiniteError();
     const auto range = scanTimeRange(json);
     if (!range)
         return Error{"json", 2, "The analytics report has no scan time"};
-    std::string number;
-    platform::json::appendDouble(number, scannedAt.sinceReference);
-    json.replace(range->first, range->second - range->first, number);
-    return {};
+    RedatedReport redated{json.substr(0, range->first), {}, json.substr(range->second)};
+    platform::json::appendDouble(redated.scanTime, scannedAt.sinceReference);
+    return redated;
 }
 
 platform::Result<void> writeAnalyticsReport(const std::filesystem::path& file, const AnalyticsReport& report)

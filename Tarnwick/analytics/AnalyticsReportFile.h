@@ -23,6 +23,8 @@ inline constexpr std::uint64_t maxAnalyticsReportBytes = std::uint64_t{256} << 2
 // version. Text with simdjson's padding to spare (as readBoundedFile leaves it) is parsed where
 // it is, other text from a copy.
 std::optional<AnalyticsReport> decodeAnalyticsReport(const std::string& json);
+// The same for bytes without simdjson's padding after them, which are copied first.
+std::optional<AnalyticsReport> decodeAnalyticsReport(std::string_view json);
 
 // The report saved at `file`, or nothing (see above). Never fails otherwise.
 std::optional<AnalyticsReport> readAnalyticsReport(const std::filesystem::path& file);
@@ -35,10 +37,17 @@ platform::Result<std::string> encodeAnalyticsReport(const AnalyticsReport& repor
 // encodeAnalyticsReport wrote; none when there is no such member.
 std::optional<std::pair<std::size_t, std::size_t>> scanTimeRange(std::string_view json);
 
-// Replaces the scan time in a document that encodeAnalyticsReport wrote, in place: `json` then
-// holds what encoding the same report dated `scannedAt` gives. Fails as encoding does when the
-// date is not finite, and when the document has no scan time; `json` is unchanged then.
-platform::Result<void> redateAnalyticsReport(std::string& json, platform::Date scannedAt);
+// A document that encodeAnalyticsReport wrote, with another scan time: `before`, `scanTime` and
+// `after`, one after another, are what encoding the same report dated `scannedAt` gives. The two
+// views point into the document.
+struct RedatedReport
+{
+    std::string_view before;
+    std::string scanTime;
+    std::string_view after;
+};
+// Fails as encoding does when the date is not finite, and when the document has no scan time.
+platform::Result<RedatedReport> redateAnalyticsReport(std::string_view json, platform::Date scannedAt);
 
 // Encodes and atomically replaces `file`; the folder must exist.
 platform::Result<void> writeAnalyticsReport(const std::filesystem::path& file, const AnalyticsReport& report);

@@ -181,6 +181,8 @@ public:
     }
 
 private:
+    static constexpr std::size_t entriesSize = 32768; // bytes of directory entries read at once
+
     struct Folder
     {
         std::shared_ptr<const platform::FileDescriptor> parent; // for the root, the root itself
@@ -191,7 +193,8 @@ private:
 
     void work(std::vector<FileMetadata>& files)
     {
-        std::vector<char> entries(32768);
+        // Left uninitialised: only what the kernel writes is touched.
+        const auto entries = std::make_unique_for_overwrite<char[]>(entriesSize);
         std::unique_lock lock(m_mutex);
         while (true) {
             m_changed.wait(lock, [&] { return !m_pending.empty() || m_busy == 0; });
@@ -207,7 +210,7 @@ private:
                 self = open(folder);
                 folder.parent.reset();
                 if (self)
-                    list(self->get(), folder.path, entries, files, subfolders);
+                    list(self->get(), folder.path, entries.get(), files, subfolders);
             } catch (...) {
                 // The others finish the queue; the error reaches whoever runs the listing.
                 lock.lock();
@@ -236,15 +239,15 @@ private:
 
     // Adds the logs right in the folder open at `fd`, whose path is `path`, and names its
     // subfolders. Hidden names are skipped and symbolic links are not followed.
-    static void list(int fd, const std::string& path, std::vector<char>& entries, std::vector<FileMetadata>& files,
+    static void list(int fd, const std::string& path, char* entries, std::vector<FileMetadata>& files,
                      std::vector<std::string>& subfolders)
     {
         while (true) {
-            const ssize_t count = ::getdents64(fd, entries.data(), entries.size());
+            const ssize_t count = ::getdents64(fd, entries, entriesSize);
             if (count <= 0) // the end, or an error that ends this folder
                 break;
             for (ssize_t at = 0; at < count;) {
-                const auto* entry = reinterpret_cast<const dirent64*>(entries.data() + at);
+                const auto* entry = reinterpret_cast<const dirent64*>(entries + at);
                 at += entry->d_reclen;
                 visit(fd, path, *entry, files, subfolders);
             }
@@ -697,16 +700,17 @@ Result<AnalyticsStore::Scanned> AnalyticsStore::scanLocked(bool forceRebuild, bo
 std::optional<AnalyticsStore::SavedScan> AnalyticsStore::readSavedScan(bool decodeReport) const
 {
     // The checkpoint must describe the index on disk now, and the report must be the one saved
-    // with it, whatever its scan time; it reconciled then.
+    // with it, whatever its scan time; it reconciled then. The report is mapped rather than
+    // read: this program only ever replaces it whole.
     auto checkpoint = ScanCheckpoint::read(m_checkpointFile);
     if (!checkpoint || ScanCheckpoint::FileIdentity::of(m_indexFile) != checkpoint->index)
         return std::nullopt;
-    auto json = platform::readBoundedFile(m_reportFile, maxAnalyticsReportBytes);
-    if (!json || ScanCheckpoint::digestOfReport(*json) != checkpoint->reportDigest)
+    auto reportFile = platform::MappedFile::open(m_reportFile, maxAnalyticsReportBytes);
+    if (!reportFile || ScanCheckpoint::digestOfReport(reportFile->bytes()) != checkpoint->reportDigest)
         return std::nullopt;
-    SavedScan saved{std::move(*checkpoint), std::move(*json), std::nullopt};
+    SavedScan saved{std::move(*checkpoint), std::move(*reportFile), std::nullopt};
     if (decodeReport) {
-        saved.report = decodeAnalyticsReport(saved.reportJson);
+        saved.report = decodeAnalyticsReport(saved.reportFile.bytes());
         if (!saved.report || !saved.report->reconciliationIssues().empty())
             return std::nullopt;
     }
@@ -720,60 +724,53 @@ std::optional<Result<AnalyticsStore::Scanned>> AnalyticsStore::reuseSavedReport(
     if (!saved)
         return std::nullopt;
     ScanCheckpoint& checkpoint = saved->checkpoint;
-
-    // Every log must be as the checkpoint has it, apart from a last line that is still being
-    // written: the full scan would then change nothing in the index. Offsets of logs whose tail
-    // is read again, in list order, or none for the logs that would not be opened.
-    std::vector<std::optional<std::uint64_t>> resumed;
-    const auto unchanged = [&](const ScanCheckpoint::LogStates& states, std::span<const FileMetadata> files) {
-        std::size_t known = 0;
-        for (const auto& file : files) {
-            const auto stored = states.find(file.path);
-            const ScanCheckpoint::LogState state = stored != states.end() ? stored->second : ScanCheckpoint::LogState{};
-            known += stored != states.end() ? 1 : 0;
-            const ReadPlan plan = planRead(state, file);
-            if (plan == ReadPlan::unchanged) {
-                resumed.emplace_back();
-                continue;
-            }
-            if (plan != ReadPlan::resume || stored == states.end() || state.fileSize != file.size)
-                return false;
-            bool anyLine = false;
-            const auto read =
-                BoundedLineScanner::scan(file.path, state.offset, [&](std::string_view) { anyLine = true; });
-            if (!read || anyLine)
-                return false;
-            resumed.emplace_back(state.offset);
-        }
-        return known == states.size();
-    };
-    if (!unchanged(checkpoint.codexFiles, codexFiles) || !unchanged(checkpoint.claudeFiles, claudeFiles))
-        return std::nullopt;
-
     ScanProgress scanProgress(progress, codexFiles, claudeFiles);
-    if (checkpoint.reportCodexFiles != static_cast<std::int64_t>(codexFiles.size()) ||
+    // Every log must be as the index has it, apart from last lines that are still being written:
+    // the full scan would then change nothing in the index.
+    if (ScanCheckpoint::digestOfLogs(codexFiles, claudeFiles) != checkpoint.logsDigest ||
+        checkpoint.reportCodexFiles != static_cast<std::int64_t>(codexFiles.size()) ||
         checkpoint.reportClaudeFiles != static_cast<std::int64_t>(claudeFiles.size()) ||
         checkpoint.reportSourceBytes != scanProgress.totalBytes())
         return std::nullopt;
 
-    // The progress the full scan would have sent.
-    const auto allFiles = [&] {
-        std::vector<std::pair<const FileMetadata*, std::string_view>> all;
-        for (const auto& file : codexFiles)
-            all.emplace_back(&file, codexPhase);
-        for (const auto& file : claudeFiles)
-            all.emplace_back(&file, claudePhase);
-        return all;
-    }();
-    for (std::size_t i = 0; i < allFiles.size(); ++i) {
-        if (!resumed[i])
-            scanProgress.countUnchanged(*allFiles[i].first);
+    // Where, in list order (Codex, then Claude), the full scan would read a log again.
+    std::vector<std::optional<std::uint64_t>> resumed(codexFiles.size() + claudeFiles.size());
+    const auto listed = [&](const std::string& path) -> const FileMetadata* {
+        for (const auto files : {codexFiles, claudeFiles}) {
+            const auto found = std::lower_bound(files.begin(), files.end(), path,
+                                                [](const FileMetadata& file, const std::string& p) { return file.path < p; });
+            if (found != files.end() && found->path == path)
+                return &*found;
+        }
+        return nullptr;
+    };
+    for (const auto& partial : checkpoint.partialLogs) {
+        const FileMetadata* file = listed(partial.path);
+        if (file == nullptr || partial.offset >= file->size)
+            return std::nullopt;
+        bool anyLine = false;
+        const auto read = BoundedLineScanner::scan(file->path, partial.offset, [&](std::string_view) { anyLine = true; });
+        if (!read || anyLine)
+            return std::nullopt;
+        const bool codex = file >= codexFiles.data() && file < codexFiles.data() + codexFiles.size();
+        const std::size_t at = codex ? static_cast<std::size_t>(file - codexFiles.data())
+                                     : codexFiles.size() + static_cast<std::size_t>(file - claudeFiles.data());
+        resumed[at] = partial.offset;
     }
-    for (std::size_t i = 0; i < allFiles.size(); ++i) {
+
+    // The progress the full scan would have sent.
+    const auto fileAt = [&](std::size_t i) -> const FileMetadata& {
+        return i < codexFiles.size() ? codexFiles[i] : claudeFiles[i - codexFiles.size()];
+    };
+    for (std::size_t i = 0; i < resumed.size(); ++i) {
+        if (!resumed[i])
+            scanProgress.countUnchanged(fileAt(i));
+    }
+    for (std::size_t i = 0; i < resumed.size(); ++i) {
         scanProgress.startFile();
         if (resumed[i])
-            scanProgress.addRead(*allFiles[i].first, *resumed[i]);
-        scanProgress.fileDone(allFiles[i].second);
+            scanProgress.addRead(fileAt(i), *resumed[i]);
+        scanProgress.fileDone(i < codexFiles.size() ? codexPhase : claudePhase);
     }
     scanProgress.reconciling();
 
@@ -781,10 +778,11 @@ std::optional<Result<AnalyticsStore::Scanned>> AnalyticsStore::reuseSavedReport(
     // to disk: a crash leaves the previous copy, still valid, or a damaged one that fails the
     // digest, and the next scan makes it again from the index.
     const platform::Date scannedAt = m_clock.now();
-    std::string& json = saved->reportJson;
-    if (auto redated = redateAnalyticsReport(json, scannedAt); !redated)
+    const auto redated = redateAnalyticsReport(saved->reportFile.bytes(), scannedAt);
+    if (!redated)
         return Result<Scanned>(redated.error());
-    if (auto written = platform::writeFileAtomically(m_reportFile, json, 0600, platform::Durability::unsynced);
+    if (auto written = platform::writeFileAtomically(m_reportFile, {redated->before, redated->scanTime, redated->after},
+                                                     0600, platform::Durability::unsynced);
         !written)
         return Result<Scanned>(written.error());
     if (saved->report)

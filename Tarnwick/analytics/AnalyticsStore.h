@@ -13,6 +13,7 @@
 #include "analytics/ScanCheckpoint.h"
 #include "platform/clock/Clock.h"
 #include "platform/core/Result.h"
+#include "platform/files/FileIO.h"
 #include "platform/files/Paths.h"
 
 #include <cstddef>
@@ -95,7 +96,7 @@ private:
     struct SavedScan
     {
         ScanCheckpoint checkpoint;
-        std::string reportJson;
+        platform::MappedFile reportFile;
         std::optional<AnalyticsReport> report;
     };
 

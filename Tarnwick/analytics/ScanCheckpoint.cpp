@@ -4,7 +4,10 @@
 #include "analytics/ReportSummary.h"
 #include "platform/files/FileIO.h"
 
+#include <algorithm>
+#include <bit>
 #include <charconv>
+#include <cstring>
 #include <sys/stat.h>
 
 namespace tarnwick::analytics {
@@ -13,12 +16,10 @@ namespace {
 // Text, one field per space, so that reading it is cheap:
 //   tarnwick-scan-checkpoint 2 <index version> <report version>
 //   index <device> <inode> <size> <mtime s> <mtime ns> <ctime s> <ctime ns>
+//   logs <digest> <partial count>
+//   <offset> <path length> <path bytes>     (one line per partial log)
 //   report <digest> <codex files> <claude files> <source bytes>
 //   summary <length> <bytes>
-//   codex <count>
-//   <offset> <fileSize> <modificationTime> <path length> <path bytes>     (count lines)
-//   claude <count>
-//   ...
 // A program that writes another version of the index or report has other files: its own
 // checkpoints only.
 std::string header()
@@ -27,30 +28,13 @@ std::string header()
            std::to_string(AnalyticsReport::currentVersion) + "\n";
 }
 // Larger files are not checkpoints this program wrote.
-constexpr std::uint64_t maxCheckpointBytes = std::uint64_t{64} << 20;
+constexpr std::uint64_t maxCheckpointBytes = std::uint64_t{1} << 20;
 
 template <class Number> void appendNumber(std::string& out, Number value)
 {
     char digits[32];
     const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
     out.append(digits, end);
-}
-
-void appendStates(std::string& out, std::string_view kind, const ScanCheckpoint::LogStates& states)
-{
-    out.append(kind).append(" ");
-    appendNumber(out, states.size());
-    out.append("\n");
-    for (const auto& [path, state] : states) {
-        appendNumber(out, state.offset);
-        out.append(" ");
-        appendNumber(out, state.fileSize);
-        out.append(" ");
-        appendNumber(out, state.modificationTime);
-        out.append(" ");
-        appendNumber(out, path.size());
-        out.append(" ").append(path).append("\n");
-    }
 }
 
 // Reads the text front to back; any surprise fails the whole read.
@@ -77,6 +61,7 @@ public:
         return true;
     }
 
+    // `count` bytes followed by a line end.
     bool bytes(std::size_t count, std::string_view& value)
     {
         if (m_text.size() <= count || m_text[count] != '\n')
@@ -86,46 +71,61 @@ public:
         return true;
     }
 
-    bool states(std::string_view kind, ScanCheckpoint::LogStates& states)
-    {
-        std::size_t count = 0;
-        if (!literal(kind) || !literal(" ") || !number(count, '\n'))
-            return false;
-        for (std::size_t i = 0; i < count; ++i) {
-            ScanCheckpoint::LogState state;
-            std::size_t length = 0;
-            std::string_view path;
-            if (!number(state.offset) || !number(state.fileSize) || !number(state.modificationTime) ||
-                !number(length) || !bytes(length, path))
-                return false;
-            states.emplace_hint(states.end(), path, state);
-        }
-        return true;
-    }
-
     bool atEnd() const { return m_text.empty(); }
 
 private:
     std::string_view m_text;
 };
 
-template <class T> ScanCheckpoint::LogStates statesOf(const AnalyticsIndex::Map<T>& files)
+// A 64-bit digest of a stream of bytes, taken eight at a time: each word is folded into the state
+// with a 128-bit multiplication. Enough to tell accidental changes apart, and many times faster
+// than hashing byte by byte.
+class Digest
 {
-    ScanCheckpoint::LogStates states;
-    for (const auto& [path, file] : files)
-        states.emplace_hint(states.end(), path,
-                            ScanCheckpoint::LogState{file.offset, file.fileSize, file.modificationTime});
-    return states;
+public:
+    void add(std::string_view bytes)
+    {
+        while (bytes.size() >= 8) {
+            std::uint64_t word = 0;
+            std::memcpy(&word, bytes.data(), 8);
+            mix(word);
+            bytes.remove_prefix(8);
+        }
+        std::uint64_t tail = 0;
+        std::memcpy(&tail, bytes.data(), bytes.size());
+        mix(tail ^ (std::uint64_t{bytes.size()} << 56)); // the length tells "a" from "a\0"
+    }
+    void add(std::uint64_t value) { mix(value); }
+
+    std::uint64_t value() const { return m_state; }
+
+private:
+    void mix(std::uint64_t word)
+    {
+        const unsigned __int128 product =
+            static_cast<unsigned __int128>(m_state ^ word) * 0x9e3779b97f4a7c15; // 2^64 / golden ratio
+        m_state = static_cast<std::uint64_t>(product) ^ static_cast<std::uint64_t>(product >> 64);
+    }
+
+    std::uint64_t m_state = 0x243f6a8885a308d3; // fraction of pi
+};
+
+void addLog(Digest& digest, std::string_view path, std::uint64_t size, double modificationTime)
+{
+    digest.add(path);
+    digest.add(size);
+    digest.add(std::bit_cast<std::uint64_t>(modificationTime));
 }
 
-// 64-bit FNV-1a.
-std::uint64_t fnv1a(std::uint64_t hash, std::string_view bytes)
+template <class State>
+void addLogs(Digest& digest, const AnalyticsIndex::Map<State>& files, std::vector<ScanCheckpoint::PartialLog>& partial)
 {
-    for (const char byte : bytes) {
-        hash ^= static_cast<unsigned char>(byte);
-        hash *= 0x100000001b3;
+    digest.add(files.size());
+    for (const auto& [path, file] : files) {
+        addLog(digest, path, file.fileSize, file.modificationTime);
+        if (file.offset != file.fileSize)
+            partial.push_back({path, file.offset});
     }
-    return hash;
 }
 
 } // namespace
@@ -146,28 +146,49 @@ std::optional<ScanCheckpoint::FileIdentity> ScanCheckpoint::FileIdentity::of(con
     };
 }
 
+std::uint64_t ScanCheckpoint::digestOfLogs(std::span<const FileMetadata> codexFiles,
+                                           std::span<const FileMetadata> claudeFiles)
+{
+    Digest digest;
+    for (const auto files : {codexFiles, claudeFiles}) {
+        digest.add(files.size());
+        for (const auto& file : files)
+            addLog(digest, file.path, file.size, file.modificationTime);
+    }
+    return digest.value();
+}
+
 std::uint64_t ScanCheckpoint::digestOfReport(std::string_view json)
 {
-    constexpr std::uint64_t basis = 0xcbf29ce484222325;
-    const auto scanTime = scanTimeRange(json);
-    if (!scanTime)
-        return fnv1a(basis, json);
-    return fnv1a(fnv1a(basis, json.substr(0, scanTime->first)), json.substr(scanTime->second));
+    Digest digest;
+    if (const auto scanTime = scanTimeRange(json)) {
+        digest.add(json.substr(0, scanTime->first));
+        json.remove_prefix(scanTime->second);
+    }
+    digest.add(json);
+    return digest.value();
 }
 
 ScanCheckpoint ScanCheckpoint::of(const AnalyticsIndex& scanIndex, const FileIdentity& indexFile,
                                   const AnalyticsReport& report, std::string_view reportJson)
 {
-    return ScanCheckpoint{
+    ScanCheckpoint checkpoint{
         .index = indexFile,
         .reportDigest = digestOfReport(reportJson),
         .reportCodexFiles = report.codexFiles,
         .reportClaudeFiles = report.claudeFiles,
         .reportSourceBytes = report.sourceBytes,
         .reportSummary = summaryText(report),
-        .codexFiles = statesOf(scanIndex.codexFiles),
-        .claudeFiles = statesOf(scanIndex.claudeFiles),
     };
+    // Hashed as digestOfLogs() hashes the listing: a listed log's size and time are the ones the
+    // index keeps for it.
+    Digest digest;
+    addLogs(digest, scanIndex.codexFiles, checkpoint.partialLogs);
+    addLogs(digest, scanIndex.claudeFiles, checkpoint.partialLogs);
+    checkpoint.logsDigest = digest.value();
+    std::sort(checkpoint.partialLogs.begin(), checkpoint.partialLogs.end(),
+              [](const PartialLog& a, const PartialLog& b) { return a.path < b.path; });
+    return checkpoint;
 }
 
 std::optional<ScanCheckpoint> ScanCheckpoint::read(const std::filesystem::path& file)
@@ -178,17 +199,28 @@ std::optional<ScanCheckpoint> ScanCheckpoint::read(const std::filesystem::path& 
     Reader reader(*bytes);
     ScanCheckpoint checkpoint;
     FileIdentity& index = checkpoint.index;
-    std::size_t summaryLength = 0;
-    std::string_view summary;
+    std::size_t partialCount = 0;
     if (!reader.literal(header()) || !reader.literal("index ") || !reader.number(index.device) ||
         !reader.number(index.inode) || !reader.number(index.size) || !reader.number(index.modifiedSeconds) ||
         !reader.number(index.modifiedNanoseconds) || !reader.number(index.changedSeconds) ||
-        !reader.number(index.changedNanoseconds, '\n') || !reader.literal("report ") ||
-        !reader.number(checkpoint.reportDigest) || !reader.number(checkpoint.reportCodexFiles) ||
-        !reader.number(checkpoint.reportClaudeFiles) || !reader.number(checkpoint.reportSourceBytes, '\n') ||
-        !reader.literal("summary ") || !reader.number(summaryLength) || !reader.bytes(summaryLength, summary) ||
-        !reader.states("codex", checkpoint.codexFiles) ||
-        !reader.states("claude", checkpoint.claudeFiles) || !reader.atEnd())
+        !reader.number(index.changedNanoseconds, '\n') || !reader.literal("logs ") ||
+        !reader.number(checkpoint.logsDigest) || !reader.number(partialCount, '\n'))
+        return std::nullopt;
+    for (std::size_t i = 0; i < partialCount; ++i) {
+        PartialLog log;
+        std::size_t length = 0;
+        std::string_view path;
+        if (!reader.number(log.offset) || !reader.number(length) || !reader.bytes(length, path))
+            return std::nullopt;
+        log.path = path;
+        checkpoint.partialLogs.push_back(std::move(log));
+    }
+    std::size_t summaryLength = 0;
+    std::string_view summary;
+    if (!reader.literal("report ") || !reader.number(checkpoint.reportDigest) ||
+        !reader.number(checkpoint.reportCodexFiles) || !reader.number(checkpoint.reportClaudeFiles) ||
+        !reader.number(checkpoint.reportSourceBytes, '\n') || !reader.literal("summary ") ||
+        !reader.number(summaryLength) || !reader.bytes(summaryLength, summary) || !reader.atEnd())
         return std::nullopt;
     checkpoint.reportSummary = summary;
     return checkpoint;
@@ -208,7 +240,18 @@ platform::Result<void> ScanCheckpoint::write(const std::filesystem::path& file) 
         out.append(" ");
         appendNumber(out, part);
     }
-    out.append("\nreport ");
+    out.append("\nlogs ");
+    appendNumber(out, logsDigest);
+    out.append(" ");
+    appendNumber(out, partialLogs.size());
+    out.append("\n");
+    for (const auto& log : partialLogs) {
+        appendNumber(out, log.offset);
+        out.append(" ");
+        appendNumber(out, log.path.size());
+        out.append(" ").append(log.path).append("\n");
+    }
+    out.append("report ");
     appendNumber(out, reportDigest);
     for (const std::int64_t count : {reportCodexFiles, reportClaudeFiles}) {
         out.append(" ");
@@ -219,8 +262,6 @@ platform::Result<void> ScanCheckpoint::write(const std::filesystem::path& file) 
     out.append("\nsummary ");
     appendNumber(out, reportSummary.size());
     out.append(" ").append(reportSummary).append("\n");
-    appendStates(out, "codex", codexFiles);
-    appendStates(out, "claude", claudeFiles);
     return platform::writeFileAtomically(file, out);
 }
 

@@ -1,22 +1,23 @@
 #pragma once
 
-// A small record of the last successful scan, kept beside the index: the reading state of every
-// log, the identity of the index file, a digest of the report it saved, and what the command line
-// prints of that report. A scan that finds every log as recorded and both files untouched can
-// return the saved report without loading the index, which for a large history is most of the
-// work, and the command line need not load the report either. Only the history scan uses it; a
-// missing, unreadable or stale checkpoint just means the full scan runs.
+// A small record of the last successful scan, kept beside the index: the identity of the index
+// file, a digest of the logs as the index has them, a digest of the report it saved and what the
+// command line prints of that report. A scan that finds the logs as recorded and both files
+// untouched can return the saved report without loading the index, which for a large history is
+// most of the work, and the command line need not load the report either. Only the history scan
+// uses it; a missing, unreadable or stale checkpoint just means the full scan runs.
 #include "analytics/AnalyticsIndex.h"
 #include "analytics/AnalyticsReport.h"
+#include "analytics/FileMetadata.h"
 #include "platform/core/Result.h"
 
 #include <cstdint>
 #include <filesystem>
-#include <functional>
-#include <map>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tarnwick::analytics {
 
@@ -41,32 +42,34 @@ struct ScanCheckpoint
         bool operator==(const FileIdentity&) const = default;
     };
 
-    // The part of a log's reading state that decides whether it must be read.
-    struct LogState
+    // A log read up to a last line that was still being written.
+    struct PartialLog
     {
-        std::uint64_t offset = 0;
-        std::uint64_t fileSize = 0;
-        double modificationTime = 0;
+        std::string path;
+        std::uint64_t offset = 0; // where reading stopped, before the file's end
 
-        bool operator==(const LogState&) const = default;
+        bool operator==(const PartialLog&) const = default;
     };
-    using LogStates = std::map<std::string, LogState, std::less<>>;
 
     FileIdentity index;
-    std::uint64_t reportDigest = 0; // see digestOfReport()
+    std::uint64_t logsDigest = 0;         // see digestOfLogs()
+    std::vector<PartialLog> partialLogs; // in path order
+    std::uint64_t reportDigest = 0;       // see digestOfReport()
     // The report's counts of logs and bytes, and its summaryText().
     std::int64_t reportCodexFiles = 0;
     std::int64_t reportClaudeFiles = 0;
     std::uint64_t reportSourceBytes = 0;
     std::string reportSummary;
-    LogStates codexFiles;
-    LogStates claudeFiles;
 
+    // A digest of the paths, sizes and modification times of listed logs, each list in path
+    // order: equal digests mean the same logs, unchanged.
+    static std::uint64_t digestOfLogs(std::span<const FileMetadata> codexFiles,
+                                      std::span<const FileMetadata> claudeFiles);
     // A digest of a saved report's bytes that leaves out its scan time, so that re-dating the
     // report keeps it.
     static std::uint64_t digestOfReport(std::string_view json);
 
-    // The reading states of `scanIndex`, the index file written from it, and the report saved
+    // The logs as `scanIndex` has them, the index file written from it, and the report saved
     // with it as `reportJson`.
     static ScanCheckpoint of(const AnalyticsIndex& scanIndex, const FileIdentity& indexFile,
                              const AnalyticsReport& report, std::string_view reportJson);

@@ -177,26 +177,23 @@ TEST(AnalyticsReportFile, redatingGivesWhatEncodingTheRedatedReportGives)
     AnalyticsReport report = sampleReport();
     // A model name from a log that reads like the scan time must not be taken for it.
     report.records[1].model = "gpt-5\",\"scannedAt\":1,\"x\":\"";
+    const std::string json = encoded(report);
     for (const double seconds : {0.0, 796'000'000.123456, 1.5e-7, -3.25, 1e21, 812'345'678.987654321}) {
         SCOPED_TRACE(seconds);
         AnalyticsReport redated = report;
         redated.scannedAt = platform::Date::fromSinceReference(seconds);
-        std::string json = encoded(report);
-        ASSERT_TRUE(redateAnalyticsReport(json, redated.scannedAt).ok());
-        EXPECT_EQ(json, encoded(redated));
-        EXPECT_EQ(decodeAnalyticsReport(json), redated);
+        const auto pieces = redateAnalyticsReport(json, redated.scannedAt);
+        ASSERT_TRUE(pieces.ok());
+        const std::string joined = std::string(pieces->before) + pieces->scanTime + std::string(pieces->after);
+        EXPECT_EQ(joined, encoded(redated));
+        EXPECT_EQ(decodeAnalyticsReport(joined), redated);
     }
 
-    std::string json = encoded(report);
-    const std::string before = json;
     const auto notFinite = redateAnalyticsReport(json, platform::Date::fromSinceReference(INFINITY));
     ASSERT_FALSE(notFinite.ok());
     EXPECT_EQ(notFinite.error().domain, "json");
-    EXPECT_EQ(json, before);
-    std::string undated = replacingMember(json, "scannedAt", std::nullopt);
-    const std::string undatedBefore = undated;
+    const std::string undated = replacingMember(json, "scannedAt", std::nullopt);
     EXPECT_FALSE(redateAnalyticsReport(undated, platform::Date::fromSinceReference(1)).ok());
-    EXPECT_EQ(undated, undatedBefore);
 }
 
 TEST(AnalyticsReportFile, writeThenReadFile)

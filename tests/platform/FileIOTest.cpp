@@ -35,18 +35,53 @@ TEST(FileIO, atomicWriteCreatesNoFolder)
     EXPECT_FALSE(std::filesystem::exists(home.path() / "missing"));
 }
 
-TEST(FileIO, boundedReadAcceptsUpToTheCapAndRefusesMore)
+TEST(FileIO, atomicWriteJoinsItsPieces)
 {
     TempHome home;
-    const auto path = home.write("f", "12345");
-    EXPECT_EQ(readBoundedFile(path, 5).value(), "12345");
-    const auto over = readBoundedFile(path, 4);
-    ASSERT_FALSE(over.ok());
-    EXPECT_EQ(over.error().code, EFBIG);
-    EXPECT_EQ(readBoundedFile(home.write("empty", ""), 0).value(), "");
+    const auto path = home.write("data.json", "old");
+    ASSERT_TRUE(writeFileAtomically(path, {"{\"a\":", "", "12", "}"}).ok());
+    EXPECT_EQ(home.read("data.json"), "{\"a\":12}");
 }
 
-TEST(FileIO, boundedReadRefusesWhatIsNotARegularFile)
+// The bytes of a file through either reader.
+Result<std::string> readThrough(bool mapped, const std::filesystem::path& path, std::uint64_t maxBytes)
+{
+    if (!mapped)
+        return readBoundedFile(path, maxBytes);
+    auto file = MappedFile::open(path, maxBytes);
+    if (!file)
+        return file.error();
+    return std::string(file->bytes());
+}
+
+TEST(FileIO, boundedReadsAcceptUpToTheCapAndRefuseMore)
+{
+    for (const bool mapped : {false, true}) {
+        SCOPED_TRACE(mapped ? "mapped" : "read");
+        TempHome home;
+        const auto path = home.write("f", "12345");
+        EXPECT_EQ(readThrough(mapped, path, 5).value(), "12345");
+        const auto over = readThrough(mapped, path, 4);
+        ASSERT_FALSE(over.ok());
+        EXPECT_EQ(over.error().code, EFBIG);
+        EXPECT_EQ(readThrough(mapped, home.write("empty", ""), 0).value(), "");
+    }
+}
+
+TEST(FileIO, aMappedFileKeepsItsBytesWhenTheFileIsReplaced)
+{
+    TempHome home;
+    const auto path = home.write("report.json", "first");
+    auto mapped = MappedFile::open(path, 100);
+    ASSERT_TRUE(mapped.ok());
+    ASSERT_TRUE(writeFileAtomically(path, "second, longer").ok());
+    EXPECT_EQ(mapped->bytes(), "first");
+    MappedFile moved = std::move(*mapped);
+    EXPECT_EQ(moved.bytes(), "first");
+    EXPECT_EQ(mapped->bytes(), "");
+}
+
+TEST(FileIO, boundedReadsRefuseWhatIsNotARegularFile)
 {
     TempHome home;
     const auto fifo = home.path() / "fifo";
@@ -58,10 +93,12 @@ TEST(FileIO, boundedReadRefusesWhatIsNotARegularFile)
         long code;
     } cases[] = {{fifo, EINVAL}, {home.path(), EINVAL}, {home.path() / "absent", ENOENT}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.path);
-        const auto result = readBoundedFile(c.path, 1024);
-        ASSERT_FALSE(result.ok());
-        EXPECT_EQ(result.error().code, c.code);
+        for (const bool mapped : {false, true}) {
+            SCOPED_TRACE(c.path.string() + (mapped ? " mapped" : " read"));
+            const auto result = readThrough(mapped, c.path, 1024);
+            ASSERT_FALSE(result.ok());
+            EXPECT_EQ(result.error().code, c.code);
+        }
     }
 }
 

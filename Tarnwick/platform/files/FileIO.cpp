@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -27,6 +28,22 @@ bool writeAll(int fd, std::string_view bytes)
     return true;
 }
 
+// Opens a regular file of at most `maxBytes` bytes without blocking (a FIFO never stalls the
+// caller) and gives its size.
+Result<std::pair<FileDescriptor, std::uint64_t>> openBounded(const std::filesystem::path& path, std::uint64_t maxBytes)
+{
+    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    if (fd.get() < 0)
+        return posixError(errno, "Could not open", path);
+    struct stat info {};
+    if (::fstat(fd.get(), &info) != 0)
+        return posixError(errno, "Could not inspect", path);
+    if (!S_ISREG(info.st_mode))
+        return posixError(EINVAL, "Not a regular file:", path);
+    if (static_cast<std::uint64_t>(info.st_size) > maxBytes)
+        return posixError(EFBIG, "Too large to read", path);
+    return std::pair{std::move(fd), static_cast<std::uint64_t>(info.st_size)};
+}
 
 } // namespace
 
@@ -40,13 +57,20 @@ Error posixError(int code, std::string_view what, const std::filesystem::path& p
 Result<void> writeFileAtomically(const std::filesystem::path& path, std::string_view bytes, mode_t mode,
                                  Durability durability)
 {
+    return writeFileAtomically(path, {bytes}, mode, durability);
+}
+
+Result<void> writeFileAtomically(const std::filesystem::path& path, std::initializer_list<std::string_view> pieces,
+                                 mode_t mode, Durability durability)
+{
     std::string temp = (path.parent_path() / ("." + path.filename().string() + ".XXXXXX")).string();
     FileDescriptor fd(::mkostemp(temp.data(), O_CLOEXEC));
     if (fd.get() < 0)
         return posixError(errno, "Could not create a temporary file for", path);
 
     int failure = 0;
-    if (::fchmod(fd.get(), mode) != 0 || !writeAll(fd.get(), bytes) ||
+    if (::fchmod(fd.get(), mode) != 0 ||
+        !std::all_of(pieces.begin(), pieces.end(), [&](std::string_view piece) { return writeAll(fd.get(), piece); }) ||
         (durability == Durability::synced && ::fsync(fd.get()) != 0))
         failure = errno;
     if (::close(fd.release()) != 0 && failure == 0)
@@ -62,22 +86,16 @@ Result<void> writeFileAtomically(const std::filesystem::path& path, std::string_
 
 Result<std::string> readBoundedFile(const std::filesystem::path& path, std::uint64_t maxBytes)
 {
-    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-    if (fd.get() < 0)
-        return posixError(errno, "Could not open", path);
-    struct stat info {};
-    if (::fstat(fd.get(), &info) != 0)
-        return posixError(errno, "Could not inspect", path);
-    if (!S_ISREG(info.st_mode))
-        return posixError(EINVAL, "Not a regular file:", path);
-    if (static_cast<std::uint64_t>(info.st_size) > maxBytes)
-        return posixError(EFBIG, "Too large to read", path);
+    auto opened = openBounded(path, maxBytes);
+    if (!opened)
+        return opened.error();
+    auto& [fd, size] = *opened;
 
     // The file may grow between fstat and read: read one byte past the cap to notice.
     constexpr std::size_t spare = 64; // simdjson's padding
     std::string data;
-    data.reserve(static_cast<size_t>(info.st_size) + 1 + spare);
-    data.resize(static_cast<size_t>(info.st_size) + 1);
+    data.reserve(static_cast<size_t>(size) + 1 + spare);
+    data.resize(static_cast<size_t>(size) + 1);
     size_t filled = 0;
     while (true) {
         if (filled == data.size()) {
@@ -99,6 +117,42 @@ Result<std::string> readBoundedFile(const std::filesystem::path& path, std::uint
         return posixError(EFBIG, "Too large to read", path);
     data.resize(filled);
     return data;
+}
+
+Result<MappedFile> MappedFile::open(const std::filesystem::path& path, std::uint64_t maxBytes)
+{
+    auto opened = openBounded(path, maxBytes);
+    if (!opened)
+        return opened.error();
+    const auto& [fd, size] = *opened;
+    if (size == 0)
+        return MappedFile(nullptr, 0);
+    void* data = ::mmap(nullptr, static_cast<std::size_t>(size), PROT_READ, MAP_PRIVATE, fd.get(), 0);
+    if (data == MAP_FAILED)
+        return posixError(errno, "Could not read", path);
+    return MappedFile(data, static_cast<std::size_t>(size));
+}
+
+MappedFile::MappedFile(MappedFile&& other) noexcept
+    : m_data(std::exchange(other.m_data, nullptr)), m_size(std::exchange(other.m_size, 0))
+{
+}
+
+MappedFile& MappedFile::operator=(MappedFile&& other) noexcept
+{
+    if (this != &other) {
+        if (m_data != nullptr)
+            ::munmap(m_data, m_size);
+        m_data = std::exchange(other.m_data, nullptr);
+        m_size = std::exchange(other.m_size, 0);
+    }
+    return *this;
+}
+
+MappedFile::~MappedFile()
+{
+    if (m_data != nullptr)
+        ::munmap(m_data, m_size);
 }
 
 Result<void> createDirectories(const std::filesystem::path& dir, mode_t mode)

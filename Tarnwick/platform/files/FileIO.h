@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <sys/types.h>
@@ -27,11 +28,38 @@ enum class Durability
 // `path`. Creates no folder. Errors carry domain "posix" and the errno.
 Result<void> writeFileAtomically(const std::filesystem::path& path, std::string_view bytes, mode_t mode = 0600,
                                  Durability durability = Durability::synced);
+// The same for a file made of `pieces`, one after another.
+Result<void> writeFileAtomically(const std::filesystem::path& path, std::initializer_list<std::string_view> pieces,
+                                 mode_t mode = 0600, Durability durability = Durability::synced);
 
 // Reads a regular file of at most `maxBytes` bytes; opens without blocking (a FIFO never stalls
 // the caller) and fails with EFBIG when the file is larger, EINVAL when it is not a regular file.
 // The text comes with room to spare after it (simdjson then parses it without a copy).
 Result<std::string> readBoundedFile(const std::filesystem::path& path, std::uint64_t maxBytes);
+
+// A regular file mapped read-only, to read without copying. Reading a mapped file that another
+// process cuts shorter faults, so only the program's own files, which it replaces by renaming
+// and never cuts, are read this way.
+class MappedFile
+{
+public:
+    // Fails like readBoundedFile.
+    static Result<MappedFile> open(const std::filesystem::path& path, std::uint64_t maxBytes);
+
+    MappedFile(MappedFile&& other) noexcept;
+    MappedFile& operator=(MappedFile&& other) noexcept;
+    MappedFile(const MappedFile&) = delete;
+    MappedFile& operator=(const MappedFile&) = delete;
+    ~MappedFile();
+
+    std::string_view bytes() const { return {static_cast<const char*>(m_data), m_size}; }
+
+private:
+    MappedFile(void* data, std::size_t size) : m_data(data), m_size(size) {}
+
+    void* m_data = nullptr; // none for an empty file
+    std::size_t m_size = 0;
+};
 
 // Creates `dir` and any missing parents; folders it creates get `mode`, existing ones keep theirs.
 Result<void> createDirectories(const std::filesystem::path& dir, mode_t mode = 0700);

@@ -153,8 +153,8 @@ public:
     // `root` is the open root folder and `path` its path, without a trailing slash.
     FolderListing(platform::FileDescriptor root, std::string path)
     {
-        m_pending.push_back(Folder{std::make_shared<const platform::FileDescriptor>(std::move(root)),
-                                   std::move(path), std::string::npos, 0});
+        m_pending.push_back(Folder{std::make_shared<const platform::FileDescriptor>(std::move(root)), std::move(path),
+                                   std::string::npos, 0});
     }
 
     // Lists the whole tree on this thread and up to `helpers` more; the logs come back in
@@ -175,8 +175,10 @@ public:
             helper.get();
         std::vector<FileMetadata> files = std::move(found[0]);
         for (std::size_t i = 1; i < found.size(); ++i)
-            files.insert(files.end(), std::make_move_iterator(found[i].begin()), std::make_move_iterator(found[i].end()));
-        std::sort(files.begin(), files.end(), [](const FileMetadata& a, const FileMetadata& b) { return a.path < b.path; });
+            files.insert(files.end(), std::make_move_iterator(found[i].begin()),
+                         std::make_move_iterator(found[i].end()));
+        std::sort(files.begin(), files.end(),
+                  [](const FileMetadata& a, const FileMetadata& b) { return a.path < b.path; });
         return files;
     }
 
@@ -222,7 +224,8 @@ private:
             --m_busy;
             if (self && folder.depth < maxFolderDepth) {
                 for (const auto& name : subfolders)
-                    m_pending.push_back(Folder{self, folder.path + "/" + name, folder.path.size() + 1, folder.depth + 1});
+                    m_pending.push_back(
+                        Folder{self, folder.path + "/" + name, folder.path.size() + 1, folder.depth + 1});
             }
             m_changed.notify_all();
         }
@@ -717,9 +720,9 @@ std::optional<AnalyticsStore::SavedScan> AnalyticsStore::readSavedScan(bool deco
     return saved;
 }
 
-std::optional<Result<AnalyticsStore::Scanned>> AnalyticsStore::reuseSavedReport(
-    std::optional<SavedScan> saved, std::span<const FileMetadata> codexFiles, std::span<const FileMetadata> claudeFiles,
-    const ProgressHandler& progress)
+std::optional<Result<AnalyticsStore::Scanned>>
+AnalyticsStore::reuseSavedReport(std::optional<SavedScan> saved, std::span<const FileMetadata> codexFiles,
+                                 std::span<const FileMetadata> claudeFiles, const ProgressHandler& progress)
 {
     if (!saved)
         return std::nullopt;
@@ -737,8 +740,9 @@ std::optional<Result<AnalyticsStore::Scanned>> AnalyticsStore::reuseSavedReport(
     std::vector<std::optional<std::uint64_t>> resumed(codexFiles.size() + claudeFiles.size());
     const auto listed = [&](const std::string& path) -> const FileMetadata* {
         for (const auto files : {codexFiles, claudeFiles}) {
-            const auto found = std::lower_bound(files.begin(), files.end(), path,
-                                                [](const FileMetadata& file, const std::string& p) { return file.path < p; });
+            const auto found =
+                std::lower_bound(files.begin(), files.end(), path,
+                                 [](const FileMetadata& file, const std::string& p) { return file.path < p; });
             if (found != files.end() && found->path == path)
                 return &*found;
         }
@@ -749,7 +753,8 @@ std::optional<Result<AnalyticsStore::Scanned>> AnalyticsStore::reuseSavedReport(
         if (file == nullptr || partial.offset >= file->size)
             return std::nullopt;
         bool anyLine = false;
-        const auto read = BoundedLineScanner::scan(file->path, partial.offset, [&](std::string_view) { anyLine = true; });
+        const auto read =
+            BoundedLineScanner::scan(file->path, partial.offset, [&](std::string_view) { anyLine = true; });
         if (!read || anyLine)
             return std::nullopt;
         const bool codex = file >= codexFiles.data() && file < codexFiles.data() + codexFiles.size();

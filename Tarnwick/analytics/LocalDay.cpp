@@ -37,15 +37,6 @@ constexpr std::uint64_t offsetMask = (std::uint64_t{1} << 20) - 1;
 constexpr std::int64_t earliestFormatted = -62135596800;
 constexpr std::int64_t latestFormatted = 253402300799;
 
-// Writes `value` as `width` zero-padded digits at `out`.
-void putDigits(char* out, std::int64_t value, int width)
-{
-    for (int i = width - 1; i >= 0; --i) {
-        out[i] = static_cast<char>('0' + value % 10);
-        value /= 10;
-    }
-}
-
 // "yyyy-MM-dd" of the civil day `days` after 1970-01-01; years 1...9999 only.
 std::string civilDayKey(std::int64_t days)
 {
@@ -53,12 +44,7 @@ std::string civilDayKey(std::int64_t days)
     thread_local std::int64_t lastDays = std::numeric_limits<std::int64_t>::min();
     thread_local char lastKey[10];
     if (days != lastDays) {
-        const CivilDate date = civilFromDays(days);
-        putDigits(lastKey, date.year, 4);
-        lastKey[4] = '-';
-        putDigits(lastKey + 5, date.month, 2);
-        lastKey[7] = '-';
-        putDigits(lastKey + 8, date.day, 2);
+        platform::putDayKey(lastKey, civilFromDays(days));
         lastDays = days;
     }
     return std::string(lastKey, sizeof lastKey);
@@ -140,14 +126,14 @@ std::string LocalDay::InternetDateFormatter::string(Date date) const
     std::string text = civilDayKey(days);
     text.resize(m_fractional ? 24 : 20);
     text[10] = 'T';
-    putDigits(text.data() + 11, secondOfDay / secondsPerHour, 2);
+    platform::putDigits(text.data() + 11, secondOfDay / secondsPerHour, 2);
     text[13] = ':';
-    putDigits(text.data() + 14, secondOfDay / 60 % 60, 2);
+    platform::putDigits(text.data() + 14, secondOfDay / 60 % 60, 2);
     text[16] = ':';
-    putDigits(text.data() + 17, secondOfDay % 60, 2);
+    platform::putDigits(text.data() + 17, secondOfDay % 60, 2);
     if (m_fractional) {
         text[19] = '.';
-        putDigits(text.data() + 20, units - wholeSeconds * unitsPerSecond, 3);
+        platform::putDigits(text.data() + 20, units - wholeSeconds * unitsPerSecond, 3);
     }
     text.back() = 'Z';
     return text;

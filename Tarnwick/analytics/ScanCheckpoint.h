@@ -52,9 +52,9 @@ struct ScanCheckpoint
     };
 
     FileIdentity index;
-    std::uint64_t logsDigest = 0;         // see digestOfLogs()
+    std::uint64_t logsDigest = 0;        // see digestOfLogs()
     std::vector<PartialLog> partialLogs; // in path order
-    std::uint64_t reportDigest = 0;       // see digestOfReport()
+    std::uint64_t reportDigest = 0;      // see digestOfReport()
     // The report's counts of logs and bytes, and its summaryText().
     std::int64_t reportCodexFiles = 0;
     std::int64_t reportClaudeFiles = 0;

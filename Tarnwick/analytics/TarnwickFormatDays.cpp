@@ -1,6 +1,5 @@
-#include "analytics/TarnwickFormat.h"
-
 #include "analytics/DateLimits.h"
+#include "analytics/TarnwickFormat.h"
 #include "platform/clock/CivilDate.h"
 
 #include <cmath>
@@ -39,16 +38,6 @@ LocalTime localTime(std::int64_t seconds)
             parts.tm_gmtoff};
 }
 
-void appendDigits(std::string& out, std::int64_t value, int width)
-{
-    char digits[8];
-    for (int i = width - 1; i >= 0; --i) {
-        digits[i] = static_cast<char>('0' + value % 10);
-        value /= 10;
-    }
-    out.append(digits, static_cast<std::size_t>(width));
-}
-
 } // namespace
 
 std::string dayKey(Date date)
@@ -62,14 +51,9 @@ std::string dayKey(Date date)
     } else if (year > 9999) {
         year = 9999, month = 12, day = 31;
     }
-    std::string key;
-    key.reserve(10);
-    appendDigits(key, year, 4);
-    key.push_back('-');
-    appendDigits(key, month, 2);
-    key.push_back('-');
-    appendDigits(key, day, 2);
-    return key;
+    char key[10];
+    platform::putDayKey(key, {year, month, day});
+    return std::string(key, sizeof key);
 }
 
 std::optional<Date> dayDate(std::string_view key)

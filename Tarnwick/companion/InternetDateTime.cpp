@@ -13,16 +13,6 @@ namespace {
 constexpr double firstSecond = static_cast<double>(platform::daysFromCivil(0, 1, 1)) * 86400.0;
 constexpr double endSecond = static_cast<double>(platform::daysFromCivil(10000, 1, 1)) * 86400.0;
 
-void appendDigits(std::string& out, std::int64_t value, int width)
-{
-    char digits[8];
-    for (int i = width - 1; i >= 0; --i) {
-        digits[i] = static_cast<char>('0' + value % 10);
-        value /= 10;
-    }
-    out.append(digits, static_cast<std::size_t>(width));
-}
-
 } // namespace
 
 std::optional<std::string> formatInternetDateTime(platform::Date date)
@@ -35,21 +25,16 @@ std::optional<std::string> formatInternetDateTime(platform::Date date)
     const std::int64_t secondOfDay = whole - days * 86400;
     const auto civil = platform::civilFromDays(days);
 
-    std::string out;
-    out.reserve(20);
-    appendDigits(out, civil.year, 4);
-    out.push_back('-');
-    appendDigits(out, civil.month, 2);
-    out.push_back('-');
-    appendDigits(out, civil.day, 2);
-    out.push_back('T');
-    appendDigits(out, secondOfDay / 3600, 2);
-    out.push_back(':');
-    appendDigits(out, secondOfDay / 60 % 60, 2);
-    out.push_back(':');
-    appendDigits(out, secondOfDay % 60, 2);
-    out.push_back('Z');
-    return out;
+    char text[20];
+    platform::putDayKey(text, civil);
+    text[10] = 'T';
+    platform::putDigits(text + 11, secondOfDay / 3600, 2);
+    text[13] = ':';
+    platform::putDigits(text + 14, secondOfDay / 60 % 60, 2);
+    text[16] = ':';
+    platform::putDigits(text + 17, secondOfDay % 60, 2);
+    text[19] = 'Z';
+    return std::string(text, sizeof text);
 }
 
 std::optional<platform::Date> parseInternetDateTime(std::string_view text)

@@ -19,7 +19,8 @@ struct Logs
 
     Logs()
     {
-        index.codexFiles["/h/.codex/sessions/a b\nc.jsonl"] = {.offset = 10, .fileSize = 12, .modificationTime = 1.5e9 + 0.1};
+        index.codexFiles["/h/.codex/sessions/a b\nc.jsonl"] = {
+            .offset = 10, .fileSize = 12, .modificationTime = 1.5e9 + 0.1};
         index.codexFiles["/h/.codex/sessions/d.jsonl"] = {.offset = 7, .fileSize = 7, .modificationTime = 1.6e9};
         index.claudeFiles["/h/.claude/projects/zoë/x.jsonl"] = {.offset = 0, .fileSize = 0, .modificationTime = 0};
         codex = {{"/h/.codex/sessions/a b\nc.jsonl", 12, 1.5e9 + 0.1}, {"/h/.codex/sessions/d.jsonl", 7, 1.6e9}};
@@ -77,7 +78,9 @@ TEST(ScanCheckpoint, theLogsDigestMatchesOnlyTheLogsAsIndexed)
     EXPECT_NE(changed([](Files& codex, Files&) { codex[1].size = 8; }), indexed);
     EXPECT_NE(changed([](Files& codex, Files&) { codex[1].modificationTime += 1e-6; }), indexed);
     EXPECT_NE(changed([](Files& codex, Files&) { codex[1].path.back() = 'm'; }), indexed);
-    EXPECT_NE(changed([](Files&, Files& claude) { claude.push_back({"/h/.claude/projects/zoë/y.jsonl", 0, 0}); }),
+    EXPECT_NE(changed([](Files&, Files& claude) {
+                  claude.push_back({"/h/.claude/projects/zoë/y.jsonl", 0, 0});
+              }),
               indexed);
     EXPECT_NE(changed([](Files& codex, Files&) { codex.pop_back(); }), indexed);
     // The same log counted under the other tool.

@@ -1,9 +1,9 @@
-#include "fakes/TempHome.h"
 #include "platform/files/FileIO.h"
 
-#include <gtest/gtest.h>
+#include "fakes/TempHome.h"
 
 #include <cerrno>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 

@@ -54,6 +54,25 @@ constexpr unsigned daysInMonth(std::int64_t year, unsigned month)
     return month == 2 && isLeapYear(year) ? 29 : lengths[month - 1];
 }
 
+// Writes `value` (not negative) as `width` zero-padded decimal digits at `out`.
+constexpr void putDigits(char* out, std::int64_t value, int width)
+{
+    for (int i = width - 1; i >= 0; --i) {
+        out[i] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    }
+}
+
+// Writes `date` as "yyyy-MM-dd", ten characters, at `out`; its year must lie in 0...9999.
+constexpr void putDayKey(char* out, const CivilDate& date)
+{
+    putDigits(out, date.year, 4);
+    out[4] = '-';
+    putDigits(out + 5, date.month, 2);
+    out[7] = '-';
+    putDigits(out + 8, date.day, 2);
+}
+
 static_assert(daysFromCivil(1970, 1, 1) == 0 && daysFromCivil(2001, 1, 1) == 11323);
 static_assert(civilFromDays(-1).year == 1969 && civilFromDays(-1).month == 12 && civilFromDays(-1).day == 31);
 

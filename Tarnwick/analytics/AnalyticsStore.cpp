@@ -447,7 +447,7 @@ template <class Work> auto inBackground(Work work) -> std::future<decltype(work(
     }
 }
 
-// Threads that help list each log root: listing is mostly waiting on the file system.
+// Threads that help list each log root: its folders are listed side by side.
 constexpr std::size_t listingHelpers = 2;
 
 // How many logs reading may run ahead of the one being folded into the index.
@@ -736,37 +736,36 @@ AnalyticsStore::reuseSavedReport(std::optional<SavedScan> saved, std::span<const
         checkpoint.reportSourceBytes != scanProgress.totalBytes())
         return std::nullopt;
 
-    // Where, in list order (Codex, then Claude), the full scan would read a log again.
-    std::vector<std::optional<std::uint64_t>> resumed(codexFiles.size() + claudeFiles.size());
-    const auto listed = [&](const std::string& path) -> const FileMetadata* {
+    // The logs in list order (Codex, then Claude), and where the full scan would read one again.
+    const auto fileAt = [&](std::size_t i) -> const FileMetadata& {
+        return i < codexFiles.size() ? codexFiles[i] : claudeFiles[i - codexFiles.size()];
+    };
+    const auto placeOf = [&](const std::string& path) -> std::optional<std::size_t> {
+        std::size_t before = 0;
         for (const auto files : {codexFiles, claudeFiles}) {
             const auto found =
                 std::lower_bound(files.begin(), files.end(), path,
                                  [](const FileMetadata& file, const std::string& p) { return file.path < p; });
             if (found != files.end() && found->path == path)
-                return &*found;
+                return before + static_cast<std::size_t>(found - files.begin());
+            before += files.size();
         }
-        return nullptr;
+        return std::nullopt;
     };
+    std::vector<std::optional<std::uint64_t>> resumed(codexFiles.size() + claudeFiles.size());
     for (const auto& partial : checkpoint.partialLogs) {
-        const FileMetadata* file = listed(partial.path);
-        if (file == nullptr || partial.offset >= file->size)
+        const auto at = placeOf(partial.path);
+        if (!at || partial.offset >= fileAt(*at).size)
             return std::nullopt;
         bool anyLine = false;
         const auto read =
-            BoundedLineScanner::scan(file->path, partial.offset, [&](std::string_view) { anyLine = true; });
+            BoundedLineScanner::scan(partial.path, partial.offset, [&](std::string_view) { anyLine = true; });
         if (!read || anyLine)
             return std::nullopt;
-        const bool codex = file >= codexFiles.data() && file < codexFiles.data() + codexFiles.size();
-        const std::size_t at = codex ? static_cast<std::size_t>(file - codexFiles.data())
-                                     : codexFiles.size() + static_cast<std::size_t>(file - claudeFiles.data());
-        resumed[at] = partial.offset;
+        resumed[*at] = partial.offset;
     }
 
     // The progress the full scan would have sent.
-    const auto fileAt = [&](std::size_t i) -> const FileMetadata& {
-        return i < codexFiles.size() ? codexFiles[i] : claudeFiles[i - codexFiles.size()];
-    };
     for (std::size_t i = 0; i < resumed.size(); ++i) {
         if (!resumed[i])
             scanProgress.countUnchanged(fileAt(i));

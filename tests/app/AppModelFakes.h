@@ -194,7 +194,7 @@ struct ModelFixture
 {
     QueueLog log;
     platform::ManualExecutor main;
-    platform::FakeClock clock;
+    testing::FakeClock clock;
     std::unique_ptr<FakeLimits> ownedLimits = std::make_unique<FakeLimits>();
     std::unique_ptr<FakeHistory> ownedHistory = std::make_unique<FakeHistory>(log);
     std::unique_ptr<FakeCursor> ownedCursor = std::make_unique<FakeCursor>(log);

@@ -48,7 +48,7 @@ protected:
     testing::FakeSecrets secrets;
     testing::FakeUserDefaults defaults;
     CompanionPairingCode pairingCode{secrets, defaults, "ana", [] { return std::optional<std::uint32_t>(987654); }};
-    platform::FakeClock clock;
+    testing::FakeClock clock;
     platform::ManualExecutor main;
     platform::ManualExecutor queue;
     CompanionExchange exchange{queue,

@@ -197,7 +197,7 @@ protected:
     testing::FakeUserDefaults defaults;
     CompanionPairingCode pairingCode{secrets, defaults, "ana", [] { return std::optional<std::uint32_t>(5); }};
     testing::FakeServiceAdvertiser advertiser;
-    platform::FakeClock clock;
+    testing::FakeClock clock;
     WatchedMain main;
     std::unique_ptr<CompanionPublisher> publisher;
 };

@@ -5,26 +5,26 @@
 
 #include <chrono>
 
-namespace tarnwick::platform {
+namespace tarnwick::testing {
 
-class FakeClock final : public Clock
+class FakeClock final : public platform::Clock
 {
 public:
-    explicit FakeClock(Date start = Date::fromSinceReference(700000000)) : m_now(start) {}
+    explicit FakeClock(platform::Date start = platform::Date::fromSinceReference(700000000)) : m_now(start) {}
 
-    Date now() const override { return m_now; }
+    platform::Date now() const override { return m_now; }
     std::chrono::steady_clock::time_point steadyNow() const override { return m_steady; }
 
     void advance(double seconds)
     {
         m_now = m_now.adding(seconds);
-        m_steady += std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-            std::chrono::duration<double>(seconds));
+        m_steady +=
+            std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(seconds));
     }
 
 private:
-    Date m_now;
+    platform::Date m_now;
     std::chrono::steady_clock::time_point m_steady{};
 };
 
-} // namespace tarnwick::platform
+} // namespace tarnwick::testing

@@ -76,7 +76,7 @@ protected:
 
     testing::TempHome home;
     CountingLauncher launcher;
-    platform::FakeClock clock{platform::Date::fromSince1970(1'766'000'000)};
+    testing::FakeClock clock{platform::Date::fromSince1970(1'766'000'000)};
 };
 
 TEST_F(CodexUsageClientTest, aReplyBecomesTheSnapshotAndTheHandshakeIsSentOnce)

@@ -58,7 +58,7 @@ protected:
     }
 
     testing::TempHome home;
-    platform::FakeClock clock{noonMarch14};
+    testing::FakeClock clock{noonMarch14};
 };
 
 TEST_F(DealsEngineTest, earlyResetBoundaries)
@@ -79,7 +79,7 @@ TEST_F(DealsEngineTest, earlyResetBoundaries)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         std::filesystem::remove(journalFile());
-        clock = platform::FakeClock(noonMarch14);
+        clock = testing::FakeClock(noonMarch14);
         auto engine = makeEngine();
         std::optional<Date> previousReset;
         if (c.previousResetAhead)
@@ -127,7 +127,7 @@ TEST_F(DealsEngineTest, resetShiftBoundaries)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         std::filesystem::remove(journalFile());
-        clock = platform::FakeClock(noonMarch14);
+        clock = testing::FakeClock(noonMarch14);
         auto engine = makeEngine();
         const auto oldReset = noonMarch14.adding(3 * 3600);
         const auto newReset = oldReset.adding(c.shift);

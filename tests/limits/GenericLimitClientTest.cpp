@@ -41,7 +41,7 @@ protected:
     testing::FakeSecrets secrets;
     ConnectedProvidersStore providers{defaults, secrets, "ada"};
     platform::CurlHttpTransport transport{{.allowLoopbackHttp = true}};
-    platform::FakeClock clock{platform::Date::fromSince1970(1'766'000'000)};
+    testing::FakeClock clock{platform::Date::fromSince1970(1'766'000'000)};
     GenericLimitClient client{transport, providers, clock, {5s, 10s}};
 };
 

@@ -52,7 +52,7 @@ protected:
     testing::FakeNotifier notifier;
     Switches switches;
     std::atomic<bool> production = true;
-    platform::FakeClock clock{noonMarch14};
+    testing::FakeClock clock{noonMarch14};
     NotificationManager manager{notifier, switches, [this] { return production.load(); }, clock,
                                 DateTexts{[](Date d) { return Format::dayKey(d); },
                                           [](std::optional<Date> r, Date now) { return Format::resetPhrase(r, now); }}};

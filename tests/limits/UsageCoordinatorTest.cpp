@@ -215,7 +215,7 @@ protected:
     }
 
     testing::TempHome home;
-    platform::FakeClock clock{launch};
+    testing::FakeClock clock{launch};
     platform::ManualExecutor main;
     testing::FakeUserDefaults cacheDefaults;
     testing::FakeUserDefaults providerDefaults;

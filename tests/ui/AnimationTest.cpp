@@ -95,7 +95,7 @@ protected:
         scene.advance();
     }
 
-    platform::FakeClock clock;
+    testing::FakeClock clock;
     double elapsed = 0;
     Scene scene{Scene::Options{&clock, false}};
 };

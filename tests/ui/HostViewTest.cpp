@@ -89,7 +89,7 @@ TEST_F(HostViews, contentSizingFollowsTheIdealSize)
 
 TEST_F(HostViews, framesTickOnlyWhileSomethingMovesAndTheHostIsShown)
 {
-    platform::FakeClock clock;
+    testing::FakeClock clock;
     std::optional<Binding<bool>> on;
     HostView host(component([&](Context& c) {
                       on = c.state(false);

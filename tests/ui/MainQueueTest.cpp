@@ -45,7 +45,7 @@ protected:
     }
     bool shows(const std::string& text) { return scene.displayList().text(text).has_value(); }
 
-    platform::FakeClock clock;
+    testing::FakeClock clock;
     double elapsed = 0;
     std::optional<MainQueue> queue;
     std::optional<Binding<int>> count;

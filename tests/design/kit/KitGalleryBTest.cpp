@@ -52,7 +52,7 @@ ui::View tile(const std::string& title, const SednikPalette& palette, ui::View c
 // once its delayed check has run.
 QImage hovered(const ui::View& view, QPointF point, ColorScheme scheme)
 {
-    platform::FakeClock clock;
+    testing::FakeClock clock;
     ui::Scene scene(ui::Scene::Options{&clock, true});
     scene.setEnvironment(ui::Environment().with<ui::ColorSchemeKey>(scheme));
     scene.setContent(sednikSurface(view, TarnwickStyle::theme()));

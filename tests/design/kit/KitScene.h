@@ -56,7 +56,7 @@ protected:
         return scene.displayList().drawnOf<ui::StrokeOp>();
     }
 
-    platform::FakeClock clock;
+    testing::FakeClock clock;
     double elapsed = 0;
     ui::Scene scene{ui::Scene::Options{&clock, false}};
 };

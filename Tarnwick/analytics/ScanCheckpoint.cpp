@@ -14,19 +14,16 @@ namespace tarnwick::analytics {
 namespace {
 
 // Text, one field per space, so that reading it is cheap:
-//   tarnwick-scan-checkpoint 2 <index version> <report version>
+//   tarnwick-scan-checkpoint 2 <index version> <report version> <summary form>
 //   index <device> <inode> <size> <mtime s> <mtime ns> <ctime s> <ctime ns>
 //   logs <digest> <partial count>
 //   <offset> <path length> <path bytes>     (one line per partial log)
 //   report <digest> <codex files> <claude files> <source bytes>
 //   summary <length> <bytes>
-// A program that writes another version of the index or report has other files: its own
-// checkpoints only.
-std::string header()
-{
-    return "tarnwick-scan-checkpoint 2 " + std::to_string(AnalyticsIndex::currentVersion) + " " +
-           std::to_string(AnalyticsReport::currentVersion) + "\n";
-}
+// A program that writes another version of the index or report, or prints another form of
+// summary, has other files: its own checkpoints only.
+const std::string& header();
+
 // Larger files are not checkpoints this program wrote.
 constexpr std::uint64_t maxCheckpointBytes = std::uint64_t{1} << 20;
 
@@ -109,6 +106,18 @@ private:
 
     std::uint64_t m_state = 0x243f6a8885a308d3; // fraction of pi
 };
+
+const std::string& header()
+{
+    static const std::string text = [] {
+        // The form of the summary: an empty report's, digested.
+        Digest form;
+        form.add(summaryText(AnalyticsReport{}));
+        return "tarnwick-scan-checkpoint 2 " + std::to_string(AnalyticsIndex::currentVersion) + " " +
+               std::to_string(AnalyticsReport::currentVersion) + " " + std::to_string(form.value()) + "\n";
+    }();
+    return text;
+}
 
 void addLog(Digest& digest, std::string_view path, std::uint64_t size, double modificationTime)
 {

@@ -60,6 +60,11 @@ TEST(ScanCheckpoint, writesAndReadsBackAnyPath)
     }
     home.write("longer", bytes + "x");
     EXPECT_FALSE(ScanCheckpoint::read(home.path() / "longer"));
+    // Nor is one whose summary has another form (its header's last number).
+    std::string otherForm = bytes;
+    otherForm.insert(otherForm.find('\n'), "0");
+    home.write("other-form", otherForm);
+    EXPECT_FALSE(ScanCheckpoint::read(home.path() / "other-form"));
     EXPECT_FALSE(ScanCheckpoint::read(home.path() / "missing"));
 }
 

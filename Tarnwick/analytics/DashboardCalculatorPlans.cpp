@@ -3,12 +3,11 @@
 #include "analytics/DashboardCalculator.h"
 #include "analytics/DashboardCalendar.h"
 #include "analytics/PlanMath.h"
+#include "analytics/UnicodeText.h"
 
 #include <algorithm>
 #include <limits>
 #include <string_view>
-#include <unicode/locid.h>
-#include <unicode/unistr.h>
 #include <unordered_map>
 
 namespace tarnwick::analytics {
@@ -19,24 +18,6 @@ namespace Calendar = DashboardCalendar;
 
 // Monthly dollars spread over an average Gregorian year's days.
 constexpr double daysPerYear = 365.2425;
-
-// Full Unicode lower-casing, the same in every locale; ASCII takes a fast path.
-std::string lowercased(std::string_view text)
-{
-    if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
-        std::string out(text);
-        for (char& c : out) {
-            if (c >= 'A' && c <= 'Z')
-                c = static_cast<char>(c - 'A' + 'a');
-        }
-        return out;
-    }
-    icu::UnicodeString unicode =
-        icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
-    std::string out;
-    unicode.toLower(icu::Locale::getRoot()).toUTF8String(out);
-    return out;
-}
 
 // The monthly price behind a live plan label; none for a label that names no paid plan.
 std::optional<double> monthlyPrice(ProviderKind provider, std::string_view label)

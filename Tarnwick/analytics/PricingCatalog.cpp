@@ -1,12 +1,14 @@
 #include "analytics/PricingCatalog.h"
 
-#include "analytics/IcuLibrary.h"
+#include "analytics/UnicodeText.h"
 
 #include <algorithm>
 #include <array>
-#include <optional>
+#include <cstdint>
 #include <string>
-#include <unicode/utf16.h>
+#include <unicode/utf8.h>
+#include <utility>
+#include <vector>
 
 namespace tarnwick::analytics {
 namespace {
@@ -105,72 +107,29 @@ bool isAsciiDigit(char byte)
     return byte >= '0' && byte <= '9';
 }
 
-// Runs an ICU conversion into `out`, which is first tried at its present size and grown once when
-// ICU reports the size it needs.
-template <class Text, class Convert> bool convertInto(Text& out, const Convert& convert)
-{
-    UErrorCode status = U_ZERO_ERROR;
-    int32_t length = convert(out.data(), static_cast<int32_t>(out.size()), &status);
-    if (status == U_BUFFER_OVERFLOW_ERROR) {
-        out.resize(static_cast<std::size_t>(length));
-        status = U_ZERO_ERROR;
-        length = convert(out.data(), static_cast<int32_t>(out.size()), &status);
-    }
-    if (U_FAILURE(status))
-        return false;
-    out.resize(static_cast<std::size_t>(length));
-    return true;
-}
-
 // Full Unicode lower-casing, and for Claude "-" between two Unicode decimal digits becomes ".".
-// Invalid UTF-8 reads as U+FFFD. None when ICU is not to be had.
-std::optional<std::string> normaliseUnicode(std::string_view model, bool joinDigitHyphens)
+std::string normaliseUnicode(std::string_view model, bool joinDigitHyphens)
 {
-    const IcuLibrary* icu = IcuLibrary::get();
-    constexpr std::size_t maxLength = 0x3fffffff; // ICU takes 32-bit lengths, and UTF-8 may grow
-    if (icu == nullptr || model.size() > maxLength)
-        return std::nullopt;
-    constexpr UChar32 replacement = 0xfffd;
-    std::u16string text(model.size(), u'\0');
-    std::u16string lower(model.size(), u'\0');
-    if (!convertInto(text,
-                     [&](UChar* out, int32_t capacity, UErrorCode* status) {
-                         int32_t length = 0;
-                         icu->fromUTF8(out, capacity, &length, model.data(), static_cast<int32_t>(model.size()),
-                                       replacement, nullptr, status);
-                         return length;
-                     }) ||
-        !convertInto(lower, [&](UChar* out, int32_t capacity, UErrorCode* status) {
-            return icu->toLower(out, capacity, text.data(), static_cast<int32_t>(text.size()), "", status);
-        }))
-        return std::nullopt;
-    if (joinDigitHyphens) {
-        const auto length = static_cast<int32_t>(lower.size());
-        UChar32 previous = U_SENTINEL;
-        for (int32_t at = 0; at < length;) {
-            const int32_t start = at;
-            UChar32 current = 0;
-            U16_NEXT(lower.data(), at, length, current);
-            UChar32 next = U_SENTINEL;
-            if (at < length) {
-                int32_t after = at;
-                U16_NEXT(lower.data(), after, length, next);
-            }
-            if (current == u'-' && previous != U_SENTINEL && next != U_SENTINEL && icu->isDigit(previous) &&
-                icu->isDigit(next))
-                lower[static_cast<std::size_t>(start)] = u'.';
-            previous = current;
-        }
+    std::string name = lowercased(model);
+    if (!joinDigitHyphens)
+        return name;
+    // Where each code point starts, and which it is (negative where the bytes are not UTF-8).
+    std::vector<std::pair<std::size_t, UChar32>> codePoints;
+    const auto length = static_cast<int32_t>(std::min<std::size_t>(name.size(), INT32_MAX));
+    for (int32_t at = 0; at < length;) {
+        const int32_t start = at;
+        UChar32 codePoint = 0;
+        U8_NEXT(name.data(), at, length, codePoint);
+        codePoints.emplace_back(static_cast<std::size_t>(start), codePoint);
     }
-    std::string out(lower.size() * 3, '\0');
-    if (!convertInto(out, [&](char* bytes, int32_t capacity, UErrorCode* status) {
-            int32_t length = 0;
-            icu->toUTF8(bytes, capacity, &length, lower.data(), static_cast<int32_t>(lower.size()), replacement,
-                        nullptr, status);
-            return length;
-        }))
-        return std::nullopt;
-    return out;
+    const auto digit = [](UChar32 codePoint) {
+        return codePoint >= 0 && isDecimalDigit(static_cast<char32_t>(codePoint));
+    };
+    for (std::size_t i = 1; i + 1 < codePoints.size(); ++i) {
+        if (codePoints[i].second == '-' && digit(codePoints[i - 1].second) && digit(codePoints[i + 1].second))
+            name[codePoints[i].first] = '.';
+    }
+    return name;
 }
 
 // The name the table is searched with. Logged names are ASCII and short, so the common case
@@ -183,11 +142,9 @@ public:
         const bool ascii =
             std::all_of(model.begin(), model.end(), [](char byte) { return static_cast<unsigned char>(byte) < 0x80; });
         if (!ascii) {
-            if (auto normalised = normaliseUnicode(model, joinDigitHyphens)) {
-                m_long = std::move(*normalised);
-                m_view = m_long;
-                return;
-            }
+            m_long = normaliseUnicode(model, joinDigitHyphens);
+            m_view = m_long;
+            return;
         }
         char* out = m_inline.data();
         if (model.size() > m_inline.size()) {

@@ -1,6 +1,7 @@
 #include "analytics/TarnwickFormat.h"
 
 #include "analytics/DateLimits.h"
+#include "analytics/UnicodeText.h"
 
 #include <algorithm>
 #include <charconv>
@@ -100,25 +101,6 @@ std::string formatFromSkeleton(const char* skeleton, Date date)
         return {};
     }
     return formatWithPattern(pattern, locale, date);
-}
-
-// Full Unicode lower-casing, independent of the locale; ASCII text takes a fast path.
-std::string lowercased(std::string_view text)
-{
-    const bool ascii =
-        std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-    if (ascii) {
-        std::string out(text);
-        for (char& c : out) {
-            if (c >= 'A' && c <= 'Z') {
-                c = static_cast<char>(c - 'A' + 'a');
-            }
-        }
-        return out;
-    }
-    icu::UnicodeString unicode =
-        icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
-    return utf8(unicode.toLower(icu::Locale::getRoot()));
 }
 
 std::string removingAll(std::string_view text, std::string_view needle)

@@ -1,0 +1,17 @@
+#pragma once
+
+// Unicode rules for text from the logs and the limits services, by ICU, which is loaded the first
+// time text that is not ASCII needs them.
+#include <string>
+#include <string_view>
+
+namespace tarnwick::analytics {
+
+// Full lower-casing by ICU's root rules; bytes that are not UTF-8 read as U+FFFD. ASCII letters
+// only when ICU cannot be loaded.
+std::string lowercased(std::string_view text);
+
+// Whether `codePoint` is a Unicode decimal digit (ASCII digits only when ICU cannot be loaded).
+bool isDecimalDigit(char32_t codePoint);
+
+} // namespace tarnwick::analytics

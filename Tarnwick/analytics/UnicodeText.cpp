@@ -1,22 +1,13 @@
 #include "analytics/UnicodeText.h"
 
 #include "analytics/IcuLibrary.h"
+#include "platform/core/AsciiText.h"
 
 #include <algorithm>
 #include <cstdint>
 
 namespace tarnwick::analytics {
 namespace {
-
-std::string asciiLowercased(std::string_view text)
-{
-    std::string out(text);
-    for (char& c : out) {
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    }
-    return out;
-}
 
 // Runs an ICU conversion into `out`, which is first tried at its present size and grown once when
 // ICU reports the size it needs.
@@ -44,7 +35,7 @@ std::string lowercased(std::string_view text)
     const IcuLibrary* icu = ascii ? nullptr : IcuLibrary::get();
     constexpr std::size_t maxLength = 0x3fffffff; // ICU takes 32-bit lengths, and UTF-8 may grow
     if (icu == nullptr || text.size() > maxLength)
-        return asciiLowercased(text);
+        return platform::asciiLowercased(text);
     constexpr UChar32 replacement = 0xfffd;
     std::u16string wide(text.size(), u'\0');
     std::u16string lower(text.size(), u'\0');
@@ -67,7 +58,7 @@ std::string lowercased(std::string_view text)
                         status);
             return length;
         });
-    return converted ? out : asciiLowercased(text);
+    return converted ? out : platform::asciiLowercased(text);
 }
 
 bool isDecimalDigit(char32_t codePoint)

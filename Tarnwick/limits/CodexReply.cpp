@@ -1,5 +1,6 @@
 #include "limits/CodexReply.h"
 
+#include "platform/core/AsciiText.h"
 #include "platform/json/JsonReader.h"
 
 #include <algorithm>
@@ -68,15 +69,6 @@ std::string capitalized(std::string text)
     return text;
 }
 
-std::string lowercased(std::string_view text)
-{
-    std::string result(text);
-    for (char& c : result)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return result;
-}
-
 // The "usedPercent" numbers of "primary" and "secondary", leaving out those that are missing.
 std::vector<double> usedValues(simdjson::dom::object limits)
 {
@@ -114,7 +106,7 @@ void appendWindows(simdjson::dom::object limits, std::string_view prefix, std::v
 LimitsError codexRpcError(simdjson::dom::object error)
 {
     const std::string message(textMember(error, "message").value_or("Codex returned an error"));
-    const std::string lower = lowercased(message);
+    const std::string lower = platform::asciiLowercased(message);
     for (const std::string_view word : {"auth", "login", "sign", "unauthorized"}) {
         if (lower.find(word) != std::string::npos)
             return LimitsError::notSignedIn(std::string(name));

@@ -1,6 +1,7 @@
 #include "limits/DealsEngine.h"
 
 #include "limits/WholePercent.h"
+#include "platform/core/AsciiText.h"
 #include "platform/files/FileIO.h"
 #include "platform/json/JsonReader.h"
 #include "platform/json/JsonWriter.h"
@@ -19,14 +20,6 @@ using platform::json::ObjectReader;
 // Far above 400 observations for each of a few windows and 60 events; a larger file is not ours.
 constexpr std::uint64_t maximumFileBytes = 16 * 1024 * 1024;
 constexpr double sevenDays = 604800;
-
-std::string lowercased(std::string text)
-{
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return text;
-}
 
 std::optional<DealsEngine::Observation> readObservation(simdjson::dom::element element)
 {
@@ -159,7 +152,8 @@ std::optional<DealEvent> DealsEngine::detectEvent(ProviderKind provider, const s
             .id = "capchange|" + scope,
             .kind = DealKind::boost,
             .provider = provider,
-            .title = std::string(displayName(provider)) + ": " + lowercased(windowTitle) + " window changed",
+            .title =
+                std::string(displayName(provider)) + ": " + platform::asciiLowercased(windowTitle) + " window changed",
             .detail = "The reset moved from " + m_texts.resetPhrase(previous.resetsAt, current.at) + " to " +
                       m_texts.resetPhrase(current.resetsAt, current.at) +
                       " without usage falling \u2014 the provider changed how this limit works.",

@@ -1,6 +1,7 @@
 #include "limits/NotificationManager.h"
 
 #include "limits/WholePercent.h"
+#include "platform/core/AsciiText.h"
 
 #include <cmath>
 
@@ -11,14 +12,6 @@ using platform::Notification;
 
 constexpr std::size_t firedKeysLimit = 200;
 constexpr std::size_t firedKeysKept = 60;
-
-std::string lowercased(std::string text)
-{
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return text;
-}
 
 // The reset part of the window's list identity: seconds since 1970 with a fractional part, or 0.0.
 std::string resetText(const UsageWindow& window)
@@ -86,8 +79,8 @@ void NotificationManager::handle(const std::vector<DealEvent>& deals)
 void NotificationManager::sendThreshold(const ProviderSnapshot& snapshot, const UsageWindow& window, int threshold)
 {
     const bool almostOut = threshold >= 95;
-    std::string body =
-        wholePercentText(100 - std::round(window.usedPercent)) + "% of " + lowercased(window.title) + " left.";
+    std::string body = wholePercentText(100 - std::round(window.usedPercent)) + "% of " +
+                       platform::asciiLowercased(window.title) + " left.";
     if (window.resetsAt)
         body += " Back to full " + m_texts.resetPhrase(window.resetsAt, m_clock.now()) + ".";
     m_notifier.deliver(Notification{

@@ -9,7 +9,7 @@ namespace tarnwick::ui {
 namespace {
 
 // clang-format off
-constexpr std::array<std::pair<std::string_view, std::string_view>, 53> table{{
+constexpr std::array<std::pair<std::string_view, std::string_view>, 57> table{{
     {"chevron.down", "regular/caret-down.svg"},
     {"chevron.up", "regular/caret-up.svg"},
     {"chevron.left", "regular/caret-left.svg"},
@@ -63,6 +63,10 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 53> table{{
     {"rectangle.on.rectangle", "regular/copy-simple.svg"},
     {"camera", "regular/camera.svg"},
     {"bookmark", "regular/bookmark-simple.svg"},
+    {"asterisk", "bold/asterisk-bold.svg"},
+    {"cursorarrow", "fill/cursor-fill.svg"},
+    {"ellipsis.circle", "regular/dots-three-circle.svg"},
+    {"exclamationmark.triangle.fill", "fill/warning-fill.svg"},
 }};
 // clang-format on
 

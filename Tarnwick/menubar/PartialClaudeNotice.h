@@ -1,0 +1,21 @@
+#pragma once
+
+// The strip at the bottom of the Claude card when the reading came from the Claude desktop app's
+// file: says a per-model weekly cap may be hidden and copies the command that signs Claude Code in
+// again. Copies through the clipboard in the environment; confirms for 1.8 seconds.
+#include "ui/Context.h"
+#include "ui/View.h"
+
+namespace tarnwick::menubar {
+
+struct PartialClaudeNotice
+{
+    static constexpr const char* command = "claude";
+    static constexpr double confirmationSeconds = 1.8;
+
+    ui::View body(ui::Context& context) const;
+};
+
+ui::View partialClaudeNotice();
+
+} // namespace tarnwick::menubar

@@ -1,0 +1,173 @@
+#include "menubar/QuickPanelView.h"
+
+#include "app/SettingsStore.h"
+#include "design/TarnwickPalette.h"
+#include "design/kit/Hairline.h"
+#include "design/kit/SednikButtonStyle.h"
+#include "design/kit/SednikDropdownMenu.h"
+#include "design/kit/SednikMenuItem.h"
+#include "design/kit/SednikMenuSeparator.h"
+#include "menubar/PanelEnvironment.h"
+#include "menubar/QuickProviderCard.h"
+#include "menubar/QuietProvidersRow.h"
+#include "menubar/RunwayHeadline.h"
+#include "menubar/SyncStateDot.h"
+#include "ui/Views.h"
+
+#include <algorithm>
+#include <memory>
+
+namespace tarnwick::menubar {
+namespace {
+
+// The overflow menu's height, so that it opens above its trigger at the panel's bottom edge.
+constexpr double overflowMenuHeight = 138;
+
+std::size_t identityKey(const limits::ProviderSnapshot& snapshot)
+{
+    return std::hash<limits::ProviderIdentity>{}(snapshot.provider);
+}
+
+ui::View menuItem(std::string title, std::function<void()> action)
+{
+    return ui::component(design::SednikMenuItem{.title = std::move(title), .action = std::move(action)});
+}
+
+} // namespace
+
+PanelFold QuickPanelView::fold(const limits::LimitsState& limits, bool hideQuietProviders)
+{
+    PanelFold result;
+    const auto ordered = limits.byUrgency();
+    if (hideQuietProviders) {
+        for (const auto& snapshot : ordered) {
+            const auto r = snapshot.remainingPercent();
+            if (r && *r >= quietRemaining)
+                result.quiet.push_back(snapshot);
+        }
+        if (result.quiet.size() < 2)
+            result.quiet.clear();
+    }
+    for (const auto& snapshot : ordered) {
+        const bool folded = std::any_of(result.quiet.begin(), result.quiet.end(), [&](const auto& quiet) {
+            return quiet.provider == snapshot.provider;
+        });
+        if (!folded)
+            result.cards.push_back(snapshot);
+    }
+    return result;
+}
+
+std::optional<double> QuickPanelView::heightToReport(double measured)
+{
+    if (measured > 40)
+        return measured;
+    return std::nullopt;
+}
+
+ui::View QuickPanelView::body(ui::Context& context) const
+{
+    const auto scheme = context.get<ui::ColorSchemeKey>();
+    const bool dark = scheme == design::ColorScheme::dark;
+    const auto palette = design::TarnwickPalette::resolve(scheme);
+    const auto model = context.get<AppModelKey>();
+    const limits::LimitsState limits = model ? model->limits.get() : limits::LimitsState::empty();
+    const platform::Date now = model ? model->clock().now() : platform::Date{};
+    const PanelFold folded = fold(limits, app::SettingsStore::shared().hideQuietProviders());
+
+    const auto content =
+        ui::vstack({.alignment = ui::HorizontalAlignment::center, .spacing = 11},
+                   {
+                       runwayHeadline(limits, now),
+                       ui::forEach(folded.cards, identityKey,
+                                   [&](const limits::ProviderSnapshot& snapshot) {
+                                       return quickProviderCard({snapshot, 4, now});
+                                   }),
+                       ui::when(!folded.quiet.empty(), quietProvidersRow(folded.quiet)),
+                   })
+            .padding({.top = 12, .leading = 14, .bottom = 12, .trailing = 14});
+
+    const auto dashboardButton =
+        ui::button(openDashboard, ui::hstack({
+                                      ui::spacer(),
+                                      ui::text("Open Tarnwick"),
+                                      ui::text(shortcutHint)
+                                          .font({.size = 10.5, .design = design::FontDescription::Design::monospaced})
+                                          .foreground(palette.tertiary),
+                                      ui::spacer(),
+                                  }))
+            .buttonStyle(design::SednikButtonStyle::sednik(design::SednikButtonVariant::secondary,
+                                                           design::SednikButtonSize::medium, false, true));
+
+    auto menuOpen = context.state(false);
+    const std::weak_ptr<app::AppModel> weakModel = model;
+    const auto close = [menuOpen] { menuOpen.set(false); };
+    const auto overflowMenu = ui::component(design::SednikDropdownMenu{
+        .isPresented = menuOpen,
+        .edge = design::SednikOverlayEdge::top,
+        .contentHeight = overflowMenuHeight,
+        .alignment = ui::HorizontalAlignment::trailing,
+        .trigger = ui::button([menuOpen] { menuOpen.set(!menuOpen.get()); }, ui::symbol("ellipsis.circle"))
+                       .buttonStyle(nullptr)
+                       .frame({.width = 26}),
+        .content = ui::group({
+            menuItem("Open Codex Usage Page",
+                     [close, weakModel] {
+                         close();
+                         if (auto m = weakModel.lock())
+                             m->openCodexUsage();
+                     }),
+            menuItem("Open Claude Usage Page",
+                     [close, weakModel] {
+                         close();
+                         if (auto m = weakModel.lock())
+                             m->openClaudeUsage();
+                     }),
+            ui::component(design::SednikMenuSeparator{}),
+            menuItem("Settings…",
+                     [close, action = openSettings] {
+                         close();
+                         if (action)
+                             action();
+                     }),
+            ui::component(design::SednikMenuSeparator{}),
+            menuItem("Quit Tarnwick",
+                     [close, action = quit] {
+                         close();
+                         if (action)
+                             action();
+                     }),
+        }),
+    });
+
+    const auto footer = ui::hstack({.alignment = ui::VerticalAlignment::center, .spacing = 10},
+                                   {dashboardButton, syncStateDot(limits, now), overflowMenu})
+                            .padding({.top = 11, .leading = 14, .bottom = 11, .trailing = 14});
+
+    const auto resize = resizePanel;
+    const auto shape = ui::Shape::roundedRectangle(17);
+    return ui::vstack({.alignment = ui::HorizontalAlignment::center, .spacing = 0},
+                      {content, design::hairline(), footer})
+        .frame({.width = width})
+        .fixedSize(false, true)
+        .background(ui::geometryReader([](const ui::GeometryProxy& proxy) {
+            return ui::color(ui::Paint::clear()).preference<PanelHeightKey>(proxy.size.height());
+        }))
+        .onPreferenceChange<PanelHeightKey>([resize](const double& height) {
+            if (const auto reported = heightToReport(height); reported && resize)
+                resize(*reported);
+        })
+        .background(shape.fill(dark ? design::Color{0.094, 0.094, 0.1, 0.985} : design::Color{0.976, 0.976, 0.98, 0.99}))
+        .overlay(shape.stroke(dark ? design::Color::white(0.16) : design::Color::black(0.14), 1))
+        .shadow(design::Color::black(dark ? 0.45 : 0.22), 24, 0, 12)
+        .foreground(palette.text);
+}
+
+ui::View quickPanelView(std::function<void()> openDashboard, std::function<void()> openSettings,
+                        std::function<void()> quit, std::function<void(double)> resizePanel)
+{
+    return ui::component(QuickPanelView{std::move(openDashboard), std::move(openSettings), std::move(quit),
+                                        std::move(resizePanel)});
+}
+
+} // namespace tarnwick::menubar

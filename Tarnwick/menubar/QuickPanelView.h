@@ -1,0 +1,55 @@
+#pragma once
+
+// The content of the panel under the tray icon: the runway headline, a card per provider, one line
+// for the providers with plenty left, and a footer with the dashboard button, the sync dot and the
+// overflow menu. 372 points wide; it reports the height it wants and leaves the window to its host.
+// Reads the app model from the environment (AppModelKey) and the shared settings.
+#include "limits/LimitsState.h"
+#include "limits/ProviderSnapshot.h"
+#include "ui/Context.h"
+#include "ui/View.h"
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace tarnwick::menubar {
+
+// The panel's measured height; the larger of two values wins.
+struct PanelHeightKey
+{
+    using Value = double;
+    static Value defaultValue() { return 0; }
+    static void reduce(Value& value, Value next) { value = std::max(value, next); }
+};
+
+// Which providers get a card and which fold into the quiet row.
+struct PanelFold
+{
+    std::vector<limits::ProviderSnapshot> quiet; // empty, or at least two
+    std::vector<limits::ProviderSnapshot> cards;
+};
+
+struct QuickPanelView
+{
+    static constexpr double width = 372;
+    static constexpr double quietRemaining = 75; // percent left at or above which a provider is quiet
+    static constexpr const char* shortcutHint = "Ctrl+D";
+
+    std::function<void()> openDashboard;
+    std::function<void()> openSettings;
+    std::function<void()> quit;
+    std::function<void(double)> resizePanel; // the wanted height in points
+
+    // By urgency: with the setting on, two or more readings with at least 75% left fold into one row.
+    static PanelFold fold(const limits::LimitsState& limits, bool hideQuietProviders);
+    // The height passed on to the host: only above 40 points.
+    static std::optional<double> heightToReport(double measured);
+
+    ui::View body(ui::Context& context) const;
+};
+
+ui::View quickPanelView(std::function<void()> openDashboard, std::function<void()> openSettings,
+                        std::function<void()> quit, std::function<void(double)> resizePanel);
+
+} // namespace tarnwick::menubar

@@ -1,0 +1,42 @@
+#pragma once
+
+// One provider in the quick panel: logo, name and plan, what is left of its tightest window, a
+// meter, its windows (up to a maximum, then a summary line) and, at the bottom, the partial-Claude
+// notice or a footer on how old a stale reading is.
+#include "limits/ProviderSnapshot.h"
+#include "limits/UsageWindow.h"
+#include "platform/clock/Date.h"
+#include "ui/Context.h"
+#include "ui/View.h"
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tarnwick::menubar {
+
+struct QuickProviderCard
+{
+    limits::ProviderSnapshot snapshot;
+    std::size_t maximumWindows = 4;
+    platform::Date now;
+
+    // "this session", "Opus · this week", "this week" for a title on all models, else the title.
+    static std::string shortScope(const std::string& title);
+    // "as of 5 min ago · Last saved reading", or for a provider never read its status message.
+    static std::string staleText(const limits::ProviderSnapshot& snapshot, platform::Date now);
+    // "+2 more limits — all above 40% left" for the windows beyond the maximum; absent when none are.
+    static std::optional<std::string> overflowText(const std::vector<limits::UsageWindow>& windows,
+                                                   std::size_t maximumWindows);
+    // The Claude reading came from the desktop app's file, which lacks the per-model weekly cap.
+    static bool showsPartialClaudeNotice(const limits::ProviderSnapshot& snapshot);
+    // "Codex, 62% left" or "Codex, no reading".
+    static std::string accessibilityLabel(const limits::ProviderSnapshot& snapshot);
+
+    ui::View body(ui::Context& context) const;
+};
+
+ui::View quickProviderCard(QuickProviderCard card);
+
+} // namespace tarnwick::menubar

@@ -1,0 +1,76 @@
+#include "menubar/WindowRow.h"
+
+#include "analytics/TarnwickFormat.h"
+#include "design/TarnwickPalette.h"
+#include "ui/Views.h"
+
+#include <QDateTime>
+#include <QLocale>
+#include <cmath>
+
+namespace tarnwick::menubar {
+
+std::string WindowRow::resetText(const limits::UsageWindow& window, platform::Date now)
+{
+    if (!window.resetsAt)
+        return "· ongoing";
+    return "· " + analytics::TarnwickFormat::resetPhrase(window.resetsAt, now);
+}
+
+std::string WindowRow::resetTooltip(const limits::UsageWindow& window)
+{
+    if (!window.resetsAt)
+        return "This limit refills continuously as you go";
+    const double milliseconds = window.resetsAt->since1970() * 1000;
+    // Outside the years QDateTime keeps, the phrase beside it says enough.
+    if (!std::isfinite(milliseconds) || std::abs(milliseconds) > 2.5e14)
+        return analytics::TarnwickFormat::resetPhrase(window.resetsAt, *window.resetsAt);
+    const QDateTime time = QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(std::llround(milliseconds)));
+    const QLocale locale;
+    return (locale.toString(time.date(), QLocale::LongFormat) + " at " +
+            locale.toString(time.time(), QLocale::ShortFormat))
+        .toStdString();
+}
+
+ui::View WindowRow::body(ui::Context& context) const
+{
+    const auto palette = design::TarnwickPalette::resolve(context.get<ui::ColorSchemeKey>());
+    const design::Color accent = palette.accent(identity);
+    const design::Color strong = isBinding ? palette.text : palette.secondary;
+    return ui::hstack(
+        {.alignment = ui::VerticalAlignment::center, .spacing = 7},
+        {
+            ui::text(window.title)
+                .font({.size = 11, .weight = isBinding ? design::FontWeight::semibold : design::FontWeight::regular})
+                .foreground(strong)
+                .lineLimit(1),
+            ui::when(isBinding,
+                     ui::text("the limiter")
+                         .font({.size = 8.5, .weight = design::FontWeight::bold})
+                         .kerning(0.6)
+                         .textCase(ui::TextCase::uppercase)
+                         .foreground(accent)
+                         .fixedSize()
+                         .padding({.top = 1.5, .leading = 5, .bottom = 1.5, .trailing = 5})
+                         .overlay(ui::Shape::roundedRectangle(4).stroke(accent.opacity(0.5), 1))),
+            ui::spacer(4),
+            ui::text(analytics::TarnwickFormat::leftText(window.usedPercent))
+                .font({.size = 11, .weight = design::FontWeight::semibold})
+                .monospacedDigit()
+                .foreground(strong)
+                .fixedSize(),
+            ui::text(resetText(window, now))
+                .font({.size = 10})
+                .foreground(palette.tertiary)
+                .lineLimit(1)
+                .fixedSize()
+                .help(resetTooltip(window)),
+        });
+}
+
+ui::View windowRow(WindowRow row)
+{
+    return ui::component(std::move(row));
+}
+
+} // namespace tarnwick::menubar

@@ -1,0 +1,14 @@
+#pragma once
+
+// The clipboard of the running QGuiApplication; main thread only.
+#include "platform/clipboard/Clipboard.h"
+
+namespace tarnwick::platform {
+
+class QtClipboard final : public Clipboard
+{
+public:
+    void setText(const std::string& text) override;
+};
+
+} // namespace tarnwick::platform

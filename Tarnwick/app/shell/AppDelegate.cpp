@@ -3,7 +3,6 @@
 #include "app/CommandLine.h"
 #include "app/LoginPreference.h"
 #include "app/shell/DashboardWindow.h"
-#include "app/shell/PanelContent.h"
 #include "app/shell/QuickPanelPreviewWindow.h"
 #include "app/shell/QuickPanelWindow.h"
 
@@ -11,7 +10,7 @@ namespace tarnwick::app {
 
 AppDelegate::AppDelegate(ShellServices services)
     : m_services(std::move(services)), m_model(m_services.model), m_settings(*m_services.settings),
-      m_main(*m_services.main), m_clock(*m_services.clock)
+      m_main(*m_services.main), m_clock(*m_services.clock), m_clipboard(m_services.clipboard)
 {
 }
 

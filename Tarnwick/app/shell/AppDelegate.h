@@ -7,7 +7,8 @@
 #include "app/AppModel.h"
 #include "app/AppearanceSetting.h"
 #include "app/SettingsStore.h"
-#include "app/shell/PanelContent.h"
+#include "menubar/QuickPanelView.h"
+#include "platform/clipboard/Clipboard.h"
 #include "limits/LimitsState.h"
 #include "platform/activation/ActivationListener.h"
 #include "platform/appearance/DesktopAppearance.h"
@@ -68,6 +69,8 @@ struct ShellServices
     std::unique_ptr<platform::TaskbarListing> taskbarListing;
     // Made at launch in the production copy only.
     std::function<std::unique_ptr<CompanionSync>(std::shared_ptr<AppModel>)> makeCompanionSync;
+    // For the panel's copy buttons.
+    std::shared_ptr<platform::Clipboard> clipboard;
     // Ends the event loop.
     std::function<void()> quit;
     // XDG_CURRENT_DESKTOP, for the colour of the tray title.
@@ -130,8 +133,8 @@ public:
 
 private:
     void trace(std::string_view step) const;
-    // The panel's actions, each a no-op once the delegate is gone.
-    PanelActions panelActions();
+    // The panel's content, its actions each a no-op once the delegate is gone.
+    menubar::QuickPanelView panelView();
     void dashboardClosed();
     void configureQuickPanel();
     void observeModel();
@@ -168,6 +171,7 @@ private:
     // Windows start out listed, as the toolkit makes them.
     ActivationPolicy m_activationPolicy = ActivationPolicy::regular;
     std::optional<QPoint> m_lastClick;
+    std::shared_ptr<platform::Clipboard> m_clipboard;
     double m_statusItemLength = 30;
     // Lets queued jobs find out whether the delegate still exists.
     std::shared_ptr<AppDelegate*> m_alive = std::make_shared<AppDelegate*>(this);

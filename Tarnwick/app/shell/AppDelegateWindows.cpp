@@ -3,12 +3,14 @@
 #include "app/shell/AppDelegate.h"
 #include "app/shell/DashboardWindow.h"
 #include "app/shell/ModelHosting.h"
-#include "app/shell/PanelContent.h"
+#include "menubar/PanelEnvironment.h"
+#include "menubar/StatusMeterRenderer.h"
 #include "app/shell/QuickPanelPreviewWindow.h"
 #include "app/shell/QuickPanelWindow.h"
 #include "app/shell/StatusItemText.h"
 #include "app/shell/WindowGeometry.h"
 #include "design/QtConversion.h"
+#include "ui/Views.h"
 #include "platform/statusitem/StatusImageQt.h"
 #include "platform/statusitem/StatusLabelColor.h"
 
@@ -32,7 +34,7 @@ std::optional<QRectF> availableArea(QPoint point)
 
 } // namespace
 
-PanelActions AppDelegate::panelActions()
+menubar::QuickPanelView AppDelegate::panelView()
 {
     auto weak = std::weak_ptr<AppDelegate*>(m_alive);
     const auto with = [weak](std::function<void(AppDelegate&)> action) {
@@ -41,7 +43,7 @@ PanelActions AppDelegate::panelActions()
                 action(**self);
         };
     };
-    PanelActions actions;
+    menubar::QuickPanelView actions;
     actions.openDashboard = with([](AppDelegate& self) { self.openDashboard(); });
     actions.openSettings = with([](AppDelegate& self) { self.openSettings(); });
     actions.quit = with([](AppDelegate& self) {
@@ -58,9 +60,13 @@ PanelActions AppDelegate::panelActions()
 void AppDelegate::configureQuickPanel()
 {
     trace("configureQuickPanel");
-    const auto actions = panelActions();
-    m_quickPanel = std::make_unique<QuickPanelWindow>(m_clock, [&actions] { return quickPanelContent(actions); });
-    m_subscriptions.push_back(hostModel(m_quickPanel->host().hosting(), m_model));
+    const auto view = panelView();
+    m_quickPanel = std::make_unique<QuickPanelWindow>(m_clock, [&view] {
+        return ui::component(view).frame(ui::View::FlexibleFrame{.maxWidth = INFINITY,
+                                                                 .maxHeight = INFINITY,
+                                                                 .alignment = ui::Alignment::top});
+    });
+    m_subscriptions.push_back(hostModel(m_quickPanel->host().hosting(), m_model, m_clipboard));
     applyAppearance(true);
 }
 
@@ -84,12 +90,13 @@ void AppDelegate::updateStatusItem(const limits::LimitsState& state)
     const auto scheme = m_services.desktopAppearance ? m_services.desktopAppearance->colorScheme()
                                                      : platform::DesktopColorScheme::light;
     const QColor label = QColor::fromRgb(platform::statusLabelColor(m_services.currentDesktop, scheme));
-    const auto oneX = trayMeter(state, m_settings, label, 1);
-    const auto twoX = trayMeter(state, m_settings, label, 2);
-    m_statusItem->setImage(platform::toStatusImage(oneX.image), platform::toStatusImage(twoX.image));
-    double length = oneX.length;
-
+    const design::Color labelColor{label.redF(), label.greenF(), label.blueF(), 1};
     const auto now = m_clock.now();
+    const auto meter = menubar::StatusMeterRenderer::render(state, m_settings, now);
+    m_statusItem->setImage(platform::toStatusImage(meter.image.render(1, labelColor)),
+                           platform::toStatusImage(meter.image.render(2, labelColor)));
+    double length = meter.length;
+
     const auto title = runwayTitle(state, m_settings.showRunwayText(), m_settings.menuBarStyle(), now);
     if (title) {
         design::FontDescription font{.size = 11, .weight = design::FontWeight::semibold};
@@ -203,7 +210,7 @@ void AppDelegate::openQuickPanelPreview()
 {
     trace("openQuickPanelPreview");
     if (!m_previewWindow) {
-        m_previewWindow = std::make_unique<QuickPanelPreviewWindow>(m_model, panelActions());
+        m_previewWindow = std::make_unique<QuickPanelPreviewWindow>(m_model, panelView(), m_clipboard);
         applyAppearance(true);
     }
     m_previewWindow->show();

@@ -1,7 +1,7 @@
 #include "app/shell/PreviewRenderer.h"
 
 #include "app/AppModelKey.h"
-#include "app/shell/PanelContent.h"
+#include "menubar/QuickPanelView.h"
 #include "dashboard/DashboardView.h"
 #include "design/TarnwickStyle.h"
 #include "design/kit/PreviewRender.h"
@@ -28,7 +28,7 @@ ui::View panelJob(const std::shared_ptr<AppModel>& model, design::ColorScheme sc
     const design::Color background = scheme == design::ColorScheme::dark ? design::Color{0.16, 0.17, 0.20, 1}
                                                                          : design::Color{0.82, 0.84, 0.88, 1};
     // The scheme is set around the theme root too, so the kit's palette follows it.
-    return design::sednikTheme(quickPanelContent({[] {}, [] {}, [] {}, [](double) {}})
+    return design::sednikTheme(ui::component(menubar::QuickPanelView{[] {}, [] {}, [] {}, [](double) {}})
                                    .environment<AppModelKey>(model)
                                    .colorScheme(scheme),
                                design::TarnwickStyle::theme())

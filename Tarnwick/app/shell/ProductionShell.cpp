@@ -10,6 +10,12 @@
 #include "platform/dispatch/QtMainExecutor.h"
 #include "platform/files/Paths.h"
 #include "platform/secrets/LibsecretSecrets.h"
+#include "platform/activation/DBusActivationListener.h"
+#include "platform/appearance/PortalDesktopAppearance.h"
+#include "platform/clipboard/QtClipboard.h"
+#include "platform/login/XdgAutostartLoginItem.h"
+#include "platform/power/LogindSystemWake.h"
+#include "platform/statusitem/DesktopStatusItem.h"
 #include "platform/window/X11TaskbarListing.h"
 
 #include <QApplication>
@@ -65,7 +71,14 @@ ShellServices productionShellServices(std::shared_ptr<AppModel> model, platform:
     services.clock = &clock;
     services.arguments = std::move(arguments);
     services.isProductionBundle = InstallationPolicy::isProductionBundle;
+    services.makeStatusItem = [] { return std::make_unique<platform::DesktopStatusItem>(); };
+    services.loginItem = std::make_unique<platform::XdgAutostartLoginItem>(platform::Paths::fromEnvironment().configDir,
+                                                                           InstallationPolicy::productionExecutablePath());
+    services.activationListener = std::make_unique<platform::DBusActivationListener>();
+    services.systemWake = std::make_unique<platform::LogindSystemWake>();
+    services.desktopAppearance = std::make_unique<platform::PortalDesktopAppearance>();
     services.taskbarListing = std::make_unique<platform::X11TaskbarListing>();
+    services.clipboard = std::make_shared<platform::QtClipboard>();
     services.makeCompanionSync = [&main, &defaults, &clock](std::shared_ptr<AppModel> model) {
         return std::make_unique<CompanionPublisherSync>(model, main, defaults, clock);
     };

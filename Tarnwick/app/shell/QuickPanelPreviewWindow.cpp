@@ -3,6 +3,7 @@
 #include "app/shell/ModelHosting.h"
 #include "app/shell/WindowGeometry.h"
 #include "design/TarnwickStyle.h"
+#include "ui/Views.h"
 
 #include <QGuiApplication>
 #include <QPointer>
@@ -12,21 +13,26 @@
 
 namespace tarnwick::app {
 
-QuickPanelPreviewWindow::QuickPanelPreviewWindow(const std::shared_ptr<AppModel>& model, PanelActions actions)
+QuickPanelPreviewWindow::QuickPanelPreviewWindow(const std::shared_ptr<AppModel>& model, menubar::QuickPanelView view,
+                                                 std::shared_ptr<platform::Clipboard> clipboard)
     : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
     QPointer<QuickPanelPreviewWindow> self(this);
-    actions.resizePanel = [self](double height) {
+    view.resizePanel = [self](double height) {
         if (self)
             self->resizeContent(height);
     };
     m_content = new design::SednikHostingView(design::TarnwickStyle::theme(), std::nullopt, false,
-                                              [&actions] { return quickPanelContent(actions); });
+                                              [&view] {
+                                                  return ui::component(view).frame(ui::View::FlexibleFrame{
+                                                      .maxWidth = INFINITY, .maxHeight = INFINITY,
+                                                      .alignment = ui::Alignment::top});
+                                              });
     setWindowTitle(QStringLiteral("Tarnwick menu"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_content);
-    m_modelConnection = hostModel(m_content->hosting(), model);
+    m_modelConnection = hostModel(m_content->hosting(), model, std::move(clipboard));
     setFixedSize(int(quickPanelWidth), 420);
     if (const auto* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));

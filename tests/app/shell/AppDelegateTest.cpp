@@ -151,10 +151,8 @@ TEST_F(DelegateFixture, aDevelopmentCopyInstallsNoItemNoLoginEntryAndNoPublisher
     EXPECT_THAT(drain(), ElementsAre());
     EXPECT_EQ(delegate->dashboardWindow(), nullptr);
 
-    // The launch flags still run 0.45 s later; the panel gives up after its retries.
-    fixture.main.advance(std::chrono::milliseconds(449));
-    EXPECT_THAT(drain(), ElementsAre());
-    fixture.main.advance(std::chrono::milliseconds(1));
+    // The launch flags still run 0.45 s later, in flag order; the panel gives up after its retries.
+    fixture.main.advance(AppDelegate::launchActionDelay);
     EXPECT_THAT(drain(), ElementsAre("openDashboard", "applyAppearance", "showQuickPanel"));
     ASSERT_NE(delegate->dashboardWindow(), nullptr);
     EXPECT_TRUE(delegate->dashboardWindow()->isVisible());

@@ -38,6 +38,13 @@ class DelegateFixture : public ::testing::Test
 {
 protected:
     DelegateFixture() { ui::testApplication(); }
+    // The model's scans run on their own thread against fakes of this fixture: let them finish.
+    ~DelegateFixture() override
+    {
+        delegate.reset();
+        if (model)
+            fixture.runUntil([this] { return !model->isIndexingHistory.get(); });
+    }
 
     void make(bool production, std::vector<std::string> arguments = {"tarnwick"})
     {

@@ -36,8 +36,9 @@ ui::View tooltipLine(const Color& color, const std::string& title, const std::st
         .lineLimit(1);
 }
 
-ui::View chartTooltip(const DailyValuePoint& point, const TarnwickPalette& palette, design::ColorScheme scheme)
+ui::View chartTooltip(const DailyValuePoint& point, design::ColorScheme scheme)
 {
+    const auto palette = TarnwickPalette::resolve(scheme);
     const bool dark = scheme == design::ColorScheme::dark;
     const bool ahead = point.cumulativeAPI > point.cumulativePlan;
     const auto box = ui::Shape::roundedRectangle(9);
@@ -50,7 +51,7 @@ ui::View chartTooltip(const DailyValuePoint& point, const TarnwickPalette& palet
                           tooltipLine(palette.planGold, "Your plan", Format::money(point.cumulativePlan), palette),
                           ui::when(ahead, design::hairline()),
                           ui::when(ahead, ui::hstack({
-                                                         ui::text("You're ahead by"),
+                                                         ui::text("You're ahead by").layoutPriority(1),
                                                          ui::spacer(),
                                                          ui::text(Format::money(point.cumulativeAPI - point.cumulativePlan))
                                                              .monospacedDigit(),
@@ -191,7 +192,7 @@ ui::View CumulativeChart::body(ui::Context& context) const
     const std::string hoveredDay = hovered ? hovered->day : std::string();
 
     return chart::chartView(content(palette, scheme, hovered), overlay)
-        .overlay(ui::when(hovered.has_value(), hovered ? chartTooltip(*hovered, palette, scheme)
+        .overlay(ui::when(hovered.has_value(), hovered ? ui::component(ChartTooltip{*hovered})
                                                              .padding(ui::EdgeInsets{tooltipTop, tooltipLeading, 0, 0})
                                                              .allowsHitTesting(false)
                                                              .transition(ui::Transition::opacity())
@@ -204,6 +205,11 @@ ui::View CumulativeChart::body(ui::Context& context) const
 ui::View cumulativeChart(const analytics::DashboardSnapshot& snapshot)
 {
     return ui::component(CumulativeChart(snapshot));
+}
+
+ui::View ChartTooltip::body(ui::Context& context) const
+{
+    return chartTooltip(point, context.get<ui::ColorSchemeKey>());
 }
 
 ui::View ChartLegend::body(ui::Context& context) const

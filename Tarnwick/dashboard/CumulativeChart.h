@@ -52,6 +52,14 @@ private:
 
 ui::View cumulativeChart(const analytics::DashboardSnapshot& snapshot);
 
+// The hovered day's date, worth and plan cost, and by how much the worth is ahead when it is.
+struct ChartTooltip
+{
+    analytics::DailyValuePoint point;
+
+    ui::View body(ui::Context& context) const;
+};
+
 // "À la carte worth" and "Plan cost", each with its colour dot.
 struct ChartLegend
 {

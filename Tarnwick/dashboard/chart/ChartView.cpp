@@ -95,6 +95,15 @@ std::vector<QPointF> inRect(const std::vector<QPointF>& unit, const QRectF& rect
     return points;
 }
 
+bool isEmpty(const ChartMark& mark)
+{
+    if (const auto* area = std::get_if<AreaMark>(&mark))
+        return area->points.empty();
+    if (const auto* line = std::get_if<LineMark>(&mark))
+        return line->points.empty();
+    return false;
+}
+
 ui::View markView(const ChartMark& mark, const ChartGeometry& g)
 {
     if (const auto* area = std::get_if<AreaMark>(&mark)) {
@@ -235,7 +244,8 @@ ui::View chartView(ChartContent content, std::function<ui::View(const ChartGeome
                 add(gridLine(*content.valueAxis.grid), {{g.plot.left(), y}, ui::UnitPoint::leading, {g.plot.width(), 2.0}});
             }
         for (const auto& mark : content.marks)
-            add(markView(mark, g), {g.plot.topLeft(), ui::UnitPoint::topLeading, plotSize});
+            if (!isEmpty(mark))
+                add(markView(mark, g), {g.plot.topLeft(), ui::UnitPoint::topLeading, plotSize});
         for (std::size_t i = 0; i < g.valueLabels.size(); ++i)
             add(ui::text(g.valueLabels[i])
                     .font(labelFont())

@@ -90,10 +90,11 @@ ui::View QuickPanelView::body(ui::Context& context) const
     const auto dashboardButton =
         ui::button(openDashboard, ui::hstack({
                                       ui::spacer(),
-                                      ui::text("Open Tarnwick"),
+                                      ui::text("Open Tarnwick").layoutPriority(1),
                                       ui::text(shortcutHint)
                                           .font({.size = 10.5, .design = design::FontDescription::Design::monospaced})
-                                          .foreground(palette.tertiary),
+                                          .foreground(palette.tertiary)
+                                          .layoutPriority(1),
                                       ui::spacer(),
                                   }))
             .buttonStyle(design::SednikButtonStyle::sednik(design::SednikButtonVariant::secondary,

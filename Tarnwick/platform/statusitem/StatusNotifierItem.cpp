@@ -276,7 +276,8 @@ void StatusNotifierItem::setToolTip(const std::string& text)
 
 void StatusNotifierItem::setTitle(const std::string& title)
 {
-    const QString value = QString::fromStdString(title);
+    // Hosts leave their own gap between the icon and the label.
+    const QString value = QString::fromStdString(title).trimmed();
     if (value == m_object->title)
         return;
     m_object->title = value;

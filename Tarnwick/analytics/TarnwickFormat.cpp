@@ -90,17 +90,29 @@ std::string formatWithPattern(const icu::UnicodeString& pattern, const icu::Loca
 std::string formatFromSkeleton(const char* skeleton, Date date)
 {
     const icu::Locale locale = icu::Locale::getDefault();
-    UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::DateTimePatternGenerator> generator(
-        icu::DateTimePatternGenerator::createInstance(locale, status));
-    if (U_FAILURE(status)) {
-        return {};
+    // Making a pattern generator loads the locale's data: each thread keeps the patterns it found,
+    // by locale and skeleton, so a screen full of dates does not pay for it on every text.
+    thread_local std::vector<std::pair<std::string, icu::UnicodeString>> patterns;
+    const std::string key = std::string(locale.getName()) + '|' + skeleton;
+    auto found = std::find_if(patterns.begin(), patterns.end(), [&](const auto& entry) { return entry.first == key; });
+    if (found == patterns.end()) {
+        UErrorCode status = U_ZERO_ERROR;
+        std::unique_ptr<icu::DateTimePatternGenerator> generator(
+            icu::DateTimePatternGenerator::createInstance(locale, status));
+        if (U_FAILURE(status)) {
+            return {};
+        }
+        icu::UnicodeString pattern = generator->getBestPattern(icu::UnicodeString(skeleton, -1, US_INV), status);
+        if (U_FAILURE(status)) {
+            return {};
+        }
+        if (patterns.size() >= 64) {
+            patterns.clear();
+        }
+        patterns.emplace_back(key, std::move(pattern));
+        found = patterns.end() - 1;
     }
-    const icu::UnicodeString pattern = generator->getBestPattern(icu::UnicodeString(skeleton, -1, US_INV), status);
-    if (U_FAILURE(status)) {
-        return {};
-    }
-    return formatWithPattern(pattern, locale, date);
+    return formatWithPattern(found->second, locale, date);
 }
 
 std::string removingAll(std::string_view text, std::string_view needle)

@@ -90,14 +90,16 @@ ui::View QuickPanelView::body(ui::Context& context) const
     const auto dashboardButton =
         ui::button(openDashboard, ui::hstack({
                                       ui::spacer(),
-                                      ui::text("Open Tarnwick"),
+                                      ui::text("Open Tarnwick").layoutPriority(1),
                                       ui::text(shortcutHint)
                                           .font({.size = 10.5, .design = design::FontDescription::Design::monospaced})
-                                          .foreground(palette.tertiary),
+                                          .foreground(palette.tertiary)
+                                          .layoutPriority(1),
                                       ui::spacer(),
                                   }))
-            .buttonStyle(design::SednikButtonStyle::sednik(
-                {.variant = design::SednikButtonVariant::secondary, .fillsWidth = true}));
+            .buttonStyle(design::SednikButtonStyle::sednik({.variant = design::SednikButtonVariant::secondary,
+                                                            .size = design::SednikButtonSize::medium,
+                                                            .fillsWidth = true}));
 
     auto menuOpen = context.state(false);
     const std::weak_ptr<app::AppModel> weakModel = model;
@@ -157,9 +159,11 @@ ui::View QuickPanelView::body(ui::Context& context) const
             if (const auto reported = heightToReport(height); reported && resize)
                 resize(*reported);
         })
-        .background(shape.fill(dark ? design::Color{0.094, 0.094, 0.1, 0.985} : design::Color{0.976, 0.976, 0.98, 0.99}))
+        // The shadow is cast by the nearly opaque background alone: the same picture as a shadow of
+        // the whole panel, and its blur is kept while only the content changes.
+        .background(shape.fill(dark ? design::Color{0.094, 0.094, 0.1, 0.985} : design::Color{0.976, 0.976, 0.98, 0.99})
+                        .shadow(design::Color::black(dark ? 0.45 : 0.22), 24, 0, 12))
         .overlay(shape.stroke(dark ? design::Color::white(0.16) : design::Color::black(0.14), 1))
-        .shadow(design::Color::black(dark ? 0.45 : 0.22), 24, 0, 12)
         .foreground(palette.text);
 }
 

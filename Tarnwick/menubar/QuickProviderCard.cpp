@@ -131,7 +131,8 @@ ui::View QuickProviderCard::body(ui::Context& context) const
                                         .font({.size = 10})
                                         .foreground(palette.tertiary)
                                         .lineLimit(1)),
-                       }),
+                       })
+                .layoutPriority(1),
         });
 
     const auto meter = design::meterBar({.fraction = binding ? binding->remainingPercent() / 100 : 0,
@@ -156,7 +157,8 @@ ui::View QuickProviderCard::body(ui::Context& context) const
                        ui::when(overflow.has_value(),
                                 ui::hstack({ui::text(overflow.value_or(""))
                                                 .font({.size = 9.5})
-                                                .foreground(palette.tertiary),
+                                                .foreground(palette.tertiary)
+                                                .layoutPriority(1),
                                             ui::spacer()})),
                    }));
 
@@ -172,6 +174,7 @@ ui::View QuickProviderCard::body(ui::Context& context) const
                                     .font({.size = 9.5})
                                     .foreground(palette.tertiary)
                                     .lineLimit(1)
+                                    .layoutPriority(1)
                                     .help(snapshot.statusMessage && !snapshot.statusMessage->empty()
                                               ? *snapshot.statusMessage
                                               : footer),

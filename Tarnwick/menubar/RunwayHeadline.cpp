@@ -90,7 +90,8 @@ ui::View RunwayHeadline::body(ui::Context& context) const
                                       .font({.size = 15.5, .weight = design::FontWeight::semibold})
                                       .lineLimit(2)
                                       .fixedSize(false, true),
-                              }),
+                              })
+                       .layoutPriority(0.5), // after the figure, before the space between
                    ui::spacer(8),
                    ui::vstack({.alignment = ui::HorizontalAlignment::trailing, .spacing = 2},
                               {
@@ -103,7 +104,8 @@ ui::View RunwayHeadline::body(ui::Context& context) const
                                                               .font({.size = 10.5})
                                                               .foreground(palette.tertiary)
                                                               .multilineTextAlignment(ui::TextAlignment::trailing)),
-                              }),
+                              })
+                       .layoutPriority(1),
                })
         .padding(ui::Edges::horizontal, 4);
 }

@@ -1,5 +1,6 @@
 #include "app/Activation.h"
 #include "app/SingleInstanceLock.h"
+#include "platform/activation/DBusActivationListener.h"
 #include "fakes/TempHome.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 
 #include <QCoreApplication>
 #include <QDBusConnection>
+#include <QDBusMessage>
 #include <QDeadlineTimer>
 #include <QObject>
 #include <QProcess>
@@ -89,6 +91,26 @@ TEST(Activation, theSignalReachesAListenerOnTheSessionBus)
     ::setenv("DBUS_SESSION_BUS_ADDRESS", bus.address.constData(), 1);
     EXPECT_TRUE(Activation::post("dashboard"));
     EXPECT_EQ(bus.awaitAction(5000), "dashboard");
+}
+
+// The running copy's listener hears what a second launch posts, action and all.
+TEST(Activation, theRunningCopysListenerHearsThePostedAction)
+{
+    PrivateBus bus;
+    ASSERT_TRUE(bus.listening) << "no private session bus (dbus-daemon missing?)";
+    ::setenv("DBUS_SESSION_BUS_ADDRESS", bus.address.constData(), 1);
+    platform::DBusActivationListener listener;
+    std::vector<std::optional<std::string>> actions;
+    listener.start([&](const std::optional<std::string>& action) { actions.push_back(action); });
+    // The listener's match rule is in place once the bus has answered a round trip.
+    QDBusConnection::sessionBus().call(QDBusMessage::createMethodCall(
+        "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus.Peer", "Ping"));
+    EXPECT_TRUE(Activation::post(Activation::handOverAction({"tarnwick", "--show"})));
+    EXPECT_TRUE(Activation::post(Activation::handOverAction({"tarnwick"})));
+    const QDeadlineTimer deadline(5000);
+    while (actions.size() < 2 && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_EQ(actions, (std::vector<std::optional<std::string>>{"dashboard", "panel"}));
 }
 
 struct Launch

@@ -192,7 +192,7 @@ TEST_F(StatusItemTest, registersWithTheWatcherAndShowsItsProperties)
 
     item.setImage(toStatusImage(meter(36, 18)), toStatusImage(meter(72, 36)));
     item.setToolTip("Codex Pro: 42% left (5h)\nClaude: waiting");
-    item.setTitle("5h");
+    item.setTitle(" 5h");
     item.setVisible(false);
     properties = allProperties(service);
     EXPECT_EQ(properties.value("IconName").toString(), "");

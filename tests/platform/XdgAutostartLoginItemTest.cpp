@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+
 namespace tarnwick::platform {
 namespace {
 
@@ -14,16 +17,16 @@ TEST(LaunchCommand, quotesEachSyntaxItsOwnWay)
     {
         const char* path;
         const char* desktopEntry;
-        const char* systemd;
+        std::optional<std::string> systemd; // absent: systemd refuses the name
     };
     const Case cases[] = {
         {"/usr/bin/tarnwick", "/usr/bin/tarnwick", R"("/usr/bin/tarnwick")"},
         {"/home/a b/.local/bin/tarnwick", R"("/home/a b/.local/bin/tarnwick")", R"("/home/a b/.local/bin/tarnwick")"},
         {"/opt/100%/tarnwick", "/opt/100%%/tarnwick", R"("/opt/100%%/tarnwick")"},
-        {"/opt/$HOME/x", R"("/opt/\\$HOME/x")", R"("/opt/$$HOME/x")"},
-        {R"(/opt/a"b\c/x)", R"("/opt/a\\"b\\\\c/x")", R"("/opt/a\"b\\c/x")"},
-        {"/opt/line\nbreak", R"("/opt/line\nbreak")", R"("/opt/line\nbreak")"},
-        {"/opt/it's", R"("/opt/it's")", R"("/opt/it's")"},
+        {"/opt/$HOME/x", R"("/opt/\\$HOME/x")", R"("/opt/$HOME/x")"},
+        {R"(/opt/a"b\c/x)", R"("/opt/a\\"b\\\\c/x")", std::nullopt},
+        {"/opt/line\nbreak", R"("/opt/line\nbreak")", std::nullopt},
+        {"/opt/it's", R"("/opt/it's")", std::nullopt},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
@@ -79,6 +82,10 @@ TEST(XdgAutostartLoginItem, registeringMakesItEnabledAndUnregisteringUndoesIt)
     ASSERT_TRUE(item.unregisterItem());
     EXPECT_EQ(item.status(), LoginItemStatus::notRegistered);
     EXPECT_FALSE(item.unregisterItem());
+
+    XdgAutostartLoginItem quoted(home.paths().configDir, "/opt/it's/tarnwick");
+    EXPECT_FALSE(quoted.installFallback(quoted.fallbackLocation()));
+    EXPECT_FALSE(std::filesystem::exists(quoted.fallbackLocation()));
 
     std::filesystem::remove_all(home.path() / ".config/autostart");
     home.write(".config/autostart", "not a folder");

@@ -35,20 +35,15 @@ std::string desktopEntryExec(const std::filesystem::path& executable)
     return value;
 }
 
-std::string systemdExec(const std::filesystem::path& executable)
+std::optional<std::string> systemdExec(const std::filesystem::path& executable)
 {
     std::string value = "\"";
     for (const char c : executable.string()) {
-        switch (c) {
-        case '"': value += "\\\""; break;
-        case '\\': value += "\\\\"; break;
-        case '\n': value += "\\n"; break;
-        case '\t': value += "\\t"; break;
-        case '\r': value += "\\r"; break;
-        case '%': value += "%%"; break;
-        case '$': value += "$$"; break;
-        default: value += c;
-        }
+        if (c == '"' || c == '\\' || c == '\'' || static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+            return std::nullopt;
+        if (c == '%')
+            value += '%';
+        value += c;
     }
     return value + '"';
 }

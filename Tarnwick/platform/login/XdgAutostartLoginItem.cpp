@@ -115,8 +115,11 @@ std::string XdgAutostartLoginItem::entryText() const
            "Categories=Utility;Development;\n";
 }
 
-std::string XdgAutostartLoginItem::unitText() const
+std::optional<std::string> XdgAutostartLoginItem::unitText() const
 {
+    const auto exec = systemdExec(m_executable);
+    if (!exec)
+        return std::nullopt;
     return "[Unit]\n"
            "Description=Tarnwick\n"
            "PartOf=graphical-session.target\n"
@@ -124,7 +127,7 @@ std::string XdgAutostartLoginItem::unitText() const
            "\n"
            "[Service]\n"
            "ExecStart=" +
-           systemdExec(m_executable) +
+           *exec +
            "\n"
            "Restart=on-failure\n"
            "RestartSec=10\n"
@@ -164,11 +167,13 @@ std::filesystem::path XdgAutostartLoginItem::fallbackLocation() const
 
 Result<void> XdgAutostartLoginItem::installFallback(const std::filesystem::path& location)
 {
-    const auto folder = location.parent_path();
-    const auto wants = folder / wantsFolder;
+    const auto text = unitText();
+    if (!text)
+        return Error{"posix", EINVAL, "systemd cannot start " + m_executable.string()};
+    const auto wants = location.parent_path() / wantsFolder;
     if (auto made = createDirectories(wants); !made)
         return made;
-    if (auto written = writeFileAtomically(location, unitText(), 0644); !written)
+    if (auto written = writeFileAtomically(location, *text, 0644); !written)
         return written;
     return replaceSymlink(std::filesystem::path("..") / location.filename(), wants / location.filename());
 }

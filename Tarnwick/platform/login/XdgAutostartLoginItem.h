@@ -8,6 +8,7 @@
 #include "platform/login/LoginItem.h"
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 namespace tarnwick::platform {
@@ -29,7 +30,8 @@ public:
 
     std::filesystem::path entryLocation() const;
     std::string entryText() const;
-    std::string unitText() const;
+    // Absent when systemd cannot start an executable of that name.
+    std::optional<std::string> unitText() const;
 
 private:
     std::filesystem::path m_configDir;

@@ -154,6 +154,9 @@ public:
     QDBusServiceWatcher watcher;
     bool nameSettled = false;
     bool settled = false;
+    bool hasImage = false;
+    StatusImage oneX;
+    StatusImage twoX;
     sni::PixmapList pixmaps;
     QString toolTip;
     QString title;
@@ -249,6 +252,12 @@ StatusNotifierItem::~StatusNotifierItem() = default;
 
 void StatusNotifierItem::setImage(const StatusImage& oneX, const StatusImage& twoX)
 {
+    // The item is redrawn on every reading; hosts fetch the pixmaps again only when they change.
+    if (m_object->hasImage && oneX == m_object->oneX && twoX == m_object->twoX)
+        return;
+    m_object->hasImage = true;
+    m_object->oneX = oneX;
+    m_object->twoX = twoX;
     sni::PixmapList pixmaps;
     for (const QImage& square : trayIconSquares(oneX, twoX))
         pixmaps.append(sni::toPixmap(square));
@@ -267,7 +276,8 @@ void StatusNotifierItem::setToolTip(const std::string& text)
 
 void StatusNotifierItem::setTitle(const std::string& title)
 {
-    const QString value = QString::fromStdString(title);
+    // Hosts leave their own gap between the icon and the label.
+    const QString value = QString::fromStdString(title).trimmed();
     if (value == m_object->title)
         return;
     m_object->title = value;

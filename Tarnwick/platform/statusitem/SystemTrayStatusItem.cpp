@@ -29,7 +29,13 @@ SystemTrayStatusItem::SystemTrayStatusItem() : m_state(std::make_unique<State>()
                          else if (reason == QSystemTrayIcon::Context)
                              state->onClick({StatusClick::Button::right, at.x(), at.y()});
                      });
-    m_state->icon.show();
+    showWhenReady();
+}
+
+// A tray icon without a picture is not shown: the toolkit would only warn.
+void SystemTrayStatusItem::showWhenReady()
+{
+    m_state->icon.setVisible(m_state->visible && !m_state->icon.icon().isNull());
 }
 
 SystemTrayStatusItem::~SystemTrayStatusItem() = default;
@@ -46,6 +52,7 @@ void SystemTrayStatusItem::setImage(const StatusImage& oneX, const StatusImage& 
         icon.addPixmap(QPixmap::fromImage(square));
     if (!icon.isNull())
         m_state->icon.setIcon(icon);
+    showWhenReady();
 }
 
 void SystemTrayStatusItem::setToolTip(const std::string& text)
@@ -58,7 +65,7 @@ void SystemTrayStatusItem::setTitle(const std::string&) {}
 void SystemTrayStatusItem::setVisible(bool visible)
 {
     m_state->visible = visible;
-    m_state->icon.setVisible(visible);
+    showWhenReady();
 }
 
 StatusItemForm SystemTrayStatusItem::form() const

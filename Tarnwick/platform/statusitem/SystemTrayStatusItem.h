@@ -29,6 +29,8 @@ public:
     void setFormHandler(FormHandler handler) override;
 
 private:
+    void showWhenReady();
+
     struct State;
     std::unique_ptr<State> m_state;
 };

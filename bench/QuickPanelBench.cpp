@@ -1,0 +1,138 @@
+// The tray meter and the quick panel as the tray program makes them on every change of the limits:
+// the meter image drawn at twice the scale in each style, and the panel with four providers built,
+// laid out, recorded and painted at twice the scale.
+#include "../tests/app/AppModelFakes.h"
+#include "fakes/FakeUserDefaults.h"
+#include "app/SettingsStore.h"
+#include "design/TarnwickStyle.h"
+#include "design/kit/SednikRoot.h"
+#include "menubar/PanelEnvironment.h"
+#include "menubar/QuickPanelView.h"
+#include "menubar/StatusMeterRenderer.h"
+#include "ui/DisplayListPainter.h"
+#include "ui/RenderCache.h"
+#include "ui/Scene.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+#include <benchmark/benchmark.h>
+#include <cstdlib>
+
+namespace {
+
+using namespace tarnwick;
+
+const platform::Date now = platform::Date::fromSinceReference(800000000);
+
+limits::ProviderSnapshot reading(limits::ProviderIdentity identity, double remaining,
+                                 std::vector<limits::UsageWindow> windows)
+{
+    limits::ProviderSnapshot snapshot;
+    snapshot.provider = std::move(identity);
+    snapshot.plan = "Pro";
+    snapshot.generalUsedPercent = 100 - remaining;
+    snapshot.windows = std::move(windows);
+    snapshot.updatedAt = now;
+    snapshot.isLive = true;
+    return snapshot;
+}
+
+limits::LimitsState fourProviders(int generation)
+{
+    const double drift = generation % 7;
+    const auto window = [&](std::string title, double used, double resetIn) {
+        return limits::UsageWindow{std::move(title), used, now.adding(resetIn)};
+    };
+    return limits::LimitsState{{
+        reading(limits::ProviderIdentity::codex(), 62.5 - drift,
+                {window("5-hour session", 37.5 + drift, 7200), window("Weekly", 20, 400000)}),
+        reading(limits::ProviderIdentity::claude(), 18,
+                {window("Current session", 40, 10800), window("All models · Weekly", 82, 216000),
+                 window("Opus · Weekly", 60, 216000), window("Sonnet · Weekly", 30, 216000)}),
+        reading({"openrouter", "OpenRouter", "6467F2", limits::ProviderGlyph::letter, std::nullopt}, 40,
+                {window("Credits", 60, 900000)}),
+        reading({"cursor", "Cursor", "111111", limits::ProviderGlyph::cursor, std::nullopt}, 55,
+                {window("Requests", 45, 1200000)}),
+    }};
+}
+
+void BM_MeterImageAtTwiceTheScale(benchmark::State& state)
+{
+    const auto style = app::allMenuBarStyles[static_cast<std::size_t>(state.range(0))];
+    const auto limits = fourProviders(0);
+    const design::Color label = design::Color::white();
+    for (auto _ : state) {
+        const auto rendered = menubar::StatusMeterRenderer::render(limits, style, false, now);
+        QImage image = rendered.image.render(2, label);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+    state.SetLabel(std::string(app::rawValue(style)));
+}
+BENCHMARK(BM_MeterImageAtTwiceTheScale)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
+
+void BM_QuickPanelFourProviders(benchmark::State& state)
+{
+    testing::ModelFixture fixture;
+    fixture.limits.current = fourProviders(0);
+    const auto model = fixture.makeModel();
+    ui::Scene scene(ui::Scene::Options{nullptr, true});
+    scene.setEnvironment(ui::Environment().with<menubar::AppModelKey>(model));
+    scene.setProposal(ui::ProposedSize::unspecified());
+    ui::RenderCache cache;
+    const auto panel = [] {
+        return design::sednikTheme(menubar::quickPanelView([] {}, [] {}, [] {}, [](double) {}),
+                                   design::TarnwickStyle::theme());
+    };
+    scene.setContent(panel());
+    scene.update();
+    const double scale = 2;
+    QImage image(int(scene.size().width() * scale) + 2, int(scene.size().height() * scale) + 2,
+                 QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(scale);
+    int generation = 0;
+    for (auto _ : state) {
+        model->limits = fourProviders(++generation);
+        scene.setContent(panel());
+        scene.update();
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        ui::paintDisplayList(painter, scene.displayList(), cache);
+    }
+    state.counters["nodes"] = double(scene.nodeCount());
+}
+BENCHMARK(BM_QuickPanelFourProviders)->Unit(benchmark::kMicrosecond);
+
+// The same without painting: building, layout and the display list only.
+void BM_QuickPanelFourProvidersLayoutOnly(benchmark::State& state)
+{
+    testing::ModelFixture fixture;
+    fixture.limits.current = fourProviders(0);
+    const auto model = fixture.makeModel();
+    ui::Scene scene(ui::Scene::Options{nullptr, true});
+    scene.setEnvironment(ui::Environment().with<menubar::AppModelKey>(model));
+    scene.setProposal(ui::ProposedSize::unspecified());
+    int generation = 0;
+    for (auto _ : state) {
+        model->limits = fourProviders(++generation);
+        scene.setContent(design::sednikTheme(menubar::quickPanelView([] {}, [] {}, [] {}, [](double) {}),
+                                             design::TarnwickStyle::theme()));
+        scene.update();
+        benchmark::DoNotOptimize(scene.displayList().items.size());
+    }
+}
+BENCHMARK(BM_QuickPanelFourProvidersLayoutOnly)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication application(argc, argv);
+    static testing::FakeUserDefaults defaults;
+    app::SettingsStore::replaceShared(std::make_unique<app::SettingsStore>(defaults));
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

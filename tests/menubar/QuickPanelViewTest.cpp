@@ -1,0 +1,182 @@
+#include "../app/AppModelFakes.h"
+#include "PanelScene.h"
+#include "menubar/PanelEnvironment.h"
+#include "menubar/QuickPanelView.h"
+#include "ui/RenderToImage.h"
+
+namespace tarnwick::menubar {
+namespace {
+
+using limits::LimitsState;
+using limits::ProviderIdentity;
+using limits::ProviderSnapshot;
+
+std::vector<std::string> ids(const std::vector<ProviderSnapshot>& snapshots)
+{
+    std::vector<std::string> result;
+    for (const auto& s : snapshots)
+        result.push_back(s.provider.id);
+    return result;
+}
+
+class QuickPanelViewTest : public PanelScene
+{
+protected:
+    // A model whose limits are `state`, at the scene's clock.
+    std::shared_ptr<app::AppModel> model(LimitsState state)
+    {
+        fixture.limits.current = state;
+        auto made = fixture.makeModel();
+        made->limits = std::move(state);
+        return made;
+    }
+    void showPanel(const std::shared_ptr<app::AppModel>& appModel,
+                   design::ColorScheme scheme = design::ColorScheme::light)
+    {
+        show(quickPanelView([this] { ++dashboardOpened; }, [this] { ++settingsOpened; }, [this] { ++quitCalled; },
+                            [this](double height) { heights.push_back(height); }),
+             std::nullopt, scheme, ui::Environment().with<AppModelKey>(appModel));
+    }
+
+    testing::ModelFixture fixture;
+    int dashboardOpened = 0;
+    int settingsOpened = 0;
+    int quitCalled = 0;
+    std::vector<double> heights;
+};
+
+LimitsState fourProviders()
+{
+    auto claude = reading(ProviderIdentity::claude(), 18,
+                          {window("Current session", 40, 3 * 3600), window("All models · Weekly", 82, 2.5 * 86400),
+                           window("Opus · Weekly", 60, 2.5 * 86400)});
+    auto codex = reading(ProviderIdentity::codex(), 62.5, {window("5-hour session", 37.5, 7200)});
+    codex.plan = "Plus";
+    auto router = reading(catalogueIdentity("openrouter", "OpenRouter"), 90);
+    auto groq = reading(catalogueIdentity("groq", "Groq", "F55036"), 80);
+    return LimitsState{{codex, claude, router, groq}};
+}
+
+TEST_F(QuickPanelViewTest, quietProvidersFoldIntoOneRowOnlyInPairs)
+{
+    const auto at = [](const char* id, std::optional<double> remaining) {
+        if (!remaining)
+            return ProviderSnapshot::placeholder(catalogueIdentity(id, id), "Waiting");
+        return reading(catalogueIdentity(id, id), *remaining);
+    };
+    const struct
+    {
+        const char* name;
+        LimitsState limits;
+        bool hide;
+        std::vector<std::string> quiet;
+        std::vector<std::string> cards;
+    } cases[] = {
+        {"two fold", {{at("a", 80), at("b", 90), at("c", 20)}}, true, {"a", "b"}, {"c"}},
+        {"one keeps its card", {{at("a", 80), at("c", 20)}}, true, {}, {"c", "a"}},
+        {"75 is quiet", {{at("a", 75), at("b", 75)}}, true, {"a", "b"}, {}},
+        {"74.9 is not", {{at("a", 75), at("b", 74.9)}}, true, {}, {"b", "a"}},
+        {"no reading is a card, last", {{at("n", std::nullopt), at("a", 80), at("b", 90)}}, true, {"a", "b"}, {"n"}},
+        {"setting off", {{at("a", 80), at("b", 90), at("c", 20)}}, false, {}, {"c", "a", "b"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto folded = QuickPanelView::fold(c.limits, c.hide);
+        EXPECT_EQ(ids(folded.quiet), c.quiet);
+        EXPECT_EQ(ids(folded.cards), c.cards);
+    }
+}
+
+TEST_F(QuickPanelViewTest, onlyHeightsAboveFortyReachTheHost)
+{
+    EXPECT_EQ(QuickPanelView::heightToReport(0), std::nullopt);
+    EXPECT_EQ(QuickPanelView::heightToReport(40), std::nullopt);
+    EXPECT_EQ(QuickPanelView::heightToReport(41), 41.0);
+
+    showPanel(model(fourProviders()));
+    ASSERT_FALSE(heights.empty());
+    EXPECT_EQ(heights.back(), scene.size().height());
+    EXPECT_EQ(scene.size().width(), QuickPanelView::width);
+}
+
+TEST_F(QuickPanelViewTest, showsCardsQuietRowAndFooter)
+{
+    const auto appModel = model(fourProviders());
+    showPanel(appModel);
+    EXPECT_TRUE(drawsText("Claude hits its weekly cap first"));
+    EXPECT_TRUE(drawsText("Codex"));
+    EXPECT_TRUE(drawsText("Claude"));
+    EXPECT_TRUE(drawsText("Groq · OpenRouter — plenty left")); // by urgency: 80 before 90
+    EXPECT_TRUE(drawsText("Open Tarnwick"));
+    EXPECT_TRUE(drawsText(QuickPanelView::shortcutHint));
+    EXPECT_TRUE(drawsText("live"));
+
+    app::SettingsStore::shared().setHideQuietProviders(false);
+    show(ui::text("reset")); // a fresh scene for the rebuilt panel
+    showPanel(appModel);
+    EXPECT_FALSE(drawsText("Groq · OpenRouter — plenty left"));
+    EXPECT_TRUE(drawsText("OpenRouter"));
+    EXPECT_TRUE(drawsText("Groq"));
+}
+
+TEST_F(QuickPanelViewTest, dashboardButtonAndOverflowMenuRunTheirActions)
+{
+    const auto appModel = model(fourProviders());
+    showPanel(appModel);
+    tap(scene.displayList().text("Open Tarnwick")->frame.center());
+    EXPECT_EQ(dashboardOpened, 1);
+
+    const QRectF panel(QPointF(0, 0), scene.size());
+    const QPointF trigger(panel.right() - 14 - 13, panel.bottom() - 29);
+    const struct
+    {
+        const char* item;
+        std::function<bool()> happened;
+    } items[] = {
+        {"Open Codex Usage Page",
+         [&] { return fixture.desktop.openedUrls == std::vector<std::string>{std::string(app::AppModel::codexUsageURL)}; }},
+        {"Open Claude Usage Page", [&] { return fixture.desktop.openedUrls.size() == 2; }},
+        {"Settings…", [&] { return settingsOpened == 1; }},
+        {"Quit Tarnwick", [&] { return quitCalled == 1; }},
+    };
+    for (const auto& item : items) {
+        SCOPED_TRACE(item.item);
+        EXPECT_FALSE(drawsText(item.item));
+        tap(trigger);
+        const auto drawn = scene.displayList().text(item.item);
+        ASSERT_TRUE(drawn.has_value());
+        // The menu opens upwards, inside the panel.
+        EXPECT_GE(drawn->frame.top(), 0);
+        EXPECT_LT(drawn->frame.bottom(), panel.bottom() - 40);
+        tap(drawn->frame.center());
+        EXPECT_TRUE(item.happened());
+        EXPECT_FALSE(drawsText(item.item)); // closed again
+    }
+}
+
+TEST_F(QuickPanelViewTest, rendersInBothSchemesAsArtefacts)
+{
+    const auto appModel = model(fourProviders());
+    auto stale = appModel->limits.get();
+    stale.providers[1].statusMessage = "Via Claude Desktop — run `claude` in a terminal to reconnect for per-model limits";
+    stale.providers[1].isLive = false;
+    appModel->limits = stale;
+    ASSERT_TRUE(QDir().mkpath(artifactsDirectory()));
+    for (const auto scheme : {design::ColorScheme::dark, design::ColorScheme::light}) {
+        const bool dark = scheme == design::ColorScheme::dark;
+        const auto backdrop = dark ? design::Color{0.2, 0.22, 0.26, 1} : design::Color{0.82, 0.84, 0.88, 1};
+        const auto view = design::sednikTheme(quickPanelView({}, {}, {}, {}), design::TarnwickStyle::theme())
+                              .padding(40)
+                              .background(ui::color(backdrop))
+                              .colorScheme(scheme);
+        const QImage image = ui::renderToImage(view, 2, ui::ProposedSize::unspecified(),
+                                               ui::Environment().with<AppModelKey>(appModel));
+        EXPECT_EQ(image.width(), (372 + 80) * 2);
+        EXPECT_GT(image.height(), 400);
+        const QString name = QString("quick-panel-%1.png").arg(dark ? "dark" : "light");
+        EXPECT_TRUE(image.save(QDir(artifactsDirectory()).filePath(name)));
+    }
+}
+
+} // namespace
+} // namespace tarnwick::menubar

@@ -1,0 +1,193 @@
+#include "PanelScene.h"
+#include "menubar/StatusMeterRenderer.h"
+
+#include <QColor>
+#include <cmath>
+
+namespace tarnwick::menubar {
+namespace {
+
+using app::MenuBarStyle;
+using limits::LimitsState;
+using limits::ProviderIdentity;
+
+constexpr design::Color black = design::Color::black();
+const design::Color critical = StatusMeterRenderer::critical;
+const design::Color warn = StatusMeterRenderer::warn;
+
+// The drawn colour at a device pixel, compared channel by channel with a little tolerance.
+void expectPixel(const QImage& image, int x, int y, const design::Color& expected)
+{
+    SCOPED_TRACE(::testing::Message() << "pixel (" << x << ", " << y << ")");
+    const QColor got = image.pixelColor(x, y);
+    EXPECT_NEAR(got.alphaF(), expected.alpha, 0.02);
+    if (expected.alpha > 0.05) {
+        EXPECT_NEAR(got.redF(), expected.red, 0.02);
+        EXPECT_NEAR(got.greenF(), expected.green, 0.02);
+        EXPECT_NEAR(got.blueF(), expected.blue, 0.02);
+    }
+}
+
+LimitsState state(std::vector<limits::ProviderSnapshot> providers)
+{
+    return LimitsState{std::move(providers)};
+}
+
+class StatusMeterRendererTest : public PanelScene
+{
+};
+
+TEST_F(StatusMeterRendererTest, imageSizesAndLengthsFollowTheStyle)
+{
+    const auto codex = [](double r) { return reading(ProviderIdentity::codex(), r); };
+    const auto claude = [](double r) { return reading(ProviderIdentity::claude(), r); };
+    const struct
+    {
+        const char* name;
+        LimitsState limits;
+        MenuBarStyle style;
+        QSizeF size;
+        double length;
+        bool isTemplate;
+    } cases[] = {
+        {"empty stack", state({}), MenuBarStyle::stack, {7.5, 18}, 13.5, false},
+        {"two bars", state({codex(50), claude(80)}), MenuBarStyle::stack, {14, 18}, 20, false},
+        {"three bars", state({codex(50), claude(80), reading(catalogueIdentity("x", "X"), 5)}), MenuBarStyle::stack,
+         {20.5, 18}, 26.5, false},
+        {"ring", state({codex(50)}), MenuBarStyle::ring, {20, 18}, 26, false},
+        {"empty ring", state({}), MenuBarStyle::ring, {20, 18}, 26, false},
+        {"quiet glyph", state({codex(26), claude(90)}), MenuBarStyle::quiet, {18, 18}, 24, true},
+        {"quiet without readings", LimitsState::empty(), MenuBarStyle::quiet, {18, 18}, 24, true},
+        {"quiet turns into a bar", state({codex(12), claude(90)}), MenuBarStyle::quiet, {7.5, 18}, 13.5, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto rendered = StatusMeterRenderer::render(c.limits, c.style, true, testNow);
+        EXPECT_EQ(rendered.image.size, c.size);
+        EXPECT_DOUBLE_EQ(rendered.length, c.length);
+        EXPECT_EQ(rendered.image.isTemplate, c.isTemplate);
+    }
+    const auto runway = StatusMeterRenderer::render(state({codex(40)}), MenuBarStyle::runway, true, testNow);
+    EXPECT_EQ(runway.image.size.height(), 18);
+    EXPECT_EQ(runway.image.size.width(), std::ceil(runway.image.size.width()) + 0.0);
+    EXPECT_GT(runway.image.size.width(), 4 + 10);
+    EXPECT_DOUBLE_EQ(runway.length, runway.image.size.width() + 6);
+}
+
+TEST_F(StatusMeterRendererTest, barColourFollowsTheUnroundedRemainder)
+{
+    const auto label85 = MeterInk::label(0.85);
+    const struct
+    {
+        double remaining;
+        bool colorizeOnlyWhenLow;
+        const char* colorHex;
+        MeterInk expected;
+    } cases[] = {
+        {9.6, true, "4C8DFF", MeterInk::color(critical)},
+        {10, false, "4C8DFF", MeterInk::color(critical)},
+        {10.4, true, "4C8DFF", MeterInk::color(warn)},
+        {25, false, "4C8DFF", MeterInk::color(warn)},
+        {25.01, true, "4C8DFF", label85},
+        {25.01, false, "4C8DFF", MeterInk::color({0x4C / 255.0, 0x8D / 255.0, 1, 1})},
+        {80, false, "#1A2B3C#", MeterInk::color({0x1A / 255.0, 0x2B / 255.0, 0x3C / 255.0, 1})},
+        {80, false, "##1A2B3C", MeterInk::color({0x1A / 255.0, 0x2B / 255.0, 0x3C / 255.0, 1})},
+        {80, false, "1A2B3", label85},
+        {80, false, "1A2B3C4D", label85},
+        {80, false, "", label85},
+        {80, false, "GGGGGG", label85},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.remaining << " " << c.colorizeOnlyWhenLow << " " << c.colorHex);
+        EXPECT_EQ(StatusMeterRenderer::barInk(c.remaining, c.colorizeOnlyWhenLow, c.colorHex), c.expected);
+    }
+}
+
+TEST_F(StatusMeterRendererTest, runwayTextCountsDownToTheTightestLowLimitsReset)
+{
+    const auto tight = [](double remaining, std::optional<double> resetIn) {
+        return state({reading(ProviderIdentity::codex(), 80, {window("Weekly", 20, 3600)}),
+                      reading(ProviderIdentity::claude(), remaining, {window("Weekly", 100 - remaining, resetIn)})});
+    };
+    const double day = 86400;
+    const struct
+    {
+        const char* name;
+        LimitsState limits;
+        RunwayLabel expected;
+    } cases[] = {
+        {"plenty left", tight(40, 3.4 * day), {"40%", MeterInk::label()}},
+        {"3.4 days", tight(20, 3.4 * day), {"3d", MeterInk::color(warn)}},
+        {"1.5 days round up", tight(20, 1.5 * day), {"2d", MeterInk::color(warn)}},
+        {"exactly a day", tight(20, day), {"24h", MeterInk::color(warn)}},
+        {"half an hour", tight(20, 1800), {"1h", MeterInk::color(warn)}},
+        {"already past", tight(20, -600), {"1h", MeterInk::color(warn)}},
+        {"critical", tight(9.6, 3.4 * day), {"3d", MeterInk::color(critical)}},
+        {"no reset time", tight(20, std::nullopt), {"20%", MeterInk::color(warn)}},
+        {"rounds to ten, critical", tight(9.6, std::nullopt), {"10%", MeterInk::color(critical)}},
+        {"rounds to ten, warn", tight(10.4, std::nullopt), {"10%", MeterInk::color(warn)}},
+        {"no windows", state({reading(ProviderIdentity::codex(), 20)}), {"20%", MeterInk::color(warn)}},
+        {"no reading", LimitsState::empty(), {"\u2013", MeterInk::label()}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(StatusMeterRenderer::runwayLabel(c.limits, testNow), c.expected);
+    }
+}
+
+TEST_F(StatusMeterRendererTest, stackDrawsTracksAndFillsFromTheBottomAtTwiceTheScale)
+{
+    auto noReading = limits::ProviderSnapshot::placeholder(catalogueIdentity("x", "X"), "Waiting");
+    const auto rendered = StatusMeterRenderer::render(
+        state({reading(ProviderIdentity::codex(), 0), std::move(noReading)}), MenuBarStyle::stack, true, testNow);
+    const QImage image = rendered.image.render(2, black);
+    ASSERT_EQ(image.size(), QSize(28, 36));
+    const design::Color track = black.opacity(0.18);
+    // Bar 0 at x 2…5.5: a 2.5-point critical stub at the bottom of its track.
+    expectPixel(image, 7, 30, critical);
+    expectPixel(image, 7, 10, track);
+    // Bar 1 at x 8.5…12 has no reading: track only, top to bottom.
+    expectPixel(image, 20, 30, track);
+    expectPixel(image, 20, 10, track);
+    // Between the bars and above the tracks nothing is drawn.
+    expectPixel(image, 14, 20, design::Color::black(0));
+    expectPixel(image, 7, 1, design::Color::black(0));
+}
+
+TEST_F(StatusMeterRendererTest, ringSweepsClockwiseAndShowsTheDotOnlyForTwoLowProviders)
+{
+    const auto low = [](const char* id, double r) { return reading(catalogueIdentity(id, id), r); };
+    const design::Color track = black.opacity(0.22);
+
+    // A quarter left: the arc runs from twelve to three o'clock, the left half is bare track.
+    const QImage quarter = StatusMeterRenderer::render(state({low("a", 25)}), MenuBarStyle::ring, true, testNow)
+                               .image.render(2, black);
+    expectPixel(quarter, 27, 9, warn);
+    expectPixel(quarter, 9, 9, track);
+    expectPixel(quarter, 32, 7, track.opacity(0)); // no dot
+
+    const QImage two = StatusMeterRenderer::render(state({low("a", 20), low("b", 25)}), MenuBarStyle::ring, true,
+                                                   testNow)
+                           .image.render(2, black);
+    expectPixel(two, 34, 7, critical);
+
+    const QImage oneLow = StatusMeterRenderer::render(state({low("a", 20), low("b", 25.5)}), MenuBarStyle::ring,
+                                                      true, testNow)
+                              .image.render(2, black);
+    expectPixel(oneLow, 34, 7, black.opacity(0));
+}
+
+TEST_F(StatusMeterRendererTest, quietGlyphIsDrawnInTheLabelColourItIsShownWith)
+{
+    const auto rendered = StatusMeterRenderer::quietGlyph();
+    for (const auto label : {design::Color::white(), design::Color{0.2, 0.4, 0.6, 1}}) {
+        const QImage image = rendered.image.render(2, label);
+        expectPixel(image, 18, 18, label.opacity(0.85)); // the centre dot
+        expectPixel(image, 6, 18, label.opacity(0.85));  // the circle's left edge at x 3
+        expectPixel(image, 11, 18, label.opacity(0));    // between circle and dot
+    }
+    EXPECT_EQ(rendered.image.render(1, black).size(), QSize(18, 18));
+}
+
+} // namespace
+} // namespace tarnwick::menubar

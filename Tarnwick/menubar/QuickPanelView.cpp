@@ -97,8 +97,8 @@ ui::View QuickPanelView::body(ui::Context& context) const
                                           .layoutPriority(1),
                                       ui::spacer(),
                                   }))
-            .buttonStyle(design::SednikButtonStyle::sednik(design::SednikButtonVariant::secondary,
-                                                           design::SednikButtonSize::medium, false, true));
+            .buttonStyle(design::SednikButtonStyle::sednik(
+                {.variant = design::SednikButtonVariant::secondary, .fillsWidth = true}));
 
     auto menuOpen = context.state(false);
     const std::weak_ptr<app::AppModel> weakModel = model;

@@ -3,17 +3,15 @@
 // What the host of the quick panel hands down to its views: the application model and the
 // clipboard. Both are absent by default; the panel then shows the placeholder limits and copies nothing.
 #include "app/AppModel.h"
+#include "app/AppModelKey.h"
 #include "platform/clipboard/Clipboard.h"
 
 #include <memory>
 
 namespace tarnwick::menubar {
 
-struct AppModelKey
-{
-    using Value = std::shared_ptr<app::AppModel>;
-    static Value defaultValue() { return nullptr; }
-};
+// The one key every window host fills (app/AppModelKey.h).
+using AppModelKey = app::AppModelKey;
 
 struct ClipboardKey
 {

@@ -7,11 +7,12 @@
 #include "app/CommandLine.h"
 #include "app/InstallationPolicy.h"
 #include "app/SingleInstanceLock.h"
+#include "app/shell/ProductionShell.h"
+#include "app/shell/RenderPreviewsMode.h"
 #include "platform/files/Paths.h"
 #include "platform/http/CurlHttpTransport.h"
 
 #include <QCoreApplication>
-#include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,6 +24,8 @@ extern "C" int tarnwick_application_main(int argc, char** argv)
     const std::vector<std::string> arguments(argv, argv + argc);
     platform::initializeHttpTransport();
     if (const auto status = app::runCommandLineMode(arguments))
+        return *status;
+    if (const auto status = app::runRenderPreviews(argc, argv))
         return *status;
 
     // Only the production copy keeps a second interactive instance from starting.
@@ -36,6 +39,5 @@ extern "C" int tarnwick_application_main(int argc, char** argv)
             return 0;
         }
     }
-    std::fputs("tarnwick: this build has no tray interface yet.\n", stderr);
-    return 0;
+    return app::runInteractiveApplication(argc, argv);
 }

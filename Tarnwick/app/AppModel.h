@@ -52,6 +52,8 @@ public:
     AppModel& operator=(const AppModel&) = delete;
 
     platform::Signal<> willChange;
+    // Fired by the companion settings when companion sync is switched or a new pairing code made.
+    platform::Signal<> companionSyncSettingChanged;
 
     platform::Published<tarnwick::limits::LimitsState> limits;
     platform::Published<std::shared_ptr<const analytics::AnalyticsReport>> report; // null: none saved yet

@@ -1,0 +1,49 @@
+#pragma once
+
+// The dashboard window: a top bar of 58 points with the live-limit chips on the leading side and
+// the filter, range and sync controls on the trailing side, above the dashboard view. Made once
+// by the application delegate and kept when closed.
+#include "app/AppModel.h"
+#include "design/ColorScheme.h"
+#include "design/kit/SednikHostingView.h"
+#include "platform/observe/Signal.h"
+#include "ui/HostView.h"
+
+#include <QColor>
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace tarnwick::app {
+
+class DashboardWindow : public QWidget
+{
+public:
+    static constexpr int topBarHeight = 58;
+
+    // Sized to `contentSize`, centred on the primary screen, not shown.
+    DashboardWindow(const std::shared_ptr<AppModel>& model, QSizeF contentSize);
+
+    static QColor backgroundColor(design::ColorScheme scheme);
+
+    void setAppearance(design::ColorScheme scheme, bool reduceMotion);
+    // Runs whenever the user closes the window (it is only hidden).
+    void setCloseHandler(std::function<void()> handler) { m_onClose = std::move(handler); }
+
+    ui::HostView& chips() { return *m_chips; }
+    ui::HostView& controls() { return *m_controls; }
+    design::SednikHostingView& content() { return *m_content; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    ui::HostView* m_chips;
+    ui::HostView* m_controls;
+    design::SednikHostingView* m_content;
+    std::vector<platform::Connection> m_connections;
+    std::function<void()> m_onClose;
+};
+
+} // namespace tarnwick::app

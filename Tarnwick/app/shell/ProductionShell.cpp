@@ -1,0 +1,110 @@
+#include "app/shell/ProductionShell.h"
+
+#include "app/InstallationPolicy.h"
+#include "app/ProductionServices.h"
+#include "companion/CompanionPairingCode.h"
+#include "companion/CompanionPublisher.h"
+#include "companion/CompanionSnapshotBuilder.h"
+#include "platform/defaults/JsonFileUserDefaults.h"
+#include "platform/discovery/AvahiServiceAdvertiser.h"
+#include "platform/dispatch/QtMainExecutor.h"
+#include "platform/files/Paths.h"
+#include "platform/secrets/LibsecretSecrets.h"
+#include "platform/activation/DBusActivationListener.h"
+#include "platform/appearance/PortalDesktopAppearance.h"
+#include "platform/clipboard/QtClipboard.h"
+#include "platform/login/XdgAutostartLoginItem.h"
+#include "platform/power/LogindSystemWake.h"
+#include "platform/statusitem/DesktopStatusItem.h"
+#include "platform/window/X11TaskbarListing.h"
+
+#include <QApplication>
+#include <cstdlib>
+
+namespace tarnwick::app {
+
+namespace {
+
+// The companion listener with the keyring, pairing code and advertisement it uses.
+class CompanionPublisherSync final : public CompanionSync
+{
+public:
+    CompanionPublisherSync(const std::shared_ptr<AppModel>& model, platform::MainExecutor& main,
+                           platform::UserDefaults& defaults, const platform::Clock& clock)
+        : m_pairingCode(m_secrets, defaults),
+          m_publisher(
+              [weak = std::weak_ptr<AppModel>(model)]() -> std::optional<companion::CompanionSnapshot> {
+                  if (const auto model = weak.lock())
+                      return companion::CompanionSnapshotBuilder::build(*model);
+                  return std::nullopt;
+              },
+              main, defaults, m_pairingCode, m_advertiser, clock)
+    {
+    }
+
+    void applyEnabledState() override { m_publisher.applyEnabledState(); }
+
+private:
+    platform::LibsecretSecrets m_secrets;
+    companion::CompanionPairingCode m_pairingCode;
+    platform::AvahiServiceAdvertiser m_advertiser;
+    companion::CompanionPublisher m_publisher;
+};
+
+std::string environmentValue(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+} // namespace
+
+ShellServices productionShellServices(std::shared_ptr<AppModel> model, platform::MainExecutor& main,
+                                      const platform::Clock& clock, std::vector<std::string> arguments)
+{
+    auto& defaults = platform::JsonFileUserDefaults::standard();
+    ShellServices services;
+    services.model = std::move(model);
+    services.settings = &SettingsStore::shared();
+    services.defaults = &defaults;
+    services.main = &main;
+    services.clock = &clock;
+    services.arguments = std::move(arguments);
+    services.isProductionBundle = InstallationPolicy::isProductionBundle;
+    services.makeStatusItem = [] { return std::make_unique<platform::DesktopStatusItem>(); };
+    services.loginItem = std::make_unique<platform::XdgAutostartLoginItem>(platform::Paths::fromEnvironment().configDir,
+                                                                           InstallationPolicy::productionExecutablePath());
+    services.activationListener = std::make_unique<platform::DBusActivationListener>();
+    services.systemWake = std::make_unique<platform::LogindSystemWake>();
+    services.desktopAppearance = std::make_unique<platform::PortalDesktopAppearance>();
+    services.taskbarListing = std::make_unique<platform::X11TaskbarListing>();
+    services.clipboard = std::make_shared<platform::QtClipboard>();
+    services.makeCompanionSync = [&main, &defaults, &clock](std::shared_ptr<AppModel> model) {
+        return std::make_unique<CompanionPublisherSync>(model, main, defaults, clock);
+    };
+    services.quit = [] { QCoreApplication::quit(); };
+    services.currentDesktop = environmentValue("XDG_CURRENT_DESKTOP");
+    return services;
+}
+
+int runInteractiveApplication(int& argc, char** argv)
+{
+    // Wayland clients cannot place their windows: the panel needs X11 (XWayland) where it exists.
+    if (!environmentValue("DISPLAY").empty() && environmentValue("QT_QPA_PLATFORM").empty())
+        ::setenv("QT_QPA_PLATFORM", "xcb", 1);
+    QApplication application(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    QApplication::setApplicationName(QStringLiteral("Tarnwick"));
+    QApplication::setDesktopFileName(QStringLiteral("com.quillmoor.tarnwick"));
+
+    platform::QtMainExecutor main;
+    platform::SystemClock clock;
+    const std::vector<std::string> arguments(argv, argv + argc);
+    auto model = AppModel::create(productionServices(platform::Paths::fromEnvironment(), main, clock), main, clock);
+    AppDelegate delegate(productionShellServices(model, main, clock, arguments));
+    QObject::connect(&application, &QCoreApplication::aboutToQuit, [&delegate] { delegate.terminate(); });
+    delegate.launch();
+    return application.exec();
+}
+
+} // namespace tarnwick::app

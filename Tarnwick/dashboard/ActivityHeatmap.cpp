@@ -1,0 +1,232 @@
+#include "dashboard/ActivityHeatmap.h"
+
+#include "analytics/TarnwickFormat.h"
+#include "dashboard/chart/ChartPointer.h"
+#include "dashboard/chart/PlacedLayout.h"
+#include "ui/EnvironmentValues.h"
+#include "ui/Views.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+
+namespace tarnwick::dashboard {
+namespace {
+
+using analytics::HeatmapDay;
+using design::Color;
+using design::FontWeight;
+using design::TarnwickPalette;
+namespace Format = analytics::TarnwickFormat;
+
+constexpr double cellRadius = 3.5;
+constexpr double tooltipRise = 4;
+constexpr double gridLeading = ActivityHeatmap::labelWidth + 7;
+
+ui::View heatmapTooltip(const HeatmapDay& day, const TarnwickPalette& palette, design::ColorScheme scheme)
+{
+    const bool dark = scheme == design::ColorScheme::dark;
+    const auto box = ui::Shape::roundedRectangle(8);
+    ui::View detail =
+        day.tokens != 0
+            ? ui::text(Format::money(day.apiEquivalent) + " \u00B7 " + Format::tokens(day.tokens) + " tokens")
+                  .font({.size = 10, .weight = FontWeight::medium})
+                  .foreground(palette.valueViolet)
+            : ui::text("Quiet day").font({.size = 10, .weight = FontWeight::medium}).foreground(palette.tertiary);
+    return ui::vstack({.alignment = ui::HorizontalAlignment::leading, .spacing = 2},
+                      {
+                          ui::text(Format::withPattern(day.date, "EEE, MMM d"))
+                              .font({.size = 10.5, .weight = FontWeight::bold})
+                              .foreground(palette.text),
+                          detail,
+                      })
+        .monospacedDigit()
+        .lineLimit(1)
+        .padding(ui::EdgeInsets{6, 9, 6, 9})
+        .background(box.fill(dark ? Color{0.11, 0.11, 0.13} : Color::white()))
+        .overlay(box.strokeBorder(palette.border, 1))
+        .shadow(Color::black(dark ? 0.45 : 0.2), 14, 0, 6)
+        .fixedSize();
+}
+
+} // namespace
+
+QRectF ActivityHeatmap::Geometry::cellRect(std::size_t index) const
+{
+    const auto column = static_cast<double>(index / 7);
+    const auto row = static_cast<double>(index % 7);
+    return {gridLeading + (gap + cellWidth) * column, (gap + cellHeight) * row, cellWidth, cellHeight};
+}
+
+ActivityHeatmap::Geometry ActivityHeatmap::geometry(std::size_t dayCount, QSizeF area)
+{
+    Geometry g;
+    g.weeks = std::max<int>(1, static_cast<int>((dayCount + 6) / 7));
+    const double weeks = g.weeks;
+    g.cellWidth = std::max(minimumCell, (area.width() - labelWidth - 7 - gap * (weeks - 1)) / weeks);
+    g.cellHeight = std::max(minimumCell, (area.height() - 6 * gap) / 7);
+    return g;
+}
+
+double ActivityHeatmap::lensScale(std::size_t index, std::optional<std::size_t> hovered, bool reduceMotion)
+{
+    if (!hovered)
+        return 1;
+    if (reduceMotion)
+        return index == *hovered ? 1.06 : 1;
+    const auto distance = [](std::size_t a, std::size_t b) {
+        return static_cast<double>(a > b ? a - b : b - a);
+    };
+    const double dc = distance(index / 7, *hovered / 7);
+    const double dr = distance(index % 7, *hovered % 7);
+    return 1 + 0.42 * std::exp(-(dc * dc + dr * dr) / 1.15);
+}
+
+std::optional<QPointF> ActivityHeatmap::tooltipCenter(std::size_t index, std::size_t dayCount, const Geometry& g,
+                                                      double width)
+{
+    if (index >= dayCount)
+        return std::nullopt;
+    const auto column = static_cast<double>(index / 7);
+    const auto row = index % 7;
+    double x = gridLeading + (gap + g.cellWidth) * column + 0.5 * g.cellWidth;
+    x = std::max(x, tooltipMargin);
+    x = std::min(x, width - tooltipMargin);
+    const double y = (gap + g.cellHeight) * static_cast<double>(row) + (row < 2 ? g.cellHeight + 26 : -26);
+    return QPointF(x, y);
+}
+
+std::optional<std::size_t> ActivityHeatmap::indexAt(const QPointF& location, std::size_t dayCount, const Geometry& g,
+                                                    std::optional<std::size_t> hovered, bool reduceMotion)
+{
+    if (hovered && *hovered < dayCount) {
+        const QRectF rect = g.cellRect(*hovered);
+        const double s = lensScale(*hovered, hovered, reduceMotion);
+        const QSizeF size = rect.size() * s;
+        if (QRectF(rect.center() - QPointF(size.width() / 2, size.height() / 2), size).contains(location))
+            return hovered;
+    }
+    const double x = location.x() - gridLeading;
+    const double y = location.y();
+    if (x < 0 || y < 0)
+        return std::nullopt;
+    const auto column = static_cast<std::size_t>(x / (gap + g.cellWidth));
+    const auto row = static_cast<std::size_t>(y / (gap + g.cellHeight));
+    if (row >= 7 || x - static_cast<double>(column) * (gap + g.cellWidth) > g.cellWidth ||
+        y - static_cast<double>(row) * (gap + g.cellHeight) > g.cellHeight)
+        return std::nullopt;
+    const std::size_t index = column * 7 + row;
+    if (index >= dayCount)
+        return std::nullopt;
+    return index;
+}
+
+std::string ActivityHeatmap::rowLabel(int row) const
+{
+    if (row % 2 != 0 || row < 0 || static_cast<std::size_t>(row) >= m_days.size())
+        return {};
+    return Format::withPattern(m_days[static_cast<std::size_t>(row)].date, "EEEEE");
+}
+
+Color ActivityHeatmap::heatColor(const HeatmapDay& day, const TarnwickPalette& palette, design::ColorScheme scheme)
+{
+    if (day.tokens != 0)
+        return palette.valueViolet.opacity(0.28 + 0.72 * day.intensity);
+    return scheme == design::ColorScheme::dark ? Color::white(0.09) : Color::black(0.07);
+}
+
+std::string ActivityHeatmap::accessibilityValue() const
+{
+    const auto active = std::count_if(m_days.begin(), m_days.end(), [](const HeatmapDay& d) { return d.tokens != 0; });
+    return std::to_string(active) + " active days";
+}
+
+std::pair<std::string, std::string> ActivityHeatmap::monthLabels() const
+{
+    if (m_days.empty())
+        return {};
+    return {Format::withPattern(m_days.front().date, "MMM"), Format::withPattern(m_days.back().date, "MMM")};
+}
+
+ui::View ActivityHeatmap::body(ui::Context& context) const
+{
+    const auto scheme = context.get<ui::ColorSchemeKey>();
+    const bool reduceMotion = context.get<ui::ReduceMotionKey>();
+    const auto palette = TarnwickPalette::resolve(scheme);
+    auto hover = context.state<std::optional<std::size_t>>(std::nullopt);
+    const auto hovered = hover.get();
+    auto self = std::make_shared<const ActivityHeatmap>(*this);
+
+    auto area = ui::geometryReader([self, hover, hovered, reduceMotion, palette, scheme](const ui::GeometryProxy& proxy) {
+        const auto& days = self->m_days;
+        const Geometry g = geometry(days.size(), proxy.size);
+        std::vector<ui::View> children;
+        std::vector<chart::PlacedLayout::Placement> placements;
+        auto add = [&](ui::View view, chart::PlacedLayout::Placement placement) {
+            children.push_back(std::move(view));
+            placements.push_back(placement);
+        };
+        for (int row = 0; row < 7; ++row)
+            add(ui::text(self->rowLabel(row))
+                    .font({.size = 9})
+                    .foreground(palette.tertiary)
+                    .lineLimit(1)
+                    .frame({.width = labelWidth, .height = g.cellHeight, .alignment = ui::Alignment::leading}),
+                {{0, (gap + g.cellHeight) * row}, ui::UnitPoint::topLeading, {}});
+
+        const auto cellShape = ui::Shape::roundedRectangle(cellRadius);
+        auto placeCell = [&](std::size_t i, ui::View cell) {
+            const QRectF rect = g.cellRect(i);
+            const double s = lensScale(i, hovered, reduceMotion);
+            add(std::move(cell).id(ui::IdKey(days[i].day)),
+                {rect.center(), ui::UnitPoint::center, {rect.width() * s, rect.height() * s}});
+        };
+        const bool hasHovered = hovered && *hovered < days.size();
+        for (std::size_t i = 0; i < days.size(); ++i)
+            if (!hasHovered || i != *hovered)
+                placeCell(i, cellShape.fill(heatColor(days[i], palette, scheme)));
+        // The hovered cell last, so that it and its glow lie over its magnified neighbours.
+        if (hasHovered)
+            placeCell(*hovered, ui::zstack({cellShape.fill(heatColor(days[*hovered], palette, scheme)),
+                                            cellShape.fill(Color::white(0.16))})
+                                    .shadow(palette.valueViolet.opacity(0.5), 9));
+
+        add(chart::trackPointer(
+                [hover, g, count = days.size(), reduceMotion](const QPointF& location) {
+                    hover.set(indexAt(location, count, g, hover.get(), reduceMotion));
+                },
+                [hover] { hover.set(std::nullopt); }),
+            {{0, 0}, ui::UnitPoint::topLeading, ui::ProposedSize::of(proxy.size)});
+
+        const auto center = hovered ? tooltipCenter(*hovered, days.size(), g, proxy.size.width()) : std::nullopt;
+        add(ui::when(center.has_value(),
+                     center ? heatmapTooltip(days[*hovered], palette, scheme)
+                                  .allowsHitTesting(false)
+                                  .transition(ui::Transition::opacity().combined(ui::Transition::offset(0, tooltipRise)))
+                            : ui::View()),
+            {center.value_or(QPointF()), ui::UnitPoint::center, {}});
+        return ui::layout(std::make_shared<chart::PlacedLayout>(std::move(placements), proxy.size), std::move(children));
+    });
+
+    const auto [firstMonth, lastMonth] = monthLabels();
+    const std::optional<ui::Animation> animation =
+        reduceMotion ? std::nullopt : std::optional(ui::Animation::spring(0.28, 0.62));
+    return ui::vstack({.alignment = ui::HorizontalAlignment::leading, .spacing = 9},
+                      {
+                          area.frame({.minHeight = minimumHeight, .maxHeight = ui::infinity}),
+                          ui::hstack({ui::text(firstMonth), ui::spacer(), ui::text(lastMonth)})
+                              .font({.size = 9})
+                              .foreground(palette.tertiary)
+                              .lineLimit(1)
+                              .padding(ui::Edges::leading, gridLeading),
+                      })
+        .animation(animation, hovered.value_or(static_cast<std::size_t>(-1)));
+}
+
+ui::View activityHeatmap(std::vector<analytics::HeatmapDay> days)
+{
+    return ui::component(ActivityHeatmap(std::move(days)));
+}
+
+} // namespace tarnwick::dashboard

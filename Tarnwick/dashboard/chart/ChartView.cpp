@@ -1,0 +1,266 @@
+#include "dashboard/chart/ChartView.h"
+
+#include "design/QtConversion.h"
+#include "dashboard/chart/PlacedLayout.h"
+#include "ui/Views.h"
+
+#include <QFontMetricsF>
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <memory>
+
+namespace tarnwick::dashboard::chart {
+namespace {
+
+constexpr double valueLabelGap = 6; // between a value label and the plot
+constexpr double dateLabelGap = 4;  // between the plot and the date labels
+constexpr double dateLabelInset = 2;
+constexpr double dateLabelSpacing = 8;
+
+design::FontDescription labelFont()
+{
+    return {.size = ChartGeometry::labelFontSize};
+}
+
+struct Extent
+{
+    double lowValue = std::numeric_limits<double>::infinity();
+    double highValue = -std::numeric_limits<double>::infinity();
+    platform::Date firstDate{std::numeric_limits<double>::infinity()};
+    platform::Date lastDate{-std::numeric_limits<double>::infinity()};
+
+    void addDate(platform::Date date)
+    {
+        if (!std::isfinite(date.sinceReference))
+            return;
+        firstDate = std::min(firstDate, date);
+        lastDate = std::max(lastDate, date);
+    }
+    void add(const ChartPoint& point)
+    {
+        addDate(point.date);
+        if (std::isfinite(point.value)) {
+            lowValue = std::min(lowValue, point.value);
+            highValue = std::max(highValue, point.value);
+        }
+    }
+};
+
+Extent extentOf(const std::vector<ChartMark>& marks)
+{
+    Extent extent;
+    for (const auto& mark : marks) {
+        if (const auto* area = std::get_if<AreaMark>(&mark))
+            for (const auto& p : area->points)
+                extent.add(p);
+        else if (const auto* line = std::get_if<LineMark>(&mark))
+            for (const auto& p : line->points)
+                extent.add(p);
+        else if (const auto* point = std::get_if<PointMark>(&mark))
+            extent.add(point->point);
+        else if (const auto* rule = std::get_if<RuleMark>(&mark))
+            extent.addDate(rule->date);
+    }
+    return extent;
+}
+
+double textWidth(const QFontMetricsF& metrics, const std::string& text)
+{
+    return metrics.horizontalAdvance(QString::fromStdString(text));
+}
+
+// Plotted points as fractions of the plot frame (0 leading/top, 1 trailing/bottom), so that a
+// path is built for whatever rectangle the mark view is given.
+std::shared_ptr<const std::vector<QPointF>> unitPoints(const std::vector<ChartPoint>& points, const ChartGeometry& g)
+{
+    auto result = std::make_shared<std::vector<QPointF>>();
+    result->reserve(points.size());
+    const double w = std::max(g.plot.width(), 1e-9);
+    const double h = std::max(g.plot.height(), 1e-9);
+    for (const auto& p : points) {
+        if (!std::isfinite(p.value) || !std::isfinite(p.date.sinceReference))
+            continue;
+        result->emplace_back((g.dates.position(p.date) - g.plot.left()) / w, (g.values.position(p.value) - g.plot.top()) / h);
+    }
+    return result;
+}
+
+std::vector<QPointF> inRect(const std::vector<QPointF>& unit, const QRectF& rect)
+{
+    std::vector<QPointF> points;
+    points.reserve(unit.size());
+    for (const auto& u : unit)
+        points.emplace_back(rect.left() + u.x() * rect.width(), rect.top() + u.y() * rect.height());
+    return points;
+}
+
+bool isEmpty(const ChartMark& mark)
+{
+    if (const auto* area = std::get_if<AreaMark>(&mark))
+        return area->points.empty();
+    if (const auto* line = std::get_if<LineMark>(&mark))
+        return line->points.empty();
+    return false;
+}
+
+ui::View markView(const ChartMark& mark, const ChartGeometry& g)
+{
+    if (const auto* area = std::get_if<AreaMark>(&mark)) {
+        auto unit = unitPoints(area->points, g);
+        const double h = std::max(g.plot.height(), 1e-9);
+        const double baseline = (g.values.position(std::clamp(0.0, g.values.domainLower, g.values.domainUpper)) - g.plot.top()) / h;
+        auto interpolation = area->interpolation;
+        return ui::Shape::path([unit, baseline, interpolation](const QRectF& rect) {
+                   return areaPath(inRect(*unit, rect), rect.top() + baseline * rect.height(), interpolation);
+               })
+            .fill(area->fill);
+    }
+    if (const auto* line = std::get_if<LineMark>(&mark)) {
+        auto unit = unitPoints(line->points, g);
+        auto interpolation = line->interpolation;
+        return ui::Shape::path([unit, interpolation](const QRectF& rect) { return linePath(inRect(*unit, rect), interpolation); })
+            .stroke(line->stroke, line->style);
+    }
+    if (const auto* rule = std::get_if<RuleMark>(&mark)) {
+        const double x = (g.dates.position(rule->date) - g.plot.left()) / std::max(g.plot.width(), 1e-9);
+        return ui::Shape::path([x](const QRectF& rect) {
+                   QPainterPath path;
+                   const double at = rect.left() + x * rect.width();
+                   path.moveTo(at, rect.top());
+                   path.lineTo(at, rect.bottom());
+                   return path;
+               })
+            .stroke(rule->stroke, rule->style);
+    }
+    const auto& point = std::get<PointMark>(mark);
+    auto unit = unitPoints({point.point}, g);
+    const double radius = std::sqrt(std::max(point.symbolSize, 0.0) / M_PI);
+    return ui::Shape::path([unit, radius](const QRectF& rect) {
+               QPainterPath path;
+               for (const auto& p : inRect(*unit, rect))
+                   path.addEllipse(p, radius, radius);
+               return path;
+           })
+        .fill(point.fill);
+}
+
+ui::View gridLine(const GridLines& grid)
+{
+    return ui::Shape::path([](const QRectF& rect) {
+               QPainterPath path;
+               path.moveTo(rect.left(), rect.center().y());
+               path.lineTo(rect.right(), rect.center().y());
+               return path;
+           })
+        .stroke(grid.paint, grid.style);
+}
+
+} // namespace
+
+std::optional<platform::Date> ChartGeometry::date(double xFromPlotLeading) const
+{
+    if (!hasDates || !std::isfinite(xFromPlotLeading) || xFromPlotLeading < 0 || xFromPlotLeading > plot.width())
+        return std::nullopt;
+    return dates.date(plot.left() + xFromPlotLeading);
+}
+
+ChartGeometry chartGeometry(const ChartContent& content, QSizeF size)
+{
+    ChartGeometry g;
+    const Extent extent = extentOf(content.marks);
+    const QFontMetricsF metrics(design::toQFont(labelFont()));
+    const double labelHeight = metrics.height();
+
+    // Values: the given domain, or zero (or below) up to the next round value above the data.
+    double low = 0;
+    double high = 1;
+    if (content.valueDomain) {
+        low = content.valueDomain->first;
+        high = content.valueDomain->second;
+    } else if (std::isfinite(extent.highValue)) {
+        low = std::min(0.0, extent.lowValue);
+        high = extent.highValue > low ? niceUpperBound(low, extent.highValue, content.valueAxis.desiredCount) : low + 1;
+    }
+    if (content.valueAxis.visible) {
+        g.valueTicks = valueTicks(low, high, content.valueAxis.desiredCount);
+        for (double v : g.valueTicks)
+            g.valueLabels.push_back(content.valueAxis.label ? content.valueAxis.label(v) : compactMoneyAxisLabel(v));
+    }
+    double labelWidth = 0;
+    for (const auto& label : g.valueLabels)
+        labelWidth = std::max(labelWidth, textWidth(metrics, label));
+
+    // Dates: first to last, widened by half a day either side around a single day.
+    g.hasDates = extent.firstDate.sinceReference <= extent.lastDate.sinceReference;
+    platform::Date first = g.hasDates ? extent.firstDate : platform::Date{0};
+    platform::Date last = g.hasDates ? extent.lastDate : platform::Date{86400};
+    if (!(last > first)) {
+        first = first.adding(-43200);
+        last = last.adding(43200);
+    }
+
+    const double left = content.valueAxis.visible ? std::ceil(labelWidth) + valueLabelGap : 0;
+    const double top = content.valueAxis.visible ? std::ceil(labelHeight / 2) : 1;
+    const double bottom = content.dateAxis.visible ? std::ceil(labelHeight) + dateLabelGap : 1;
+    const double right = 2;
+    g.plot = QRectF(left, top, std::max(size.width() - left - right, 1.0), std::max(size.height() - top - bottom, 1.0));
+    g.dates = {first, last, g.plot.left(), g.plot.right()};
+    g.values = {low, high, g.plot.bottom(), g.plot.top()};
+
+    if (content.dateAxis.visible && g.hasDates) {
+        // Labels start just after their mark; one that would run past the chart or into the one
+        // before it is left out.
+        double end = -std::numeric_limits<double>::infinity();
+        for (auto& tick : dateTicks(first, last, content.dateAxis.desiredCount)) {
+            const double x = g.dates.position(tick.date) + dateLabelInset;
+            const double w = textWidth(metrics, tick.label);
+            if (x < end + dateLabelSpacing || x + w > size.width())
+                continue;
+            end = x + w;
+            g.dateTicks.push_back(std::move(tick));
+        }
+    }
+    return g;
+}
+
+ui::View chartView(ChartContent content, std::function<ui::View(const ChartGeometry&)> overlay)
+{
+    auto shared = std::make_shared<const ChartContent>(std::move(content));
+    return ui::geometryReader([shared, overlay = std::move(overlay)](const ui::GeometryProxy& proxy) {
+        const auto& content = *shared;
+        const ChartGeometry g = chartGeometry(content, proxy.size);
+        std::vector<ui::View> children;
+        std::vector<PlacedLayout::Placement> placements;
+        auto add = [&](ui::View view, PlacedLayout::Placement placement) {
+            children.push_back(std::move(view));
+            placements.push_back(placement);
+        };
+        const ui::ProposedSize plotSize = ui::ProposedSize::of(g.plot.size());
+
+        if (content.valueAxis.grid)
+            for (double v : g.valueTicks) {
+                const double y = g.values.position(v);
+                add(gridLine(*content.valueAxis.grid), {{g.plot.left(), y}, ui::UnitPoint::leading, {g.plot.width(), 2.0}});
+            }
+        for (const auto& mark : content.marks)
+            if (!isEmpty(mark))
+                add(markView(mark, g), {g.plot.topLeft(), ui::UnitPoint::topLeading, plotSize});
+        for (std::size_t i = 0; i < g.valueLabels.size(); ++i)
+            add(ui::text(g.valueLabels[i])
+                    .font(labelFont())
+                    .monospacedDigit()
+                    .foreground(content.valueAxis.labelPaint)
+                    .lineLimit(1)
+                    .fixedSize(),
+                {{g.plot.left() - valueLabelGap, g.values.position(g.valueTicks[i])}, ui::UnitPoint::trailing, {}});
+        for (const auto& tick : g.dateTicks)
+            add(ui::text(tick.label).font(labelFont()).foreground(content.dateAxis.labelPaint).lineLimit(1).fixedSize(),
+                {{g.dates.position(tick.date) + dateLabelInset, g.plot.bottom() + dateLabelGap}, ui::UnitPoint::topLeading, {}});
+        if (overlay)
+            add(overlay(g), {{0, 0}, ui::UnitPoint::topLeading, ui::ProposedSize::of(proxy.size)});
+        return ui::layout(std::make_shared<PlacedLayout>(std::move(placements), proxy.size), std::move(children));
+    });
+}
+
+} // namespace tarnwick::dashboard::chart

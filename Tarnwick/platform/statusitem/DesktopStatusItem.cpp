@@ -1,0 +1,118 @@
+#include "platform/statusitem/DesktopStatusItem.h"
+
+#include "platform/statusitem/StatusNotifierItem.h"
+#include "platform/statusitem/SystemTrayStatusItem.h"
+
+namespace tarnwick::platform {
+
+struct DesktopStatusItem::State
+{
+    StatusNotifierItem notifierItem;
+    std::unique_ptr<SystemTrayStatusItem> trayIcon;
+    StatusImage oneX;
+    StatusImage twoX;
+    std::string toolTip;
+    std::string title;
+    bool visible = true;
+    ClickHandler onClick;
+    FormHandler onForm;
+    StatusItemForm form = StatusItemForm::none;
+
+    void apply(StatusItem& item) const
+    {
+        item.setImage(oneX, twoX);
+        item.setToolTip(toolTip);
+        item.setTitle(title);
+        item.setVisible(visible);
+    }
+
+    template <class Change>
+    void forEachShown(const Change& change)
+    {
+        change(notifierItem);
+        if (trayIcon)
+            change(*trayIcon);
+    }
+
+    // Called when the notifier item's registration changes.
+    void chooseForm()
+    {
+        StatusItemForm next = notifierItem.form();
+        if (next == StatusItemForm::statusNotifierItem) {
+            trayIcon.reset();
+        } else if (SystemTrayStatusItem::isAvailableHere()) {
+            if (!trayIcon) {
+                trayIcon = std::make_unique<SystemTrayStatusItem>();
+                apply(*trayIcon);
+                trayIcon->setClickHandler([this](const StatusClick& click) {
+                    if (onClick)
+                        onClick(click);
+                });
+            }
+            next = StatusItemForm::systemTray;
+        } else {
+            trayIcon.reset();
+        }
+        if (next == form)
+            return;
+        form = next;
+        if (onForm)
+            onForm(form);
+    }
+};
+
+DesktopStatusItem::DesktopStatusItem() : m_state(std::make_unique<State>())
+{
+    State* state = m_state.get();
+    state->notifierItem.setClickHandler([state](const StatusClick& click) {
+        if (state->onClick)
+            state->onClick(click);
+    });
+    // Until the notifier item has settled the form stays none, so that a desktop with a watcher
+    // never sees the toolkit's icon come and go.
+    state->notifierItem.setFormHandler([state](StatusItemForm) { state->chooseForm(); });
+}
+
+DesktopStatusItem::~DesktopStatusItem() = default;
+
+void DesktopStatusItem::setImage(const StatusImage& oneX, const StatusImage& twoX)
+{
+    m_state->oneX = oneX;
+    m_state->twoX = twoX;
+    m_state->forEachShown([&](StatusItem& item) { item.setImage(oneX, twoX); });
+}
+
+void DesktopStatusItem::setToolTip(const std::string& text)
+{
+    m_state->toolTip = text;
+    m_state->forEachShown([&](StatusItem& item) { item.setToolTip(text); });
+}
+
+void DesktopStatusItem::setTitle(const std::string& title)
+{
+    m_state->title = title;
+    m_state->forEachShown([&](StatusItem& item) { item.setTitle(title); });
+}
+
+void DesktopStatusItem::setVisible(bool visible)
+{
+    m_state->visible = visible;
+    m_state->forEachShown([&](StatusItem& item) { item.setVisible(visible); });
+}
+
+StatusItemForm DesktopStatusItem::form() const
+{
+    return m_state->form;
+}
+
+void DesktopStatusItem::setClickHandler(ClickHandler handler)
+{
+    m_state->onClick = std::move(handler);
+}
+
+void DesktopStatusItem::setFormHandler(FormHandler handler)
+{
+    m_state->onForm = std::move(handler);
+}
+
+} // namespace tarnwick::platform

@@ -1,0 +1,33 @@
+#pragma once
+
+// The tray icon in whatever form this desktop offers: our StatusNotifierItem while a watcher
+// is on the session bus, else the toolkit's tray icon when the desktop has a tray, else none (the
+// item keeps what it is given and shows it once a tray appears). Needs the widgets application.
+#include "platform/statusitem/StatusItem.h"
+
+#include <memory>
+
+namespace tarnwick::platform {
+
+class DesktopStatusItem final : public StatusItem
+{
+public:
+    DesktopStatusItem();
+    ~DesktopStatusItem() override;
+    DesktopStatusItem(const DesktopStatusItem&) = delete;
+    DesktopStatusItem& operator=(const DesktopStatusItem&) = delete;
+
+    void setImage(const StatusImage& oneX, const StatusImage& twoX) override;
+    void setToolTip(const std::string& text) override;
+    void setTitle(const std::string& title) override;
+    void setVisible(bool visible) override;
+    StatusItemForm form() const override;
+    void setClickHandler(ClickHandler handler) override;
+    void setFormHandler(FormHandler handler) override;
+
+private:
+    struct State;
+    std::unique_ptr<State> m_state;
+};
+
+} // namespace tarnwick::platform

@@ -1,0 +1,65 @@
+#pragma once
+
+// The program's icon in the desktop's tray: the meter picture, a tooltip, the runway title
+// beside it where the tray shows one, and the clicks on it. Owned by the application delegate;
+// every member runs on the main thread. When no tray exists on this desktop the item keeps what
+// it is given and shows it as soon as a tray appears.
+#include "platform/statusitem/StatusImage.h"
+
+#include <functional>
+#include <string>
+
+namespace tarnwick::platform {
+
+struct StatusClick
+{
+    enum class Button
+    {
+        left,
+        right,
+    };
+    Button button = Button::left;
+    // Where the click happened, in the GUI's screen coordinates (device-independent pixels, y
+    // growing downwards): the place the quick panel opens next to.
+    int x = 0;
+    int y = 0;
+
+    bool operator==(const StatusClick&) const = default;
+};
+
+// How the item currently shows.
+enum class StatusItemForm
+{
+    statusNotifierItem, // our own item, shown by the tray host on the session bus
+    systemTray,         // the toolkit's tray icon, for trays without such a host
+    none,               // no tray on this desktop
+};
+
+class StatusItem
+{
+public:
+    using ClickHandler = std::function<void(const StatusClick&)>;
+    using FormHandler = std::function<void(StatusItemForm)>;
+
+    virtual ~StatusItem() = default;
+
+    // The meter at 1× and at 2× (the same size in points). Trays show square icons: the picture
+    // is drawn centred into the tray's square, scaled down to fit.
+    virtual void setImage(const StatusImage& oneX, const StatusImage& twoX) = 0;
+    // Lines joined by "\n"; empty for none.
+    virtual void setToolTip(const std::string& text) = 0;
+    // The runway title shown beside the icon by trays that show labels; empty for none.
+    virtual void setTitle(const std::string& title) = 0;
+    // Shown or hidden in the tray; a new item is visible.
+    virtual void setVisible(bool visible) = 0;
+
+    virtual StatusItemForm form() const = 0;
+    bool isAvailable() const { return form() != StatusItemForm::none; }
+
+    // Called for every left or right click on the icon.
+    virtual void setClickHandler(ClickHandler handler) = 0;
+    // Called when the tray appears, goes away or changes its kind.
+    virtual void setFormHandler(FormHandler handler) = 0;
+};
+
+} // namespace tarnwick::platform

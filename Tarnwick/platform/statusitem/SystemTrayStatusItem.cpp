@@ -1,0 +1,76 @@
+#include "platform/statusitem/SystemTrayStatusItem.h"
+
+#include "platform/statusitem/TrayIconImage.h"
+
+#include <QCursor>
+#include <QIcon>
+#include <QPixmap>
+#include <QSystemTrayIcon>
+
+namespace tarnwick::platform {
+
+struct SystemTrayStatusItem::State
+{
+    QSystemTrayIcon icon;
+    ClickHandler onClick;
+    bool visible = true;
+};
+
+SystemTrayStatusItem::SystemTrayStatusItem() : m_state(std::make_unique<State>())
+{
+    m_state->icon.setIcon(QIcon::fromTheme(QStringLiteral("com.quillmoor.tarnwick")));
+    QObject::connect(&m_state->icon, &QSystemTrayIcon::activated, &m_state->icon,
+                     [state = m_state.get()](QSystemTrayIcon::ActivationReason reason) {
+                         if (!state->onClick)
+                             return;
+                         const QPoint at = QCursor::pos();
+                         if (reason == QSystemTrayIcon::Trigger)
+                             state->onClick({StatusClick::Button::left, at.x(), at.y()});
+                         else if (reason == QSystemTrayIcon::Context)
+                             state->onClick({StatusClick::Button::right, at.x(), at.y()});
+                     });
+    m_state->icon.show();
+}
+
+SystemTrayStatusItem::~SystemTrayStatusItem() = default;
+
+bool SystemTrayStatusItem::isAvailableHere()
+{
+    return QSystemTrayIcon::isSystemTrayAvailable();
+}
+
+void SystemTrayStatusItem::setImage(const StatusImage& oneX, const StatusImage& twoX)
+{
+    QIcon icon;
+    for (const QImage& square : trayIconSquares(oneX, twoX))
+        icon.addPixmap(QPixmap::fromImage(square));
+    if (!icon.isNull())
+        m_state->icon.setIcon(icon);
+}
+
+void SystemTrayStatusItem::setToolTip(const std::string& text)
+{
+    m_state->icon.setToolTip(QString::fromStdString(text));
+}
+
+void SystemTrayStatusItem::setTitle(const std::string&) {}
+
+void SystemTrayStatusItem::setVisible(bool visible)
+{
+    m_state->visible = visible;
+    m_state->icon.setVisible(visible);
+}
+
+StatusItemForm SystemTrayStatusItem::form() const
+{
+    return StatusItemForm::systemTray;
+}
+
+void SystemTrayStatusItem::setClickHandler(ClickHandler handler)
+{
+    m_state->onClick = std::move(handler);
+}
+
+void SystemTrayStatusItem::setFormHandler(FormHandler) {}
+
+} // namespace tarnwick::platform

@@ -1,0 +1,36 @@
+#pragma once
+
+// The toolkit's tray icon (QSystemTrayIcon), for desktops whose tray has no StatusNotifierItem
+// host. Trigger is a left click and Context a right click, both placed at the pointer. The tray
+// shows no title beside the icon. Needs the widgets application.
+#include "platform/statusitem/StatusItem.h"
+
+#include <memory>
+
+namespace tarnwick::platform {
+
+class SystemTrayStatusItem final : public StatusItem
+{
+public:
+    SystemTrayStatusItem();
+    ~SystemTrayStatusItem() override;
+    SystemTrayStatusItem(const SystemTrayStatusItem&) = delete;
+    SystemTrayStatusItem& operator=(const SystemTrayStatusItem&) = delete;
+
+    // Whether this desktop has such a tray now.
+    static bool isAvailableHere();
+
+    void setImage(const StatusImage& oneX, const StatusImage& twoX) override;
+    void setToolTip(const std::string& text) override;
+    void setTitle(const std::string& title) override;
+    void setVisible(bool visible) override;
+    StatusItemForm form() const override;
+    void setClickHandler(ClickHandler handler) override;
+    void setFormHandler(FormHandler handler) override;
+
+private:
+    struct State;
+    std::unique_ptr<State> m_state;
+};
+
+} // namespace tarnwick::platform

@@ -1,0 +1,57 @@
+#pragma once
+
+// A tray icon that keeps what it is given; tests click it and change its form.
+#include "platform/statusitem/StatusItem.h"
+
+#include <string>
+#include <utility>
+
+namespace tarnwick::testing {
+
+class FakeStatusItem final : public platform::StatusItem
+{
+public:
+    explicit FakeStatusItem(platform::StatusItemForm form = platform::StatusItemForm::statusNotifierItem)
+        : currentForm(form)
+    {
+    }
+
+    void setImage(const platform::StatusImage& oneX, const platform::StatusImage& twoX) override
+    {
+        image = oneX;
+        image2x = twoX;
+        ++imageUpdates;
+    }
+    void setToolTip(const std::string& text) override { toolTip = text; }
+    void setTitle(const std::string& text) override { title = text; }
+    void setVisible(bool value) override { visible = value; }
+    platform::StatusItemForm form() const override { return currentForm; }
+    void setClickHandler(ClickHandler handler) override { m_onClick = std::move(handler); }
+    void setFormHandler(FormHandler handler) override { m_onForm = std::move(handler); }
+
+    void click(platform::StatusClick::Button button, int x, int y)
+    {
+        if (m_onClick)
+            m_onClick({button, x, y});
+    }
+    void changeForm(platform::StatusItemForm form)
+    {
+        currentForm = form;
+        if (m_onForm)
+            m_onForm(form);
+    }
+
+    platform::StatusImage image;
+    platform::StatusImage image2x;
+    int imageUpdates = 0;
+    std::string toolTip;
+    std::string title;
+    bool visible = true;
+    platform::StatusItemForm currentForm;
+
+private:
+    ClickHandler m_onClick;
+    FormHandler m_onForm;
+};
+
+} // namespace tarnwick::testing

@@ -111,7 +111,8 @@ ui::View QuickPanelView::body(ui::Context& context) const
         .alignment = ui::HorizontalAlignment::trailing,
         .trigger = ui::button([menuOpen] { menuOpen.set(!menuOpen.get()); }, ui::symbol("ellipsis.circle"))
                        .buttonStyle(nullptr)
-                       .frame({.width = 26}),
+                       .frame({.width = 26})
+                       .id(overflowTriggerId),
         .content = ui::group({
             menuItem("Open Codex Usage Page",
                      [close, weakModel] {

@@ -35,6 +35,7 @@ struct QuickPanelView
     static constexpr double width = 372;
     static constexpr double quietRemaining = 75; // percent left at or above which a provider is quiet
     static constexpr const char* shortcutHint = "Ctrl+D";
+    static constexpr const char* overflowTriggerId = "quick-panel-more";
 
     std::function<void()> openDashboard;
     std::function<void()> openSettings;

@@ -5,8 +5,11 @@
 #include "design/TarnwickStyle.h"
 #include "limits/WholePercent.h"
 #include "platform/clock/Clock.h"
+#include "ui/DisplayListPainter.h"
+#include "ui/RenderCache.h"
+#include "ui/RenderToImage.h"
+#include "ui/Views.h"
 
-#include <QFontMetricsF>
 #include <QPainterPath>
 #include <algorithm>
 #include <cmath>
@@ -184,11 +187,13 @@ StatusMeterRenderer::Rendered StatusMeterRenderer::ring(const limits::LimitsStat
     const bool dot = lowCount >= 2;
     MeterImage image{QSizeF(20, imageHeight), false, [=](QPainter& painter, const design::Color& label) {
                          const double radius = 6.5;
+                         const double half = 2.4 / 2;
                          const QRectF circle = fromBottomLeft(9 - radius, 9 - radius, 2 * radius, 2 * radius);
-                         QPen track(qColor(MeterInk::label(0.22), label), 2.4);
-                         painter.setPen(track);
-                         painter.setBrush(Qt::NoBrush);
-                         painter.drawEllipse(circle);
+                         // The track as the band between two circles: filling it is cheaper than stroking.
+                         QPainterPath track;
+                         track.addEllipse(circle.adjusted(-half, -half, half, half));
+                         track.addEllipse(circle.adjusted(half, half, -half, -half));
+                         painter.fillPath(track, qColor(MeterInk::label(0.22), label));
                          if (sweep) {
                              // From twelve o'clock clockwise: Qt's angles turn counter-clockwise as seen.
                              QPainterPath arc;
@@ -210,18 +215,24 @@ StatusMeterRenderer::Rendered StatusMeterRenderer::ring(const limits::LimitsStat
 StatusMeterRenderer::Rendered StatusMeterRenderer::runway(const limits::LimitsState& state, platform::Date now)
 {
     const RunwayLabel label = runwayLabel(state, now);
-    const QFont font = design::toQFont(runwayFont());
-    const QFontMetricsF metrics(font);
-    const QString text = QString::fromStdString(label.text);
-    const double w = metrics.horizontalAdvance(text);
-    const double h = metrics.height();
+    // Set by the view layer's text engine, so the figures have the same face and digit cells as
+    // the panel's.
+    const auto textView = [text = label.text](const design::Color& color) {
+        return ui::text(text).font(runwayFont()).monospacedDigit().foreground(color).lineLimit(1).fixedSize();
+    };
+    const QSizeF measured = ui::renderToDisplayList(textView(design::Color::black())).size;
+    const double w = measured.width();
+    const double h = measured.height();
     const double width = std::ceil(w) + 4;
     MeterImage image{QSizeF(width, imageHeight), false,
                      [=, ink = label.ink](QPainter& painter, const design::Color& labelColor) {
-                         painter.setFont(font);
-                         painter.setPen(qColor(ink, labelColor));
+                         const auto drawn = ui::renderToDisplayList(textView(ink.resolve(labelColor)));
                          const QRectF box = fromBottomLeft(2, (imageHeight - h) / 2, w, h);
-                         painter.drawText(QPointF(box.left(), box.top() + metrics.ascent()), text);
+                         ui::RenderCache cache;
+                         painter.save();
+                         painter.translate(box.topLeft());
+                         ui::paintDisplayList(painter, drawn.list, cache);
+                         painter.restore();
                      }};
     return {std::move(image), width + 6};
 }

@@ -127,7 +127,8 @@ TEST_F(QuickPanelViewTest, dashboardButtonAndOverflowMenuRunTheirActions)
     EXPECT_EQ(dashboardOpened, 1);
 
     const QRectF panel(QPointF(0, 0), scene.size());
-    const QPointF trigger(panel.right() - 14 - 13, panel.bottom() - 29);
+    const QPointF trigger = scene.frameOf(QuickPanelView::overflowTriggerId)->center();
+    EXPECT_EQ(trigger.x(), panel.right() - 14 - 13);
     const struct
     {
         const char* item;
@@ -148,6 +149,9 @@ TEST_F(QuickPanelViewTest, dashboardButtonAndOverflowMenuRunTheirActions)
         // The menu opens upwards, inside the panel.
         EXPECT_GE(drawn->frame.top(), 0);
         EXPECT_LT(drawn->frame.bottom(), panel.bottom() - 40);
+        // Its last row ends (6 of row padding and 4 of panel padding) 4 points above the trigger.
+        const double menuBottom = scene.displayList().text("Quit Tarnwick")->frame.bottom() + 10;
+        EXPECT_NEAR(menuBottom, scene.frameOf(QuickPanelView::overflowTriggerId)->top() - 4, 1);
         tap(drawn->frame.center());
         EXPECT_TRUE(item.happened());
         EXPECT_FALSE(drawsText(item.item)); // closed again

@@ -1,7 +1,9 @@
 #include "PanelScene.h"
+#include "design/QtConversion.h"
 #include "menubar/StatusMeterRenderer.h"
 
 #include <QColor>
+#include <QPainter>
 #include <cmath>
 
 namespace tarnwick::menubar {
@@ -187,6 +189,32 @@ TEST_F(StatusMeterRendererTest, quietGlyphIsDrawnInTheLabelColourItIsShownWith)
         expectPixel(image, 11, 18, label.opacity(0));    // between circle and dot
     }
     EXPECT_EQ(rendered.image.render(1, black).size(), QSize(18, 18));
+}
+
+TEST_F(StatusMeterRendererTest, everyStyleOnBothPanelColoursAsArtefact)
+{
+    // Codex plenty, Claude low with a reset in two days, a catalogue provider critical.
+    const LimitsState sample = state({reading(ProviderIdentity::codex(), 64),
+                                      reading(ProviderIdentity::claude(), 18, {window("Weekly", 82, 2 * 86400)}),
+                                      reading(catalogueIdentity("x", "X"), 8)});
+    const double scale = 4;
+    QImage sheet(int(4 * 40 * scale), int(2 * 24 * scale), QImage::Format_ARGB32_Premultiplied);
+    sheet.fill(Qt::transparent);
+    QPainter painter(&sheet);
+    const design::Color panels[] = {{0.12, 0.12, 0.13, 1}, {0.93, 0.93, 0.94, 1}};
+    const design::Color labels[] = {design::Color::white(), black};
+    for (int row = 0; row < 2; ++row) {
+        painter.fillRect(QRectF(0, row * 24 * scale, sheet.width(), 24 * scale), design::toQColor(panels[row]));
+        for (std::size_t i = 0; i < app::allMenuBarStyles.size(); ++i) {
+            const auto rendered = StatusMeterRenderer::render(sample, app::allMenuBarStyles[i], true, testNow);
+            const QImage image = rendered.image.render(scale, labels[row]);
+            EXPECT_EQ(image.height(), int(18 * scale));
+            painter.drawImage(QPointF(double(i) * 40 * scale + 4 * scale, (row * 24 + 3) * scale), image);
+        }
+    }
+    painter.end();
+    ASSERT_TRUE(QDir().mkpath(artifactsDirectory()));
+    EXPECT_TRUE(sheet.save(QDir(artifactsDirectory()).filePath("tray-meter-styles.png")));
 }
 
 } // namespace

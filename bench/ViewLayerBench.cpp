@@ -122,13 +122,12 @@ ui::View quickPanel(int generation)
                   ui::group(std::move(cards)), quietRow(palette)})
                  .padding({.top = 12, .leading = 14, .bottom = 12, .trailing = 14}),
              design::hairline(),
-             ui::hstack(
-                 {.spacing = 10},
-                 {ui::button([] {}, ui::text("Open Tarnwick"))
-                      .buttonStyle(design::SednikButtonStyle::sednik(design::SednikButtonVariant::secondary,
-                                                                     design::SednikButtonSize::medium, false, true)),
-                  ui::Shape::circle().fill(palette.good).frame({.width = 6, .height = 6}),
-                  ui::text("live").font(system(10)), design::SednikButton::icon("ellipsis", [] {})})
+             ui::hstack({.spacing = 10},
+                        {ui::button([] {}, ui::text("Open Tarnwick"))
+                             .buttonStyle(design::SednikButtonStyle::sednik(
+                                 {.variant = design::SednikButtonVariant::secondary, .fillsWidth = true})),
+                         ui::Shape::circle().fill(palette.good).frame({.width = 6, .height = 6}),
+                         ui::text("live").font(system(10)), design::SednikButton::icon("ellipsis", [] {})})
                  .padding({.top = 11, .leading = 14, .bottom = 11, .trailing = 14})})
             .frame({.width = 372})
             .fixedSize(false, true)

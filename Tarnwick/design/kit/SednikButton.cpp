@@ -10,32 +10,34 @@ namespace tarnwick::design {
 ui::View SednikButton::body(ui::Context&) const
 {
     return ui::button(action, label)
-        .buttonStyle(std::make_shared<SednikButtonStyle>(variant, size, hasIcon, std::nullopt, fillsWidth));
+        .buttonStyle(std::make_shared<SednikButtonStyle>(
+            SednikButtonOptions{.variant = variant, .size = size, .fillsWidth = fillsWidth, .hasIcon = hasIcon}));
 }
 
-ui::View SednikButton::make(const SednikButtonOptions& options, bool hasIcon, std::function<void()> action,
-                            ui::View label)
+ui::View SednikButton::make(const SednikButtonOptions& options, std::function<void()> action, ui::View label)
 {
-    return ui::component(
-        SednikButton{options.variant, options.size, hasIcon, options.fillsWidth, std::move(action), std::move(label)});
+    return ui::component(SednikButton{options.variant, options.size, options.hasIcon, options.fillsWidth,
+                                      std::move(action), std::move(label)});
 }
 
 ui::View SednikButton::titled(std::string title, const SednikButtonOptions& options, std::function<void()> action)
 {
-    return make(options, false, std::move(action), ui::text(std::move(title)));
+    return make(options, std::move(action), ui::text(std::move(title)));
 }
 
 ui::View SednikButton::titled(std::string title, std::string systemImage, const SednikButtonOptions& options,
                               std::function<void()> action)
 {
-    return make(options, true, std::move(action),
+    auto withIcon = options;
+    withIcon.hasIcon = true;
+    return make(withIcon, std::move(action),
                 ui::component(SednikButtonIconLabel{std::move(title), std::move(systemImage), gap(options.size)}));
 }
 
 ui::View SednikButton::icon(std::string systemImage, std::function<void()> action, SednikButtonVariant variant,
                             SednikButtonSize size)
 {
-    return make({variant, size, false}, true, std::move(action),
+    return make({.variant = variant, .size = size, .hasIcon = true}, std::move(action),
                 ui::component(SednikButtonIconLabel{std::nullopt, std::move(systemImage), gap(size)}));
 }
 

@@ -2,8 +2,7 @@
 
 // The kit's convenience button: a button wrapped in SednikButtonStyle; and the icon-and-title label
 // it builds for symbol buttons.
-#include "design/kit/SednikButtonSize.h"
-#include "design/kit/SednikButtonVariant.h"
+#include "design/kit/SednikButtonOptions.h"
 #include "ui/Context.h"
 #include "ui/View.h"
 
@@ -12,13 +11,6 @@
 #include <string>
 
 namespace tarnwick::design {
-
-struct SednikButtonOptions
-{
-    SednikButtonVariant variant = SednikButtonVariant::primary;
-    SednikButtonSize size = SednikButtonSize::medium;
-    bool fillsWidth = false;
-};
 
 struct SednikButton
 {
@@ -32,8 +24,7 @@ struct SednikButton
     ui::View body(ui::Context& context) const;
 
     // Around any label.
-    static ui::View make(const SednikButtonOptions& options, bool hasIcon, std::function<void()> action,
-                         ui::View label);
+    static ui::View make(const SednikButtonOptions& options, std::function<void()> action, ui::View label);
     // The title as verbatim text.
     static ui::View titled(std::string title, const SednikButtonOptions& options, std::function<void()> action);
     // A symbol before the title.

@@ -104,10 +104,9 @@ struct SednikButtonBody
 
 } // namespace
 
-std::shared_ptr<const ui::ButtonStyle> SednikButtonStyle::sednik(SednikButtonVariant variant, SednikButtonSize size,
-                                                                 bool hasIcon, bool fillsWidth)
+std::shared_ptr<const ui::ButtonStyle> SednikButtonStyle::sednik(const SednikButtonOptions& options)
 {
-    return std::make_shared<SednikButtonStyle>(variant, size, hasIcon, std::nullopt, fillsWidth);
+    return std::make_shared<SednikButtonStyle>(options);
 }
 
 ui::View SednikButtonStyle::makeBody(const ui::ButtonStyleConfiguration& configuration) const

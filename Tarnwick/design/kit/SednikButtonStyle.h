@@ -2,8 +2,7 @@
 
 // The kit's button style: six variants, eight sizes, hover, press and disabled states, drawn from
 // the theme and palette in the environment. Any button adopts it with View::buttonStyle.
-#include "design/kit/SednikButtonSize.h"
-#include "design/kit/SednikButtonVariant.h"
+#include "design/kit/SednikButtonOptions.h"
 #include "ui/ButtonStyle.h"
 
 #include <memory>
@@ -14,16 +13,14 @@ namespace tarnwick::design {
 class SednikButtonStyle : public ui::ButtonStyle
 {
 public:
-    SednikButtonStyle(SednikButtonVariant variant, SednikButtonSize size, bool hasIcon,
-                      std::optional<double> cornerRadius, bool fillsWidth)
-        : variant(variant), size(size), hasIcon(hasIcon), cornerRadius(cornerRadius), fillsWidth(fillsWidth)
+    explicit SednikButtonStyle(const SednikButtonOptions& options, std::optional<double> cornerRadius = std::nullopt)
+        : variant(options.variant), size(options.size), hasIcon(options.hasIcon), cornerRadius(cornerRadius),
+          fillsWidth(options.fillsWidth)
     {
     }
 
-    // The style with those values and the theme's medium corner radius.
-    static std::shared_ptr<const ui::ButtonStyle> sednik(SednikButtonVariant variant = SednikButtonVariant::primary,
-                                                         SednikButtonSize size = SednikButtonSize::medium,
-                                                         bool hasIcon = false, bool fillsWidth = false);
+    // The style with those options and the theme's medium corner radius.
+    static std::shared_ptr<const ui::ButtonStyle> sednik(const SednikButtonOptions& options = {});
 
     ui::View makeBody(const ui::ButtonStyleConfiguration& configuration) const override;
 

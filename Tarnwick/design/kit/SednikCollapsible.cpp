@@ -23,9 +23,9 @@ ui::View SednikCollapsible::body(ui::Context& context) const
 }
 
 ui::View sednikCollapsible(ui::Binding<bool> isOpen, std::function<ui::View(bool isOpen)> trigger, ui::View content,
-                           double spacing)
+                           SednikCollapsibleOptions options)
 {
-    return ui::component(SednikCollapsible{std::move(isOpen), std::move(trigger), std::move(content), spacing});
+    return ui::component(SednikCollapsible{std::move(isOpen), std::move(trigger), std::move(content), options.spacing});
 }
 
 } // namespace tarnwick::design

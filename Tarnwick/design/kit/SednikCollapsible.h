@@ -21,7 +21,12 @@ struct SednikCollapsible
     ui::View body(ui::Context& context) const;
 };
 
+struct SednikCollapsibleOptions
+{
+    double spacing = 0; // between trigger and content, only while open
+};
+
 ui::View sednikCollapsible(ui::Binding<bool> isOpen, std::function<ui::View(bool isOpen)> trigger, ui::View content,
-                           double spacing = 0);
+                           SednikCollapsibleOptions options = {});
 
 } // namespace tarnwick::design

@@ -19,7 +19,13 @@ struct SednikDisclosure
     ui::View body(ui::Context& context) const;
 };
 
-ui::View sednikDisclosure(std::function<ui::View(bool isOpen)> trigger, ui::View content, bool defaultOpen = false,
-                          double spacing = 0);
+struct SednikDisclosureOptions
+{
+    bool defaultOpen = false;
+    double spacing = 0; // between trigger and content, only while open
+};
+
+ui::View sednikDisclosure(std::function<ui::View(bool isOpen)> trigger, ui::View content,
+                          SednikDisclosureOptions options = {});
 
 } // namespace tarnwick::design

@@ -18,12 +18,12 @@ ui::View SednikDropdownMenu::body(ui::Context&) const
                          [item] { return item; });
 }
 
-ui::View sednikDropdownMenu(ui::Binding<bool> isPresented, ui::View trigger, ui::View content, double minWidth,
-                            SednikOverlayEdge edge, ui::HorizontalAlignment alignment,
-                            std::optional<double> contentHeight)
+ui::View sednikDropdownMenu(ui::Binding<bool> isPresented, ui::View trigger, ui::View content,
+                            SednikDropdownMenuOptions options)
 {
-    return ui::component(SednikDropdownMenu{std::move(isPresented), minWidth, edge, contentHeight, alignment,
-                                            std::move(trigger), std::move(content)});
+    return ui::component(SednikDropdownMenu{std::move(isPresented), options.minWidth, options.edge,
+                                            options.contentHeight, options.alignment, std::move(trigger),
+                                            std::move(content)});
 }
 
 } // namespace tarnwick::design

@@ -26,9 +26,15 @@ struct SednikDropdownMenu
     ui::View body(ui::Context& context) const;
 };
 
-ui::View sednikDropdownMenu(ui::Binding<bool> isPresented, ui::View trigger, ui::View content, double minWidth = 180,
-                            SednikOverlayEdge edge = SednikOverlayEdge::bottom,
-                            ui::HorizontalAlignment alignment = ui::HorizontalAlignment::leading,
-                            std::optional<double> contentHeight = std::nullopt);
+struct SednikDropdownMenuOptions
+{
+    double minWidth = 180;
+    SednikOverlayEdge edge = SednikOverlayEdge::bottom;
+    ui::HorizontalAlignment alignment = ui::HorizontalAlignment::leading;
+    std::optional<double> contentHeight; // needed to open above the trigger
+};
+
+ui::View sednikDropdownMenu(ui::Binding<bool> isPresented, ui::View trigger, ui::View content,
+                            SednikDropdownMenuOptions options = {});
 
 } // namespace tarnwick::design

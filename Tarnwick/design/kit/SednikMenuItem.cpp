@@ -38,11 +38,10 @@ ui::View SednikMenuItem::body(ui::Context& context) const
         .onHover([isHovering](bool inside) { isHovering.set(inside); });
 }
 
-ui::View sednikMenuItem(std::string title, std::function<void()> action, std::optional<std::string> systemImage,
-                        bool isSelected, bool isDestructive)
+ui::View sednikMenuItem(std::string title, std::function<void()> action, SednikMenuItemOptions options)
 {
-    return ui::component(
-        SednikMenuItem{std::move(title), std::move(systemImage), isSelected, isDestructive, std::move(action)});
+    return ui::component(SednikMenuItem{std::move(title), std::move(options.systemImage), options.isSelected,
+                                        options.isDestructive, std::move(action)});
 }
 
 } // namespace tarnwick::design

@@ -23,8 +23,13 @@ struct SednikMenuItem
     ui::View body(ui::Context& context) const;
 };
 
-ui::View sednikMenuItem(std::string title, std::function<void()> action,
-                        std::optional<std::string> systemImage = std::nullopt, bool isSelected = false,
-                        bool isDestructive = false);
+struct SednikMenuItemOptions
+{
+    std::optional<std::string> systemImage; // before the title
+    bool isSelected = false;                // a check mark at the trailing edge
+    bool isDestructive = false;
+};
+
+ui::View sednikMenuItem(std::string title, std::function<void()> action, SednikMenuItemOptions options = {});
 
 } // namespace tarnwick::design

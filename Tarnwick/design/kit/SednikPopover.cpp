@@ -19,11 +19,10 @@ ui::View SednikPopover::body(ui::Context&) const
                          [item] { return item; });
 }
 
-ui::View sednikPopover(ui::Binding<bool> isPresented, ui::View trigger, ui::View content, double width,
-                       SednikOverlayEdge edge, ui::HorizontalAlignment alignment)
+ui::View sednikPopover(ui::Binding<bool> isPresented, ui::View trigger, ui::View content, SednikPopoverOptions options)
 {
-    return ui::component(
-        SednikPopover{std::move(isPresented), width, edge, alignment, std::move(trigger), std::move(content)});
+    return ui::component(SednikPopover{std::move(isPresented), options.width, options.edge, options.alignment,
+                                       std::move(trigger), std::move(content)});
 }
 
 } // namespace tarnwick::design

@@ -22,8 +22,14 @@ struct SednikPopover
     ui::View body(ui::Context& context) const;
 };
 
-ui::View sednikPopover(ui::Binding<bool> isPresented, ui::View trigger, ui::View content, double width = 288,
-                       SednikOverlayEdge edge = SednikOverlayEdge::bottom,
-                       ui::HorizontalAlignment alignment = ui::HorizontalAlignment::leading);
+struct SednikPopoverOptions
+{
+    double width = 288; // of the panel, padding included
+    SednikOverlayEdge edge = SednikOverlayEdge::bottom;
+    ui::HorizontalAlignment alignment = ui::HorizontalAlignment::leading;
+};
+
+ui::View sednikPopover(ui::Binding<bool> isPresented, ui::View trigger, ui::View content,
+                       SednikPopoverOptions options = {});
 
 } // namespace tarnwick::design

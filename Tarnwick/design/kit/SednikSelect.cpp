@@ -68,13 +68,14 @@ ui::View detail::sednikSelectBody(ui::Context& context, const SednikSelectParts&
             ui::withAnimation(animation, [&] { isOpen.set(false); });
         };
         rows.push_back(
-            sednikMenuItem(row.label, std::move(pick), std::nullopt, row.isSelected).id(ui::IdKey(row.identity)));
+            sednikMenuItem(row.label, std::move(pick), {.isSelected = row.isSelected}).id(ui::IdKey(row.identity)));
     }
     const auto contentHeight = parts.edge == SednikOverlayEdge::top
                                    ? std::optional<double>(sednikSelectPanelHeight(parts.rows.size()))
                                    : std::nullopt;
-    return sednikDropdownMenu(isOpen, trigger, ui::group(std::move(rows)), parts.width.value_or(180), parts.edge,
-                              ui::HorizontalAlignment::leading, contentHeight);
+    return sednikDropdownMenu(
+        isOpen, trigger, ui::group(std::move(rows)),
+        {.minWidth = parts.width.value_or(180), .edge = parts.edge, .contentHeight = contentHeight});
 }
 
 } // namespace tarnwick::design

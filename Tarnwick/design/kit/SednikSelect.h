@@ -96,14 +96,20 @@ template <class Value> double SednikSelect<Value>::panelHeight(std::size_t rows)
     return sednikSelectPanelHeight(rows);
 }
 
+struct SednikSelectOptions
+{
+    std::optional<double> width; // of the trigger and the list's minimum; absent: the trigger hugs its text
+    bool startsOpen = false;
+    bool isCompact = false;
+    SednikOverlayEdge edge = SednikOverlayEdge::bottom;
+};
+
 template <class Value>
 ui::View sednikSelect(std::string placeholder, ui::Binding<std::optional<Value>> selection,
-                      std::vector<typename SednikSelect<Value>::Option> options,
-                      std::optional<double> width = std::nullopt, bool startsOpen = false, bool isCompact = false,
-                      SednikOverlayEdge edge = SednikOverlayEdge::bottom)
+                      std::vector<typename SednikSelect<Value>::Option> choices, SednikSelectOptions options = {})
 {
-    return ui::component(SednikSelect<Value>{std::move(placeholder), std::move(selection), std::move(options), width,
-                                             startsOpen, isCompact, edge});
+    return ui::component(SednikSelect<Value>{std::move(placeholder), std::move(selection), std::move(choices),
+                                             options.width, options.startsOpen, options.isCompact, options.edge});
 }
 
 } // namespace tarnwick::design

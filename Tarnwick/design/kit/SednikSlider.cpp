@@ -81,9 +81,9 @@ ui::View SednikSlider::body(ui::Context& context) const
         .opacity(isEnabled ? 1 : 0.5);
 }
 
-ui::View sednikSlider(ui::Binding<double> value, SednikSliderRange range, std::optional<double> step)
+ui::View sednikSlider(ui::Binding<double> value, SednikSliderOptions options)
 {
-    return ui::component(SednikSlider{std::move(value), range, step});
+    return ui::component(SednikSlider{std::move(value), options.range, options.step});
 }
 
 } // namespace tarnwick::design

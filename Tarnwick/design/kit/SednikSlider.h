@@ -35,7 +35,12 @@ struct SednikSlider
     ui::View body(ui::Context& context) const;
 };
 
-ui::View sednikSlider(ui::Binding<double> value, SednikSliderRange range = {},
-                      std::optional<double> step = std::nullopt);
+struct SednikSliderOptions
+{
+    SednikSliderRange range;
+    std::optional<double> step; // absent: continuous
+};
+
+ui::View sednikSlider(ui::Binding<double> value, SednikSliderOptions options = {});
 
 } // namespace tarnwick::design

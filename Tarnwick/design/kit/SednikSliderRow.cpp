@@ -28,17 +28,17 @@ ui::View SednikSliderRow::body(ui::Context& context) const
                            .font(typography.sans(typography.sm))
                            .foreground(palette.foreground)
                            .frame({.width = 110, .alignment = ui::Alignment::leading}),
-                       sednikSlider(value, range, step),
+                       sednikSlider(value, {.range = range, .step = step}),
                        ui::text(shown)
                            .font(typography.mono(typography.xs))
                            .foreground(palette.mutedForeground)
                            .frame({.width = 48, .alignment = ui::Alignment::trailing})});
 }
 
-ui::View sednikSliderRow(std::string title, ui::Binding<double> value, SednikSliderRange range,
-                         std::optional<double> step, std::function<std::string(double)> format)
+ui::View sednikSliderRow(std::string title, ui::Binding<double> value, SednikSliderRowOptions options)
 {
-    return ui::component(SednikSliderRow{std::move(title), std::move(value), range, step, std::move(format)});
+    return ui::component(
+        SednikSliderRow{std::move(title), std::move(value), options.range, options.step, std::move(options.format)});
 }
 
 } // namespace tarnwick::design

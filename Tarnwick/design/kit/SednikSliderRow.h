@@ -27,7 +27,13 @@ struct SednikSliderRow
     ui::View body(ui::Context& context) const;
 };
 
-ui::View sednikSliderRow(std::string title, ui::Binding<double> value, SednikSliderRange range = {},
-                         std::optional<double> step = std::nullopt, std::function<std::string(double)> format = {});
+struct SednikSliderRowOptions
+{
+    SednikSliderRange range;
+    std::optional<double> step;                // absent: continuous
+    std::function<std::string(double)> format; // empty: two decimals
+};
+
+ui::View sednikSliderRow(std::string title, ui::Binding<double> value, SednikSliderRowOptions options = {});
 
 } // namespace tarnwick::design

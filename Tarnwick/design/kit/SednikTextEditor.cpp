@@ -24,9 +24,10 @@ ui::View SednikTextEditor::body(ui::Context& context) const
         .apply(sednikInputDecoration, isFocused.get(), isEnabled, palette, theme);
 }
 
-ui::View sednikTextEditor(std::string placeholder, ui::Binding<std::string> text, double minHeight, double maxHeight)
+ui::View sednikTextEditor(std::string placeholder, ui::Binding<std::string> text, SednikTextEditorOptions options)
 {
-    return ui::component(SednikTextEditor{std::move(placeholder), std::move(text), minHeight, maxHeight});
+    return ui::component(
+        SednikTextEditor{std::move(placeholder), std::move(text), options.minHeight, options.maxHeight});
 }
 
 } // namespace tarnwick::design

@@ -21,7 +21,12 @@ struct SednikTextEditor
     ui::View body(ui::Context& context) const;
 };
 
-ui::View sednikTextEditor(std::string placeholder, ui::Binding<std::string> text, double minHeight = 64,
-                          double maxHeight = 200);
+struct SednikTextEditorOptions
+{
+    double minHeight = 64;
+    double maxHeight = 200;
+};
+
+ui::View sednikTextEditor(std::string placeholder, ui::Binding<std::string> text, SednikTextEditorOptions options = {});
 
 } // namespace tarnwick::design

@@ -28,10 +28,10 @@ ui::View SednikTextField::body(ui::Context& context) const
         .onTapGesture([isFocused] { isFocused.set(true); });
 }
 
-ui::View sednikTextField(std::string placeholder, ui::Binding<std::string> text, bool isSecure,
-                         std::function<void()> onSubmit)
+ui::View sednikTextField(std::string placeholder, ui::Binding<std::string> text, SednikTextFieldOptions options)
 {
-    return ui::component(SednikTextField{std::move(placeholder), std::move(text), isSecure, std::move(onSubmit)});
+    return ui::component(
+        SednikTextField{std::move(placeholder), std::move(text), options.isSecure, std::move(options.onSubmit)});
 }
 
 } // namespace tarnwick::design

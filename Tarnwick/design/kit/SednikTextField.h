@@ -22,7 +22,12 @@ struct SednikTextField
     ui::View body(ui::Context& context) const;
 };
 
-ui::View sednikTextField(std::string placeholder, ui::Binding<std::string> text, bool isSecure = false,
-                         std::function<void()> onSubmit = {});
+struct SednikTextFieldOptions
+{
+    bool isSecure = false;
+    std::function<void()> onSubmit; // empty: Return does nothing
+};
+
+ui::View sednikTextField(std::string placeholder, ui::Binding<std::string> text, SednikTextFieldOptions options = {});
 
 } // namespace tarnwick::design

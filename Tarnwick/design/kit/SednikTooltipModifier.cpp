@@ -83,9 +83,9 @@ ui::View SednikTooltipModifier::body(ui::Context& context) const
         .zIndex(visible ? 1000 : 0);
 }
 
-ui::View sednikTooltip(const ui::View& view, std::string text, SednikTooltipModifier::Edge edge, double delay)
+ui::View sednikTooltip(const ui::View& view, std::string text, SednikTooltipOptions options)
 {
-    return ui::component(SednikTooltipModifier{std::move(text), edge, delay, view});
+    return ui::component(SednikTooltipModifier{std::move(text), options.edge, options.delay, view});
 }
 
 } // namespace tarnwick::design

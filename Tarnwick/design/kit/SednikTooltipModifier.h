@@ -32,7 +32,12 @@ struct SednikTooltipModifier
     ui::View bubble(const SednikPalette& palette, const SednikTheme& theme) const;
 };
 
-ui::View sednikTooltip(const ui::View& view, std::string text,
-                       SednikTooltipModifier::Edge edge = SednikTooltipModifier::Edge::top, double delay = 0.35);
+struct SednikTooltipOptions
+{
+    SednikTooltipModifier::Edge edge = SednikTooltipModifier::Edge::top;
+    double delay = 0.35; // seconds
+};
+
+ui::View sednikTooltip(const ui::View& view, std::string text, SednikTooltipOptions options = {});
 
 } // namespace tarnwick::design

@@ -11,12 +11,18 @@
 
 namespace tarnwick::design {
 
+struct SednikWrapOptions
+{
+    double spacing = 8;     // points between neighbours in a row
+    double lineSpacing = 8; // points between rows
+    ui::HorizontalAlignment alignment = ui::HorizontalAlignment::leading;
+};
+
 class SednikWrapLayout : public ui::Layout
 {
 public:
-    explicit SednikWrapLayout(double spacing = 8, double lineSpacing = 8,
-                              ui::HorizontalAlignment alignment = ui::HorizontalAlignment::leading)
-        : spacing(spacing), lineSpacing(lineSpacing), alignment(alignment)
+    explicit SednikWrapLayout(const SednikWrapOptions& options = {})
+        : spacing(options.spacing), lineSpacing(options.lineSpacing), alignment(options.alignment)
     {
     }
 

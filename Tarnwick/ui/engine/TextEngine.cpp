@@ -15,8 +15,6 @@ namespace tarnwick::ui {
 namespace {
 
 constexpr std::size_t cacheLimit = 4096;
-// Lines are given this much more than the measured width, so text proposed its own width never rewraps.
-constexpr double wrapTolerance = 0.5;
 constexpr double unlimitedWidth = 1e7;
 
 std::uint64_t bitsOf(double value)
@@ -24,6 +22,31 @@ std::uint64_t bitsOf(double value)
     std::uint64_t bits;
     std::memcpy(&bits, &value, sizeof bits);
     return bits;
+}
+
+// The metrics of the run a character belongs to.
+struct RunMetrics
+{
+    int start = 0;
+    QFontMetricsF metrics;
+};
+
+// The width a line needs so that the line breaker keeps it whole. QTextLayout accepts a word only
+// when the advances up to it plus the ink its last glyph puts past its advance (a negative right
+// bearing, from hinted glyph boxes: often a whole pixel for letters such as "r", "t" or "k") fit the
+// line; trailing spaces never count. The natural width leaves that ink out, so it is added here.
+double fittingWidth(const QTextLine& line, const QString& text, const std::vector<RunMetrics>& runs)
+{
+    int end = line.textStart() + line.textLength();
+    while (end > line.textStart() && text.at(end - 1).isSpace())
+        --end;
+    double overhang = 0;
+    if (end > line.textStart() && !text.at(end - 1).isSurrogate()) {
+        auto run = std::find_if(runs.rbegin(), runs.rend(), [&](const RunMetrics& r) { return r.start <= end - 1; });
+        if (run != runs.rend())
+            overhang = std::max(0.0, -run->metrics.rightBearing(text.at(end - 1)));
+    }
+    return line.naturalTextWidth() + overhang;
 }
 
 struct LaidOut
@@ -37,8 +60,8 @@ struct LaidOut
 };
 
 LaidOut runLayout(const QString& text, const QList<QTextLayout::FormatRange>& formats, const QFont& font,
-                  QPaintDevice* device, double width, std::optional<int> lineLimit, TextAlignment alignment,
-                  double spacing)
+                  const std::vector<RunMetrics>& runs, QPaintDevice* device, double width, std::optional<int> lineLimit,
+                  TextAlignment alignment, double spacing)
 {
     LaidOut result;
     result.layout = std::make_unique<QTextLayout>(text, font, device);
@@ -63,9 +86,15 @@ LaidOut runLayout(const QString& text, const QList<QTextLayout::FormatRange>& fo
         line.setLineWidth(width);
         lines.push_back(line);
     }
+    std::vector<double> widths;
+    widths.reserve(lines.size());
+    // Where the breaker let a line reach past the width (a word cut anywhere), the line takes the width
+    // it was given, so that this width proposed again gives the same lines.
+    for (const auto& line : lines)
+        widths.push_back(std::min(fittingWidth(line, text, runs), std::max(line.naturalTextWidth(), width)));
     double y = 0;
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        result.width = std::max(result.width, lines[i].naturalTextWidth());
+        result.width = std::max(result.width, widths[i]);
         if (i > 0)
             y += spacing;
         lines[i].setPosition(QPointF(0, y));
@@ -75,13 +104,13 @@ LaidOut runLayout(const QString& text, const QList<QTextLayout::FormatRange>& fo
         y += lines[i].height();
     }
     result.height = y;
-    for (auto& line : lines) {
+    for (std::size_t i = 0; i < lines.size(); ++i) {
         double x = 0;
         if (alignment == TextAlignment::center)
-            x = (result.width - line.naturalTextWidth()) / 2;
+            x = (result.width - widths[i]) / 2;
         else if (alignment == TextAlignment::trailing)
-            x = result.width - line.naturalTextWidth();
-        line.setPosition(QPointF(x, line.position().y()));
+            x = result.width - widths[i];
+        lines[i].setPosition(QPointF(x, lines[i].position().y()));
     }
     result.layout->endLayout();
     return result;
@@ -196,11 +225,13 @@ std::shared_ptr<const PreparedText> TextEngine::layout(const TextRequest& reques
     QString text;
     QList<QTextLayout::FormatRange> formats;
     std::vector<QFont> runFonts;
+    std::vector<RunMetrics> runMetrics;
     for (const auto& run : request.runs) {
         QTextLayout::FormatRange range;
         range.start = int(text.size());
         range.length = int(run.text.size());
         runFonts.push_back(font(run.font, run.kerning, run.underline));
+        runMetrics.push_back({range.start, QFontMetricsF(runFonts.back(), referenceDevice())});
         range.format.setFont(runFonts.back(), QTextCharFormat::FontPropertiesAll);
         if (run.ownColor)
             range.format.setForeground(QColor::fromRgbF(float(run.ownColor->red), float(run.ownColor->green),
@@ -214,11 +245,11 @@ std::shared_ptr<const PreparedText> TextEngine::layout(const TextRequest& reques
 
     const QFont baseFont = runFonts.empty() ? font({}) : runFonts.front();
     const bool wraps = width && std::isfinite(*width);
-    const double lineWidth = wraps ? std::max(*width, 0.0) + wrapTolerance : unlimitedWidth;
+    const double lineWidth = wraps ? std::max(*width, 0.0) : unlimitedWidth;
     const double spacing = std::isfinite(request.lineSpacing) ? std::max(request.lineSpacing, 0.0) : 0.0;
 
-    LaidOut laid =
-        runLayout(text, formats, baseFont, referenceDevice(), lineWidth, request.lineLimit, request.alignment, spacing);
+    LaidOut laid = runLayout(text, formats, baseFont, runMetrics, referenceDevice(), lineWidth, request.lineLimit,
+                             request.alignment, spacing);
     bool truncated = false;
     if (laid.more && laid.layout->lineCount() > 0) {
         // Tail truncation: the last allowed line holds the rest of the text, cut with an ellipsis.
@@ -231,22 +262,31 @@ std::shared_ptr<const PreparedText> TextEngine::layout(const TextRequest& reques
         QString rest = text.mid(start);
         rest.replace(QChar::LineSeparator, QLatin1Char(' '));
         const QFontMetricsF metrics(runFonts.empty() ? baseFont : runFonts[runIndex], referenceDevice());
-        QString elided = wraps ? metrics.elidedText(rest, Qt::ElideRight, std::max(*width, 0.0))
-                               : text.mid(start, last.textLength()) + QChar(0x2026);
-        if (elided.isEmpty())
-            elided = QString(QChar(0x2026));
-        text = text.left(start) + elided;
-        QList<QTextLayout::FormatRange> clipped;
-        for (auto range : formats) {
-            if (range.start >= text.size())
+        const QString kept = text.left(start);
+        const QString lastLine = text.mid(start, last.textLength());
+        // The cut line must fit with its last glyph's ink too; narrow the cut until it does.
+        double elideWidth = wraps ? std::max(*width, 0.0) : 0;
+        for (int attempt = 0; attempt < 4; ++attempt) {
+            QString elided =
+                wraps ? metrics.elidedText(rest, Qt::ElideRight, std::max(elideWidth, 0.0)) : lastLine + QChar(0x2026);
+            if (elided.isEmpty())
+                elided = QString(QChar(0x2026));
+            text = kept + elided;
+            QList<QTextLayout::FormatRange> clipped;
+            for (auto range : formats) {
+                if (range.start >= text.size())
+                    break;
+                range.length = std::min(range.length, int(text.size()) - range.start);
+                clipped.push_back(range);
+            }
+            if (!clipped.isEmpty())
+                clipped.back().length = int(text.size()) - clipped.back().start;
+            laid = runLayout(text, clipped, baseFont, runMetrics, referenceDevice(), lineWidth, request.lineLimit,
+                             request.alignment, spacing);
+            if (!laid.more || !wraps)
                 break;
-            range.length = std::min(range.length, int(text.size()) - range.start);
-            clipped.push_back(range);
+            elideWidth -= 1;
         }
-        if (!clipped.isEmpty())
-            clipped.back().length = int(text.size()) - clipped.back().start;
-        laid = runLayout(text, clipped, baseFont, referenceDevice(), lineWidth, request.lineLimit, request.alignment,
-                         spacing);
         truncated = true;
     }
     QString drawn = text;

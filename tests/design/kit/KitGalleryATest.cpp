@@ -86,11 +86,14 @@ View gallery()
     const View column1 = ui::vstack(
         {.alignment = ui::HorizontalAlignment::leading, .spacing = 20},
         {
-            section("Wrap layout",
-                    {sednikWrap(SednikWrapLayout(6, 6), std::move(tags)).frame({.width = 240}),
-                     sednikWrap(SednikWrapLayout(6, 6, ui::HorizontalAlignment::center), std::move(centredTags))
-                         .frame({.width = 240})
-                         .background(Color{0.5, 0.5, 0.5, 0.12}, ui::Shape::rectangle())}),
+            section(
+                "Wrap layout",
+                {sednikWrap(SednikWrapLayout({.spacing = 6, .lineSpacing = 6}), std::move(tags)).frame({.width = 240}),
+                 sednikWrap(
+                     SednikWrapLayout({.spacing = 6, .lineSpacing = 6, .alignment = ui::HorizontalAlignment::center}),
+                     std::move(centredTags))
+                     .frame({.width = 240})
+                     .background(Color{0.5, 0.5, 0.5, 0.12}, ui::Shape::rectangle())}),
             section("Badge",
                     {ui::hstack({.spacing = 6}, {badges[0], badges[1], badges[2]}),
                      ui::hstack({.spacing = 6}, {badges[3], badges[4], badges[5]}),
@@ -146,13 +149,13 @@ View gallery()
                      sednikAlert(sednikAlertTitle("No symbol, no gap")).frame({.width = 250})}),
             section("Collapsible and disclosure",
                     {sednikCollapsible(ui::Binding<bool>::constant(true), chevronTrigger("Open collapsible"),
-                                       hiddenText("Shown while the caller's flag is true."), 6),
+                                       hiddenText("Shown while the caller's flag is true."), {.spacing = 6}),
                      sednikSeparator().frame({.width = 230}),
                      sednikCollapsible(ui::Binding<bool>::constant(false), chevronTrigger("Closed collapsible"),
                                        hiddenText("Never seen.")),
                      sednikSeparator().frame({.width = 230}),
                      sednikDisclosure(chevronTrigger("Disclosure, open by default"),
-                                      hiddenText("It owns its own state."), true, 6)}),
+                                      hiddenText("It owns its own state."), {.defaultOpen = true, .spacing = 6})}),
             section(
                 "Button group",
                 {sednikButtonGroup(ui::group({SednikButton::icon(

@@ -93,22 +93,20 @@ ui::View gallery(ColorScheme scheme)
                         .font(TarnwickStyle::theme().typography.sans(TarnwickStyle::theme().typography.sm,
                                                                      FontWeight::semibold)),
                     ui::text("Set the width and height of the layer; long lines wrap inside the panel.")}),
-        240);
-    const auto menu =
-        sednikDropdownMenu(open, SednikButton::titled("Actions", std::string(SednikIcon::chevronDown), outline, [] {}),
-                           ui::group({sednikMenuLabel("Edit"),
-                                      sednikMenuItem(
-                                          "Copy", [] {}, std::string(SednikIcon::copy)),
-                                      sednikMenuItem(
-                                          "Rename", [] {}, std::string(SednikIcon::pencil), true),
-                                      sednikMenuSeparator(),
-                                      sednikMenuItem(
-                                          "Delete", [] {}, std::string(SednikIcon::trash), false, true)}));
-    const auto select = sednikSelect("Pick a period", ui::Binding<std::optional<int>>::constant(2),
-                                     {{1, "Daily"}, {2, "Weekly"}, {3, "Monthly"}}, 180.0, true);
+        {.width = 240});
+    const auto menu = sednikDropdownMenu(
+        open, SednikButton::titled("Actions", std::string(SednikIcon::chevronDown), outline, [] {}),
+        ui::group(
+            {sednikMenuLabel("Edit"), sednikMenuItem("Copy", [] {}, {.systemImage = std::string(SednikIcon::copy)}),
+             sednikMenuItem("Rename", [] {}, {.systemImage = std::string(SednikIcon::pencil), .isSelected = true}),
+             sednikMenuSeparator(),
+             sednikMenuItem("Delete", [] {}, {.systemImage = std::string(SednikIcon::trash), .isDestructive = true})}));
+    const auto select =
+        sednikSelect("Pick a period", ui::Binding<std::optional<int>>::constant(2),
+                     {{1, "Daily"}, {2, "Weekly"}, {3, "Monthly"}}, {.width = 180.0, .startsOpen = true});
     const auto compactSelect =
         sednikSelect("Compact placeholder", ui::Binding<std::optional<int>>::constant(std::nullopt), {{1, "Daily"}},
-                     std::nullopt, false, true);
+                     {.isCompact = true});
 
     const auto hoverTrigger = ui::text("@quillmoor").foreground(p.primary).underline().padding(4);
     const auto hoverCard =
@@ -124,9 +122,9 @@ ui::View gallery(ColorScheme scheme)
     for (const auto& [edge, name] : edges) {
         const auto target = SednikButton::titled(
             name, {.variant = SednikButtonVariant::secondary, .size = SednikButtonSize::small}, [] {});
-        tooltips.push_back(ui::image(hovered(
-            sednikTooltip(target, "Tooltip", edge).padding({.top = 44, .leading = 70, .bottom = 44, .trailing = 70}),
-            {70 + 20, 44 + 16}, scheme)));
+        tooltips.push_back(ui::image(hovered(sednikTooltip(target, "Tooltip", {.edge = edge})
+                                                 .padding({.top = 44, .leading = 70, .bottom = 44, .trailing = 70}),
+                                             {70 + 20, 44 + 16}, scheme)));
     }
 
     const auto dialogBackdrop = ui::vstack({.alignment = ui::HorizontalAlignment::leading},

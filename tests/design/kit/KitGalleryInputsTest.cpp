@@ -52,24 +52,29 @@ ui::View gallery()
                                      sednikCheckbox(off).disabled()}),
                 section("Tabs", {sednikTabs(Binding<int>::constant(2), tabs),
                                  sednikTabs(Binding<int>::constant(1), tabs, SednikTabsVariant::line)}),
-                section(
-                    "Text field",
-                    {sednikTextField("Email", empty).frame({.width = 200}),
-                     sednikTextField("Email", typed).frame({.width = 200}),
-                     sednikTextField("Password", Binding<std::string>::constant("hunter2"), true).frame({.width = 140}),
-                     sednikTextField("Disabled", empty).frame({.width = 120}).disabled()}),
+                section("Text field",
+                        {sednikTextField("Email", empty).frame({.width = 200}),
+                         sednikTextField("Email", typed).frame({.width = 200}),
+                         sednikTextField("Password", Binding<std::string>::constant("hunter2"), {.isSecure = true})
+                             .frame({.width = 140}),
+                         sednikTextField("Disabled", empty).frame({.width = 120}).disabled()}),
                 section("Text editor",
                         {sednikTextEditor("Write a note…", empty).frame({.width = 240}),
                          sednikTextEditor("Write a note…", notes).frame({.width = 240}),
                          sednikPlainTextEditor({.text = empty, .placeholder = "Plain editor", .minHeight = 40})
                              .frame({.width = 160})}),
-                section("Slider", {sednikSlider(Binding<double>::constant(0.3)).frame({.width = 160}),
-                                   sednikSlider(Binding<double>::constant(6), {1, 10}, 2).frame({.width = 160}),
-                                   sednikSlider(Binding<double>::constant(0.7)).frame({.width = 120}).disabled()}),
-                section("Slider row", {sednikSliderRow("Opacity", Binding<double>::constant(0.5)).frame({.width = 400}),
-                                       sednikSliderRow("Zoom", Binding<double>::constant(1.5), {0, 2}, 0.25,
-                                                       [](double v) { return std::to_string(int(v * 100)) + "%"; })
-                                           .frame({.width = 300})})})
+                section(
+                    "Slider",
+                    {sednikSlider(Binding<double>::constant(0.3)).frame({.width = 160}),
+                     sednikSlider(Binding<double>::constant(6), {.range = {1, 10}, .step = 2}).frame({.width = 160}),
+                     sednikSlider(Binding<double>::constant(0.7)).frame({.width = 120}).disabled()}),
+                section("Slider row",
+                        {sednikSliderRow("Opacity", Binding<double>::constant(0.5)).frame({.width = 400}),
+                         sednikSliderRow("Zoom", Binding<double>::constant(1.5),
+                                         {.range = {0, 2},
+                                          .step = 0.25,
+                                          .format = [](double v) { return std::to_string(int(v * 100)) + "%"; }})
+                             .frame({.width = 300})})})
         .padding(20);
 }
 

@@ -27,7 +27,9 @@ protected:
                     std::optional<double> cornerRadius = std::nullopt)
     {
         return ui::button([this] { ++taps; }, ui::text("Open").id("label"))
-            .buttonStyle(std::make_shared<SednikButtonStyle>(variant, size, hasIcon, cornerRadius, fillsWidth))
+            .buttonStyle(std::make_shared<SednikButtonStyle>(
+                SednikButtonOptions{.variant = variant, .size = size, .fillsWidth = fillsWidth, .hasIcon = hasIcon},
+                cornerRadius))
             .id("button");
     }
     // The button's background fill, if it draws one.

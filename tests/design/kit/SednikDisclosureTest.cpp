@@ -37,7 +37,7 @@ protected:
         return ui::component([this, initiallyOpen, spacing](ui::Context& context) {
             auto open = context.state(initiallyOpen);
             isOpen = open;
-            return sednikCollapsible(open, trigger, content(), spacing).id("section");
+            return sednikCollapsible(open, trigger, content(), {.spacing = spacing}).id("section");
         });
     }
     void tap(ui::IdKey key)
@@ -131,7 +131,7 @@ TEST_F(SednikCollapsibles, triggerDimsWhilePressedAndWhenDisabled)
 
 TEST_F(SednikCollapsibles, disclosureOwnsItsStateFromTheFirstDefault)
 {
-    show(sednikDisclosure(trigger, content(), true));
+    show(sednikDisclosure(trigger, content(), {.defaultOpen = true}));
     EXPECT_TRUE(drawnContent());
 
     // A later default from the parent does not reopen it; taps do.
@@ -139,7 +139,7 @@ TEST_F(SednikCollapsibles, disclosureOwnsItsStateFromTheFirstDefault)
     show(ui::component([&](ui::Context& context) {
              auto flag = context.state(false);
              parentDefault = flag;
-             return sednikDisclosure(trigger, content(), flag.get()).id("section");
+             return sednikDisclosure(trigger, content(), {.defaultOpen = flag.get()}).id("section");
          }).id("parent"));
     EXPECT_FALSE(drawnContent());
     EXPECT_EQ(scene.frameOf("parent")->height(), 20);

@@ -20,8 +20,8 @@ protected:
         const auto trigger = ui::color(Color{0.2, 0.4, 0.6, 1}).frame({.width = 80, .height = 28});
         return ui::zstack({.alignment = ui::Alignment::topLeading},
                           {ui::color(Color{0.5, 0.5, 0.5, 0.5}),
-                           sednikDropdownMenu(ui::Binding<bool>::constant(true), trigger, std::move(rows), 180, edge,
-                                              ui::HorizontalAlignment::leading, contentHeight)
+                           sednikDropdownMenu(ui::Binding<bool>::constant(true), trigger, std::move(rows),
+                                              {.edge = edge, .contentHeight = contentHeight})
                                .padding({.top = 200, .leading = 100})})
             .frame({.width = 600, .height = 400});
     }
@@ -74,9 +74,9 @@ TEST_F(SednikDropdownMenus, itemsHighlightOnHoverAndDestructiveOnesKeepTheirColo
 {
     const SednikPalette p = palette();
     show(root(ui::group(
-        {sednikMenuItem("Copy", [] {}).id("copy"), sednikMenuItem(
-                                                       "Delete", [] {}, std::string(SednikIcon::trash), false, true)
-                                                       .id("delete")})));
+        {sednikMenuItem("Copy", [] {}).id("copy"),
+         sednikMenuItem("Delete", [] {}, {.systemImage = std::string(SednikIcon::trash), .isDestructive = true})
+             .id("delete")})));
     EXPECT_EQ(scene.displayList().text("Copy")->paint, ui::Paint(p.popoverForeground));
     EXPECT_EQ(scene.displayList().text("Delete")->paint, ui::Paint(p.destructive));
     EXPECT_FALSE(fillOf(p.accent));
@@ -112,8 +112,7 @@ TEST_F(SednikDropdownMenus, itemRowsShowTheirSymbolTitleAndCheck)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.symbols.size() * 2 + c.isSelected);
-        show(sednikMenuItem(
-                 "Copy", [] {}, c.systemImage, c.isSelected)
+        show(sednikMenuItem("Copy", [] {}, {.systemImage = c.systemImage, .isSelected = c.isSelected})
                  .frame({.width = 200})
                  .id("row"));
         std::vector<std::string> symbols;

@@ -233,7 +233,7 @@ TEST_F(SednikOverlayTransitions, panelsScaleFromTheirTopCentreAsTheyOpenAndClose
         {"select",
          [](BoundState<bool>&) {
              return sednikSelect<int>("Pick a period", ui::Binding<std::optional<int>>::constant(std::nullopt),
-                                      {{1, "Daily"}, {2, "Weekly"}}, 240.0)
+                                      {{1, "Daily"}, {2, "Weekly"}}, {.width = 240.0})
                  .id("trigger");
          }},
     };

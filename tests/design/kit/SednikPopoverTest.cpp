@@ -27,7 +27,7 @@ protected:
         const auto content = ui::text(longText).id("content").onTapGesture([this] { ++contentTaps; });
         return ui::zstack({.alignment = ui::Alignment::topLeading},
                           {ui::color(Color{0.5, 0.5, 0.5, 0.5}),
-                           sednikPopover(flag, trigger, content, width, SednikOverlayEdge::bottom, alignment)
+                           sednikPopover(flag, trigger, content, {.width = width, .alignment = alignment})
                                .padding({.top = 40, .leading = 200})})
             .frame({.width = 700, .height = 400});
     }

@@ -31,7 +31,9 @@ protected:
                                                     scene.invalidate();
                                                 });
         auto select =
-            sednikSelect("Pick a period", binding, s.options, s.width, s.startsOpen, s.isCompact, s.edge).id("select");
+            sednikSelect("Pick a period", binding, s.options,
+                         {.width = s.width, .startsOpen = s.startsOpen, .isCompact = s.isCompact, .edge = s.edge})
+                .id("select");
         return ui::zstack({.alignment = ui::Alignment::topLeading},
                           {ui::color(Color{0.5, 0.5, 0.5, 0.5}),
                            select.padding({.top = 200, .leading = 100}).disabled(s.disabled)})

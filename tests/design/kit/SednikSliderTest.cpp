@@ -21,7 +21,7 @@ protected:
     void showSlider(SednikSliderRange range = {}, std::optional<double> step = std::nullopt, double w = width,
                     bool disabled = false)
     {
-        show(value.wrap([=](ui::Binding<double> b) { return sednikSlider(b, range, step); })
+        show(value.wrap([=](ui::Binding<double> b) { return sednikSlider(b, {.range = range, .step = step}); })
                  .frame({.width = w})
                  .disabled(disabled));
     }
@@ -208,8 +208,9 @@ TEST_F(SednikSliders, defaultFormatHasTwoDecimalsAndACustomOneReplacesIt)
     EXPECT_EQ(SednikSliderRow::twoDecimals(-0.125), "-0.12");
     show(value
              .wrap([](ui::Binding<double> b) {
-                 return sednikSliderRow("Zoom", b, {0, 2}, 0.25,
-                                        [](double v) { return std::to_string(int(v * 100)) + "%"; });
+                 return sednikSliderRow("Zoom", b, {.range = {0, 2}, .step = 0.25, .format = [](double v) {
+                                                        return std::to_string(int(v * 100)) + "%";
+                                                    }});
              })
              .frame({.width = 300}));
     EXPECT_TRUE(scene.displayList().text("50%"));

@@ -16,7 +16,9 @@ class SednikTextFields : public KitScene
 protected:
     ui::View field(bool isSecure = false, std::function<void()> onSubmit = {})
     {
-        return text.wrap([=](ui::Binding<std::string> b) { return sednikTextField("Email", b, isSecure, onSubmit); });
+        return text.wrap([=](ui::Binding<std::string> b) {
+            return sednikTextField("Email", b, {.isSecure = isSecure, .onSubmit = onSubmit});
+        });
     }
     void tap(QPointF at)
     {

@@ -18,7 +18,8 @@ protected:
         const auto view = ui::color(Color{0.2, 0.4, 0.6, 1}).frame({.width = 100, .height = 30}).id("view");
         show(ui::zstack({.alignment = ui::Alignment::topLeading},
                         {ui::color(Color{0.5, 0.5, 0.5, 0.5}).onTapGesture([this] { ++tapsBehind; }),
-                         sednikTooltip(view, "Copies the text", edge, delay).padding({.top = 200, .leading = 200})})
+                         sednikTooltip(view, "Copies the text", {.edge = edge, .delay = delay})
+                             .padding({.top = 200, .leading = 200})})
                  .frame({.width = 600, .height = 500}));
     }
     // The bubble's fill and the arrow's.

@@ -1,0 +1,125 @@
+#include "ui/engine/TextEngine.h"
+
+#include "TestApplication.h"
+#include "ui/Scene.h"
+#include "ui/Views.h"
+
+#include <gtest/gtest.h>
+#include <string>
+
+namespace tarnwick::ui {
+namespace {
+
+using design::FontDescription;
+using design::FontWeight;
+
+// Sentences of the kind the screens wrap; between them their lines end in most letters.
+const char* const sentences[] = {
+    "The quick brown fox jumps over the lazy dog near the river bank at dawn.",
+    "Your weekly limit resets on Thursday; until then usage is counted from the session logs on this computer.",
+    "Set the width and height of the layer; long lines wrap inside the panel.",
+    "Quillmoor builds small tools for people who watch their coding limits.",
+    "A cheaper model would have cost less for the same number of tokens over the last thirty days.",
+    "Tokens per hour are higher than usual for a weekday morning and the meter is filling faster.",
+    "Shown while the caller's flag is true, and hidden when it is false again later on.",
+    "Every provider keeps its own reader; a failure in one never stops the other from refreshing.",
+};
+
+class TextEngines : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { testApplication(); }
+
+    static TextRequest request(const std::string& text, const FontDescription& font, std::optional<int> lineLimit = {})
+    {
+        return TextRequest{{StyledRun{QString::fromStdString(text), font}}, lineLimit};
+    }
+
+    static std::vector<FontDescription> fonts()
+    {
+        std::vector<FontDescription> result;
+        for (double size : {11.0, 12.5, 14.0, 16.0})
+            for (auto weight : {FontWeight::regular, FontWeight::medium, FontWeight::bold})
+                result.push_back({std::nullopt, size, weight});
+        result.push_back({std::nullopt, 12, FontWeight::regular, FontDescription::Design::monospaced});
+        return result;
+    }
+};
+
+TEST_F(TextEngines, aWrappedTextProposedItsMeasuredWidthOrMoreKeepsItsLines)
+{
+    for (const auto& font : fonts()) {
+        TextEngine engine;
+        for (const char* sentence : sentences) {
+            const auto text = request(sentence, font);
+            const auto hash = TextEngine::hash(text);
+            for (double width = 40; width <= 480; width += 7.3) {
+                const auto first = engine.prepare(text, hash, width);
+                const double measured = first->size().width();
+                // A word wider than the line is cut anywhere and may overhang it a little.
+                for (double proposed : {measured, std::max(measured, (measured + width) / 2)}) {
+                    const auto again = engine.prepare(text, hash, proposed);
+                    if (again->lineCount() != first->lineCount() || again->size() != first->size())
+                        ADD_FAILURE() << sentence << " at " << font.size << " points, weight " << int(font.weight)
+                                      << ": measured " << measured << " in " << width << " with " << first->lineCount()
+                                      << " lines; proposed " << proposed << " gives " << again->lineCount() << " lines "
+                                      << again->size().width() << " wide";
+                }
+            }
+        }
+    }
+}
+
+TEST_F(TextEngines, aLabelProposedItsIdealWidthStaysOnOneLine)
+{
+    for (const auto& font : fonts()) {
+        TextEngine engine;
+        for (const char* label : {"Open popover", "Filter", "Sort", "Desk", "Copy", "Daily", "Refresh now", "Left"}) {
+            const auto text = request(label, font);
+            const auto hash = TextEngine::hash(text);
+            const auto ideal = engine.prepare(text, hash, std::nullopt);
+            const auto proposed = engine.prepare(text, hash, ideal->size().width());
+            EXPECT_EQ(proposed->lineCount(), 1) << label << " at " << font.size;
+            EXPECT_EQ(proposed->size(), ideal->size()) << label << " at " << font.size;
+        }
+    }
+}
+
+TEST_F(TextEngines, aCutTextKeepsItsEllipsisWithinItsLineLimit)
+{
+    TextEngine engine;
+    for (const char* sentence : sentences) {
+        const auto text = request(sentence, {std::nullopt, 13}, 2);
+        const auto hash = TextEngine::hash(text);
+        for (double width = 40; width <= 200; width += 3.1) {
+            const auto cut = engine.prepare(text, hash, width);
+            EXPECT_LE(cut->lineCount(), 2) << sentence << " in " << width;
+            EXPECT_LE(cut->size().width(), width) << sentence << " in " << width;
+            if (cut->isTruncated())
+                EXPECT_TRUE(cut->drawnText().ends_with("\u2026")) << sentence << " in " << width;
+        }
+    }
+}
+
+// The stack measures the text in the frame's width, takes the width it needs and proposes that
+// back when it places the text: the text keeps the lines it was measured with.
+TEST_F(TextEngines, aStackPlacesAWrappedTextWithTheLinesItMeasured)
+{
+    for (const char* sentence : sentences) {
+        Scene alone{Scene::Options{nullptr, true}};
+        alone.setContent(text(sentence).id("text"));
+        alone.setContainerSize(QSizeF(224, 1000));
+        alone.setProposal(ProposedSize{224, std::nullopt});
+        alone.update();
+
+        Scene stacked{Scene::Options{nullptr, true}};
+        stacked.setContent(vstack({.alignment = HorizontalAlignment::leading}, {text(sentence).id("text")})
+                               .frame({.width = 224, .alignment = Alignment::topLeading}));
+        stacked.setContainerSize(QSizeF(224, 1000));
+        stacked.update();
+        EXPECT_EQ(stacked.frameOf("text")->size(), alone.frameOf("text")->size()) << sentence;
+    }
+}
+
+} // namespace
+} // namespace tarnwick::ui

@@ -21,6 +21,8 @@ namespace tarnwick::dashboard {
 class CumulativeChart
 {
 public:
+    static constexpr const char* accessibilityLabel = "Cumulative \u00E0 la carte worth compared with plan cost";
+
     // Keeps the snapshot's daily points and chart identity, the only members it reads.
     explicit CumulativeChart(const analytics::DashboardSnapshot& snapshot);
     CumulativeChart(std::vector<analytics::DailyValuePoint> daily, std::string chartIdentity);

@@ -180,5 +180,27 @@ TEST(ChartPaths, aFlatSeriesStaysFlatInEveryInterpolation)
     EXPECT_EQ(linePath({{3, 4}}, Interpolation::catmullRom).elementCount(), 1);
 }
 
+TEST(ChartPaths, denseStraightSeriesAreThinnedToWhatShows)
+{
+    // A straight run with a wobble below the tolerance, then one real kink.
+    std::vector<QPointF> points;
+    for (int i = 0; i <= 100; ++i)
+        points.emplace_back(i, i <= 50 ? 0.1 * (i % 2) : 2.0 * (i - 50));
+    const auto thinned = simplifiedPolyline(points, 0.25);
+    EXPECT_EQ(thinned, (std::vector<QPointF>{{0, 0}, {50, 0}, {100, 100}}));
+    // Every dropped point lies within the tolerance of the thinned line.
+    for (const auto& p : points) {
+        const auto after = std::lower_bound(thinned.begin(), thinned.end(), p, [](const QPointF& a, const QPointF& b) {
+            return a.x() < b.x();
+        });
+        if (after == thinned.begin())
+            continue;
+        const QPointF a = *(after - 1), b = *after;
+        const double y = a.y() + (b.y() - a.y()) * (p.x() - a.x()) / (b.x() - a.x());
+        EXPECT_LE(std::fabs(y - p.y()), 0.25) << p.x();
+    }
+    EXPECT_EQ(simplifiedPolyline({{0, 0}, {1, 5}}, 10).size(), 2u);
+}
+
 } // namespace
 } // namespace tarnwick::dashboard::chart

@@ -104,7 +104,50 @@ void appendThrough(QPainterPath& path, const std::vector<QPointF>& points, Inter
     }
 }
 
+double distanceToLine(const QPointF& p, const QPointF& a, const QPointF& b)
+{
+    const QPointF d = b - a;
+    const double length = std::hypot(d.x(), d.y());
+    if (length == 0)
+        return std::hypot(p.x() - a.x(), p.y() - a.y());
+    return std::fabs(d.x() * (a.y() - p.y()) - d.y() * (a.x() - p.x())) / length;
+}
+
 } // namespace
+
+std::vector<QPointF> simplifiedPolyline(const std::vector<QPointF>& points, double tolerance)
+{
+    const std::size_t n = points.size();
+    if (n < 3)
+        return points;
+    std::vector<bool> keep(n, false);
+    keep.front() = keep.back() = true;
+    // Spans still to look at, without recursion.
+    std::vector<std::pair<std::size_t, std::size_t>> spans{{0, n - 1}};
+    while (!spans.empty()) {
+        const auto [first, last] = spans.back();
+        spans.pop_back();
+        double farthest = -1;
+        std::size_t index = first;
+        for (std::size_t i = first + 1; i < last; ++i) {
+            const double d = distanceToLine(points[i], points[first], points[last]);
+            if (d > farthest) {
+                farthest = d;
+                index = i;
+            }
+        }
+        if (index != first && !(farthest <= tolerance)) {
+            keep[index] = true;
+            spans.emplace_back(first, index);
+            spans.emplace_back(index, last);
+        }
+    }
+    std::vector<QPointF> result;
+    for (std::size_t i = 0; i < n; ++i)
+        if (keep[i])
+            result.push_back(points[i]);
+    return result;
+}
 
 QPainterPath linePath(const std::vector<QPointF>& points, Interpolation interpolation)
 {

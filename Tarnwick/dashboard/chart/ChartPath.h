@@ -16,6 +16,11 @@ enum class Interpolation
     catmullRom,
 };
 
+// The points without those that lie within `tolerance` of the straight line through the points
+// kept around them (Ramer–Douglas–Peucker): a dense series drawn with straight segments looks the
+// same with far fewer of them. The first and last points are always kept; points must be finite.
+std::vector<QPointF> simplifiedPolyline(const std::vector<QPointF>& points, double tolerance);
+
 // The open line through the points; empty without points, a lone move for one point.
 QPainterPath linePath(const std::vector<QPointF>& points, Interpolation interpolation);
 

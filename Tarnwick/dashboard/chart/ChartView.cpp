@@ -86,13 +86,18 @@ std::shared_ptr<const std::vector<QPointF>> unitPoints(const std::vector<ChartPo
     return result;
 }
 
-std::vector<QPointF> inRect(const std::vector<QPointF>& unit, const QRectF& rect)
+// Straight segments are thinned to what shows: points within a quarter of a point of the line
+// through their neighbours are left out (a long series then strokes many times faster).
+constexpr double straightTolerance = 0.25;
+constexpr std::size_t lineChunk = 128;
+
+std::vector<QPointF> inRect(const std::vector<QPointF>& unit, const QRectF& rect, bool straight)
 {
     std::vector<QPointF> points;
     points.reserve(unit.size());
     for (const auto& u : unit)
         points.emplace_back(rect.left() + u.x() * rect.width(), rect.top() + u.y() * rect.height());
-    return points;
+    return straight ? simplifiedPolyline(points, straightTolerance) : points;
 }
 
 bool isEmpty(const ChartMark& mark)
@@ -112,15 +117,32 @@ ui::View markView(const ChartMark& mark, const ChartGeometry& g)
         const double baseline = (g.values.position(std::clamp(0.0, g.values.domainLower, g.values.domainUpper)) - g.plot.top()) / h;
         auto interpolation = area->interpolation;
         return ui::Shape::path([unit, baseline, interpolation](const QRectF& rect) {
-                   return areaPath(inRect(*unit, rect), rect.top() + baseline * rect.height(), interpolation);
+                   return areaPath(inRect(*unit, rect, interpolation == Interpolation::linear), rect.top() + baseline * rect.height(), interpolation);
                })
             .fill(area->fill);
     }
     if (const auto* line = std::get_if<LineMark>(&mark)) {
-        auto unit = unitPoints(line->points, g);
-        auto interpolation = line->interpolation;
-        return ui::Shape::path([unit, interpolation](const QRectF& rect) { return linePath(inRect(*unit, rect), interpolation); })
-            .stroke(line->stroke, line->style);
+        const auto unit = unitPoints(line->points, g);
+        const auto interpolation = line->interpolation;
+        auto stroked = [&](std::shared_ptr<const std::vector<QPointF>> part) {
+            return ui::Shape::path([part, interpolation](const QRectF& rect) {
+                       return linePath(inRect(*part, rect, interpolation == Interpolation::linear), interpolation);
+                   })
+                .stroke(line->stroke, line->style);
+        };
+        // A long straight-segment line in an opaque colour with round caps is drawn in pieces that
+        // share their end points: the caps cover the joins, and the painter strokes several short
+        // paths faster than one long one.
+        const auto* color = line->stroke.color();
+        if (interpolation != Interpolation::linear || unit->size() <= 2 * lineChunk || !color || color->alpha < 1 ||
+            line->style.cap != ui::StrokeStyle::Cap::round || !line->style.dash.empty())
+            return stroked(unit);
+        std::vector<ui::View> pieces;
+        for (std::size_t first = 0; first + 1 < unit->size(); first += lineChunk) {
+            const std::size_t end = std::min(unit->size(), first + lineChunk + 1);
+            pieces.push_back(stroked(std::make_shared<const std::vector<QPointF>>(unit->begin() + long(first), unit->begin() + long(end))));
+        }
+        return ui::zstack(std::move(pieces));
     }
     if (const auto* rule = std::get_if<RuleMark>(&mark)) {
         const double x = (g.dates.position(rule->date) - g.plot.left()) / std::max(g.plot.width(), 1e-9);
@@ -138,7 +160,7 @@ ui::View markView(const ChartMark& mark, const ChartGeometry& g)
     const double radius = std::sqrt(std::max(point.symbolSize, 0.0) / M_PI);
     return ui::Shape::path([unit, radius](const QRectF& rect) {
                QPainterPath path;
-               for (const auto& p : inRect(*unit, rect))
+               for (const auto& p : inRect(*unit, rect, false))
                    path.addEllipse(p, radius, radius);
                return path;
            })

@@ -1,0 +1,132 @@
+// The overview's charts as a host draws them: a cumulative chart of 1,100 days built, laid out and
+// painted at scale 2, and one frame of the heatmap following the pointer from cell to cell.
+#include "analytics/DashboardCalendar.h"
+#include "dashboard/GeneratedHistory.h"
+#include "dashboard/ActivityHeatmap.h"
+#include "dashboard/CumulativeChart.h"
+#include "ui/DisplayListPainter.h"
+#include "ui/RenderCache.h"
+#include "ui/Scene.h"
+#include "ui/Views.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+#include <benchmark/benchmark.h>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace tarnwick;
+namespace Calendar = analytics::DashboardCalendar;
+
+constexpr Calendar::DayNumber firstDay = 19'700; // 2023-12-09
+
+std::vector<analytics::HeatmapDay> heatmap(int count)
+{
+    std::vector<analytics::HeatmapDay> days;
+    for (int i = 0; i < count; ++i) {
+        analytics::HeatmapDay d;
+        d.date = Calendar::dayStart(firstDay + i);
+        d.day = Calendar::dayKey(firstDay + i);
+        d.tokens = i % 5 == 0 ? 0 : 1'000'000u * static_cast<unsigned>(i % 13 + 1);
+        d.apiEquivalent = static_cast<double>(i % 13) * 3.5;
+        d.intensity = std::sqrt(static_cast<double>(i % 13 + 1) / 13);
+        days.push_back(d);
+    }
+    return days;
+}
+
+QImage canvas(QSizeF size, double scale)
+{
+    QImage image(int(size.width() * scale) + 2, int(size.height() * scale) + 2, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(scale);
+    return image;
+}
+
+// A new chart value each time (as when the snapshot changes), built, laid out and painted at 2×.
+void BM_CumulativeChart1100Days(benchmark::State& state)
+{
+    const auto points = analytics::DashboardCalculator::make(dashboard::testing::generatedHistory(1100),
+                                                            dashboard::testing::generatedLimits(),
+                                                            analytics::ProviderFilter::both, analytics::HistoryRange::all,
+                                                            dashboard::testing::generatedNow())
+                            .daily;
+    const QSizeF size(760, 260);
+    ui::Scene scene(ui::Scene::Options{nullptr, true});
+    scene.setContainerSize(size);
+    ui::RenderCache cache;
+    QImage image = canvas(size, 2);
+    int generation = 0;
+    for (auto _ : state) {
+        scene.setContent(ui::component(dashboard::CumulativeChart(points, "Both|All|" + std::to_string(++generation % 2))));
+        scene.update();
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        ui::paintDisplayList(painter, scene.displayList(), cache);
+    }
+    state.counters["nodes"] = double(scene.nodeCount());
+    state.counters["days"] = double(points.size());
+}
+BENCHMARK(BM_CumulativeChart1100Days)->Unit(benchmark::kMillisecond);
+
+void BM_CumulativeChart1100DaysNoPaint(benchmark::State& state)
+{
+    const auto points = analytics::DashboardCalculator::make(dashboard::testing::generatedHistory(1100),
+                                                            dashboard::testing::generatedLimits(),
+                                                            analytics::ProviderFilter::both, analytics::HistoryRange::all,
+                                                            dashboard::testing::generatedNow())
+                            .daily;
+    const QSizeF size(760, 260);
+    ui::Scene scene(ui::Scene::Options{nullptr, true});
+    scene.setContainerSize(size);
+    int generation = 0;
+    for (auto _ : state) {
+        scene.setContent(ui::component(dashboard::CumulativeChart(points, "Both|All|" + std::to_string(++generation % 2))));
+        scene.update();
+        benchmark::DoNotOptimize(scene.displayList().items.size());
+    }
+}
+BENCHMARK(BM_CumulativeChart1100DaysNoPaint)->Unit(benchmark::kMillisecond);
+
+// The pointer moves to the next cell: the lens, sheen, glow and tooltip change, then the frame is
+// painted at 2×.
+void BM_HeatmapHoverFrame(benchmark::State& state)
+{
+    const QSizeF size(380, 170);
+    ui::Scene scene(ui::Scene::Options{nullptr, true});
+    scene.setContainerSize(size);
+    scene.setContent(dashboard::activityHeatmap(heatmap(84)));
+    scene.update();
+    ui::RenderCache cache;
+    QImage image = canvas(size, 2);
+    const auto g = dashboard::ActivityHeatmap::geometry(84, {size.width(), 120});
+    std::size_t cell = 0;
+    for (auto _ : state) {
+        cell = (cell + 8) % 84;
+        scene.pointerMoved(g.cellRect(cell).center());
+        scene.update();
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        ui::paintDisplayList(painter, scene.displayList(), cache);
+    }
+    state.counters["nodes"] = double(scene.nodeCount());
+    state.counters["drawItems"] = double(scene.displayList().items.size());
+}
+BENCHMARK(BM_HeatmapHoverFrame)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    ::setenv("TZ", "America/New_York", 1);
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

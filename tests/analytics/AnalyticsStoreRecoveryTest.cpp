@@ -52,6 +52,76 @@ std::string readAll(const std::filesystem::path& file)
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+constexpr std::string_view maxUnsigned = "18446744073709551615";
+constexpr std::string_view maxSigned = "9223372036854775807";
+
+// Each case is one hostile line among ordinary ones of the same day and model, so that any sum
+// it takes part in is really formed.
+struct HostileLog
+{
+    std::string_view name;
+    std::string codex;  // Codex log, or empty
+    std::string claude; // Claude log, or empty
+    std::uint64_t expectedCodexTokens = 0;
+};
+
+std::vector<HostileLog> hostileLogs()
+{
+    const std::string ordinaryCodex = codexLine("100", "10", "110", "7");
+    const std::string ordinaryClaude = claudeLine("msg_ordinary", "5", "20");
+    return {
+        {"codex total one more than its parts", codexLine("1000", "50", "1051") + ordinaryCodex, "", 1160},
+        {"codex total far below its parts", codexLine("1000", "50", "3") + ordinaryCodex, "", 1160},
+        // The later line would carry the record past the range: it is the one left out.
+        {"codex maximum input", codexLine(maxUnsigned, "0", maxUnsigned) + ordinaryCodex, "",
+         18446744073709551615u},
+        {"codex parts past the range", codexLine(maxUnsigned, "1", "5") + ordinaryCodex, "", 110},
+        {"codex signed maxima", codexLine(maxSigned, maxSigned, "1") + ordinaryCodex + codexLine(maxSigned, "9", "1", "9"),
+         "", 18446744073709551614u},
+        {"codex negative", codexLine("-5", "10", "5") + ordinaryCodex, "", 120},
+        {"codex fractional", codexLine("10.5", "2.5", "13") + ordinaryCodex, "", 122},
+        {"codex numbers as strings", codexLine(R"("1000")", R"("50")", R"("1050")") + ordinaryCodex, "", 110},
+        {"claude signed maxima", "", claudeLine("msg_big", maxSigned, maxSigned) + ordinaryClaude, 0},
+        {"claude maximum input", "", ordinaryClaude + claudeLine("msg_big", maxUnsigned, "0"), 0},
+        {"claude two large messages", "",
+         claudeLine("msg_a", "9000000000000000000", "1") + claudeLine("msg_b", "9000000000000000000", "1") +
+             claudeLine("msg_c", "9000000000000000000", "1") + ordinaryClaude,
+         0},
+        {"claude negative, fractional and string", "",
+         claudeLine("msg_n", "-5", "7") + claudeLine("msg_f", "1.5", "2.5") + claudeLine("msg_s", R"("5")", R"("7")") +
+             ordinaryClaude,
+         0},
+    };
+}
+
+TEST(AnalyticsStoreRecovery, noLineKeepsTheReportFromSavingAndVerifying)
+{
+    const FixedClock clock;
+    for (const HostileLog& log : hostileLogs()) {
+        SCOPED_TRACE(log.name);
+        const TempHome home;
+        if (!log.codex.empty())
+            home.write(".codex/sessions/2026/03/10/rollout.jsonl", log.codex);
+        if (!log.claude.empty())
+            home.write(".claude/projects/p/session.jsonl", log.claude);
+        AnalyticsStore store(home.paths(), clock);
+
+        for (const bool rebuild : {false, true, false}) {
+            const auto report = store.scan(rebuild);
+            ASSERT_TRUE(report.ok()) << report.error().message;
+            EXPECT_TRUE(report->reconciliationIssues().empty());
+            const auto saved = store.cachedReport();
+            ASSERT_TRUE(saved.has_value());
+            EXPECT_EQ(*saved, *report);
+            EXPECT_TRUE(saved->reconciliationIssues().empty());
+            ASSERT_FALSE(report->records.empty());
+            if (log.expectedCodexTokens != 0) {
+                EXPECT_EQ(report->totalTokens(), log.expectedCodexTokens);
+            }
+        }
+    }
+}
+
 TEST(AnalyticsStoreRecovery, whatAKilledScanLeftInTheSupportFolderIsRemoved)
 {
     const FixedClock clock;

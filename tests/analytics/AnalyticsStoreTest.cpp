@@ -365,10 +365,15 @@ TEST_F(AnalyticsStoreTest, aReportThatDoesNotReconcileSavesNothing)
 {
     codex("2026/03/10/a.jsonl", codexLine(100));
     scanned();
+    // No log line can make a record that breaks the checks, but an index edited by hand can.
+    AnalyticsIndex edited = savedIndex();
+    ASSERT_EQ(edited.codexRecords.size(), 1u);
+    edited.codexRecords.begin()->second.tokens = 999; // not input + output
+    ASSERT_TRUE(writeAnalyticsIndex(support() / AnalyticsIndex::fileName, edited).ok());
     const std::string index = readAll(support() / AnalyticsIndex::fileName);
     const std::string saved = readAll(store.reportFileURL());
 
-    codex("2026/03/10/b.jsonl", codexLine(200, 10, 999)); // total is not input + output
+    codex("2026/03/10/b.jsonl", codexLine(200));
     const auto report = scan();
     ASSERT_FALSE(report.ok());
     EXPECT_EQ(report.error(),

@@ -454,15 +454,19 @@ Error readFailure(const std::filesystem::path& file)
     return Error{"posix", ENOMEM, "Could not read " + file.string() + ": out of memory"};
 }
 
-// After a log was read to `offset`: its identity as listed, with the fingerprint there. A log that
-// cannot be fingerprinted counts as not read.
+// After a log was read to `offset`: its identity as listed, with the fingerprint there. A log cut
+// short meanwhile keeps no identity, so the next scan reads it from its start; one that cannot be
+// fingerprinted otherwise counts as not read.
 template <class State> void identify(State& state, const FileMetadata& file, Result<std::uint64_t>& offset)
 {
     if (!offset)
         return;
     auto fingerprint = LogIdentity::fingerprintOf(file.path, *offset);
     if (!fingerprint) {
-        offset = fingerprint.error();
+        if (fingerprint.error().code == ENODATA)
+            state.identity.reset();
+        else
+            offset = fingerprint.error();
         return;
     }
     state.identity = LogIdentity{

@@ -46,6 +46,23 @@ std::optional<AnalyticsIndex> decode(const simdjson::padded_string& json)
 
 // Writers, members in sorted key order.
 
+void put(JsonStreamWriter& writer, const std::optional<LogIdentity>& identity)
+{
+    if (!identity)
+        return;
+    writer.key("identity");
+    writer.beginObject();
+    writer.key("changeTime");
+    writer.number(identity->changeTime);
+    writer.key("device");
+    writer.unsignedInteger(identity->device);
+    writer.key("fingerprint");
+    writer.unsignedInteger(identity->fingerprint);
+    writer.key("inode");
+    writer.unsignedInteger(identity->inode);
+    writer.endObject();
+}
+
 void put(JsonStreamWriter& writer, const CodexFileState& state)
 {
     writer.beginObject();
@@ -53,6 +70,7 @@ void put(JsonStreamWriter& writer, const CodexFileState& state)
     writer.string(state.currentModel);
     writer.key("fileSize");
     writer.unsignedInteger(state.fileSize);
+    put(writer, state.identity);
     writer.key("modificationTime");
     writer.number(state.modificationTime);
     writer.key("offset");
@@ -93,6 +111,7 @@ void put(JsonStreamWriter& writer, const ClaudeFileState& state)
     writer.beginObject();
     writer.key("fileSize");
     writer.unsignedInteger(state.fileSize);
+    put(writer, state.identity);
     writer.key("messages");
     writer.beginObject();
     for (const auto& [identifier, message] : state.messages) {

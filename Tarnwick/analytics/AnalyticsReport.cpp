@@ -213,12 +213,11 @@ AnalyticsReport makeReport(const AnalyticsIndex& index, std::span<const FileMeta
     std::string id;
     UsageRecord record{.provider = ProviderKind::claude,
                        .harness = std::string(limits::harnessName(ProviderKind::claude))};
+    // A message that would carry its record's counts past the 64-bit range is left out as
+    // unreadable, as the Codex fold leaves out such an event.
+    std::int64_t unreadable = 0;
     for (const Kept& kept : merged) {
         const ClaudeMessageUsage& message = *kept.message;
-        sessionKey.assign(*kept.path).append("|").append(message.day).append("|").append(message.model);
-        const bool newSession = !sessionKeys.contains(sessionKey);
-        if (newSession)
-            sessionKeys.emplace(sessionKey);
         record.day.assign(message.day);
         record.model.assign(message.model);
         record.input = message.counters.input;
@@ -229,7 +228,6 @@ AnalyticsReport makeReport(const AnalyticsIndex& index, std::span<const FileMeta
         record.tokens = message.counters.total;
         record.costs = message.costs;
         record.events = 1;
-        record.sessions = newSession ? 1 : 0;
         record.pricingQuality = message.pricingQuality;
         record.pricingReference.assign(message.pricingReference);
         record.longContextEvents = message.isLongContext ? 1 : 0;
@@ -237,7 +235,17 @@ AnalyticsReport makeReport(const AnalyticsIndex& index, std::span<const FileMeta
         record.usInferenceEvents = message.isUSInference ? 1 : 0;
         id.assign(record.day).append("|").append(limits::rawValue(record.provider)).append("|");
         id.append(record.harness).append("|").append(record.model);
-        if (const auto existing = recordAt.find(id); existing != recordAt.end()) {
+        const auto existing = recordAt.find(id);
+        if (existing != recordAt.end() && records[existing->second].addOverflows(record)) {
+            ++unreadable;
+            continue;
+        }
+        sessionKey.assign(*kept.path).append("|").append(message.day).append("|").append(message.model);
+        const bool newSession = !sessionKeys.contains(sessionKey);
+        if (newSession)
+            sessionKeys.emplace(sessionKey);
+        record.sessions = newSession ? 1 : 0;
+        if (existing != recordAt.end()) {
             records[existing->second].add(record);
             continue;
         }
@@ -276,8 +284,8 @@ AnalyticsReport makeReport(const AnalyticsIndex& index, std::span<const FileMeta
     report.codexRawEvents = index.codexRawEvents;
     report.codexUniqueRequests = clamped(static_cast<Wide>(index.codexSignatures.size()));
     report.codexDuplicatesRemoved = clamped(duplicates(report.codexRawEvents, report.codexUniqueRequests));
-    report.claudeRawEvents = clamped(claudeRaw);
-    report.claudeUniqueMessages = clamped(static_cast<Wide>(merged.size()));
+    report.claudeRawEvents = clamped(claudeRaw - unreadable);
+    report.claudeUniqueMessages = clamped(static_cast<Wide>(merged.size()) - unreadable);
     report.claudeDuplicatesRemoved = clamped(duplicates(report.claudeRawEvents, report.claudeUniqueMessages));
     report.codexFiles = clamped(static_cast<Wide>(codexFiles.size()));
     report.claudeFiles = clamped(static_cast<Wide>(claudeFiles.size()));

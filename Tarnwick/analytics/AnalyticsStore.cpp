@@ -5,6 +5,8 @@
 #include "analytics/BoundedLineScanner.h"
 #include "analytics/ClaudeLineHandler.h"
 #include "analytics/CodexLineHandler.h"
+#include "analytics/LogFolderListing.h"
+#include "analytics/LogIdentity.h"
 #include "analytics/ReportSummary.h"
 #include "analytics/ScanCheckpoint.h"
 #include "platform/dispatch/ThreadPool.h"
@@ -12,6 +14,7 @@
 #include "platform/files/FileIO.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <condition_variable>
 #include <cstring>
@@ -21,7 +24,6 @@
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <simdjson.h>
 #include <string>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -59,6 +61,7 @@ public:
     ScanLock& operator=(const ScanLock&) = delete;
 
     bool isOpen() const { return m_fd >= 0; }
+    bool isLocked() const { return m_locked; }
 
     bool tryLock() { return m_locked = ::flock(m_fd, LOCK_EX | LOCK_NB) == 0; }
 
@@ -85,22 +88,46 @@ enum class ReadPlan
     resume,    // grown, or the last line was incomplete: go on from the stored offset
 };
 
-ReadPlan planRead(std::uint64_t offset, std::uint64_t storedSize, double storedTime, const FileMetadata& file)
+// Decides from the listing alone when it can, else from the bytes before the stored offset: a log
+// rewritten in place (whatever its size and times) or replaced by another file is read again from
+// its start, as a shrunken one is. Fails only when the log cannot be read for a reason other than
+// its being gone.
+template <class State> Result<ReadPlan> planRead(const State& state, const FileMetadata& file)
 {
-    if (offset == file.size && storedSize == file.size && storedTime == file.modificationTime)
-        return ReadPlan::unchanged;
-    if (file.size < offset)
+    if (!state.identity)
+        return ReadPlan::fromStart; // never read, or read before identities were kept
+    const LogIdentity& identity = *state.identity;
+    if (identity.device != file.device || identity.inode != file.inode || file.size < state.offset)
         return ReadPlan::fromStart;
-    if (storedSize != file.size)
-        return ReadPlan::resume;
-    if (storedTime == file.modificationTime)
-        return ReadPlan::resume;
-    return ReadPlan::fromStart;
+    if (state.fileSize == file.size && state.modificationTime != file.modificationTime)
+        return ReadPlan::fromStart;
+    if (state.offset == file.size && state.fileSize == file.size && state.modificationTime == file.modificationTime &&
+        identity.changeTime == file.changeTime)
+        return ReadPlan::unchanged;
+    const auto fingerprint = LogIdentity::fingerprintOf(file.path, state.offset);
+    if (!fingerprint) {
+        const auto code = fingerprint.error().code;
+        if (code == ENODATA || code == ENOENT || code == ENOTDIR)
+            return ReadPlan::fromStart; // cut or gone since it was listed: reading tells which
+        return fingerprint.error();
+    }
+    return *fingerprint == identity.fingerprint ? ReadPlan::resume : ReadPlan::fromStart;
 }
 
-template <class State> ReadPlan planRead(const State& state, const FileMetadata& file)
+// The plan for every listed log, by its stored state (a fresh one when it has none).
+template <class State>
+Result<std::vector<ReadPlan>> planReads(const AnalyticsIndex::Map<State>& stored, std::span<const FileMetadata> files)
 {
-    return planRead(state.offset, state.fileSize, state.modificationTime, file);
+    std::vector<ReadPlan> plans;
+    plans.reserve(files.size());
+    for (const auto& file : files) {
+        const auto found = stored.find(file.path);
+        auto plan = found != stored.end() ? planRead(found->second, file) : Result<ReadPlan>(ReadPlan::fromStart);
+        if (!plan)
+            return plan.error();
+        plans.push_back(*plan);
+    }
+    return plans;
 }
 
 std::uint64_t totalSize(std::span<const FileMetadata> files)
@@ -129,167 +156,6 @@ std::string joined(const std::vector<std::string>& texts, std::string_view separ
     return out;
 }
 
-bool isJsonlName(std::string_view name)
-{
-    constexpr std::string_view extension = ".jsonl";
-    return name.size() > extension.size() && name.ends_with(extension);
-}
-
-double modificationTime(const struct stat& info)
-{
-    return static_cast<double>(info.st_mtim.tv_sec) + static_cast<double>(info.st_mtim.tv_nsec) / 1e9;
-}
-
-// Folders nested deeper below a log root are not searched: the logs sit a few levels down, and
-// a deeper tree would only cost descriptors and stack.
-constexpr int maxFolderDepth = 64;
-
-// Lists a log root on a few threads: each takes a folder from a shared queue, adds the logs right
-// in it and queues its subfolders, so that large and small subtrees even out. A folder is opened
-// relative to its parent, which stays open until its last queued subfolder is.
-class FolderListing
-{
-public:
-    // `root` is the open root folder and `path` its path, without a trailing slash.
-    FolderListing(platform::FileDescriptor root, std::string path)
-    {
-        m_pending.push_back(Folder{std::make_shared<const platform::FileDescriptor>(std::move(root)), std::move(path),
-                                   std::string::npos, 0});
-    }
-
-    // Lists the whole tree on this thread and up to `helpers` more; the logs come back in
-    // ascending path order.
-    std::vector<FileMetadata> run(std::size_t helpers)
-    {
-        std::vector<std::vector<FileMetadata>> found(helpers + 1);
-        std::vector<std::future<void>> running;
-        for (std::size_t i = 1; i <= helpers; ++i) {
-            try {
-                running.push_back(std::async(std::launch::async, [this, &found, i] { work(found[i]); }));
-            } catch (const std::system_error&) {
-                break; // no more threads to be had: fewer helpers
-            }
-        }
-        work(found[0]);
-        for (auto& helper : running)
-            helper.get();
-        std::vector<FileMetadata> files = std::move(found[0]);
-        for (std::size_t i = 1; i < found.size(); ++i)
-            files.insert(files.end(), std::make_move_iterator(found[i].begin()),
-                         std::make_move_iterator(found[i].end()));
-        std::sort(files.begin(), files.end(),
-                  [](const FileMetadata& a, const FileMetadata& b) { return a.path < b.path; });
-        return files;
-    }
-
-private:
-    static constexpr std::size_t entriesSize = 32768; // bytes of directory entries read at once
-
-    struct Folder
-    {
-        std::shared_ptr<const platform::FileDescriptor> parent; // for the root, the root itself
-        std::string path;
-        std::size_t nameAt = 0; // where the name in the parent starts in `path`; npos for the root
-        int depth = 0;          // below the root
-    };
-
-    void work(std::vector<FileMetadata>& files)
-    {
-        // Left uninitialised: only what the kernel writes is touched.
-        const auto entries = std::make_unique_for_overwrite<char[]>(entriesSize);
-        std::unique_lock lock(m_mutex);
-        while (true) {
-            m_changed.wait(lock, [&] { return !m_pending.empty() || m_busy == 0; });
-            if (m_pending.empty())
-                return; // nothing queued and nobody listing: done
-            Folder folder = std::move(m_pending.back());
-            m_pending.pop_back();
-            ++m_busy;
-            lock.unlock();
-            std::shared_ptr<const platform::FileDescriptor> self;
-            std::vector<std::string> subfolders;
-            try {
-                self = open(folder);
-                folder.parent.reset();
-                if (self)
-                    list(self->get(), folder.path, entries.get(), files, subfolders);
-            } catch (...) {
-                // The others finish the queue; the error reaches whoever runs the listing.
-                lock.lock();
-                --m_busy;
-                m_changed.notify_all();
-                throw;
-            }
-            lock.lock();
-            --m_busy;
-            if (self && folder.depth < maxFolderDepth) {
-                for (const auto& name : subfolders)
-                    m_pending.push_back(
-                        Folder{self, folder.path + "/" + name, folder.path.size() + 1, folder.depth + 1});
-            }
-            m_changed.notify_all();
-        }
-    }
-
-    static std::shared_ptr<const platform::FileDescriptor> open(const Folder& folder)
-    {
-        if (folder.nameAt == std::string::npos)
-            return folder.parent;
-        const int fd = ::openat(folder.parent->get(), folder.path.c_str() + folder.nameAt,
-                                O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY);
-        return fd < 0 ? nullptr : std::make_shared<const platform::FileDescriptor>(fd);
-    }
-
-    // Adds the logs right in the folder open at `fd`, whose path is `path`, and names its
-    // subfolders. Hidden names are skipped and symbolic links are not followed.
-    static void list(int fd, const std::string& path, char* entries, std::vector<FileMetadata>& files,
-                     std::vector<std::string>& subfolders)
-    {
-        while (true) {
-            const ssize_t count = ::getdents64(fd, entries, entriesSize);
-            if (count <= 0) // the end, or an error that ends this folder
-                break;
-            for (ssize_t at = 0; at < count;) {
-                const auto* entry = reinterpret_cast<const dirent64*>(entries + at);
-                at += entry->d_reclen;
-                visit(fd, path, *entry, files, subfolders);
-            }
-        }
-    }
-
-    static void visit(int fd, const std::string& folderPath, const dirent64& entry, std::vector<FileMetadata>& files,
-                      std::vector<std::string>& subfolders)
-    {
-        const std::string_view name = entry.d_name;
-        if (name.empty() || name.front() == '.')
-            return;
-        if (entry.d_type == DT_DIR) {
-            subfolders.emplace_back(name);
-            return;
-        }
-        const bool log = isJsonlName(name);
-        if (entry.d_type != DT_UNKNOWN && (entry.d_type != DT_REG || !log))
-            return;
-        struct stat info = {};
-        if (::fstatat(fd, entry.d_name, &info, AT_SYMLINK_NOFOLLOW) != 0)
-            return;
-        if (S_ISDIR(info.st_mode)) {
-            subfolders.emplace_back(name);
-        } else if (S_ISREG(info.st_mode) && log) {
-            std::string path = folderPath + "/" + std::string(name);
-            // A path that is not UTF-8 could not be a key of the index.
-            if (simdjson::validate_utf8(path.data(), path.size()))
-                files.push_back(
-                    FileMetadata{std::move(path), static_cast<std::uint64_t>(info.st_size), modificationTime(info)});
-        }
-    }
-
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    std::vector<Folder> m_pending; // taken from the back: depth first, which keeps it short
-    std::size_t m_busy = 0;        // folders being listed
-};
-
 // Counts files and bytes through a scan and sends the progress reports.
 class ScanProgress
 {
@@ -305,11 +171,6 @@ public:
 
     // Before any file is read: a file that will not be opened counts as done in full.
     void countUnchanged(const FileMetadata& file) { m_processedBytes += file.size; }
-    template <class State> void countIfUnchanged(const State& state, const FileMetadata& file)
-    {
-        if (planRead(state, file) == ReadPlan::unchanged)
-            countUnchanged(file);
-    }
 
     void startFile() { ++m_completedFiles; }
     // A file read from `start`: what lay before it was counted by an earlier scan.
@@ -352,14 +213,14 @@ private:
 // deduplicated and added up in order; a Claude log's messages depend on that log alone.
 struct CodexRead
 {
-    CodexFileState state;
+    CodexFileState state; // its identity's fingerprint at the new offset
     std::vector<ParsedCodexUsage> events; // in file order, those before a read failure included
     Result<std::uint64_t> offset = std::uint64_t{0};
 };
 
 struct ClaudeRead
 {
-    ClaudeFileState state;
+    ClaudeFileState state; // its identity's fingerprint at the new offset
     Result<std::uint64_t> offset = std::uint64_t{0};
 };
 
@@ -399,6 +260,25 @@ Error readFailure(const std::filesystem::path& file)
     return Error{"posix", ENOMEM, "Could not read " + file.string() + ": out of memory"};
 }
 
+// After a log was read to `offset`: its identity as listed, with the fingerprint there. A log cut
+// short meanwhile keeps no identity, so the next scan reads it from its start; one that cannot be
+// fingerprinted otherwise counts as not read.
+template <class State> void identify(State& state, const FileMetadata& file, Result<std::uint64_t>& offset)
+{
+    if (!offset)
+        return;
+    auto fingerprint = LogIdentity::fingerprintOf(file.path, *offset);
+    if (!fingerprint) {
+        if (fingerprint.error().code == ENODATA)
+            state.identity.reset();
+        else
+            offset = fingerprint.error();
+        return;
+    }
+    state.identity = LogIdentity{
+        .device = file.device, .inode = file.inode, .changeTime = file.changeTime, .fingerprint = *fingerprint};
+}
+
 CodexRead readCodex(const FileMetadata& file, CodexFileState state)
 {
     CodexRead read;
@@ -410,6 +290,7 @@ CodexRead readCodex(const FileMetadata& file, CodexFileState state)
                 read.events.push_back(std::move(*event));
         });
         read.state = std::move(state);
+        identify(read.state, file, read.offset);
     } catch (...) {
         read.offset = readFailure(file.path);
     }
@@ -424,6 +305,7 @@ ClaudeRead readClaude(const FileMetadata& file, ClaudeFileState state)
         ClaudeLineHandler handler(state, file.path, Date::fromSince1970(file.modificationTime));
         read.offset = BoundedLineScanner::scan(file.path, start, [&](std::string_view line) { handler.handle(line); });
         read.state = std::move(state);
+        identify(read.state, file, read.offset);
     } catch (...) {
         read.offset = readFailure(file.path);
     }
@@ -447,6 +329,45 @@ template <class Work> auto inBackground(Work work) -> std::future<decltype(work(
     }
 }
 
+// Whether `name` is a temporary file that a scan writes beside `file` and renames over it
+// (".<name>.XXXXXX" as mkostemp fills it in), or the index staged beside its place.
+bool isLeftoverOf(std::string_view name, std::string_view file)
+{
+    constexpr std::size_t uniqueLength = 6;
+    if (name.size() != file.size() + 2 + uniqueLength || !name.starts_with('.') || name.substr(1, file.size()) != file ||
+        name[1 + file.size()] != '.')
+        return false;
+    const std::string_view unique = name.substr(file.size() + 2);
+    return std::all_of(unique.begin(), unique.end(), [](char c) {
+        return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    });
+}
+
+// Removes what a scan killed half-way left in the support folder: the staged index and the
+// temporary files of the index, the report and the checkpoint. Only called under the scan lock,
+// when no other scan can be writing them.
+void removeLeftovers(const std::filesystem::path& folder)
+{
+    const std::string index(AnalyticsIndex::fileName);
+    const std::string staged = "." + index + ".staged";
+    const std::string owned[] = {index, staged, std::string(AnalyticsReport::fileName),
+                                 std::string(ScanCheckpoint::fileName)};
+    platform::FileDescriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOCTTY));
+    DIR* listing = fd.isOpen() ? ::fdopendir(fd.get()) : nullptr;
+    if (listing == nullptr)
+        return;
+    (void)fd.release(); // closedir closes it
+    while (const dirent* entry = ::readdir(listing)) {
+        const std::string_view name = entry->d_name;
+        const bool leftover = name == staged || std::any_of(std::begin(owned), std::end(owned), [&](const auto& file) {
+                                  return isLeftoverOf(name, file);
+                              });
+        if (leftover)
+            ::unlinkat(::dirfd(listing), entry->d_name, 0);
+    }
+    ::closedir(listing);
+}
+
 // Threads that help list each log root: its folders are listed side by side.
 constexpr std::size_t listingHelpers = 2;
 
@@ -462,27 +383,23 @@ AnalyticsStore::AnalyticsStore(platform::Paths paths, const platform::Clock& clo
 {
 }
 
-std::vector<FileMetadata> AnalyticsStore::enumerateJSONLFiles(const std::filesystem::path& root)
+Result<std::vector<FileMetadata>> AnalyticsStore::enumerateJSONLFiles(const std::filesystem::path& root)
 {
-    platform::FileDescriptor fd(::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOCTTY));
-    if (!fd.isOpen())
-        return {};
-    std::string path = root.native();
-    while (path.size() > 1 && path.back() == '/')
-        path.pop_back();
-    return FolderListing(std::move(fd), std::move(path)).run(listingHelpers);
+    return listLogFolder(root, listingHelpers);
 }
 
-bool AnalyticsStore::requiresCodexRebuild(const AnalyticsIndex& index, std::span<const FileMetadata> codexFiles)
+Result<bool> AnalyticsStore::requiresCodexRebuild(const AnalyticsIndex& index,
+                                                  std::span<const FileMetadata> codexFiles)
 {
     for (const auto& [path, state] : index.codexFiles) {
         const auto file = std::lower_bound(codexFiles.begin(), codexFiles.end(), path,
                                            [](const FileMetadata& f, const std::string& p) { return f.path < p; });
         if (file == codexFiles.end() || file->path != path)
             return true;
-        if (file->size < state.offset)
-            return true;
-        if (file->size == state.fileSize && file->modificationTime != state.modificationTime)
+        const auto plan = planRead(state, *file);
+        if (!plan)
+            return plan.error();
+        if (*plan == ReadPlan::fromStart)
             return true;
     }
     return false;
@@ -517,6 +434,8 @@ Result<AnalyticsStore::Scanned> AnalyticsStore::scanOnce(bool forceRebuild, bool
             progress(AnalyticsProgress{.phase = std::string(waitingPhase)});
         lock.lockWaiting();
     }
+    if (lock.isLocked())
+        removeLeftovers(m_paths.supportDir);
     return scanLocked(forceRebuild, reportWanted, progress);
 }
 
@@ -529,8 +448,14 @@ Result<AnalyticsStore::Scanned> AnalyticsStore::scanLocked(bool forceRebuild, bo
     if (!forceRebuild)
         lastScan = inBackground([this, reportWanted] { return readSavedScan(reportWanted); });
     auto codexListing = inBackground([this] { return enumerateJSONLFiles(m_paths.home / codexRoot); });
-    const std::vector<FileMetadata> claudeFiles = enumerateJSONLFiles(m_paths.home / claudeRoot);
-    const std::vector<FileMetadata> codexFiles = codexListing.get();
+    auto claudeListing = enumerateJSONLFiles(m_paths.home / claudeRoot);
+    auto codexListed = codexListing.get();
+    if (!codexListed)
+        return codexListed.error();
+    if (!claudeListing)
+        return claudeListing.error();
+    const std::vector<FileMetadata> codexFiles = std::move(*codexListed);
+    const std::vector<FileMetadata> claudeFiles = std::move(*claudeListing);
     if (!forceRebuild) {
         if (auto reused = reuseSavedReport(lastScan.get(), codexFiles, claudeFiles, progress))
             return std::move(*reused);
@@ -539,17 +464,28 @@ Result<AnalyticsStore::Scanned> AnalyticsStore::scanLocked(bool forceRebuild, bo
     AnalyticsIndex index = forceRebuild ? AnalyticsIndex{} : readAnalyticsIndex(m_indexFile);
     // Codex events are deduplicated across files, so a Codex log that vanished or changed
     // behind the stored offset can only be taken out by starting over.
-    if (!forceRebuild && requiresCodexRebuild(index, codexFiles))
-        index = AnalyticsIndex{};
+    if (!forceRebuild) {
+        const auto rebuild = requiresCodexRebuild(index, codexFiles);
+        if (!rebuild)
+            return rebuild.error();
+        if (*rebuild)
+            index = AnalyticsIndex{};
+    }
+    auto codexPlans = planReads(index.codexFiles, codexFiles);
+    if (!codexPlans)
+        return codexPlans.error();
+    auto claudePlans = planReads(index.claudeFiles, claudeFiles);
+    if (!claudePlans)
+        return claudePlans.error();
 
     ScanProgress scanProgress(progress, codexFiles, claudeFiles);
-    for (const auto& file : codexFiles) {
-        const auto stored = index.codexFiles.find(file.path);
-        scanProgress.countIfUnchanged(stored != index.codexFiles.end() ? stored->second : CodexFileState{}, file);
+    for (std::size_t i = 0; i < codexFiles.size(); ++i) {
+        if ((*codexPlans)[i] == ReadPlan::unchanged)
+            scanProgress.countUnchanged(codexFiles[i]);
     }
-    for (const auto& file : claudeFiles) {
-        const auto stored = index.claudeFiles.find(file.path);
-        scanProgress.countIfUnchanged(stored != index.claudeFiles.end() ? stored->second : ClaudeFileState{}, file);
+    for (std::size_t i = 0; i < claudeFiles.size(); ++i) {
+        if ((*claudePlans)[i] == ReadPlan::unchanged)
+            scanProgress.countUnchanged(claudeFiles[i]);
     }
     dropVanished(index.codexFiles, codexFiles);
     dropVanished(index.claudeFiles, claudeFiles);
@@ -560,24 +496,21 @@ Result<AnalyticsStore::Scanned> AnalyticsStore::scanLocked(bool forceRebuild, bo
     std::vector<std::pair<std::size_t, CodexFileState>> codexToRead;
     std::vector<std::pair<std::size_t, ClaudeFileState>> claudeToRead;
     for (std::size_t i = 0; i < codexFiles.size(); ++i) {
-        const auto stored = index.codexFiles.find(codexFiles[i].path);
-        CodexFileState state = stored != index.codexFiles.end() ? stored->second : CodexFileState{};
-        const ReadPlan plan = planRead(state, codexFiles[i]);
+        const ReadPlan plan = (*codexPlans)[i];
         if (plan == ReadPlan::unchanged)
             continue;
+        const auto stored = index.codexFiles.find(codexFiles[i].path);
         codexSlots[i] = codexToRead.size();
-        codexToRead.emplace_back(i, plan == ReadPlan::fromStart ? CodexFileState{} : std::move(state));
+        codexToRead.emplace_back(i, plan == ReadPlan::resume ? stored->second : CodexFileState{});
     }
     for (std::size_t i = 0; i < claudeFiles.size(); ++i) {
-        const auto stored = index.claudeFiles.find(claudeFiles[i].path);
-        const ReadPlan plan =
-            planRead(stored != index.claudeFiles.end() ? stored->second : ClaudeFileState{}, claudeFiles[i]);
+        const ReadPlan plan = (*claudePlans)[i];
         if (plan == ReadPlan::unchanged)
             continue;
         claudeSlots[i] = claudeToRead.size();
         ClaudeFileState state;
-        if (plan == ReadPlan::resume && stored != index.claudeFiles.end())
-            state = std::move(stored->second);
+        if (plan == ReadPlan::resume)
+            state = std::move(index.claudeFiles.find(claudeFiles[i].path)->second);
         claudeToRead.emplace_back(i, std::move(state));
     }
 
@@ -594,6 +527,8 @@ Result<AnalyticsStore::Scanned> AnalyticsStore::scanLocked(bool forceRebuild, bo
             // No threads to be had: the logs are read here, one after another.
         }
     }
+    // Set when the scan fails: reads still queued are then skipped.
+    std::atomic<bool> abandoned = false;
     std::size_t started = 0;
     const auto startNextRead = [&] {
         const std::size_t slot = started;
@@ -603,12 +538,15 @@ Result<AnalyticsStore::Scanned> AnalyticsStore::scanLocked(bool forceRebuild, bo
         platform::Executor::Job job;
         if (slot < codexToRead.size()) {
             job = [&, slot, state = std::move(codexToRead[slot].second)]() mutable {
-                codexReads.put(slot, readCodex(codexFiles[codexToRead[slot].first], std::move(state)));
+                if (!abandoned)
+                    codexReads.put(slot, readCodex(codexFiles[codexToRead[slot].first], std::move(state)));
             };
         } else {
             const std::size_t claudeSlot = slot - codexToRead.size();
             job = [&, claudeSlot, state = std::move(claudeToRead[claudeSlot].second)]() mutable {
-                claudeReads.put(claudeSlot, readClaude(claudeFiles[claudeToRead[claudeSlot].first], std::move(state)));
+                if (!abandoned)
+                    claudeReads.put(claudeSlot,
+                                    readClaude(claudeFiles[claudeToRead[claudeSlot].first], std::move(state)));
             };
         }
         if (readers)
@@ -629,6 +567,10 @@ Result<AnalyticsStore::Scanned> AnalyticsStore::scanLocked(bool forceRebuild, bo
         const std::string& path = file.path;
         startNextRead();
         CodexRead read = codexReads.take(*codexSlots[i]);
+        if (!read.offset && !isGone(static_cast<int>(read.offset.error().code))) {
+            abandoned = true;
+            return read.offset.error();
+        }
         for (const auto& event : read.events)
             CodexLineHandler::fold(index, path, event);
         if (!read.offset) {
@@ -654,6 +596,10 @@ Result<AnalyticsStore::Scanned> AnalyticsStore::scanLocked(bool forceRebuild, bo
         const std::string& path = file.path;
         startNextRead();
         ClaudeRead read = claudeReads.take(*claudeSlots[i]);
+        if (!read.offset && !isGone(static_cast<int>(read.offset.error().code))) {
+            abandoned = true;
+            return read.offset.error();
+        }
         if (!read.offset) {
             index.claudeFiles.erase(path);
             continue;

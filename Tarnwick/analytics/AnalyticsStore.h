@@ -63,8 +63,9 @@ public:
 
     // Runs one scan and returns the report it has just saved. `forceRebuild` ignores the saved
     // index and reads every log from its start. Waits without a deadline while another scan
-    // holds the lock. Fails when the support folder cannot be made, when the report does not
-    // reconcile (nothing is saved then) or when a file cannot be written.
+    // holds the lock. Fails when the support folder cannot be made, when a log or log folder
+    // cannot be listed or read for any reason but its being gone, when the report does not
+    // reconcile (nothing is saved then in these cases) or when a file cannot be written.
     platform::Result<AnalyticsReport> scan(bool forceRebuild, const ProgressHandler& progress = {});
     // The same scan for the command line, which prints only summaryText() of the report: when no
     // log changed, the summary comes from the last scan's checkpoint and the report is not loaded.
@@ -76,13 +77,18 @@ public:
 
     // The regular files named "*.jsonl" below `root`, hidden names skipped and symbolic links
     // not followed, in ascending path order. Paths that are not valid UTF-8 are left out: they
-    // could not be index keys. A missing root gives an empty list; folders that cannot be read,
-    // and folders nested more than 64 levels below the root, are passed over.
-    static std::vector<FileMetadata> enumerateJSONLFiles(const std::filesystem::path& root);
+    // could not be index keys. A missing root gives an empty list, and folders nested more than
+    // 64 levels below the root are passed over. A folder or log that is gone by the time it is
+    // opened is passed over too; any other failure (no permission, no descriptors left, an I/O
+    // error) fails the listing with a message naming the path, so that no log is silently lost.
+    static platform::Result<std::vector<FileMetadata>> enumerateJSONLFiles(const std::filesystem::path& root);
 
     // Whether the Codex part of `index` must be rebuilt from scratch: an indexed Codex log
-    // vanished, shrank below its read offset, or was rewritten in place (same size, new time).
-    static bool requiresCodexRebuild(const AnalyticsIndex& index, std::span<const FileMetadata> codexFiles);
+    // vanished, shrank below its read offset, is another file now, was rewritten in place (its
+    // bytes before the read offset differ, or same size with a new time), or was read before
+    // identities were kept. Fails when a log cannot be read for a reason other than its being gone.
+    static platform::Result<bool> requiresCodexRebuild(const AnalyticsIndex& index,
+                                                       std::span<const FileMetadata> codexFiles);
 
 private:
     // What a scan gives: the report, unless only its summary text was wanted and no log changed.

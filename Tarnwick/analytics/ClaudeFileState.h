@@ -4,7 +4,10 @@
 // read from it so far; kept in the analytics index.
 #include "analytics/ClaudeMessageUsage.h"
 
+#include "analytics/LogIdentity.h"
+
 #include <cstdint>
+#include <optional>
 #include <functional>
 #include <map>
 #include <string>
@@ -17,6 +20,7 @@ struct ClaudeFileState
     std::uint64_t fileSize = 0;  // bytes, when the file was last enumerated
     double modificationTime = 0; // seconds since 1970 then, fraction kept; 0 when unknown
     std::int64_t rawEvents = 0;  // assistant usage lines read from this file, duplicates included
+    std::optional<LogIdentity> identity; // none in an index written before it was kept
     std::map<std::string, ClaudeMessageUsage, std::less<>> messages; // by message identifier
 
     bool operator==(const ClaudeFileState&) const = default;

@@ -1,7 +1,10 @@
 #pragma once
 
 // How far the history scan has read one Codex session log, kept in the analytics index.
+#include "analytics/LogIdentity.h"
+
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -16,6 +19,7 @@ struct CodexFileState
     std::uint64_t fileSize = 0;             // bytes, when the file was last enumerated
     double modificationTime = 0;            // seconds since 1970 then, fraction kept; 0 when unknown
     std::string currentModel{defaultModel}; // the model in effect after the last line read
+    std::optional<LogIdentity> identity;    // none in an index written before it was kept
 
     bool operator==(const CodexFileState&) const = default;
 };

@@ -47,21 +47,6 @@ void appendCounts(std::string& out, const TurnCounts& counts)
     }
 }
 
-bool sumOverflows(std::uint64_t a, std::uint64_t b)
-{
-    std::uint64_t sum = 0;
-    return __builtin_add_overflow(a, b, &sum);
-}
-
-// Whether adding `event` to `record` would carry a token count past 2^64 - 1.
-bool foldOverflows(const UsageRecord& record, const UsageRecord& event)
-{
-    return sumOverflows(record.input, event.input) || sumOverflows(record.cached, event.cached) ||
-           sumOverflows(record.cacheWrite5m, event.cacheWrite5m) ||
-           sumOverflows(record.cacheWrite1h, event.cacheWrite1h) || sumOverflows(record.output, event.output) ||
-           sumOverflows(record.tokens, event.tokens);
-}
-
 } // namespace
 
 CodexLineHandler::CodexLineHandler(CodexFileState& state, std::string_view path, platform::Date fallback)
@@ -107,8 +92,9 @@ bool CodexLineHandler::parseInto(std::string_view line, ParsedCodexUsage& usage)
     const TurnCounts last = readCounts(line, *lastAt);
     if (last.total == 0 || (last.input == 0 && last.output == 0))
         return false;
-    // The report requires tokens = input + output; a sum past the 64-bit range could never match.
-    if (sumOverflows(last.input, last.output))
+    // The record's tokens are input + output, which must stay within the 64-bit range.
+    std::uint64_t tokens = 0;
+    if (__builtin_add_overflow(last.input, last.output, &tokens))
         return false;
 
     const std::string& model = m_state.currentModel;
@@ -125,14 +111,15 @@ bool CodexLineHandler::parseInto(std::string_view line, ParsedCodexUsage& usage)
                                  .cacheWrite5m = last.cacheWrite,
                                  .cacheWrite1h = 0,
                                  .output = last.output,
-                                 .total = last.total};
+                                 .total = tokens};
     record.model.assign(model);
     record.input = counters.input;
     record.cached = counters.cached;
     record.cacheWrite5m = counters.cacheWrite5m;
     record.cacheWrite1h = 0;
     record.output = counters.output;
-    record.tokens = counters.total; // as reported, not a sum
+    // The components are what is priced: a reported total that disagrees with them is not kept.
+    record.tokens = tokens;
     record.costs = quote.cost(counters);
     record.events = 1;
     record.sessions = 0;
@@ -157,7 +144,7 @@ void CodexLineHandler::fold(AnalyticsIndex& index, std::string_view path, std::s
     scratch.assign(event.day).append("|").append(limits::rawValue(ProviderKind::codex)).append("|");
     scratch.append(event.harness).append("|").append(event.model);
     auto existing = index.codexRecords.find(scratch);
-    if (!duplicate && existing != index.codexRecords.end() && foldOverflows(existing->second, event))
+    if (!duplicate && existing != index.codexRecords.end() && existing->second.addOverflows(event))
         return;
 
     ++index.codexRawEvents;

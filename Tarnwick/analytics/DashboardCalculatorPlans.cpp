@@ -3,7 +3,7 @@
 #include "analytics/DashboardCalculator.h"
 #include "analytics/DashboardCalendar.h"
 #include "analytics/PlanMath.h"
-#include "analytics/UnicodeText.h"
+#include "platform/text/UnicodeText.h"
 
 #include <algorithm>
 #include <limits>
@@ -12,6 +12,8 @@
 
 namespace tarnwick::analytics {
 namespace {
+
+using platform::lowercased;
 
 using limits::ProviderKind;
 namespace Calendar = DashboardCalendar;

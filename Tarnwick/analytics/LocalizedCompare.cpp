@@ -1,11 +1,13 @@
 #include "analytics/LocalizedCompare.h"
 
-#include "analytics/IcuLibrary.h"
+#include "platform/text/IcuLibrary.h"
 
 #include <cstddef>
 
 namespace tarnwick::analytics {
 namespace {
+
+using platform::IcuLibrary;
 
 // Built once and never changed afterwards: ICU allows concurrent comparisons with one collator,
 // so every thread uses the same instance. It lives as long as the process.

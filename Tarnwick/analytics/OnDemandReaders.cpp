@@ -174,10 +174,25 @@ bool read(od::value& value, UsageRecord& out)
                                out.usInferenceEvents));
 }
 
+bool read(od::value& value, std::optional<LogIdentity>& out)
+{
+    static constexpr std::array<std::string_view, 4> keys{"device", "inode", "changeTime", "fingerprint"};
+    LogIdentity identity;
+    if (!readObject(value, keys, std::tie(identity.device, identity.inode, identity.changeTime, identity.fingerprint)))
+        return false;
+    out = identity;
+    return true;
+}
+
+// A log's identity is optional: an index written before it was kept lacks it, and its logs are
+// then read again once.
 bool read(od::value& value, CodexFileState& out)
 {
-    static constexpr std::array<std::string_view, 4> keys{"offset", "fileSize", "modificationTime", "currentModel"};
-    return readObject(value, keys, std::tie(out.offset, out.fileSize, out.modificationTime, out.currentModel));
+    static constexpr std::array<std::string_view, 5> keys{"offset", "fileSize", "modificationTime", "currentModel",
+                                                          "identity"};
+    return readObject(value, keys,
+                      std::tie(out.offset, out.fileSize, out.modificationTime, out.currentModel, out.identity),
+                      1u << 4);
 }
 
 bool read(od::value& value, ClaudeMessageUsage& out)
@@ -193,10 +208,12 @@ bool read(od::value& value, ClaudeMessageUsage& out)
 
 bool read(od::value& value, ClaudeFileState& out)
 {
-    static constexpr std::array<std::string_view, 5> keys{"offset", "fileSize", "modificationTime", "rawEvents",
-                                                          "messages"};
+    static constexpr std::array<std::string_view, 6> keys{"offset",    "fileSize", "modificationTime",
+                                                          "rawEvents", "messages", "identity"};
     return readObject(value, keys,
-                      std::tie(out.offset, out.fileSize, out.modificationTime, out.rawEvents, out.messages));
+                      std::tie(out.offset, out.fileSize, out.modificationTime, out.rawEvents, out.messages,
+                               out.identity),
+                      1u << 5);
 }
 
 bool read(od::value& value, AnalyticsIndex::StringSet& out)

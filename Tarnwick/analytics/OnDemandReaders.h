@@ -41,6 +41,7 @@ bool read(od::value& value, TokenCounters& out);
 bool read(od::value& value, CostBreakdown& out);
 bool read(od::value& value, UsageRecord& out);
 bool read(od::value& value, std::vector<UsageRecord>& out);
+bool read(od::value& value, std::optional<LogIdentity>& out);
 bool read(od::value& value, CodexFileState& out);
 bool read(od::value& value, ClaudeMessageUsage& out);
 bool read(od::value& value, ClaudeFileState& out);
@@ -105,10 +106,11 @@ bool readObject(od::object& object, const std::array<std::string_view, N>& keys,
 }
 
 template <std::size_t N, class... Fields>
-bool readObject(od::value& value, const std::array<std::string_view, N>& keys, std::tuple<Fields&...> fields)
+bool readObject(od::value& value, const std::array<std::string_view, N>& keys, std::tuple<Fields&...> fields,
+                std::uint32_t optional = 0)
 {
     od::object object;
-    return value.get_object().get(object) == simdjson::SUCCESS && readObject(object, keys, fields);
+    return value.get_object().get(object) == simdjson::SUCCESS && readObject(object, keys, fields, optional);
 }
 
 template <class T> bool read(od::value& value, AnalyticsIndex::Map<T>& out)

@@ -1,6 +1,6 @@
 #include "analytics/PricingCatalog.h"
 
-#include "analytics/UnicodeText.h"
+#include "platform/text/UnicodeText.h"
 
 #include <algorithm>
 #include <array>
@@ -12,6 +12,9 @@
 
 namespace tarnwick::analytics {
 namespace {
+
+using platform::isDecimalDigit;
+using platform::lowercased;
 
 using limits::ProviderKind;
 

@@ -2,6 +2,7 @@
 
 #include "analytics/AnalyticsReportFile.h"
 #include "analytics/ReportSummary.h"
+#include "analytics/WordDigest.h"
 #include "platform/files/FileIO.h"
 
 #include <algorithm>
@@ -14,7 +15,7 @@ namespace tarnwick::analytics {
 namespace {
 
 // Text, one field per space, so that reading it is cheap:
-//   tarnwick-scan-checkpoint 2 <index version> <report version> <summary form>
+//   tarnwick-scan-checkpoint 3 <index version> <report version> <summary form>
 //   index <device> <inode> <size> <mtime s> <mtime ns> <ctime s> <ctime ns>
 //   logs <digest> <partial count>
 //   <offset> <path length> <path bytes>     (one line per partial log)
@@ -74,64 +75,38 @@ private:
     std::string_view m_text;
 };
 
-// A 64-bit digest of a stream of bytes, taken eight at a time: each word is folded into the state
-// with a 128-bit multiplication. Enough to tell accidental changes apart, and many times faster
-// than hashing byte by byte.
-class Digest
-{
-public:
-    void add(std::string_view bytes)
-    {
-        while (bytes.size() >= 8) {
-            std::uint64_t word = 0;
-            std::memcpy(&word, bytes.data(), 8);
-            mix(word);
-            bytes.remove_prefix(8);
-        }
-        std::uint64_t tail = 0;
-        std::memcpy(&tail, bytes.data(), bytes.size());
-        mix(tail ^ (std::uint64_t{bytes.size()} << 56)); // the length tells "a" from "a\0"
-    }
-    void add(std::uint64_t value) { mix(value); }
-
-    std::uint64_t value() const { return m_state; }
-
-private:
-    void mix(std::uint64_t word)
-    {
-        const unsigned __int128 product =
-            static_cast<unsigned __int128>(m_state ^ word) * 0x9e3779b97f4a7c15; // 2^64 / golden ratio
-        m_state = static_cast<std::uint64_t>(product) ^ static_cast<std::uint64_t>(product >> 64);
-    }
-
-    std::uint64_t m_state = 0x243f6a8885a308d3; // fraction of pi
-};
-
 const std::string& header()
 {
     static const std::string text = [] {
         // The form of the summary: an empty report's, digested.
-        Digest form;
+        WordDigest form;
         form.add(summaryText(AnalyticsReport{}));
-        return "tarnwick-scan-checkpoint 2 " + std::to_string(AnalyticsIndex::currentVersion) + " " +
+        return "tarnwick-scan-checkpoint 3 " + std::to_string(AnalyticsIndex::currentVersion) + " " +
                std::to_string(AnalyticsReport::currentVersion) + " " + std::to_string(form.value()) + "\n";
     }();
     return text;
 }
 
-void addLog(Digest& digest, std::string_view path, std::uint64_t size, double modificationTime)
+// A log as listed, or as the index has it: a log the index keeps no identity for never matches
+// a listed one, whose inode is never 0.
+void addLog(WordDigest& digest, std::string_view path, std::uint64_t size, double modificationTime,
+            const LogIdentity& identity)
 {
     digest.add(path);
     digest.add(size);
     digest.add(std::bit_cast<std::uint64_t>(modificationTime));
+    digest.add(identity.device);
+    digest.add(identity.inode);
+    digest.add(std::bit_cast<std::uint64_t>(identity.changeTime));
 }
 
 template <class State>
-void addLogs(Digest& digest, const AnalyticsIndex::Map<State>& files, std::vector<ScanCheckpoint::PartialLog>& partial)
+void addLogs(WordDigest& digest, const AnalyticsIndex::Map<State>& files,
+             std::vector<ScanCheckpoint::PartialLog>& partial)
 {
     digest.add(files.size());
     for (const auto& [path, file] : files) {
-        addLog(digest, path, file.fileSize, file.modificationTime);
+        addLog(digest, path, file.fileSize, file.modificationTime, file.identity.value_or(LogIdentity{}));
         if (file.offset != file.fileSize)
             partial.push_back({path, file.offset});
     }
@@ -158,18 +133,19 @@ std::optional<ScanCheckpoint::FileIdentity> ScanCheckpoint::FileIdentity::of(con
 std::uint64_t ScanCheckpoint::digestOfLogs(std::span<const FileMetadata> codexFiles,
                                            std::span<const FileMetadata> claudeFiles)
 {
-    Digest digest;
+    WordDigest digest;
     for (const auto files : {codexFiles, claudeFiles}) {
         digest.add(files.size());
         for (const auto& file : files)
-            addLog(digest, file.path, file.size, file.modificationTime);
+            addLog(digest, file.path, file.size, file.modificationTime,
+                   LogIdentity{.device = file.device, .inode = file.inode, .changeTime = file.changeTime});
     }
     return digest.value();
 }
 
 std::uint64_t ScanCheckpoint::digestOfReport(std::string_view json)
 {
-    Digest digest;
+    WordDigest digest;
     if (const auto scanTime = scanTimeRange(json)) {
         digest.add(json.substr(0, scanTime->first));
         json.remove_prefix(scanTime->second);
@@ -191,7 +167,7 @@ ScanCheckpoint ScanCheckpoint::of(const AnalyticsIndex& scanIndex, const FileIde
     };
     // Hashed as digestOfLogs() hashes the listing: a listed log's size and time are the ones the
     // index keeps for it.
-    Digest digest;
+    WordDigest digest;
     addLogs(digest, scanIndex.codexFiles, checkpoint.partialLogs);
     addLogs(digest, scanIndex.claudeFiles, checkpoint.partialLogs);
     checkpoint.logsDigest = digest.value();

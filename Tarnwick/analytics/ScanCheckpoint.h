@@ -61,8 +61,9 @@ struct ScanCheckpoint
     std::uint64_t reportSourceBytes = 0;
     std::string reportSummary;
 
-    // A digest of the paths, sizes and modification times of listed logs, each list in path
-    // order: equal digests mean the same logs, unchanged.
+    // A digest of the paths, sizes, modification times and identities (device, inode, status
+    // change time) of listed logs, each list in path order: equal digests mean the same logs,
+    // unchanged.
     static std::uint64_t digestOfLogs(std::span<const FileMetadata> codexFiles,
                                       std::span<const FileMetadata> claudeFiles);
     // A digest of a saved report's bytes that leaves out its scan time, so that re-dating the

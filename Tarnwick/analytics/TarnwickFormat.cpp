@@ -1,7 +1,7 @@
 #include "analytics/TarnwickFormat.h"
 
 #include "analytics/DateLimits.h"
-#include "analytics/UnicodeText.h"
+#include "platform/text/UnicodeText.h"
 
 #include <algorithm>
 #include <charconv>
@@ -20,6 +20,8 @@
 
 namespace tarnwick::analytics::TarnwickFormat {
 namespace {
+
+using platform::lowercased;
 
 using platform::Date;
 

@@ -28,6 +28,17 @@ std::string UsageRecord::id() const
     return result;
 }
 
+bool UsageRecord::addOverflows(const UsageRecord& other) const
+{
+    const auto overflows = [](std::uint64_t a, std::uint64_t b) {
+        std::uint64_t sum = 0;
+        return __builtin_add_overflow(a, b, &sum);
+    };
+    return overflows(input, other.input) || overflows(cached, other.cached) ||
+           overflows(cacheWrite5m, other.cacheWrite5m) || overflows(cacheWrite1h, other.cacheWrite1h) ||
+           overflows(output, other.output) || overflows(tokens, other.tokens);
+}
+
 void UsageRecord::add(const UsageRecord& other)
 {
     addSaturating(input, other.input);

@@ -41,6 +41,8 @@ struct UsageRecord
     // instead of wrapping. A proxy-priced addend makes this record proxy and appends its
     // reference unless the reference already contains it; an exact addend changes neither.
     void add(const UsageRecord& other);
+    // Whether add(other) would carry a token count past 2^64 - 1 (and so saturate it).
+    bool addOverflows(const UsageRecord& other) const;
 
     bool operator==(const UsageRecord&) const = default;
 };

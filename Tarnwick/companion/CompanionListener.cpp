@@ -356,9 +356,15 @@ void CompanionListener::acceptAll(int listener)
         }
         if (m_connections.size() >= m_limits.maximumConnections)
             continue; // closed at once
+        // One host trickling bytes must not hold every slot.
         Connection connection;
-        connection.fd = std::move(fd);
         connection.peer = PeerAddress::from(address);
+        connection.host = connection.peer.throttleKey();
+        const auto fromHost = std::count_if(m_connections.begin(), m_connections.end(),
+                                            [&](const auto& item) { return item.second.host == connection.host; });
+        if (static_cast<std::size_t>(fromHost) >= m_limits.maximumConnectionsPerHost)
+            continue; // closed at once
+        connection.fd = std::move(fd);
         connection.deadline = Clock::now() + m_limits.headDeadline;
         m_connections.emplace(m_nextId++, std::move(connection));
     }
@@ -406,7 +412,7 @@ bool CompanionListener::readHead(ConnectionId id, Connection& connection)
     }
     connection.bytes.resize(head.length);
     connection.phase = Connection::Phase::waiting;
-    connection.deadline.reset();
+    connection.deadline = Clock::now() + m_limits.answerDeadline;
     m_handler(id, std::exchange(connection.bytes, {}), connection.peer);
     return true;
 }

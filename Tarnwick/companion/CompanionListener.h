@@ -4,9 +4,10 @@
 // all served by one thread with poll(). A connection is read until its request head is complete
 // (at most 8192 bytes, within the head deadline), the head goes to the handler, and the reply
 // given for it is sent; then the sending side is shut down and the peer's unread bytes are
-// drained briefly before closing, so a reset never destroys the reply. A connection over the cap
-// is closed at once; a slow or oversized head, or an end of stream before it, closes without a
-// reply. Stopping the listening leaves accepted connections to finish. Owned by the publisher.
+// drained briefly before closing, so a reset never destroys the reply. A connection over the cap,
+// or over the cap for one host (an IPv4 address or an IPv6 /64 network), is closed at once; a
+// slow or oversized head, an end of stream before it, or a reply not given in time closes without
+// a reply. Stopping the listening leaves accepted connections to finish. Owned by the publisher.
 #include "companion/PeerAddress.h"
 #include "platform/core/Result.h"
 #include "platform/files/FileDescriptor.h"
@@ -36,6 +37,8 @@ public:
     {
         std::chrono::milliseconds headDeadline{10'000};  // from accepting to the empty line
         std::size_t maximumConnections = 32;             // served at once
+        std::size_t maximumConnectionsPerHost = 8;       // of those, from one host
+        std::chrono::milliseconds answerDeadline{10'000}; // from the head to the reply being given
         std::chrono::milliseconds replyDeadline{10'000}; // for the peer to take the reply
         std::chrono::milliseconds drainTime{2'000};      // reading the peer's leftovers after the reply
     };
@@ -81,6 +84,7 @@ private:
 
         platform::FileDescriptor fd;
         PeerAddress peer;
+        std::string host; // peer.throttleKey()
         Phase phase = Phase::reading;
         std::string bytes;    // the head so far, then the reply
         std::size_t done = 0; // bytes of the head searched, then bytes of the reply sent

@@ -2,6 +2,7 @@
 
 #include "platform/clock/InternetDateTime.h"
 #include "platform/json/JsonReader.h"
+#include "platform/text/UnicodeText.h"
 
 #include <algorithm>
 
@@ -35,24 +36,12 @@ std::optional<platform::Date> claudeResetTime(simdjson::dom::element value)
     return std::nullopt;
 }
 
-std::string capitalizedWords(std::string_view text)
+// Underscores read as spaces between words.
+std::string capitalizedWords(std::string_view key)
 {
-    std::string result(text);
-    bool wordStart = true;
-    for (char& c : result) {
-        if (c == '_')
-            c = ' ';
-        if (c == ' ') {
-            wordStart = true;
-            continue;
-        }
-        if (c >= 'a' && c <= 'z' && wordStart)
-            c = static_cast<char>(c - 'a' + 'A');
-        else if (c >= 'A' && c <= 'Z' && !wordStart)
-            c = static_cast<char>(c - 'A' + 'a');
-        wordStart = false;
-    }
-    return result;
+    std::string text(key);
+    std::replace(text.begin(), text.end(), '_', ' ');
+    return platform::capitalizedWords(text);
 }
 
 std::string claudeWindowTitle(std::string_view key)

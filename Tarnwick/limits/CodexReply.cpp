@@ -2,6 +2,7 @@
 
 #include "platform/core/AsciiText.h"
 #include "platform/json/JsonReader.h"
+#include "platform/text/UnicodeText.h"
 
 #include <algorithm>
 #include <cmath>
@@ -48,25 +49,6 @@ std::string replacingAll(std::string_view text, std::string_view target, std::st
     }
     result.append(text.substr(start));
     return result;
-}
-
-// Each word's first character upper case and the rest lower case; words are separated by
-// spaces, tabs and line breaks. ASCII letters change; other characters stay as they are.
-std::string capitalized(std::string text)
-{
-    bool wordStart = true;
-    for (char& c : text) {
-        if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f') {
-            wordStart = true;
-            continue;
-        }
-        if (wordStart && c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-        else if (!wordStart && c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-        wordStart = false;
-    }
-    return text;
 }
 
 // The "usedPercent" numbers of "primary" and "secondary", leaving out those that are missing.
@@ -182,7 +164,7 @@ std::string codexPlanText(std::optional<std::string_view> planType)
         return "Business";
     if (planType->find("prolite") != std::string_view::npos)
         return "Pro 5×";
-    return capitalized(replacingAll(*planType, "_", " "));
+    return platform::capitalizedWords(replacingAll(*planType, "_", " "));
 }
 
 std::string codexWindowSuffix(std::optional<double> windowDurationMins)
@@ -208,7 +190,7 @@ std::string codexLimitLabel(std::string_view label)
 {
     std::string text = replacingAll(label, "GPT-5.3-Codex-", "");
     text = replacingAll(text, "codex_", "");
-    return capitalized(replacingAll(text, "_", " "));
+    return platform::capitalizedWords(replacingAll(text, "_", " "));
 }
 
 } // namespace tarnwick::limits

@@ -1,10 +1,10 @@
 #include "limits/DealsEngine.h"
 
 #include "limits/WholePercent.h"
-#include "platform/core/AsciiText.h"
 #include "platform/files/FileIO.h"
 #include "platform/json/JsonReader.h"
 #include "platform/json/JsonWriter.h"
+#include "platform/text/UnicodeText.h"
 
 #include <algorithm>
 #include <cmath>
@@ -153,7 +153,7 @@ std::optional<DealEvent> DealsEngine::detectEvent(ProviderKind provider, const s
             .kind = DealKind::boost,
             .provider = provider,
             .title =
-                std::string(displayName(provider)) + ": " + platform::asciiLowercased(windowTitle) + " window changed",
+                std::string(displayName(provider)) + ": " + platform::lowercased(windowTitle) + " window changed",
             .detail = "The reset moved from " + m_texts.resetPhrase(previous.resetsAt, current.at) + " to " +
                       m_texts.resetPhrase(current.resetsAt, current.at) +
                       " without usage falling \u2014 the provider changed how this limit works.",

@@ -1,7 +1,7 @@
 #include "limits/NotificationManager.h"
 
 #include "limits/WholePercent.h"
-#include "platform/core/AsciiText.h"
+#include "platform/text/UnicodeText.h"
 
 #include <cmath>
 
@@ -80,7 +80,7 @@ void NotificationManager::sendThreshold(const ProviderSnapshot& snapshot, const 
 {
     const bool almostOut = threshold >= 95;
     std::string body = wholePercentText(100 - std::round(window.usedPercent)) + "% of " +
-                       platform::asciiLowercased(window.title) + " left.";
+                       platform::lowercased(window.title) + " left.";
     if (window.resetsAt)
         body += " Back to full " + m_texts.resetPhrase(window.resetsAt, m_clock.now()) + ".";
     m_notifier.deliver(Notification{

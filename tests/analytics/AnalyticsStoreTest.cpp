@@ -98,8 +98,8 @@ void append(const fs::path& file, std::string_view bytes)
     std::fclose(stream);
 }
 
-// Replaces a log's bytes behind the scan's back: same size, same modification time, so the
-// scan can only see the new content by opening the file.
+// Replaces a log's bytes behind the scan's back: same size, same modification time; only the
+// status change time and the bytes tell.
 void swapContent(const fs::path& file, std::string_view bytes)
 {
     const FileTimes times = timesOf(file);
@@ -275,17 +275,18 @@ TEST_F(AnalyticsStoreTest, aLastLineWithoutLineFeedIsReadOnceComplete)
     EXPECT_EQ(report.totalTokens(), 110u + 210u + 115u);
 }
 
-TEST_F(AnalyticsStoreTest, unchangedLogsAreNotOpenedButARebuildReadsThemAll)
+TEST_F(AnalyticsStoreTest, logsRewrittenWithTheirSizeAndTimeKeptAreReadAgain)
 {
     const auto codexLog = codex("2026/03/10/r.jsonl", codexLine(100));
     const auto claudeLog = claude("p/a.jsonl", claudeLine("msg_a", 10));
-    const AnalyticsReport first = scanned();
+    scanned();
     swapContent(codexLog, codexLine(300));
     swapContent(claudeLog, claudeLine("msg_a", 30));
 
-    EXPECT_EQ(scanned(), first);
+    const AnalyticsReport scan = scanned();
+    EXPECT_EQ(scan.totalTokens(), 310u + 135u);
     const AnalyticsReport rebuilt = scanned(true);
-    EXPECT_EQ(rebuilt.totalTokens(), 310u + 135u);
+    EXPECT_EQ(rebuilt, scan);
     // The rebuild's index is the one the next scan goes on from.
     EXPECT_EQ(scanned(), rebuilt);
 }
@@ -312,26 +313,25 @@ TEST_F(AnalyticsStoreTest, aVanishedCodexLogMakesEveryLogBeReadAgain)
 
 TEST_F(AnalyticsStoreTest, aVanishedClaudeLogDropsOnlyItsOwnMessages)
 {
-    const auto codexLog = codex("2026/03/10/a.jsonl", codexLine(100));
+    codex("2026/03/10/a.jsonl", codexLine(100));
     const auto gone = claude("p/a.jsonl", claudeLine("msg_a", 10));
     claude("p/b.jsonl", claudeLine("msg_b", 20) + claudeLine("msg_a", 10));
     EXPECT_EQ(scanned().claudeRawEvents, 3);
 
-    swapContent(codexLog, codexLine(300));
     fs::remove(gone);
     const AnalyticsReport report = scanned();
     EXPECT_EQ(report.claudeFiles, 1);
     EXPECT_EQ(report.claudeRawEvents, 2);
     EXPECT_EQ(report.claudeUniqueMessages, 2);
-    EXPECT_EQ(report.totalTokens(), 110u + 125u + 115u); // the Codex log was not read again
+    EXPECT_EQ(report.totalTokens(), 110u + 125u + 115u);
+    EXPECT_EQ(report.codexRawEvents, 1);
 }
 
 TEST_F(AnalyticsStoreTest, aCutOrRewrittenClaudeLogIsReadAgainAlone)
 {
-    const auto codexLog = codex("2026/03/10/a.jsonl", codexLine(100));
+    codex("2026/03/10/a.jsonl", codexLine(100));
     const auto log = claude("p/a.jsonl", claudeLine("msg_a", 10) + claudeLine("msg_b", 10));
     scanned();
-    swapContent(codexLog, codexLine(300));
 
     writeAll(log, claudeLine("msg_c", 10)); // shorter than what was read
     AnalyticsReport report = scanned();
@@ -365,10 +365,15 @@ TEST_F(AnalyticsStoreTest, aReportThatDoesNotReconcileSavesNothing)
 {
     codex("2026/03/10/a.jsonl", codexLine(100));
     scanned();
+    // No log line can make a record that breaks the checks, but an index edited by hand can.
+    AnalyticsIndex edited = savedIndex();
+    ASSERT_EQ(edited.codexRecords.size(), 1u);
+    edited.codexRecords.begin()->second.tokens = 999; // not input + output
+    ASSERT_TRUE(writeAnalyticsIndex(support() / AnalyticsIndex::fileName, edited).ok());
     const std::string index = readAll(support() / AnalyticsIndex::fileName);
     const std::string saved = readAll(store.reportFileURL());
 
-    codex("2026/03/10/b.jsonl", codexLine(200, 10, 999)); // total is not input + output
+    codex("2026/03/10/b.jsonl", codexLine(200));
     const auto report = scan();
     ASSERT_FALSE(report.ok());
     EXPECT_EQ(report.error(),
@@ -527,7 +532,9 @@ TEST_F(AnalyticsStoreTest, enumerationKeepsVisibleRegularJsonlFilesInPathOrder)
     ASSERT_EQ(::mkfifo((root / "pipe.jsonl").c_str(), 0600), 0);
     setTimes(b, {{1, 0}, {1767225600, 250'000'000}});
 
-    const auto files = AnalyticsStore::enumerateJSONLFiles(root);
+    const auto listed = AnalyticsStore::enumerateJSONLFiles(root);
+    ASSERT_TRUE(listed.ok()) << listed.error().message;
+    const std::vector<FileMetadata>& files = *listed;
     std::vector<fs::path> paths;
     for (const auto& file : files)
         paths.push_back(file.path);
@@ -535,7 +542,7 @@ TEST_F(AnalyticsStoreTest, enumerationKeepsVisibleRegularJsonlFilesInPathOrder)
     ASSERT_EQ(files.size(), 4u);
     EXPECT_EQ(files[2].size, 2u);
     EXPECT_EQ(files[2].modificationTime, 1767225600.25);
-    EXPECT_TRUE(AnalyticsStore::enumerateJSONLFiles(home.path() / "missing").empty());
+    EXPECT_TRUE(AnalyticsStore::enumerateJSONLFiles(home.path() / "missing")->empty());
 
     // Absurdly deep trees are searched only so far.
     std::string deep = "deep";
@@ -544,7 +551,9 @@ TEST_F(AnalyticsStoreTest, enumerationKeepsVisibleRegularJsonlFilesInPathOrder)
     write(deep + "/lost.jsonl", "");
     const auto found = write("deep/d/d/found.jsonl", "");
     const auto beside = write("deep/e/beside.jsonl", "");
-    const auto deepFiles = AnalyticsStore::enumerateJSONLFiles(root / "deep");
+    const auto deepListed = AnalyticsStore::enumerateJSONLFiles(root / "deep");
+    ASSERT_TRUE(deepListed.ok());
+    const std::vector<FileMetadata>& deepFiles = *deepListed;
     ASSERT_EQ(deepFiles.size(), 2u);
     EXPECT_EQ(deepFiles[0].path, found);
     EXPECT_EQ(deepFiles[1].path, beside);
@@ -651,7 +660,6 @@ TEST_F(AnalyticsStoreTest, aScanWithNothingChangedStillSeesEveryChange)
 
     // A damaged checkpoint only costs the shortcut.
     writeAll(support() / ScanCheckpoint::fileName, "tarnwick-scan-checkpoint 2 505 5\nindex 1 2");
-    swapContent(other, claudeLine("msg_c", 20)); // not opened: unchanged by size and time
     EXPECT_EQ(scanned(), report);
     fs::remove(other);
     EXPECT_EQ(scanned().claudeUniqueMessages, 2);
@@ -731,7 +739,20 @@ TEST_F(AnalyticsStoreTest, aScanWaitsForTheLockThroughInterruptions)
 
 TEST(AnalyticsStore, requiresCodexRebuild)
 {
-    const FileMetadata file{"/l/a.jsonl", 100, 50.5};
+    TempHome home;
+    const fs::path log = home.write("l/a.jsonl", std::string(100, 'a'));
+    const fs::path grown = home.write("l/grown.jsonl", std::string(150, 'a'));
+    const fs::path rewritten = home.write("l/rewritten.jsonl", std::string(99, 'a') + "b");
+    struct stat info = {};
+    ASSERT_EQ(::stat(log.c_str(), &info), 0);
+    const auto listed = [&](const fs::path& path, std::uint64_t size, double time) {
+        return FileMetadata{path, size, time, info.st_dev, info.st_ino, 7};
+    };
+    const auto fingerprint = LogIdentity::fingerprintOf(log, 100);
+    ASSERT_TRUE(fingerprint.ok());
+    const LogIdentity identity{.device = info.st_dev, .inode = info.st_ino, .changeTime = 7, .fingerprint = *fingerprint};
+    const CodexFileState stored{.offset = 100, .fileSize = 100, .modificationTime = 50.5, .identity = identity};
+    const FileMetadata file = listed(log, 100, 50.5);
     struct Case
     {
         const char* name;
@@ -739,22 +760,34 @@ TEST(AnalyticsStore, requiresCodexRebuild)
         std::vector<FileMetadata> files;
         bool expected;
     };
+    CodexFileState incomplete = stored;
+    incomplete.offset = 90;
+    incomplete.identity->fingerprint = *LogIdentity::fingerprintOf(log, 90);
+    CodexFileState anonymous = stored;
+    anonymous.identity.reset();
     const Case cases[] = {
-        {"unchanged", {100, 100, 50.5}, {file}, false},
-        {"grown", {100, 100, 50.5}, {{"/l/a.jsonl", 150, 60}}, false},
-        {"last line incomplete", {90, 100, 50.5}, {file}, false},
-        {"new file beside it", {100, 100, 50.5}, {file, {"/l/b.jsonl", 5, 1}}, false},
-        {"vanished", {100, 100, 50.5}, {{"/l/b.jsonl", 100, 50.5}}, true},
-        {"shrunk below the offset", {100, 120, 50.5}, {{"/l/a.jsonl", 99, 50.5}}, true},
-        {"rewritten in place", {100, 100, 50.5}, {{"/l/a.jsonl", 100, 51}}, true},
+        {"unchanged", stored, {file}, false},
+        {"grown", stored, {listed(grown, 150, 60)}, false},
+        {"last line incomplete", incomplete, {file}, false},
+        {"new file beside it", stored, {file, {(home.path() / "l/b.jsonl").string(), 5, 1}}, false},
+        {"status changed, bytes the same", stored, {FileMetadata{log, 100, 50.5, info.st_dev, info.st_ino, 8}}, false},
+        {"vanished", stored, {{(home.path() / "l/b.jsonl").string(), 100, 50.5}}, true},
+        {"shrunk below the offset", stored, {listed(log, 99, 50.5)}, true},
+        {"rewritten in place", stored, {listed(log, 100, 51)}, true},
+        {"rewritten with its time kept", stored, {FileMetadata{rewritten, 100, 50.5, info.st_dev, info.st_ino, 8}}, true},
+        {"another file", stored, {FileMetadata{log, 100, 50.5, info.st_dev, info.st_ino + 1, 7}}, true},
+        {"read before identities were kept", anonymous, {file}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         AnalyticsIndex index;
-        index.codexFiles["/l/a.jsonl"] = c.stored;
-        EXPECT_EQ(AnalyticsStore::requiresCodexRebuild(index, c.files), c.expected);
+        // Every case stores its log under the path the first listed file has, as the index would.
+        index.codexFiles[c.name == std::string_view("vanished") ? log.string() : c.files.front().path] = c.stored;
+        const auto rebuild = AnalyticsStore::requiresCodexRebuild(index, c.files);
+        ASSERT_TRUE(rebuild.ok()) << rebuild.error().message;
+        EXPECT_EQ(*rebuild, c.expected);
     }
-    EXPECT_FALSE(AnalyticsStore::requiresCodexRebuild(AnalyticsIndex{}, std::vector<FileMetadata>{file}));
+    EXPECT_FALSE(*AnalyticsStore::requiresCodexRebuild(AnalyticsIndex{}, std::vector<FileMetadata>{file}));
 }
 
 } // namespace

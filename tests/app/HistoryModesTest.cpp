@@ -283,14 +283,14 @@ TEST(HistoryModes, aFailedScanWritesTheReasonAndPrintsNothing)
 {
     TempHome home;
     FixedClock clock;
-    std::string bad = codexCount(10, 10, 0, 5, "10:00:00");
-    bad.replace(bad.find("\"total_tokens\":15"), 17, "\"total_tokens\":99");
-    home.write(codexLog, bad);
+    // A log folder that cannot be opened, for a reason other than its absence.
+    fs::create_directories(home.path() / ".codex");
+    fs::create_symlink("sessions", home.path() / ".codex/sessions");
     const Captured run = capture([&](CommandLineIO io) { return scanAnalytics(home.paths(), clock, false, io); });
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err, "\rReading Codex history: 1/1 (100%)\rReconciling totals: 1/1 (100%)"
-                       "\nAnalytics failed: token component reconciliation failed\n");
+    EXPECT_EQ(run.err, "\nAnalytics failed: Could not open the folder " + (home.path() / ".codex/sessions").string() +
+                           ": Too many levels of symbolic links\n");
     EXPECT_FALSE(fs::exists(home.paths().supportDir / "analytics-report-v3.json"));
 }
 
@@ -330,13 +330,13 @@ TEST_F(HistoryModeDispatch, verifyComesBeforeScanningAndOnlyRebuildForces)
     EXPECT_FALSE(fs::exists(home.paths().supportDir / "analytics-index-v3.json"));
 
     EXPECT_EQ(scanTokens({"--scan-analytics"}), 15u);
-    // New bytes of the same size and time: only a forced scan opens the log again.
+    // New bytes of the same size and time: the log is read again all the same.
     struct stat info = {};
     ::stat(log.c_str(), &info);
     home.write(codexLog, codexCount(10, 20, 0, 5, "10:00:00"));
     const timespec times[2] = {info.st_atim, info.st_mtim};
     ASSERT_EQ(::utimensat(AT_FDCWD, log.c_str(), times, 0), 0);
-    EXPECT_EQ(scanTokens({"--scan-analytics"}), 15u);
+    EXPECT_EQ(scanTokens({"--scan-analytics"}), 25u);
     EXPECT_EQ(scanTokens({"--scan-analytics", "--rebuild-analytics"}), 25u);
 
     home.write(codexLog, codexCount(10, 30, 0, 5, "10:00:00"));

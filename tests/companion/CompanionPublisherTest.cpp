@@ -32,11 +32,19 @@ constexpr const char* code = "012345";
 class Client
 {
 public:
-    static std::optional<Client> connect(std::uint16_t port, int family = AF_INET)
+    // `from` is the IPv4 loopback address to connect from (127.0.0.1 unless given).
+    static std::optional<Client> connect(std::uint16_t port, int family = AF_INET, in_addr_t from = INADDR_LOOPBACK)
     {
         FileDescriptor fd(::socket(family, SOCK_STREAM | SOCK_CLOEXEC, 0));
         if (!fd.isOpen())
             return std::nullopt;
+        if (family == AF_INET && from != INADDR_LOOPBACK) {
+            sockaddr_in source{};
+            source.sin_family = AF_INET;
+            source.sin_addr.s_addr = htonl(from);
+            if (::bind(fd.get(), reinterpret_cast<sockaddr*>(&source), sizeof source) != 0)
+                return std::nullopt;
+        }
         const timeval patience{30, 0};
         ::setsockopt(fd.get(), SOL_SOCKET, SO_RCVTIMEO, &patience, sizeof patience);
         ::setsockopt(fd.get(), SOL_SOCKET, SO_SNDTIMEO, &patience, sizeof patience);
@@ -171,11 +179,11 @@ protected:
     }
 
     // Sends `bytes` and returns all the server sent back before closing ("" for no reply).
-    std::string request(std::string bytes, int family = AF_INET)
+    std::string request(std::string bytes, int family = AF_INET, in_addr_t from = INADDR_LOOPBACK)
     {
         const auto to = port();
-        return onClientThread([to, bytes = std::move(bytes), family] {
-            auto client = Client::connect(to, family);
+        return onClientThread([to, bytes = std::move(bytes), family, from] {
+            auto client = Client::connect(to, family, from);
             if (!client)
                 return std::string("<no connection>");
             client->send(bytes);
@@ -295,7 +303,38 @@ TEST_F(CompanionPublisherTest, theReplyReachesAClientThatSentABody)
     }
 }
 
+// 127.0.0.n, each a host of its own.
+constexpr in_addr_t loopbackHost(std::uint8_t n)
+{
+    return (in_addr_t{127} << 24) | n;
+}
+
 TEST_F(CompanionPublisherTest, atMost32ConnectionsAreServedAtOnce)
+{
+    CompanionListener::Limits limits;
+    limits.headDeadline = 5min;
+    make(limits);
+    publisher->start();
+    std::vector<Client> idle;
+    for (std::uint8_t host = 1; host <= 4; ++host) {
+        for (int i = 0; i < 8; ++i) {
+            auto client = Client::connect(port(), AF_INET, loopbackHost(host));
+            ASSERT_TRUE(client);
+            idle.push_back(std::move(*client));
+        }
+    }
+    // Connections are accepted in the order they arrived, so this one is the 33rd.
+    EXPECT_EQ(request("GET /ping HTTP/1.1\r\n\r\n", AF_INET, loopbackHost(5)), "");
+
+    // Once one leaves, a new one is served (after the server noticed).
+    idle.pop_back();
+    std::string reply;
+    for (int attempt = 0; attempt < 1000 && reply.empty(); ++attempt)
+        reply = request("GET /ping HTTP/1.1\r\n\r\n", AF_INET, loopbackHost(5));
+    EXPECT_EQ(reply, CompanionResponse::ping());
+}
+
+TEST_F(CompanionPublisherTest, oneHostCannotHoldEverySlot)
 {
     CompanionListener::Limits limits;
     limits.headDeadline = 5min;
@@ -307,15 +346,25 @@ TEST_F(CompanionPublisherTest, atMost32ConnectionsAreServedAtOnce)
         ASSERT_TRUE(client);
         idle.push_back(std::move(*client));
     }
-    // Connections are accepted in the order they arrived, so this one is the 33rd.
+    // The first 8 hold their slots; the others were closed as they came, and so is the next one.
     EXPECT_EQ(request("GET /ping HTTP/1.1\r\n\r\n"), "");
+    EXPECT_EQ(request("GET /ping HTTP/1.1\r\n\r\n", AF_INET, loopbackHost(2)), CompanionResponse::ping());
+}
 
-    // Once one leaves, a new one is served (after the server noticed).
-    idle.pop_back();
-    std::string reply;
-    for (int attempt = 0; attempt < 1000 && reply.empty(); ++attempt)
-        reply = request("GET /ping HTTP/1.1\r\n\r\n");
-    EXPECT_EQ(reply, CompanionResponse::ping());
+TEST_F(CompanionPublisherTest, aReplyNotMadeInTimeClosesTheConnection)
+{
+    CompanionListener::Limits limits;
+    limits.answerDeadline = 50ms;
+    make(limits);
+    publisher->start();
+    // The main thread is not run, so the snapshot is never built while the client waits.
+    auto client = Client::connect(port());
+    ASSERT_TRUE(client);
+    ASSERT_TRUE(client->send("GET /snapshot?token=012345 HTTP/1.1\r\n\r\n"));
+    EXPECT_EQ(client->readAll(), "");
+    EXPECT_FALSE(client->timedOut);
+    main.drain(); // the late reply finds the connection gone
+    EXPECT_EQ(request("GET /ping HTTP/1.1\r\n\r\n"), CompanionResponse::ping());
 }
 
 TEST_F(CompanionPublisherTest, guessingIsThrottledAndANewCodeStartsAfresh)

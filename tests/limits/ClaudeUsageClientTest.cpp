@@ -485,6 +485,11 @@ TEST(ClaudeUsageReply, windowTitles)
         {"extra_credits", "Extra Credits"},
         {"iguana", "Iguana"},
         {"a__b", "A  B"},
+        // Unicode case rules: title case for the first character, the rest lower-cased.
+        {"seven_day_ÜNLIMITED_élite", "Ünlimited Élite · week"},
+        {"five_hour_ΔΕΛΤΑ", "Δελτα · session"},
+        {"ǆungla", "ǅungla"},
+        {"İSTANBUL", "İstanbul"},
     };
     for (const auto& [key, title] : cases)
         EXPECT_EQ(claudeWindowTitle(key), title) << key;

@@ -144,6 +144,8 @@ TEST(CodexReply, planTexts)
         {"edu_enterprise", "Business"},
         {"legacy_prolite", "Pro 5×"},
         {"free_WORKSPACE tier", "Free Workspace Tier"},
+        {"ÜBER_élite", "Über Élite"},
+        {"ГРУППА plan", "Группа Plan"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.planType ? std::string(*c.planType) : "absent");
@@ -156,6 +158,7 @@ TEST(CodexReply, limitLabels)
     EXPECT_EQ(codexLimitLabel("GPT-5.3-Codex-Spark"), "Spark");
     EXPECT_EQ(codexLimitLabel("codex_bengal_fox"), "Bengal Fox");
     EXPECT_EQ(codexLimitLabel("GPT-4O\tmini\nHIGH"), "Gpt-4o\tMini\nHigh");
+    EXPECT_EQ(codexLimitLabel("codex_ÉCLAIR_ÅSA"), "Éclair Åsa");
 }
 
 TEST(CodexReply, errorsSpeakingOfSignInMeanNotSignedIn)

@@ -109,6 +109,23 @@ TEST_F(DealsEngineTest, percentagesRoundHalvesAwayFromZero)
     EXPECT_EQ(found[0].expiresAt, std::nullopt);
 }
 
+TEST_F(DealsEngineTest, aChangedWindowIsNamedLowerCasedByUnicodeRules)
+{
+    for (const auto& [title, lowered] : {std::pair{"Ünlimited · week", "ünlimited · week"}, {"ΣΟΦΙΑ", "σοφια"}}) {
+        SCOPED_TRACE(title);
+        std::filesystem::remove(journalFile());
+        clock = testing::FakeClock(noonMarch14);
+        auto engine = makeEngine();
+        const auto oldReset = noonMarch14.adding(3 * 3600);
+        ASSERT_TRUE(engine.ingest({live(ProviderIdentity::claude(), {{title, 50, oldReset}})}).empty());
+        clock.advance(60);
+        const auto found =
+            engine.ingest({live(ProviderIdentity::claude(), {{title, 50, oldReset.adding(172801)}})});
+        ASSERT_EQ(found.size(), 1u);
+        EXPECT_EQ(found[0].title, "Claude: " + std::string(lowered) + " window changed");
+    }
+}
+
 TEST_F(DealsEngineTest, resetShiftBoundaries)
 {
     struct Case

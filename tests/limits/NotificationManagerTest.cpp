@@ -198,6 +198,24 @@ TEST_F(NotificationManagerTest, dealsNotifyInOrderUnlessSwitchedOff)
             {"deal|capchange|claude|Weekly|2025-03-14", "t2", "d2", Notification::Urgency::normal}}));
 }
 
+TEST_F(NotificationManagerTest, windowTitlesAreLowerCasedByUnicodeRules)
+{
+    const std::pair<const char*, const char*> titles[] = {
+        {"Ünlimited · week", "ünlimited · week"},
+        {"ÉLITE · Session", "élite · session"},
+        {"ΔΕΛΤΑ", "δελτα"},
+    };
+    for (const auto& [title, lowered] : titles) {
+        SCOPED_TRACE(title);
+        notifier.clear();
+        NotificationManager fresh(notifier, switches, [] { return true; }, clock, {});
+        fresh.handle(LimitsState{{ProviderSnapshot{ProviderIdentity::claude(), "Max", 80, {{title, 80, std::nullopt}},
+                                                   noonMarch14, true, std::nullopt}}});
+        ASSERT_FALSE(notifier.delivered().empty());
+        EXPECT_EQ(notifier.delivered().back().body, "20% of " + std::string(lowered) + " left.");
+    }
+}
+
 TEST_F(NotificationManagerTest, unusualPercentagesStayReadable)
 {
     // Over 100 % used gives a negative remainder (not clamped); a non-finite one no number at all.

@@ -1,4 +1,4 @@
-#include "analytics/IcuLibrary.h"
+#include "platform/text/IcuLibrary.h"
 
 #include <dlfcn.h>
 #include <optional>
@@ -9,7 +9,7 @@
 #define TARNWICK_ICU_SYMBOL(name) TARNWICK_ICU_STRING(name)
 #define TARNWICK_ICU_STRING(name) #name
 
-namespace tarnwick::analytics {
+namespace tarnwick::platform {
 namespace {
 
 template <class Function> bool resolve(void* library, const char* name, Function& function)
@@ -31,6 +31,7 @@ std::optional<IcuLibrary> load()
         !resolve(library, TARNWICK_ICU_SYMBOL(u_strFromUTF8WithSub), icu.fromUTF8) ||
         !resolve(library, TARNWICK_ICU_SYMBOL(u_strToUTF8WithSub), icu.toUTF8) ||
         !resolve(library, TARNWICK_ICU_SYMBOL(u_strToLower), icu.toLower) ||
+        !resolve(library, TARNWICK_ICU_SYMBOL(u_totitle), icu.toTitle) ||
         !resolve(library, TARNWICK_ICU_SYMBOL(u_isdigit), icu.isDigit))
         return std::nullopt;
     return icu;
@@ -44,4 +45,4 @@ const IcuLibrary* IcuLibrary::get()
     return library ? &*library : nullptr;
 }
 
-} // namespace tarnwick::analytics
+} // namespace tarnwick::platform

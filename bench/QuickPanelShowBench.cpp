@@ -105,7 +105,8 @@ Setup& setup()
 // A click near the top right of the screen; returns once the panel's content has painted.
 void showAndPaint(app::QuickPanelWindow& panel, PaintCounter& counter)
 {
-    const auto placement = app::panelFrame({700, 5}, {0, 0, 800, 600}, {372, 480});
+    // At its resting size, as the delegate places it.
+    const auto placement = app::panelFrame({700, 5}, {0, 0, 800, 600}, QSizeF(panel.restingSize()));
     counter.paints = 0;
     panel.present(placement, false);
     while (counter.paints == 0)
@@ -122,6 +123,9 @@ void BM_FirstShow(benchmark::State& state)
         PaintCounter counter;
         panel->host().hosting().installEventFilter(&counter);
         QApplication::processEvents();
+        if (state.range(0) >= 1)
+            panel->prepare();
+
         state.ResumeTiming();
         showAndPaint(*panel, counter);
         state.PauseTiming();
@@ -130,7 +134,8 @@ void BM_FirstShow(benchmark::State& state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_FirstShow)->Unit(benchmark::kMillisecond)->UseRealTime();
+// Without and with the drawing prepared offscreen beforehand, as the delegate does after launch.
+BENCHMARK(BM_FirstShow)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ShowAgain(benchmark::State& state)
 {

@@ -47,7 +47,7 @@ if [ ! -d "$home/.codex" ]; then
 fi
 run "$tarnwick" --scan-analytics >/dev/null 2>&1
 
-run "$tarnwick" >/dev/null 2>&1 &
+env -u XDG_CONFIG_HOME -u XDG_DATA_HOME -u XDG_CACHE_HOME HOME="$home" "$tarnwick" >/dev/null 2>&1 &
 pid=$!
 # Let the start-up refresh, the history check and the first drawing settle.
 sleep 8

@@ -128,6 +128,9 @@ Launch launch(const QString& executable, const QStringList& arguments, const tes
     environment.remove("XDG_DATA_HOME");
     environment.remove("XDG_CONFIG_HOME");
     environment.insert("DBUS_SESSION_BUS_ADDRESS", QString::fromUtf8(bus.address));
+    // Without a graphical session an interactive start ends at once with a message.
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        environment.remove(name);
     QProcess process;
     process.setProcessEnvironment(environment);
     process.start(executable, arguments);
@@ -141,6 +144,9 @@ constexpr const char* productionCopy = TARNWICK_PRODUCTION_COPY;
 #else
 constexpr const char* productionCopy = nullptr;
 #endif
+
+// What an interactive start says when there is no graphical session.
+const char* const noSession = "no graphical session";
 
 // The copy installed at the configured prefix, started while another instance holds the lock,
 // hands over and exits; without a holder it takes the lock itself. A build-tree copy never hands
@@ -158,7 +164,8 @@ TEST(Activation, aSecondLaunchOfTheInstalledCopyHandsOverToTheFirst)
         SingleInstanceLock first(supportDir);
         ASSERT_TRUE(first.acquire());
         const auto development = launch(TARNWICK_EXECUTABLE, {"--show"}, home, bus);
-        EXPECT_EQ(development.status, 0);
+        EXPECT_EQ(development.status, 1);
+        EXPECT_TRUE(development.err.contains(noSession)) << development.err.toStdString();
         EXPECT_EQ(bus.awaitAction(500), "");
 
         const auto second = launch(productionCopy, {"--show"}, home, bus);
@@ -169,8 +176,8 @@ TEST(Activation, aSecondLaunchOfTheInstalledCopyHandsOverToTheFirst)
 
     bus.listener.action.clear();
     const auto alone = launch(productionCopy, {}, home, bus);
-    EXPECT_EQ(alone.status, 0);
-    EXPECT_TRUE(alone.err.contains("no tray interface")) << alone.err.toStdString();
+    EXPECT_EQ(alone.status, 1);
+    EXPECT_TRUE(alone.err.contains(noSession)) << alone.err.toStdString();
     EXPECT_EQ(bus.awaitAction(500), "");
     EXPECT_TRUE(std::filesystem::exists(supportDir / "production.lock"));
 }

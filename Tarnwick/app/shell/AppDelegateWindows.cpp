@@ -68,6 +68,8 @@ void AppDelegate::configureQuickPanel()
     });
     m_subscriptions.push_back(hostModel(m_quickPanel->host().hosting(), m_model, m_clipboard));
     applyAppearance(true);
+    // Drawn once offscreen when the loop runs, so the first click shows it without delay.
+    later({}, [](AppDelegate& self) { self.m_quickPanel->prepare(); });
 }
 
 void AppDelegate::pushEnvironment()

@@ -19,6 +19,7 @@
 #include "platform/window/X11TaskbarListing.h"
 
 #include <QApplication>
+#include <cstdio>
 #include <cstdlib>
 
 namespace tarnwick::app {
@@ -89,6 +90,13 @@ ShellServices productionShellServices(std::shared_ptr<AppModel> model, platform:
 
 int runInteractiveApplication(int& argc, char** argv)
 {
+    if (environmentValue("DISPLAY").empty() && environmentValue("WAYLAND_DISPLAY").empty() &&
+        environmentValue("QT_QPA_PLATFORM").empty()) {
+        std::fputs("tarnwick: no graphical session (neither DISPLAY nor WAYLAND_DISPLAY is set); the "
+                   "command-line modes still work\n",
+                   stderr);
+        return 1;
+    }
     // Wayland clients cannot place their windows: the panel needs X11 (XWayland) where it exists.
     if (!environmentValue("DISPLAY").empty() && environmentValue("QT_QPA_PLATFORM").empty())
         ::setenv("QT_QPA_PLATFORM", "xcb", 1);

@@ -3,6 +3,7 @@
 #include "design/TarnwickStyle.h"
 
 #include <QGuiApplication>
+#include <QImage>
 #include <QVBoxLayout>
 #include <QWindow>
 #include <cmath>
@@ -65,6 +66,18 @@ QuickPanelWindow::QuickPanelWindow(const platform::Clock& clock, const std::func
 bool QuickPanelWindow::closedItselfJustNow() const
 {
     return m_closedItselfAt && m_clock.steadyNow() - *m_closedItselfAt < reopenGuard;
+}
+
+void QuickPanelWindow::prepare()
+{
+    if (isVisible())
+        return;
+    resize(m_restFrame.size());
+    QImage image(m_restFrame.size() * devicePixelRatioF(), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(devicePixelRatioF());
+    image.fill(Qt::transparent);
+    m_host->hosting().flush();
+    render(&image, {}, {}, QWidget::DrawChildren);
 }
 
 void QuickPanelWindow::present(const PanelPlacement& placement, bool reduceMotion)

@@ -35,6 +35,9 @@ public:
     // Whether it closed itself on lost activation within the last reopenGuard.
     bool closedItselfJustNow() const;
 
+    // Draws the content once offscreen at its resting size, so the first show finds its text
+    // laid out and its glyphs cached.
+    void prepare();
     // Places it and shows it; a panel already shown is placed and animated again.
     void present(const PanelPlacement& placement, bool reduceMotion);
     // Fades it out and hides it; nothing when it is not open.

@@ -16,6 +16,7 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <ostream>
 
 namespace tarnwick::app {
 namespace {
@@ -243,6 +244,7 @@ struct ActivationCase
     const char* name;
     std::optional<std::string> action;
     const char* step;
+    friend void PrintTo(const ActivationCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class ActivationRequestTest : public DelegateFixture, public ::testing::WithParamInterface<ActivationCase>

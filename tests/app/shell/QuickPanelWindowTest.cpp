@@ -14,8 +14,6 @@ namespace {
 class QuickPanelWindowTest : public ::testing::Test
 {
 protected:
-    QuickPanelWindowTest() { ui::testApplication(); }
-
     // Moves the virtual clock and lets the panel's animation catch up.
     void advance(double seconds)
     {
@@ -23,6 +21,8 @@ protected:
         panel->animator().step();
     }
 
+    // Before any widget.
+    QApplication& application = ui::testApplication();
     testing::FakeClock clock;
     std::unique_ptr<QuickPanelWindow> panel =
         std::make_unique<QuickPanelWindow>(clock, [] { return ui::text("Panel"); });

@@ -14,6 +14,7 @@ struct FontDescription
     {
         standard,
         monospaced,
+        rounded, // drawn in the standard face: there is no rounded one
     };
 
     std::optional<std::string> family; // absent: the system font of the design

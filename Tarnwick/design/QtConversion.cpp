@@ -1,6 +1,7 @@
 #include "design/QtConversion.h"
 
-#include <QFontDatabase>
+#include "design/BundledFonts.h"
+
 #include <QString>
 #include <cmath>
 
@@ -48,10 +49,19 @@ QColor toQColor(const Color& color)
 
 QFont toQFont(const FontDescription& font)
 {
+    BundledFonts::registerFonts();
     const bool mono = font.design == FontDescription::Design::monospaced;
-    QFont result = QFontDatabase::systemFont(mono ? QFontDatabase::FixedFont : QFontDatabase::GeneralFont);
+    QFont result;
+    // The first family draws; the others, in order, give the glyphs it lacks.
+    QStringList families;
     if (font.family)
-        result.setFamilies({QString::fromStdString(*font.family)});
+        families << QString::fromStdString(*font.family);
+    families << (mono ? BundledFonts::mono : BundledFonts::sans);
+    if (mono)
+        families << BundledFonts::monoFallback;
+    families << BundledFonts::fallback;
+    families.removeDuplicates();
+    result.setFamilies(families);
     if (mono)
         result.setStyleHint(QFont::Monospace);
     // Qt's font points are 1/72 inch at a logical 96 dpi: 0.75 of a device-independent pixel.

@@ -7,6 +7,7 @@
 
 #include <QLinearGradient>
 #include <QPainterPath>
+#include <QRadialGradient>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -19,11 +20,15 @@ QBrush brushFor(const Paint& paint, const QRectF& rect)
     if (const auto* color = paint.color())
         return QBrush(design::toQColor(*color));
     const Gradient& g = *paint.gradient();
-    QLinearGradient linear(g.start.in(rect), g.end.in(rect));
+    auto finite = [](double x) { return std::isfinite(x) ? std::max(x, 0.0) : 0.0; };
+    QGradient gradient = g.kind == Gradient::Kind::radial
+                             ? QGradient(QRadialGradient(g.center.in(rect), finite(g.endRadius), g.center.in(rect),
+                                                         finite(g.startRadius)))
+                             : QGradient(QLinearGradient(g.start.in(rect), g.end.in(rect)));
     for (const auto& stop : g.stops)
-        linear.setColorAt(std::clamp(std::isfinite(stop.location) ? stop.location : 0.0, 0.0, 1.0),
-                          design::toQColor(stop.color));
-    return QBrush(linear);
+        gradient.setColorAt(std::clamp(std::isfinite(stop.location) ? stop.location : 0.0, 0.0, 1.0),
+                            design::toQColor(stop.color));
+    return QBrush(gradient);
 }
 
 QPen penFor(const StrokeOp& op)
@@ -99,9 +104,13 @@ std::uint64_t hashPaint(std::uint64_t h, const Paint& paint)
 {
     if (const auto* c = paint.color())
         return mixIdentity(mixIdentity(h, bitsOf(c->red + 2 * c->green + 4 * c->blue)), bitsOf(c->alpha));
-    for (const auto& stop : paint.gradient()->stops)
+    const Gradient& g = *paint.gradient();
+    for (const auto& stop : g.stops)
         h = mixIdentity(h, bitsOf(stop.color.red + 2 * stop.color.green + 4 * stop.color.blue + 8 * stop.color.alpha +
                                   16 * stop.location));
+    h = mixIdentity(h, std::uint64_t(g.kind));
+    for (double x : {g.start.x, g.start.y, g.end.x, g.end.y, g.center.x, g.center.y, g.startRadius, g.endRadius})
+        h = mixIdentity(h, bitsOf(x));
     return h;
 }
 

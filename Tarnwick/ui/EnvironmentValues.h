@@ -17,6 +17,15 @@ enum class TextCase
     lowercase,
 };
 
+// How a text's content changes: at once, or (numeric text) the characters that change roll in
+// place while the text changes inside an animation, old ones leaving as new ones arrive.
+enum class ContentTransition
+{
+    identity,
+    numericText,          // new characters rise from below
+    numericTextCountDown, // new characters drop from above
+};
+
 enum class TextAlignment
 {
     leading,
@@ -82,6 +91,12 @@ struct TextCaseKey
 {
     using Value = std::optional<TextCase>;
     static Value defaultValue() { return std::nullopt; }
+};
+
+struct ContentTransitionKey
+{
+    using Value = ContentTransition;
+    static Value defaultValue() { return ContentTransition::identity; }
 };
 
 struct MonospacedDigitKey

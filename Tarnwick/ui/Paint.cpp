@@ -16,6 +16,17 @@ Gradient Gradient::evenly(const std::vector<design::Color>& colors, UnitPoint st
     return gradient;
 }
 
+Gradient Gradient::radial(const std::vector<design::Color>& colors, UnitPoint center, double startRadius,
+                          double endRadius)
+{
+    Gradient gradient = evenly(colors);
+    gradient.kind = Kind::radial;
+    gradient.center = center;
+    gradient.startRadius = startRadius;
+    gradient.endRadius = endRadius;
+    return gradient;
+}
+
 bool Paint::isClear() const
 {
     if (const auto* c = color())

@@ -1,6 +1,6 @@
 #pragma once
 
-// What fills a shape or a text: a flat colour or a linear gradient.
+// What fills a shape or a text: a flat colour or a linear or radial gradient.
 #include "design/Color.h"
 #include "ui/Gradient.h"
 

@@ -138,6 +138,7 @@ public:
     View kerning(double points) const;
     View textCase(std::optional<TextCase> textCase) const;
     View monospacedDigit(bool enabled = true) const;
+    View contentTransition(ContentTransition transition) const;
     View underline(bool enabled = true) const;
     View multilineTextAlignment(TextAlignment alignment) const;
     View lineSpacing(double points) const;

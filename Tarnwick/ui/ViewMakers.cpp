@@ -60,6 +60,7 @@ public:
         const double kerning = env.get<KerningKey>();
         const auto textCase = env.get<TextCaseKey>();
         const bool underline = env.get<UnderlineKey>();
+        const bool tabularDigits = env.get<MonospacedDigitKey>();
         TextRequest request;
         request.lineLimit = env.get<LineLimitKey>();
         request.alignment = env.get<MultilineTextAlignmentKey>();
@@ -75,13 +76,16 @@ public:
             if (run.monospaced)
                 runFont.design = design::FontDescription::Design::monospaced;
             const Paint runPaint = run.foreground.value_or(paint);
-            StyledRun styled{text, runFont, run.kerning.value_or(kerning), run.underline || underline, std::nullopt};
+            StyledRun styled{text,         runFont,      run.kerning.value_or(kerning), run.underline || underline,
+                             std::nullopt, tabularDigits};
             if (!(runPaint == paint) && runPaint.color())
                 styled.ownColor = *runPaint.color();
             request.runs.push_back(styled);
             runs.push_back({text.toStdString(), runPaint, runFont, styled.kerning, styled.underline});
         }
-        out.push_back(std::make_unique<TextNode>(context, resolver.text, std::move(request), std::move(runs), paint));
+        auto node = std::make_unique<TextNode>(context, resolver.text, std::move(request), std::move(runs), paint);
+        node->contentTransition = env.get<ContentTransitionKey>();
+        out.push_back(std::move(node));
     }
 
 private:

@@ -211,6 +211,11 @@ View View::monospacedDigit(bool enabled) const
     return environment<MonospacedDigitKey>(enabled);
 }
 
+View View::contentTransition(ContentTransition transition) const
+{
+    return environment<ContentTransitionKey>(transition);
+}
+
 View View::underline(bool enabled) const
 {
     return environment<UnderlineKey>(enabled);

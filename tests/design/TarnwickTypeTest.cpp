@@ -1,11 +1,16 @@
 #include "design/TarnwickType.h"
 
+#include "design/BundledFonts.h"
 #include "design/QtConversion.h"
 #include "design/ResourcesDirectory.h"
 
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QGlyphRun>
 #include <QGuiApplication>
+#include <QRawFont>
+#include <QTextLayout>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -89,18 +94,86 @@ TEST_F(TarnwickTypeWithGui, registersTheBundledFontsOnce)
 TEST_F(TarnwickTypeWithGui, fontDescriptionsBecomeQFonts)
 {
     const QFont sized = toQFont({"Geist", 16, FontWeight::medium, FontDescription::Design::standard});
-    EXPECT_EQ(sized.families(), QStringList{"Geist"});
+    EXPECT_EQ(sized.families(), (QStringList{"Geist", "DejaVu Sans"}));
     EXPECT_DOUBLE_EQ(sized.pointSizeF(), 12); // 16 device-independent pixels at 96 dpi
     EXPECT_EQ(sized.weight(), QFont::Medium);
 
     const QFont mono = toQFont({std::nullopt, 12.5, FontWeight::regular, FontDescription::Design::monospaced});
     EXPECT_EQ(mono.styleHint(), QFont::Monospace);
-    EXPECT_EQ(mono.family(), QFontDatabase::systemFont(QFontDatabase::FixedFont).family());
+    EXPECT_EQ(mono.families(), (QStringList{"Geist Mono", "DejaVu Sans Mono", "DejaVu Sans"}));
     EXPECT_EQ(mono.weight(), QFont::Normal);
 
     const QFont system = toQFont({std::nullopt, 13, FontWeight::black, FontDescription::Design::standard});
-    EXPECT_EQ(system.family(), QFontDatabase::systemFont(QFontDatabase::GeneralFont).family());
+    EXPECT_EQ(system.families(), (QStringList{"Geist", "DejaVu Sans"}));
     EXPECT_EQ(system.weight(), QFont::Black);
+
+    const QFont named = toQFont({"Inter", 13, FontWeight::regular, FontDescription::Design::rounded});
+    EXPECT_EQ(named.families(), (QStringList{"Inter", "Geist", "DejaVu Sans"}));
+}
+
+// The 'head' table carries a checksum and dates of its own file: equal tables mean the same file.
+QByteArray headOf(const QRawFont& font)
+{
+    return font.fontTable("head");
+}
+
+TEST_F(TarnwickTypeWithGui, everyDesignAndWeightDrawsFromABundledFile)
+{
+    const auto files = BundledFonts::files();
+    ASSERT_EQ(files.size(), 9u);
+    std::vector<std::pair<QByteArray, QString>> bundled;
+    for (const auto& file : files) {
+        const QRawFont raw(QString::fromStdString(file.string()), 13);
+        ASSERT_TRUE(raw.isValid()) << file;
+        bundled.emplace_back(headOf(raw), raw.familyName());
+    }
+    using Design = FontDescription::Design;
+    const struct
+    {
+        Design design;
+        const char* family;
+    } designs[] = {{Design::standard, "Geist"}, {Design::rounded, "Geist"}, {Design::monospaced, "Geist Mono"}};
+    for (const auto& d : designs) {
+        for (int w = int(FontWeight::ultraLight); w <= int(FontWeight::black); ++w) {
+            const auto weight = FontWeight(w);
+            SCOPED_TRACE(std::string(d.family) + " weight " + std::to_string(w));
+            const QRawFont drawn = QRawFont::fromFont(toQFont({std::nullopt, 13, weight, d.design}));
+            EXPECT_EQ(drawn.familyName(), d.family);
+            const auto head = headOf(drawn);
+            EXPECT_TRUE(std::any_of(bundled.begin(), bundled.end(), [&](const auto& b) { return b.first == head; }));
+        }
+    }
+    // The weights the screens use have faces of their own.
+    const struct
+    {
+        FontWeight weight;
+        const char* style;
+    } faces[] = {{FontWeight::regular, "Regular"},
+                 {FontWeight::medium, "Medium"},
+                 {FontWeight::semibold, "SemiBold"},
+                 {FontWeight::bold, "Bold"},
+                 {FontWeight::heavy, "ExtraBold"}};
+    for (const auto& f : faces)
+        EXPECT_EQ(QRawFont::fromFont(toQFont({std::nullopt, 13, f.weight})).styleName(), f.style) << f.style;
+}
+
+TEST_F(TarnwickTypeWithGui, glyphsGeistLacksComeFromTheInstalledFallback)
+{
+    for (const auto design : {FontDescription::Design::standard, FontDescription::Design::monospaced}) {
+        QTextLayout layout(QString::fromUtf8("Saved \u2713 \u2318K"),
+                           toQFont({std::nullopt, 13, FontWeight::regular, design}));
+        layout.beginLayout();
+        layout.createLine();
+        layout.endLayout();
+        QStringList families;
+        for (const auto& run : layout.glyphRuns())
+            families << run.rawFont().familyName();
+        const QString face = design == FontDescription::Design::monospaced ? "Geist Mono" : "Geist";
+        const QString fallback = design == FontDescription::Design::monospaced ? "DejaVu Sans Mono" : "DejaVu Sans";
+        families.removeDuplicates();
+        families.sort();
+        EXPECT_EQ(families, (QStringList{fallback, face})) << families.join(", ").toStdString();
+    }
 }
 
 } // namespace

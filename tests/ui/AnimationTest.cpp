@@ -255,5 +255,67 @@ TEST_F(SceneAnimation, timelineRebuildsOnItsScheduleWithTheDate)
     EXPECT_FALSE(scene.nextFrameDelay());
 }
 
+// A figure whose value lives in view state, with the numeric-text content transition.
+View figure(std::optional<Binding<int>>& handle, ContentTransition transition)
+{
+    return component([&handle, transition](Context& c) {
+        auto value = c.state(42);
+        handle = value;
+        return text(std::to_string(value.get()) + "% left").monospacedDigit().contentTransition(transition);
+    });
+}
+
+TEST_F(SceneAnimation, numericTextRollsTheDigitsThatChange)
+{
+    for (const auto transition : {ContentTransition::numericText, ContentTransition::numericTextCountDown}) {
+        SCOPED_TRACE(int(transition));
+        Scene rolling{Scene::Options{&clock, false}};
+        std::optional<Binding<int>> value;
+        rolling.setContent(figure(value, transition));
+        rolling.update();
+        ASSERT_EQ(rolling.displayList().texts().size(), 1u);
+        const QRectF frame = rolling.displayList().texts().front().frame;
+
+        withAnimation(Animation::linear(1), [&] { value->set(47); });
+        rolling.update();
+        clock.advance(0.25);
+        rolling.advance();
+        // The old and the new text are drawn three times: the unchanged "4" on the left, the
+        // unchanged "% left" on the right, and the changing digit in both its forms.
+        const auto texts = rolling.displayList().texts();
+        ASSERT_EQ(texts.size(), 4u);
+        EXPECT_EQ(texts[0].text, "47% left");
+        EXPECT_EQ(texts[0].opacity, 1);
+        EXPECT_EQ(texts[1].text, "47% left");
+        EXPECT_EQ(texts[2].text, "42% left");
+        EXPECT_NEAR(texts[2].opacity, 0.75, 1e-9);
+        EXPECT_EQ(texts[3].text, "47% left");
+        EXPECT_NEAR(texts[3].opacity, 0.25, 1e-9);
+        const double down = transition == ContentTransition::numericText ? 1 : -1;
+        const auto moving = rolling.displayList().drawnOf<TextOp>();
+        EXPECT_LT(moving[2].second.bounds.top() * down, frame.top() * down); // leaving
+        EXPECT_GT(moving[3].second.bounds.top() * down, frame.top() * down); // arriving
+        // Only the changed digit's span is clipped for the moving copies.
+        const auto& groups = moving[3].second.groups;
+        ASSERT_GE(groups.size(), 2u);
+        const GroupOp* clip = groups[groups.size() - 2];
+        ASSERT_TRUE(clip->clipShape);
+        EXPECT_GT(clip->clipRect.left(), frame.left());
+        EXPECT_LT(clip->clipRect.right(), frame.center().x());
+
+        clock.advance(0.75);
+        rolling.advance();
+        ASSERT_EQ(rolling.displayList().texts().size(), 1u);
+        EXPECT_EQ(rolling.displayList().texts().front().text, "47% left");
+        EXPECT_EQ(rolling.displayList().texts().front().frame, frame);
+
+        // Without an animation the new figure lands at once.
+        value->set(9);
+        rolling.update();
+        ASSERT_EQ(rolling.displayList().texts().size(), 1u);
+        EXPECT_EQ(rolling.displayList().texts().front().text, "9% left");
+    }
+}
+
 } // namespace
 } // namespace tarnwick::ui

@@ -177,5 +177,31 @@ TEST_F(Drawing, nothingToDrawGivesANullImage)
     EXPECT_TRUE(renderToImage(View()).isNull());
 }
 
+TEST_F(Drawing, radialGradientsAreRecordedAndPaintOutwardFromTheirCentre)
+{
+    const auto glow = Gradient::radial({Color{0, 0, 1, 1}, Color{1, 0, 0, 1}}, UnitPoint{0.75, 0.25}, 10, 50);
+    const auto view = color(glow).frame({.width = 200, .height = 100});
+    const auto rendered = renderToDisplayList(view);
+    const auto fills = rendered.list.drawnOf<FillOp>();
+    ASSERT_EQ(fills.size(), 1u);
+    const Gradient* recorded = fills[0].first->paint.gradient();
+    ASSERT_TRUE(recorded);
+    EXPECT_EQ(recorded->kind, Gradient::Kind::radial);
+    EXPECT_EQ(*recorded, glow);
+
+    const QImage image = renderToImage(view);
+    ASSERT_EQ(image.size(), QSize(200, 100));
+    image.save(QDir::temp().filePath("tarnwick-radial-gradient.png"));
+    const auto at = [&](int x, int y) { return image.pixelColor(x, y); };
+    // Inside the start radius the first colour, beyond the end radius the last, between them a blend.
+    EXPECT_EQ(at(150, 25).blue(), 255);
+    EXPECT_EQ(at(150, 25).red(), 0);
+    EXPECT_EQ(at(10, 90).red(), 255);
+    EXPECT_EQ(at(10, 90).blue(), 0);
+    const QColor between = at(150 + 30, 25);
+    EXPECT_GT(between.red(), 64);
+    EXPECT_GT(between.blue(), 64);
+}
+
 } // namespace
 } // namespace tarnwick::ui

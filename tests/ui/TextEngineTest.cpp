@@ -4,6 +4,9 @@
 #include "ui/Scene.h"
 #include "ui/Views.h"
 
+#include <QGlyphRun>
+#include <QRawFont>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <string>
 
@@ -118,6 +121,57 @@ TEST_F(TextEngines, aStackPlacesAWrappedTextWithTheLinesItMeasured)
         stacked.setContainerSize(QSizeF(224, 1000));
         stacked.update();
         EXPECT_EQ(stacked.frameOf("text")->size(), alone.frameOf("text")->size()) << sentence;
+    }
+}
+
+TEST_F(TextEngines, tabularDigitsTakeCellsOfTheWidestDigit)
+{
+    TextEngine engine;
+    auto width = [&](const std::string& text, bool tabular, FontDescription font = {std::nullopt, 16}) {
+        TextRequest request{{StyledRun{QString::fromStdString(text), font}}};
+        request.runs.front().tabularDigits = tabular;
+        return engine.prepare(request, TextEngine::hash(request), std::nullopt)->size().width();
+    };
+    ASSERT_LT(width("111", false), width("888", false)); // the font's own digits are proportional
+    for (const auto& font : fonts()) {
+        SCOPED_TRACE(font.size);
+        EXPECT_EQ(width("111", true), width("888", true));
+        EXPECT_EQ(width("1,101%", true), width("8,808%", true));
+        EXPECT_EQ(width("$0.11 left", true), width("$9.48 left", true));
+    }
+}
+
+TEST_F(TextEngines, tabularDigitsAreDrawnCentredInEqualCells)
+{
+    TextEngine engine;
+    TextRequest request{{StyledRun{"Used ", {std::nullopt, 20}}, StyledRun{"1187", {std::nullopt, 20}}}};
+    request.runs.back().tabularDigits = true;
+    auto tabularWidth = [&](const char* text) {
+        TextRequest alone{{StyledRun{text, {std::nullopt, 20}}}};
+        alone.runs.front().tabularDigits = true;
+        return engine.prepare(alone, TextEngine::hash(alone), std::nullopt)->size().width();
+    };
+    const double cell = tabularWidth("11") - tabularWidth("1");
+    for (const bool first : {false, true}) {
+        if (first)
+            request.runs.erase(request.runs.begin());
+        const auto text = engine.prepare(request, TextEngine::hash(request), std::nullopt);
+        std::vector<double> centres;
+        for (const auto& run : text->glyphRuns()) {
+            const auto glyphs = run.glyphIndexes();
+            const auto advances = run.rawFont().advancesForGlyphIndexes(glyphs, QRawFont::UseDesignMetrics);
+            const auto positions = run.positions();
+            const auto digitGlyphs = run.rawFont().glyphIndexesForString("0123456789");
+            for (qsizetype i = 0; i < glyphs.size(); ++i)
+                if (digitGlyphs.contains(glyphs[i]))
+                    centres.push_back(positions[i].x() + advances[i].x() / 2);
+        }
+        std::sort(centres.begin(), centres.end());
+        ASSERT_EQ(centres.size(), 4u);
+        for (std::size_t i = 1; i < centres.size(); ++i)
+            EXPECT_NEAR(centres[i] - centres[i - 1], cell, 1.0 / 64) << "digit " << i; // 1/64: the layout's grid
+        if (first)
+            EXPECT_NEAR(centres.front(), cell / 2, 1.0 / 64);
     }
 }
 

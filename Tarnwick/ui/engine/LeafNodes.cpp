@@ -190,22 +190,96 @@ void TextNode::present(Presenter& presenter, const QPointF& parentTarget, const 
 {
     Node::present(presenter, parentTarget, parentPresented);
     m_shownPaint = animatePaint(presenter, *this, Channel::textColor, m_paint);
+    m_leaving.reset();
+    m_rolled = 1;
+    if (contentTransition == ContentTransition::identity || !m_placed)
+        return;
+    auto& shown = m_engine.shown(identity);
+    if (shown.current && shown.current->drawnText() != m_placed->drawnText()) {
+        shown.previous = shown.current;
+        shown.changes += 1;
+    }
+    shown.current = m_placed;
+    // The change count animates like any value: how far it lags is how much of the roll is left.
+    const double reached = presenter.animate(*this, Channel::content, shown.changes);
+    m_rolled = std::clamp(1 - (shown.changes - reached), 0.0, 1.0);
+    if (m_rolled < 1)
+        m_leaving = shown.previous;
+}
+
+void TextNode::recordText(DisplayList& list, const std::shared_ptr<const PreparedText>& text, const QRectF& frame) const
+{
+    TextOp op;
+    op.frame = QRectF(frame.topLeft(), text->size());
+    op.text = text->drawnText();
+    op.runs = m_runs;
+    for (auto& run : op.runs)
+        if (run.paint == m_paint)
+            run.paint = m_shownPaint;
+    op.paint = m_shownPaint;
+    op.layout = text;
+    list.items.emplace_back(std::move(op));
 }
 
 void TextNode::record(DisplayList& list) const
 {
     if (!m_placed || m_placed->lineCount() == 0)
         return;
-    TextOp op;
-    op.frame = QRectF(presented.topLeft(), m_placed->size());
-    op.text = m_placed->drawnText();
-    op.runs = m_runs;
-    for (auto& run : op.runs)
-        if (run.paint == m_paint)
-            run.paint = m_shownPaint;
-    op.paint = m_shownPaint;
-    op.layout = m_placed;
-    list.items.emplace_back(std::move(op));
+    if (m_leaving)
+        recordRoll(list);
+    else
+        recordText(list, m_placed, presented);
+}
+
+// The characters that differ roll: the leaving ones move up (down when counting down) and fade
+// out while the new ones arrive from the other side; the rest stays put. One-line texts of equal
+// length roll the span from the first to the last changed character, other texts roll whole.
+void TextNode::recordRoll(DisplayList& list) const
+{
+    const QString before = QString::fromStdString(m_leaving->drawnText());
+    const QString after = QString::fromStdString(m_placed->drawnText());
+    const QRectF frame(presented.topLeft(), m_placed->size());
+    const double height = std::max(frame.height(), m_leaving->size().height());
+    double left = frame.left() - height;
+    double right = std::max(frame.right(), frame.left() + m_leaving->size().width()) + height;
+    if (before.size() == after.size() && m_leaving->lineCount() == 1 && m_placed->lineCount() == 1) {
+        qsizetype first = 0;
+        while (first < after.size() && before.at(first) == after.at(first))
+            ++first;
+        qsizetype last = after.size();
+        while (last > first && before.at(last - 1) == after.at(last - 1))
+            --last;
+        const auto x = [&](const PreparedText& text, qsizetype index) {
+            return frame.left() + text.cursorX(int(index));
+        };
+        left = std::min(x(*m_leaving, first), x(*m_placed, first));
+        right = std::max(x(*m_leaving, last), x(*m_placed, last));
+        // What stays: the new text outside the rolling span.
+        for (const QRectF& part :
+             {QRectF(QPointF(frame.left() - height, frame.top() - height), QPointF(left, frame.bottom() + height)),
+              QRectF(QPointF(right, frame.top() - height), QPointF(frame.right() + height, frame.bottom() + height))}) {
+            if (part.width() <= 0)
+                continue;
+            const auto clip = list.beginClip(Shape::rectangle(), part, false);
+            recordText(list, m_placed, presented);
+            list.endGroup(clip);
+        }
+    }
+    const double direction = contentTransition == ContentTransition::numericTextCountDown ? -1 : 1;
+    const double travel = 0.5 * height * direction;
+    const QRectF span(QPointF(left, frame.top() - height), QPointF(right, frame.bottom() + height));
+    const auto moving = [&](const std::shared_ptr<const PreparedText>& text, double opacity, double dy) {
+        const auto clip = list.beginClip(Shape::rectangle(), span, false);
+        GroupOp group;
+        group.opacity = std::clamp(opacity, 0.0, 1.0);
+        group.transform = QTransform::fromTranslate(0, dy);
+        const auto inner = list.beginGroup(std::move(group));
+        recordText(list, text, presented);
+        list.endGroup(inner);
+        list.endGroup(clip);
+    };
+    moving(m_leaving, 1 - m_rolled, -travel * m_rolled);
+    moving(m_placed, m_rolled, travel * (1 - m_rolled));
 }
 
 bool TextNode::containsContent(const QPointF& point) const

@@ -82,6 +82,8 @@ public:
     std::optional<double> baseline(const QSizeF& size, bool last) override;
     void present(Presenter& presenter, const QPointF& parentTarget, const QPointF& parentPresented) override;
 
+    ContentTransition contentTransition = ContentTransition::identity;
+
 protected:
     QSizeF measure(const ProposedSize& proposal) override;
     void layoutChildren(const QRectF& rect) override;
@@ -89,6 +91,9 @@ protected:
     bool containsContent(const QPointF& point) const override;
 
 private:
+    void recordText(DisplayList& list, const std::shared_ptr<const PreparedText>& text, const QRectF& frame) const;
+    void recordRoll(DisplayList& list) const;
+
     std::shared_ptr<const PreparedText> prepared(std::optional<double> width);
     std::shared_ptr<const PreparedText> forSize(const QSizeF& size);
 
@@ -100,6 +105,8 @@ private:
     std::shared_ptr<const PreparedText> m_placed;
     Paint m_paint;
     Paint m_shownPaint;
+    std::shared_ptr<const PreparedText> m_leaving; // the text rolling out, while a content transition runs
+    double m_rolled = 1;                           // how far the transition has run, 0…1
 };
 
 class SpacerNode : public Node

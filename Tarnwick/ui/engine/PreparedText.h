@@ -2,6 +2,7 @@
 
 // Text laid out for one width: its lines, size and baselines, ready to draw. Immutable once made;
 // shared by the text cache, the nodes and the display list.
+#include <QGlyphRun>
 #include <QPainter>
 #include <QPointF>
 #include <QSizeF>
@@ -23,6 +24,10 @@ public:
     const std::string& drawnText() const { return m_drawnText; }
     bool isTruncated() const { return m_truncated; }
     int lineCount() const { return m_layout ? m_layout->lineCount() : 0; }
+    // Where the caret before a character of the first line sits, from the text's origin.
+    double cursorX(int index) const { return m_layout && lineCount() > 0 ? m_layout->lineAt(0).cursorToX(index) : 0; }
+    // The glyphs as drawn, placed relative to the text's origin.
+    QList<QGlyphRun> glyphRuns() const { return m_layout ? m_layout->glyphRuns() : QList<QGlyphRun>(); }
 
     // Draws with the painter's pen for runs without a colour of their own.
     void draw(QPainter& painter, const QPointF& origin) const;

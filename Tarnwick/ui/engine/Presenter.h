@@ -20,6 +20,7 @@ enum class Channel : std::uint64_t
     stroke,
     textColor,
     transition,
+    content,
 };
 
 class Presenter

@@ -5,6 +5,7 @@
 
 #include <QFontMetricsF>
 #include <QImage>
+#include <QRawFont>
 #include <QTextLine>
 #include <QTextOption>
 #include <algorithm>
@@ -49,6 +50,65 @@ double fittingWidth(const QTextLine& line, const QString& text, const std::vecto
     return line.naturalTextWidth() + overhang;
 }
 
+bool isDigit(QChar c)
+{
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
+// Tabular digits without the font's own feature: every digit of a run gets the advance of the
+// widest one, its extra split evenly before and after it as letter spacing (on the character
+// before it, and on itself), so the digit sits centred in its cell. A digit that starts the run
+// leaves its share to whatever comes before the run: `leading`.
+struct TabularSpacing
+{
+    std::vector<double> after; // letter spacing added after each character, beyond the run's kerning
+    double leading = 0;
+};
+
+TabularSpacing tabularSpacing(const QString& text, const QFont& font)
+{
+    TabularSpacing result;
+    result.after.assign(std::size_t(text.size()), 0.0);
+    const QRawFont raw = QRawFont::fromFont(font);
+    const auto glyphs = raw.glyphIndexesForString(QStringLiteral("0123456789"));
+    if (glyphs.size() != 10)
+        return result;
+    const auto advances = raw.advancesForGlyphIndexes(glyphs, QRawFont::UseDesignMetrics);
+    double cell = 0;
+    for (const auto& advance : advances)
+        cell = std::max(cell, advance.x());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (!isDigit(text.at(i)))
+            continue;
+        // Layout positions are in 1/64 points; halves are kept on that grid so cells add up exactly.
+        const double extra = cell - advances[text.at(i).unicode() - '0'].x();
+        const double before = std::floor(extra * 32) / 64;
+        result.after[std::size_t(i)] += extra - before;
+        if (i > 0)
+            result.after[std::size_t(i - 1)] += before;
+        else
+            result.leading = before;
+    }
+    return result;
+}
+
+// Adds letter spacing after the last character the formats cover, in a format of its own.
+void spaceLastCharacter(QList<QTextLayout::FormatRange>& formats, double spacing)
+{
+    QTextLayout::FormatRange last = formats.back();
+    if (last.length <= 0)
+        return;
+    if (last.length > 1) {
+        formats.back().length -= 1;
+        last.start += last.length - 1;
+        last.length = 1;
+        formats.push_back(last);
+    }
+    QFont font = formats.back().format.font();
+    font.setLetterSpacing(QFont::AbsoluteSpacing, font.letterSpacing() + spacing);
+    formats.back().format.setFont(font, QTextCharFormat::FontPropertiesAll);
+}
+
 struct LaidOut
 {
     std::unique_ptr<QTextLayout> layout;
@@ -61,7 +121,7 @@ struct LaidOut
 
 LaidOut runLayout(const QString& text, const QList<QTextLayout::FormatRange>& formats, const QFont& font,
                   const std::vector<RunMetrics>& runs, QPaintDevice* device, double width, std::optional<int> lineLimit,
-                  TextAlignment alignment, double spacing)
+                  TextAlignment alignment, double spacing, double leadingInset)
 {
     LaidOut result;
     result.layout = std::make_unique<QTextLayout>(text, font, device);
@@ -83,7 +143,7 @@ LaidOut runLayout(const QString& text, const QList<QTextLayout::FormatRange>& fo
         if (!line.isValid())
             break;
         line.setLeadingIncluded(true);
-        line.setLineWidth(width);
+        line.setLineWidth(lines.empty() ? std::max(width - leadingInset, 0.0) : width);
         lines.push_back(line);
     }
     std::vector<double> widths;
@@ -91,7 +151,9 @@ LaidOut runLayout(const QString& text, const QList<QTextLayout::FormatRange>& fo
     // Where the breaker let a line reach past the width (a word cut anywhere), the line takes the width
     // it was given, so that this width proposed again gives the same lines.
     for (const auto& line : lines)
-        widths.push_back(std::min(fittingWidth(line, text, runs), std::max(line.naturalTextWidth(), width)));
+        widths.push_back(std::min(fittingWidth(line, text, runs), std::max(line.naturalTextWidth(), line.width())));
+    if (!widths.empty())
+        widths.front() += leadingInset;
     double y = 0;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         result.width = std::max(result.width, widths[i]);
@@ -110,7 +172,7 @@ LaidOut runLayout(const QString& text, const QList<QTextLayout::FormatRange>& fo
             x = (result.width - widths[i]) / 2;
         else if (alignment == TextAlignment::trailing)
             x = result.width - widths[i];
-        lines[i].setPosition(QPointF(x, lines[i].position().y()));
+        lines[i].setPosition(QPointF(x + (i == 0 ? leadingInset : 0), lines[i].position().y()));
     }
     result.layout->endLayout();
     return result;
@@ -171,6 +233,15 @@ double TextEngine::lineHeight(const design::FontDescription& description)
     return metrics.height() + std::max(metrics.leading(), 0.0);
 }
 
+TextEngine::ShownText& TextEngine::shown(std::uint64_t identity)
+{
+    // Texts that went away leave their entry; start over rather than grow without bound.
+    constexpr std::size_t shownLimit = 1024;
+    if (m_shown.size() >= shownLimit && !m_shown.contains(identity))
+        m_shown.clear();
+    return m_shown[identity];
+}
+
 std::size_t TextEngine::hash(const TextRequest& request)
 {
     std::uint64_t h = 0x7465787400ull;
@@ -180,7 +251,7 @@ std::size_t TextEngine::hash(const TextRequest& request)
         h = mixIdentity(h, std::uint64_t(run.font.weight) * 4 + std::uint64_t(run.font.design));
         if (run.font.family)
             h = mixIdentity(h, std::hash<std::string>{}(*run.font.family));
-        h = mixIdentity(h, bitsOf(run.kerning) ^ (run.underline ? 1 : 0));
+        h = mixIdentity(h, bitsOf(run.kerning) ^ (run.underline ? 1 : 0) ^ (run.tabularDigits ? 2 : 0));
         if (run.ownColor)
             h = mixIdentity(h, bitsOf(run.ownColor->red + 3 * run.ownColor->green + 7 * run.ownColor->blue +
                                       11 * run.ownColor->alpha));
@@ -226,6 +297,7 @@ std::shared_ptr<const PreparedText> TextEngine::layout(const TextRequest& reques
     QList<QTextLayout::FormatRange> formats;
     std::vector<QFont> runFonts;
     std::vector<RunMetrics> runMetrics;
+    double leadingInset = 0;
     for (const auto& run : request.runs) {
         QTextLayout::FormatRange range;
         range.start = int(text.size());
@@ -236,8 +308,34 @@ std::shared_ptr<const PreparedText> TextEngine::layout(const TextRequest& reques
         if (run.ownColor)
             range.format.setForeground(QColor::fromRgbF(float(run.ownColor->red), float(run.ownColor->green),
                                                         float(run.ownColor->blue), float(run.ownColor->alpha)));
+        if (run.tabularDigits && std::any_of(run.text.begin(), run.text.end(), isDigit)) {
+            // Digits never kern with their neighbours, so every cell keeps its width.
+            QFont base = runFonts.back();
+            base.setKerning(false);
+            const auto tabular = tabularSpacing(run.text, base);
+            if (text.isEmpty())
+                leadingInset = tabular.leading;
+            else if (tabular.leading != 0 && !formats.isEmpty())
+                spaceLastCharacter(formats, tabular.leading);
+            const double kerning = std::isfinite(run.kerning) ? run.kerning : 0;
+            for (qsizetype i = 0; i < run.text.size();) {
+                qsizetype j = i + 1;
+                while (j < run.text.size() && tabular.after[std::size_t(j)] == tabular.after[std::size_t(i)])
+                    ++j;
+                QTextLayout::FormatRange piece = range;
+                piece.start = range.start + int(i);
+                piece.length = int(j - i);
+                QFont spaced = base;
+                if (kerning + tabular.after[std::size_t(i)] != 0)
+                    spaced.setLetterSpacing(QFont::AbsoluteSpacing, kerning + tabular.after[std::size_t(i)]);
+                piece.format.setFont(spaced, QTextCharFormat::FontPropertiesAll);
+                formats.push_back(piece);
+                i = j;
+            }
+        } else {
+            formats.push_back(range);
+        }
         text += run.text;
-        formats.push_back(range);
     }
     text.replace(QLatin1Char('\n'), QChar::LineSeparator);
     if (text.isEmpty())
@@ -249,15 +347,15 @@ std::shared_ptr<const PreparedText> TextEngine::layout(const TextRequest& reques
     const double spacing = std::isfinite(request.lineSpacing) ? std::max(request.lineSpacing, 0.0) : 0.0;
 
     LaidOut laid = runLayout(text, formats, baseFont, runMetrics, referenceDevice(), lineWidth, request.lineLimit,
-                             request.alignment, spacing);
+                             request.alignment, spacing, leadingInset);
     bool truncated = false;
     if (laid.more && laid.layout->lineCount() > 0) {
         // Tail truncation: the last allowed line holds the rest of the text, cut with an ellipsis.
         const QTextLine last = laid.layout->lineAt(laid.layout->lineCount() - 1);
         const int start = last.textStart();
-        int runIndex = 0;
-        for (int i = 0; i < formats.size(); ++i)
-            if (formats[i].start <= start)
+        std::size_t runIndex = 0;
+        for (std::size_t i = 0; i < runMetrics.size(); ++i)
+            if (runMetrics[i].start <= start)
                 runIndex = i;
         QString rest = text.mid(start);
         rest.replace(QChar::LineSeparator, QLatin1Char(' '));
@@ -282,7 +380,7 @@ std::shared_ptr<const PreparedText> TextEngine::layout(const TextRequest& reques
             if (!clipped.isEmpty())
                 clipped.back().length = int(text.size()) - clipped.back().start;
             laid = runLayout(text, clipped, baseFont, runMetrics, referenceDevice(), lineWidth, request.lineLimit,
-                             request.alignment, spacing);
+                             request.alignment, spacing, leadingInset);
             if (!laid.more || !wraps)
                 break;
             elideWidth -= 1;

@@ -25,6 +25,7 @@ struct StyledRun
     double kerning = 0;
     bool underline = false;
     std::optional<design::Color> ownColor; // a colour other than the text's first paint
+    bool tabularDigits = false;            // digits in cells of the widest digit's advance
 
     bool operator==(const StyledRun&) const = default;
 };
@@ -54,6 +55,16 @@ public:
     // The height of one line of the font, leading included.
     double lineHeight(const design::FontDescription& description);
 
+    // What a text with a content transition showed, by the text's identity, kept across rebuilds:
+    // the current and the previous content and how many times it changed (the animated target).
+    struct ShownText
+    {
+        std::shared_ptr<const PreparedText> current;
+        std::shared_ptr<const PreparedText> previous;
+        double changes = 0;
+    };
+    ShownText& shown(std::uint64_t identity);
+
 private:
     struct Entry
     {
@@ -66,6 +77,7 @@ private:
     std::unordered_map<std::size_t, std::vector<Entry>> m_cache;
     std::size_t m_entries = 0;
     std::vector<std::pair<design::FontDescription, QFont>> m_fonts;
+    std::unordered_map<std::uint64_t, ShownText> m_shown;
 };
 
 } // namespace tarnwick::ui

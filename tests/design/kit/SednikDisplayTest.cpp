@@ -115,7 +115,7 @@ TEST_F(SednikBadges, hugTheirTitleOnOneLineInEveryVariant)
     const auto wide = scene.displayList().text(title);
     ASSERT_TRUE(wide);
     EXPECT_EQ(wide->frame.height(), text->frame.height());
-    EXPECT_GT(frame("badge").width(), 200);
+    EXPECT_GT(frame("badge").width(), 150); // far past the 60 offered
     EXPECT_NEAR(frame("badge").width(), wide->frame.width() + 16, 1e-9);
 }
 

@@ -99,7 +99,8 @@ ui::View QuickPanelView::body(ui::Context& context) const
                                   }))
             .buttonStyle(design::SednikButtonStyle::sednik({.variant = design::SednikButtonVariant::secondary,
                                                             .size = design::SednikButtonSize::medium,
-                                                            .fillsWidth = true}));
+                                                            .fillsWidth = true}))
+            .keyboardShortcut(ui::KeyboardShortcut::control(Qt::Key_D), openDashboard);
 
     auto menuOpen = context.state(false);
     const std::weak_ptr<app::AppModel> weakModel = model;

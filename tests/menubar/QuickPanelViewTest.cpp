@@ -125,6 +125,10 @@ TEST_F(QuickPanelViewTest, dashboardButtonAndOverflowMenuRunTheirActions)
     showPanel(appModel);
     tap(scene.displayList().text("Open Tarnwick")->frame.center());
     EXPECT_EQ(dashboardOpened, 1);
+    EXPECT_TRUE(scene.keyPressed(Qt::Key_D, Qt::ControlModifier));
+    EXPECT_EQ(dashboardOpened, 2);
+    scene.keyPressed(Qt::Key_D, Qt::NoModifier);
+    EXPECT_EQ(dashboardOpened, 2);
 
     const QRectF panel(QPointF(0, 0), scene.size());
     const QPointF trigger = scene.frameOf(QuickPanelView::overflowTriggerId)->center();

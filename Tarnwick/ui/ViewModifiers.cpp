@@ -289,10 +289,9 @@ View View::contentShape(const Shape& shape) const
 
 View View::allowsHitTesting(bool enabled) const
 {
-    if (enabled)
-        return *this;
+    // A wrapper either way: turning hit testing off and on keeps the content's identity and state.
     InteractionNode::Handlers h;
-    h.hitTesting = false;
+    h.hitTesting = enabled;
     return interaction(*this, std::move(h));
 }
 

@@ -90,10 +90,11 @@ void DashboardWindow::resizeEvent(QResizeEvent* event)
 
 bool DashboardWindow::event(QEvent* event)
 {
-    // An item whose content changed size asks for a new layout.
-    if (event->type() == QEvent::LayoutRequest)
+    // An item whose content changed size asks for a new layout; a hidden window's resize lands on show.
+    const bool handled = QWidget::event(event);
+    if (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Show)
         placeTopBar();
-    return QWidget::event(event);
+    return handled;
 }
 
 QColor DashboardWindow::backgroundColor(design::ColorScheme scheme)

@@ -14,7 +14,8 @@ namespace {
 class QuickPanelWindowTest : public ::testing::Test
 {
 protected:
-    QuickPanelWindowTest() { ui::testApplication(); }
+    // Before the members: the panel is a widget.
+    static void SetUpTestSuite() { ui::testApplication(); }
 
     // Moves the virtual clock and lets the panel's animation catch up.
     void advance(double seconds)

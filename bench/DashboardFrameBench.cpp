@@ -53,7 +53,7 @@ struct Frame
 // Overview and deals are both built before timing starts; each iteration switches once.
 void BM_TabSwitchBetweenKeptPanes(benchmark::State& state)
 {
-    Frame frame(2);
+    Frame frame(double(state.range(0)));
     frame.model->activeTab = app::AppTab::deals;
     frame.scene.invalidate();
     frame.draw();
@@ -66,7 +66,7 @@ void BM_TabSwitchBetweenKeptPanes(benchmark::State& state)
     }
     state.counters["nodes"] = double(frame.scene.nodeCount());
 }
-BENCHMARK(BM_TabSwitchBetweenKeptPanes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TabSwitchBetweenKeptPanes)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 // A full frame of the dashboard with the overview pane, rebuilt as on a model change.
 void BM_DashboardFrame(benchmark::State& state)

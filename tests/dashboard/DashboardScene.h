@@ -78,12 +78,25 @@ protected:
     // A new model on new fakes, set up by `prepare` first (fakes are moved into the model).
     void freshModel(const std::function<void(testing::ModelFixture&)>& prepare = nullptr)
     {
-        rebuild = {};
-        model.reset();
+        dropModel();
         fixture = std::make_unique<testing::ModelFixture>();
         if (prepare)
             prepare(*fixture);
         model = fixture->makeModel();
+    }
+
+    ~DashboardScene() override { dropModel(); }
+
+    // Lets a running scan finish and lets go of the model (its queue is joined) while its fakes exist.
+    void dropModel()
+    {
+        rebuild = {};
+        if (model)
+            fixture->runUntil([this] { return !model->isIndexingHistory.get(); });
+        scene.setContent({});
+        scene.setEnvironment({});
+        settle();
+        model.reset();
     }
 
     testing::FakeClock clock; // the scene's animations

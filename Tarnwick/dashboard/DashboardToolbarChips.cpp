@@ -1,27 +1,12 @@
 #include "dashboard/DashboardToolbarChips.h"
 
-#include "app/AppModel.h"
-#include "app/AppModelKey.h"
-#include "ui/Views.h"
-
-#include <cmath>
-#include <string>
-#include <vector>
+#include "dashboard/frame/LiveChips.h"
 
 namespace tarnwick::dashboard {
 
-ui::View DashboardToolbarChips::body(ui::Context& context) const
+ui::View DashboardToolbarChips::body(ui::Context&) const
 {
-    const auto& model = context.get<app::AppModelKey>();
-    std::vector<ui::View> chips;
-    if (model) {
-        for (const auto& snapshot : model->limits.get().providers) {
-            const auto left = snapshot.remainingPercent();
-            chips.push_back(ui::text(snapshot.provider.name + " " +
-                                     (left ? std::to_string(std::lround(*left)) + "%" : std::string("—"))));
-        }
-    }
-    return ui::hstack({.spacing = 12}, std::move(chips)).font({.size = 12});
+    return liveChips();
 }
 
 } // namespace tarnwick::dashboard

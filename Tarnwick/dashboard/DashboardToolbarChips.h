@@ -1,8 +1,6 @@
 #pragma once
 
-// The leading item of the dashboard's top bar: the live-limit chips. It reads the app model from the
-// environment (app::AppModelKey).
-// Minimal stand-in until the dashboard frame is built: one chip per provider with the percentage left.
+// The leading item of the dashboard window's top bar: the live chips and nothing else.
 #include "ui/Context.h"
 #include "ui/View.h"
 

@@ -1,15 +1,19 @@
 #pragma once
 
-// The trailing item of the dashboard's top bar: the filter, range and sync controls. It reads the app
-// model from the environment (app::AppModelKey).
-// Minimal stand-in until the dashboard frame is built: the provider filter and range as text.
+// The trailing item of the dashboard window's top bar: the provider filter, the history range and
+// the Sync button, 10 points apart. Reads and writes the app model from the environment.
 #include "ui/Context.h"
 #include "ui/View.h"
+
+#include <vector>
 
 namespace tarnwick::dashboard {
 
 struct DashboardToolbarControls
 {
+    // The controls in order, for the top bar and the overview's preview-only copy of it.
+    static std::vector<ui::View> controls(ui::Context& context);
+
     ui::View body(ui::Context& context) const;
 };
 

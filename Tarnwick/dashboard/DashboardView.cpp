@@ -1,38 +1,79 @@
 #include "dashboard/DashboardView.h"
 
-#include "analytics/AnalyticsReport.h"
 #include "app/AppModel.h"
 #include "app/AppModelKey.h"
+#include "dashboard/deals/DealsView.h"
+#include "dashboard/frame/SidebarView.h"
+#include "dashboard/history/HistoryView.h"
+#include "dashboard/models/ModelsView.h"
+#include "dashboard/overview/OverviewView.h"
+#include "dashboard/settings/SettingsPane.h"
 #include "design/TarnwickPalette.h"
+#include "ui/Gradient.h"
 #include "ui/Views.h"
 
-#include <cmath>
-#include <string>
+#include <memory>
+#include <set>
 
 namespace tarnwick::dashboard {
+
+ui::View DashboardView::pane(app::AppTab tab)
+{
+    switch (tab) {
+    case app::AppTab::overview:
+        return ui::component(OverviewView{});
+    case app::AppTab::deals:
+        return ui::component(DealsView{});
+    case app::AppTab::models:
+        return ui::component(ModelsView{});
+    case app::AppTab::history:
+        return ui::component(HistoryView{});
+    case app::AppTab::settings:
+        return ui::component(SettingsPane{});
+    }
+    return {};
+}
 
 ui::View DashboardView::body(ui::Context& context) const
 {
     const auto& model = context.get<app::AppModelKey>();
     const auto palette = design::TarnwickPalette::resolve(context.get<ui::ColorSchemeKey>());
-    std::string tab = "overview";
-    std::string detail = "No history yet";
-    if (model) {
-        tab = std::string(app::rawValue(model->activeTab.get()));
-        if (const auto& report = model->report.get())
-            detail = std::to_string(report->records.size()) + " usage records";
+    const bool reduceMotion = context.get<ui::ReduceMotionKey>();
+    const app::AppTab active = model ? model->activeTab.get() : app::AppTab::overview;
+    // Only grows; the active tab joins it as soon as it is shown.
+    const auto visited = context.state(std::make_shared<std::set<app::AppTab>>()).get();
+    visited->insert(active);
+
+    std::vector<ui::View> layers;
+    for (const auto tab : app::allAppTabs) {
+        if (!visited->contains(tab))
+            continue;
+        const bool shown = tab == active;
+        layers.push_back((makePane ? makePane(tab) : pane(tab))
+                             .opacity(shown ? 1 : 0)
+                             .allowsHitTesting(shown)
+                             .zIndex(shown ? 1 : 0)
+                             .id(ui::IdKey(app::rawValue(tab))));
     }
-    return ui::vstack({.alignment = ui::HorizontalAlignment::leading, .spacing = 8},
+    const ui::Gradient fade{.stops = {{palette.background, 0}, {palette.background.opacity(0), 1}},
+                            .start = ui::UnitPoint::top,
+                            .end = ui::UnitPoint::bottom};
+    const auto paneArea =
+        ui::zstack(std::move(layers))
+            .frame(ui::View::FlexibleFrame{.maxWidth = ui::infinity, .maxHeight = ui::infinity})
+            .animation(reduceMotion ? std::nullopt : std::optional(ui::Animation::easeOut(0.12)), active)
+            .overlay(ui::color(fade).frame({.height = topFadeHeight}).allowsHitTesting(false), ui::Alignment::top);
+
+    return ui::hstack({.alignment = ui::VerticalAlignment::center, .spacing = 0},
                       {
-                          ui::text("Tarnwick — " + tab).font({.size = 22, .weight = design::FontWeight::semibold}),
-                          ui::text(detail),
-                          ui::spacer(),
+                          ui::component(SidebarView{})
+                              .frame(ui::View::FlexibleFrame{.minWidth = SidebarView::width,
+                                                             .maxWidth = SidebarView::width,
+                                                             .maxHeight = ui::infinity}),
+                          paneArea,
                       })
-        .padding(24)
-        .foreground(ui::Paint(palette.text))
-        .frame(ui::View::FlexibleFrame{.maxWidth = INFINITY, .minHeight = 780, .maxHeight = INFINITY,
-                                       .alignment = ui::Alignment::topLeading})
-        .background(ui::Paint(palette.background));
+        .foreground(palette.text)
+        .background(ui::color(palette.background));
 }
 
 } // namespace tarnwick::dashboard

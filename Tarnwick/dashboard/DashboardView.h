@@ -1,15 +1,26 @@
 #pragma once
 
-// The dashboard window's root view: the sidebar and the pane of the model's active tab. It reads
-// the app model from the environment (app::AppModelKey).
-// Minimal stand-in until the dashboard frame is built: the active tab's name and the report's range.
+// The dashboard window's root view: the 192-point sidebar and, beside it, the pane of the model's
+// active tab. A pane is built the first time its tab shows and then kept, transparent and out of
+// reach of the pointer, so its own state survives a tab change. Reads the app model from the
+// environment (app::AppModelKey) and never writes to it.
+#include "app/AppTab.h"
 #include "ui/Context.h"
 #include "ui/View.h"
+
+#include <functional>
 
 namespace tarnwick::dashboard {
 
 struct DashboardView
 {
+    static constexpr double topFadeHeight = 58;
+
+    // The pane of each tab; tests hand in their own.
+    std::function<ui::View(app::AppTab)> makePane;
+
+    static ui::View pane(app::AppTab tab);
+
     ui::View body(ui::Context& context) const;
 };
 

@@ -9,7 +9,7 @@ namespace tarnwick::ui {
 namespace {
 
 // clang-format off
-constexpr std::array<std::pair<std::string_view, std::string_view>, 57> table{{
+constexpr std::array<std::pair<std::string_view, std::string_view>, 69> table{{
     {"chevron.down", "regular/caret-down.svg"},
     {"chevron.up", "regular/caret-up.svg"},
     {"chevron.left", "regular/caret-left.svg"},
@@ -67,6 +67,18 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 57> table{{
     {"cursorarrow", "fill/cursor-fill.svg"},
     {"ellipsis.circle", "regular/dots-three-circle.svg"},
     {"exclamationmark.triangle.fill", "fill/warning-fill.svg"},
+    {"rectangle.3.group", "regular/layout.svg"},
+    {"rectangle.3.group.fill", "fill/layout-fill.svg"},
+    {"flame", "regular/fire.svg"},
+    {"flame.fill", "fill/fire-fill.svg"},
+    {"cpu.fill", "fill/cpu-fill.svg"},
+    {"clock.arrow.circlepath", "regular/clock-counter-clockwise.svg"},
+    {"square.grid.2x2", "regular/squares-four.svg"},
+    {"iphone", "regular/device-mobile.svg"},
+    {"menubar.rectangle", "regular/app-window.svg"},
+    {"paintbrush", "regular/paint-brush.svg"},
+    {"gearshape", "regular/gear-six.svg"},
+    {"arrow.triangle.2.circlepath", "regular/arrows-clockwise.svg"},
 }};
 // clang-format on
 

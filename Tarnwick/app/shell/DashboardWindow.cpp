@@ -5,15 +5,18 @@
 #include "dashboard/DashboardToolbarChips.h"
 #include "dashboard/DashboardToolbarControls.h"
 #include "dashboard/DashboardView.h"
+#include "dashboard/frame/SidebarRows.h"
+#include "dashboard/frame/SyncButton.h"
 #include "design/TarnwickStyle.h"
 #include "design/kit/SednikRoot.h"
 #include "ui/Views.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
-#include <QHBoxLayout>
+#include <QKeySequence>
+#include <QResizeEvent>
 #include <QScreen>
-#include <QVBoxLayout>
+#include <QShortcut>
 #include <cmath>
 
 namespace tarnwick::app {
@@ -31,39 +34,67 @@ ui::HostView* toolbarItem(const ui::View& item, QWidget* parent)
 } // namespace
 
 DashboardWindow::DashboardWindow(const std::shared_ptr<AppModel>& model, QSizeF contentSize)
-    : QWidget(nullptr, Qt::Window), m_chips(toolbarItem(ui::component(dashboard::DashboardToolbarChips{}), nullptr)),
-      m_controls(toolbarItem(ui::component(dashboard::DashboardToolbarControls{}), nullptr)),
+    : QWidget(nullptr, Qt::Window),
       m_content(new design::SednikHostingView(design::TarnwickStyle::theme(), std::nullopt, false,
-                                              [] { return ui::component(dashboard::DashboardView{}); }))
+                                              [] { return ui::component(dashboard::DashboardView{}); }, this)),
+      m_chips(toolbarItem(ui::component(dashboard::DashboardToolbarChips{}), this)),
+      m_controls(toolbarItem(ui::component(dashboard::DashboardToolbarControls{}), this))
 {
     setWindowTitle(QStringLiteral("Tarnwick"));
     setAutoFillBackground(true);
-
-    auto* topBar = new QWidget;
-    topBar->setFixedHeight(topBarHeight);
-    auto* bar = new QHBoxLayout(topBar);
-    bar->setContentsMargins(16, 0, 16, 0);
-    bar->addWidget(m_chips, 0, Qt::AlignVCenter);
-    bar->addStretch(1);
-    bar->addWidget(m_controls, 0, Qt::AlignVCenter);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(topBar);
-    layout->addWidget(m_content, 1);
+    // The content reaches under the top bar; the bar's items float over it, later children in front.
+    m_chips->raise();
+    m_controls->raise();
 
     for (auto* host : {m_chips, m_controls, &m_content->hosting()})
         m_connections.push_back(hostModel(*host, model));
+
+    std::weak_ptr<AppModel> weak = model;
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    QObject::connect(escape, &QShortcut::activated, this, [weak] {
+        if (const auto model = weak.lock())
+            dashboard::SidebarBackItem::pressEscape(*model);
+    });
+    auto* sync = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_R), this);
+    QObject::connect(sync, &QShortcut::activated, this, [weak] {
+        if (const auto model = weak.lock())
+            dashboard::SyncButton::press(*model);
+    });
 
     const QSize size(int(std::lround(contentSize.width())), int(std::lround(contentSize.height())));
     const QSizeF minimum = dashboardMinimumSize(contentSize);
     setMinimumSize(int(std::lround(minimum.width())), int(std::lround(minimum.height())));
     resize(size);
+    placeTopBar();
     if (const auto* screen = QGuiApplication::primaryScreen()) {
         const QRect area = screen->availableGeometry();
         move(area.center() - QPoint(size.width() / 2, size.height() / 2));
     }
+}
+
+void DashboardWindow::placeTopBar()
+{
+    m_content->setGeometry(rect());
+    const QSize chips = m_chips->sizeHint();
+    const QSize controls = m_controls->sizeHint();
+    m_chips->setGeometry(QRect(QPoint(topBarInset, (topBarHeight - chips.height()) / 2), chips));
+    m_controls->setGeometry(QRect(QPoint(width() - topBarInset - controls.width(), (topBarHeight - controls.height()) / 2),
+                                  controls));
+}
+
+void DashboardWindow::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    placeTopBar();
+}
+
+bool DashboardWindow::event(QEvent* event)
+{
+    // An item whose content changed size asks for a new layout; a hidden window's resize lands on show.
+    const bool handled = QWidget::event(event);
+    if (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Show)
+        placeTopBar();
+    return handled;
 }
 
 QColor DashboardWindow::backgroundColor(design::ColorScheme scheme)

@@ -1,8 +1,9 @@
 #pragma once
 
-// The dashboard window: a top bar of 58 points with the live-limit chips on the leading side and
-// the filter, range and sync controls on the trailing side, above the dashboard view. Made once
-// by the application delegate and kept when closed.
+// The dashboard window: the dashboard view fills it, and its top bar of 58 points lays the live-limit
+// chips (leading) and the filter, range and sync controls (trailing) over the view's top, which the
+// sidebar and the panes keep clear. Escape leaves the settings; Ctrl+R syncs. Made once by the
+// application delegate and kept when closed.
 #include "app/AppModel.h"
 #include "design/ColorScheme.h"
 #include "design/kit/SednikHostingView.h"
@@ -21,6 +22,7 @@ class DashboardWindow : public QWidget
 {
 public:
     static constexpr int topBarHeight = 58;
+    static constexpr int topBarInset = 16; // from the window's sides to the bar's items
 
     // Sized to `contentSize`, centred on the primary screen, not shown.
     DashboardWindow(const std::shared_ptr<AppModel>& model, QSizeF contentSize);
@@ -37,11 +39,15 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
+    void placeTopBar();
+
+    design::SednikHostingView* m_content;
     ui::HostView* m_chips;
     ui::HostView* m_controls;
-    design::SednikHostingView* m_content;
     std::vector<platform::Connection> m_connections;
     std::function<void()> m_onClose;
 };

@@ -44,9 +44,10 @@ std::vector<xcb_atom_t> changedStates(xcb_connection_t* connection, xcb_window_t
 void X11TaskbarListing::setListed(std::uintptr_t window, bool mapped, bool listed)
 {
     auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    if (x11 == nullptr || window == 0)
+    // The offscreen platform offers the interface without a connection.
+    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    if (connection == nullptr || window == 0)
         return;
-    xcb_connection_t* connection = x11->connection();
     const xcb_atom_t netWmState = atom(connection, "_NET_WM_STATE");
     const std::vector<xcb_atom_t> states{atom(connection, "_NET_WM_STATE_SKIP_TASKBAR"),
                                          atom(connection, "_NET_WM_STATE_SKIP_PAGER")};

@@ -1,0 +1,42 @@
+#pragma once
+
+// The row of provider chips in the dashboard's top bar: the remaining percentage of each live limit,
+// most urgent first, tinted when low, dimmed when stale, with the plan, binding window and age in
+// its tooltip. Reads the app model from the environment.
+#include "design/TarnwickPalette.h"
+#include "limits/ProviderSnapshot.h"
+#include "platform/clock/Date.h"
+#include "ui/Context.h"
+#include "ui/View.h"
+
+#include <optional>
+#include <string>
+
+namespace tarnwick::dashboard {
+
+// What one chip shows, decided from its snapshot.
+struct ChipLook
+{
+    std::optional<double> remaining;
+    bool low = false;                        // at or below the caution level; never without a reading
+    design::Color dot;                       // urgency with the accent as neutral
+    design::Color nameColor;                 // text, or the status colour when low
+    design::Color valueColor;                // accent, or the status colour when low
+    std::optional<design::Color> statusTint; // warn or critical, only when low
+    std::string value;                       // "42%", or "—" without a reading
+    bool dimmed = false;                     // stale reading
+};
+
+struct LiveChips
+{
+    static ChipLook look(const limits::ProviderSnapshot& snapshot, const design::TarnwickPalette& palette,
+                         platform::Date now);
+    // Lines joined by a line feed: name · plan; the binding window; "Synced …" unless never read.
+    static std::string chipHelp(const limits::ProviderSnapshot& snapshot, platform::Date now);
+
+    ui::View body(ui::Context& context) const;
+};
+
+ui::View liveChips();
+
+} // namespace tarnwick::dashboard

@@ -1,0 +1,26 @@
+#pragma once
+
+// The frame every dashboard pane shares: a vertically scrolling column (hidden indicators) on the
+// palette's background, 20 points at the sides and bottom, spacing 14, opened by the pane's header.
+#include "ui/Context.h"
+#include "ui/View.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tarnwick::dashboard {
+
+struct PaneFrame
+{
+    std::vector<ui::View> children; // the header first
+    double topPadding = 0;          // the header's own 54 points clear the top bar
+
+    ui::View body(ui::Context& context) const;
+};
+
+// The title at 21 points bold, 54 points below the pane's top, and the subtitle in secondary.
+ui::View paneHeader(std::string title, std::optional<std::string> subtitle = std::nullopt);
+ui::View paneFrame(std::vector<ui::View> children, double topPadding = 0);
+
+} // namespace tarnwick::dashboard

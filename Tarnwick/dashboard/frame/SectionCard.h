@@ -1,0 +1,24 @@
+#pragma once
+
+// The titled, rounded panel in which the dashboard's panes place their content: an upper-cased
+// heading with an optional trailing view, then the content, on the palette's surface.
+#include "ui/Context.h"
+#include "ui/View.h"
+
+#include <string>
+
+namespace tarnwick::dashboard {
+
+struct SectionCard
+{
+    std::string title;  // stored as written, shown upper-cased
+    ui::View trailing;  // empty: none
+    bool fills = false; // takes all the height offered instead of the content's
+    ui::View content;
+
+    ui::View body(ui::Context& context) const;
+};
+
+ui::View sectionCard(SectionCard card);
+
+} // namespace tarnwick::dashboard

@@ -1,0 +1,57 @@
+#include "dashboard/frame/SegmentedSelector.h"
+
+#include "design/TarnwickPalette.h"
+#include "design/kit/SednikBareButtonStyle.h"
+#include "ui/Views.h"
+
+namespace tarnwick::dashboard {
+
+namespace {
+
+ui::View segment(const SegmentItem& item, const design::TarnwickPalette& palette, design::ColorScheme scheme)
+{
+    const auto shape = ui::Shape::roundedRectangle(6);
+    const design::Color fill = !item.selected                          ? design::Color::white(0)
+                               : scheme == design::ColorScheme::light ? design::Color::white()
+                                                                      : design::Color::white(0.10);
+    const auto label = (item.label.isEmpty() ? ui::text(item.title) : item.label)
+                           .font({.size = 12,
+                                  .weight = item.selected ? design::FontWeight::medium : design::FontWeight::regular})
+                           .foreground(item.selected ? palette.text : palette.secondary)
+                           .lineLimit(1)
+                           .fixedSize()
+                           .padding(ui::Edges::horizontal, 11)
+                           .frame(ui::View::FlexibleFrame{.minHeight = 26})
+                           .background(ui::Paint(fill), shape)
+                           .overlay(ui::when(item.selected, shape.stroke(palette.border, 1)))
+                           .contentShape(shape);
+    return ui::button(item.press, label).buttonStyle(design::SednikBareButtonStyle::sednikBare());
+}
+
+} // namespace
+
+ui::View SegmentedTrack::body(ui::Context& context) const
+{
+    const auto scheme = context.get<ui::ColorSchemeKey>();
+    const auto palette = design::TarnwickPalette::resolve(scheme);
+    std::vector<ui::View> segments;
+    std::size_t selectedKey = items.size();
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        segments.push_back(segment(items[i], palette, scheme).id(ui::IdKey(static_cast<int>(i))));
+        if (items[i].selected && selectedKey == items.size())
+            selectedKey = i;
+    }
+    const design::Color track = scheme == design::ColorScheme::dark ? design::Color::black(0.24)
+                                                                    : design::Color::black(0.05);
+    return ui::hstack({.alignment = ui::VerticalAlignment::center, .spacing = 2}, std::move(segments))
+        .padding(2)
+        .background(ui::Paint(track), ui::Shape::roundedRectangle(8))
+        .animation(ui::Animation::easeOut(0.12), selectedKey);
+}
+
+ui::View segmentedTrack(std::vector<SegmentItem> items)
+{
+    return ui::component(SegmentedTrack{std::move(items)});
+}
+
+} // namespace tarnwick::dashboard

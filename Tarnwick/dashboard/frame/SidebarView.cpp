@@ -1,0 +1,69 @@
+#include "dashboard/frame/SidebarView.h"
+
+#include "app/AppModel.h"
+#include "app/AppModelKey.h"
+#include "dashboard/frame/SidebarRows.h"
+#include "design/TarnwickPalette.h"
+#include "design/kit/Hairline.h"
+#include "ui/Views.h"
+
+namespace tarnwick::dashboard {
+
+namespace {
+
+ui::View groupStack(std::vector<ui::View> rows)
+{
+    return ui::vstack({.alignment = ui::HorizontalAlignment::leading, .spacing = 4}, std::move(rows))
+        .frame(ui::View::FlexibleFrame{.maxWidth = ui::infinity, .maxHeight = ui::infinity,
+                                       .alignment = ui::Alignment::topLeading});
+}
+
+ui::View settingsGroup()
+{
+    std::vector<ui::View> rows{ui::component(SidebarBackItem{}).id("back"),
+                               design::hairline().padding(ui::Edges::vertical, 6)};
+    for (const auto section : app::allSettingsSections)
+        rows.push_back(ui::component(SettingsSidebarItem{section}).id(ui::IdKey(app::rawValue(section))));
+    rows.push_back(ui::spacer());
+    return groupStack(std::move(rows))
+        .transition(ui::Transition::move(ui::Transition::Edge::trailing).combined(ui::Transition::opacity()));
+}
+
+ui::View dashboardGroup()
+{
+    std::vector<ui::View> rows;
+    for (const auto tab : {app::AppTab::overview, app::AppTab::deals, app::AppTab::models, app::AppTab::history})
+        rows.push_back(ui::component(SidebarItem{tab}).id(ui::IdKey(app::rawValue(tab))));
+    rows.push_back(ui::spacer());
+    rows.push_back(ui::component(SidebarItem{app::AppTab::settings}).id("settings").padding(ui::Edges::bottom, 12));
+    return groupStack(std::move(rows))
+        .transition(ui::Transition::move(ui::Transition::Edge::leading).combined(ui::Transition::opacity()));
+}
+
+} // namespace
+
+ui::View SidebarView::body(ui::Context& context) const
+{
+    const auto& model = context.get<app::AppModelKey>();
+    const auto scheme = context.get<ui::ColorSchemeKey>();
+    const auto palette = design::TarnwickPalette::resolve(scheme);
+    const bool settingsMode = model && model->activeTab.get() == app::AppTab::settings;
+    const design::Color tint = scheme == design::ColorScheme::dark ? design::Color::white(0.02)
+                                                                   : design::Color::black(0.02);
+    return ui::vstack({.alignment = ui::HorizontalAlignment::leading, .spacing = 4},
+                      {
+                          ui::color(ui::Paint::clear()).frame({.height = 58}),
+                          ui::zstack({.alignment = ui::Alignment::topLeading},
+                                     {ui::branch(settingsMode, settingsGroup(), dashboardGroup())})
+                              .animation(ui::Animation::spring(0.34, 0.82, 0), settingsMode),
+                      })
+        .padding(ui::Edges::horizontal, 10)
+        .frame(ui::View::FlexibleFrame{.maxWidth = ui::infinity, .maxHeight = ui::infinity,
+                                       .alignment = ui::Alignment::topLeading})
+        .foreground(palette.text)
+        .background(ui::Paint(tint))
+        .overlay(ui::color(palette.border).frame({.width = 1}), ui::Alignment::trailing)
+        .clipped();
+}
+
+} // namespace tarnwick::dashboard

@@ -1,0 +1,109 @@
+#pragma once
+
+// A scene for the dashboard frame's tests: the app model on fakes in the environment, the kit
+// theme at the root, a fake clock for animations, and helpers that click what was drawn.
+#include "app/AppModelFakes.h"
+#include "app/AppModelKey.h"
+#include "design/TarnwickStyle.h"
+#include "design/kit/SednikRoot.h"
+#include "ui/Scene.h"
+#include "ui/TestApplication.h"
+#include "ui/Views.h"
+
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace tarnwick::dashboard {
+
+class DashboardScene : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { ui::testApplication(); }
+
+    DashboardScene() { ui::testApplication(); }
+
+    // Shows the view in a container of the given size, rebuilt whenever the model changes.
+    void show(const ui::View& view, QSizeF container = {1100, 760},
+              design::ColorScheme scheme = design::ColorScheme::light, bool reduceMotion = false)
+    {
+        if (!model)
+            model = fixture->makeModel();
+        rebuild = model->willChange.connect([this] { scene.invalidate(); });
+        scene.setEnvironment(ui::Environment()
+                                 .with<ui::ColorSchemeKey>(scheme)
+                                 .with<ui::ReduceMotionKey>(reduceMotion)
+                                 .with<app::AppModelKey>(model));
+        scene.setContent(design::sednikTheme(view, design::TarnwickStyle::theme()));
+        scene.setContainerSize(container);
+        settle();
+    }
+    void settle()
+    {
+        for (int i = 0; i < 5 && scene.needsUpdate(); ++i)
+            scene.update();
+    }
+    // Moves the fake clock by the seconds and presents the animations there.
+    void advance(double seconds)
+    {
+        clock.advance(seconds);
+        scene.advance();
+    }
+    // Clicks and lets the animations it starts finish.
+    void click(QPointF point)
+    {
+        scene.pointerPressed(point);
+        scene.pointerReleased(point);
+        settle();
+        advance(2);
+    }
+    // The first visible drawn text equal to the given one.
+    std::optional<ui::DrawnText> drawn(const std::string& text)
+    {
+        for (const auto& found : scene.displayList().texts())
+            if (found.text == text && found.opacity > 0)
+                return found;
+        return std::nullopt;
+    }
+    // Clicks the middle of the first drawn text equal to the given one.
+    void clickText(const std::string& text)
+    {
+        const auto found = drawn(text);
+        ASSERT_TRUE(found) << "no text " << text;
+        click(found->frame.center());
+    }
+
+    // A new model on new fakes, set up by `prepare` first (fakes are moved into the model).
+    void freshModel(const std::function<void(testing::ModelFixture&)>& prepare = nullptr)
+    {
+        dropModel();
+        fixture = std::make_unique<testing::ModelFixture>();
+        if (prepare)
+            prepare(*fixture);
+        model = fixture->makeModel();
+    }
+
+    ~DashboardScene() override { dropModel(); }
+
+    // Lets a running scan finish and lets go of the model (its queue is joined) while its fakes exist.
+    void dropModel()
+    {
+        rebuild = {};
+        if (model)
+            fixture->runUntil([this] { return !model->isIndexingHistory.get(); });
+        scene.setContent({});
+        scene.setEnvironment({});
+        settle();
+        model.reset();
+    }
+
+    testing::FakeClock clock; // the scene's animations
+    std::unique_ptr<testing::ModelFixture> fixture = std::make_unique<testing::ModelFixture>();
+    std::shared_ptr<app::AppModel> model;
+    platform::Connection rebuild;
+    ui::Scene scene{ui::Scene::Options{&clock, false}};
+};
+
+} // namespace tarnwick::dashboard

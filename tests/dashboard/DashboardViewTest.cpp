@@ -1,0 +1,142 @@
+#include "dashboard/DashboardView.h"
+
+#include "DashboardScene.h"
+#include "design/TarnwickPalette.h"
+
+#include <map>
+
+namespace tarnwick::dashboard {
+namespace {
+
+using app::AppTab;
+
+// Panes that count how often they come into the tree and keep a tap count of their own; every
+// pane's button lies at the same place.
+struct CountingPanes
+{
+    std::map<AppTab, int> built;
+
+    ui::View make(AppTab tab)
+    {
+        const std::string name(app::rawValue(tab));
+        return ui::component([this, tab, name](ui::Context& context) {
+            auto taps = context.state(0);
+            return ui::vstack({
+                       ui::button([taps] { taps.set(taps.get() + 1); }, ui::text("Tap " + name)),
+                       ui::text(name + " taps " + std::to_string(taps.get())),
+                   })
+                .frame(ui::View::FlexibleFrame{.maxWidth = ui::infinity, .maxHeight = ui::infinity})
+                .onAppear([this, tab] { ++built[tab]; });
+        });
+    }
+    DashboardView view()
+    {
+        return DashboardView{[this](AppTab tab) { return make(tab); }};
+    }
+};
+
+class DashboardViewTest : public DashboardScene
+{
+protected:
+    double opacityOf(const std::string& text)
+    {
+        const auto found = drawn(text);
+        return found ? found->opacity : 0;
+    }
+
+    CountingPanes panes;
+};
+
+TEST_F(DashboardViewTest, buildsOnlyThePanesOfTabsShown)
+{
+    show(ui::component(panes.view()));
+    EXPECT_EQ(panes.built, (std::map<AppTab, int>{{AppTab::overview, 1}}));
+
+    model->activeTab = AppTab::deals;
+    settle();
+    model->activeTab = AppTab::overview;
+    settle();
+    EXPECT_EQ(panes.built, (std::map<AppTab, int>{{AppTab::overview, 1}, {AppTab::deals, 1}}));
+}
+
+TEST_F(DashboardViewTest, openingOnSettingsBuildsOnlySettings)
+{
+    freshModel();
+    model->activeTab = AppTab::settings;
+    show(ui::component(panes.view()));
+    EXPECT_EQ(panes.built, (std::map<AppTab, int>{{AppTab::settings, 1}}));
+
+    clickText("Dashboard"); // the back row
+    EXPECT_EQ(model->activeTab.get(), AppTab::overview);
+    EXPECT_EQ(panes.built, (std::map<AppTab, int>{{AppTab::settings, 1}, {AppTab::overview, 1}}));
+}
+
+TEST_F(DashboardViewTest, aKeptPaneKeepsItsStateAndHiddenPanesTakeNoClicks)
+{
+    show(ui::component(panes.view()), {1100, 760}, design::ColorScheme::light, true);
+    const QPointF button = drawn("Tap overview")->frame.center();
+    click(button);
+    EXPECT_TRUE(drawn("overview taps 1"));
+
+    clickText("Deals");
+    ASSERT_EQ(model->activeTab.get(), AppTab::deals);
+    ASSERT_EQ(drawn("Tap deals")->frame.center(), button);
+    click(button); // the overview's button lies here too, hidden
+    EXPECT_TRUE(drawn("deals taps 1"));
+
+    clickText("Overview");
+    EXPECT_TRUE(drawn("overview taps 1")); // the same pane, not a new one
+    EXPECT_EQ(panes.built[AppTab::overview], 1);
+}
+
+TEST_F(DashboardViewTest, theTabChangeCrossFadesUnlessMotionIsReduced)
+{
+    struct Case
+    {
+        bool reduceMotion;
+        double atStart;  // the incoming pane's opacity right after the change
+        double halfway;  // after 0.06 s
+    };
+    for (const Case c : {Case{false, 0, 0.5}, Case{true, 1, 1}}) {
+        SCOPED_TRACE(c.reduceMotion);
+        freshModel();
+        panes.built.clear();
+        show(ui::component(panes.view()), {1100, 760}, design::ColorScheme::light, c.reduceMotion);
+        model->activeTab = AppTab::deals;
+        settle();
+        EXPECT_NEAR(opacityOf("Tap deals"), c.atStart, 0.01);
+        advance(0.06);
+        if (c.reduceMotion)
+            EXPECT_EQ(opacityOf("Tap deals"), 1);
+        else {
+            EXPECT_GT(opacityOf("Tap deals"), c.halfway); // ease-out: past half at half time
+            EXPECT_LT(opacityOf("Tap deals"), 1);
+            EXPECT_GT(opacityOf("Tap overview"), 0);
+        }
+        advance(0.07);
+        EXPECT_EQ(opacityOf("Tap deals"), 1);
+        EXPECT_EQ(opacityOf("Tap overview"), 0);
+    }
+}
+
+TEST_F(DashboardViewTest, backgroundAndTopFadeFollowTheScheme)
+{
+    for (const auto scheme : {design::ColorScheme::light, design::ColorScheme::dark}) {
+        SCOPED_TRACE(scheme == design::ColorScheme::dark ? "dark" : "light");
+        freshModel();
+        show(ui::component(panes.view()), {1100, 760}, scheme, true);
+        const auto palette = design::TarnwickPalette::resolve(scheme);
+        bool fade = false;
+        for (const auto& [fill, item] : scene.displayList().drawnOf<ui::FillOp>())
+            if (const auto* gradient = fill->paint.gradient(); gradient && item.bounds.height() == 58) {
+                fade = true;
+                EXPECT_EQ(item.bounds.left(), 192);
+                EXPECT_EQ(gradient->stops.front().color, palette.background);
+                EXPECT_EQ(gradient->stops.back().color, palette.background.opacity(0));
+            }
+        EXPECT_TRUE(fade);
+    }
+}
+
+} // namespace
+} // namespace tarnwick::dashboard

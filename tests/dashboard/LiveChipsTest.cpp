@@ -1,0 +1,129 @@
+#include "dashboard/frame/LiveChips.h"
+
+#include "DashboardScene.h"
+#include "design/TarnwickPalette.h"
+#include "limits/LimitsState.h"
+
+#include <algorithm>
+#include <optional>
+
+namespace tarnwick::dashboard {
+namespace {
+
+using limits::ProviderIdentity;
+using limits::ProviderSnapshot;
+
+const platform::Date now = platform::Date::fromSinceReference(700000000);
+
+ProviderSnapshot reading(ProviderIdentity provider, std::optional<double> remaining, bool live = true,
+                         platform::Date updated = now)
+{
+    ProviderSnapshot snapshot;
+    snapshot.provider = std::move(provider);
+    snapshot.plan = "Pro";
+    if (remaining)
+        snapshot.generalUsedPercent = 100 - *remaining;
+    snapshot.updatedAt = remaining ? updated : platform::Date::distantPast();
+    snapshot.isLive = live && remaining;
+    return snapshot;
+}
+
+TEST(LiveChips, lookByRemainingPercentage)
+{
+    const auto palette = design::TarnwickPalette::resolve(design::ColorScheme::dark);
+    enum class Tint
+    {
+        none,
+        warn,
+        critical,
+    };
+    struct Case
+    {
+        std::optional<double> remaining;
+        const char* value;
+        Tint tint;
+        bool dimmed = false;
+        bool live = true;
+    };
+    const Case cases[] = {
+        {60, "60%", Tint::none},
+        {41.5, "42%", Tint::none}, // halves away from zero
+        {25.4, "25%", Tint::none}, // the caution test uses the exact value
+        {25, "25%", Tint::warn},
+        {10.2, "10%", Tint::warn},
+        {10, "10%", Tint::critical},
+        {0.5, "1%", Tint::critical},
+        {0, "0%", Tint::critical},
+        {std::nullopt, "—", Tint::none},
+        {80, "80%", Tint::none, true, false}, // a cached reading is dimmed even when recent
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        const auto look = LiveChips::look(reading(ProviderIdentity::codex(), c.remaining, c.live), palette, now);
+        EXPECT_EQ(look.value, c.value);
+        EXPECT_EQ(look.low, c.tint != Tint::none);
+        EXPECT_EQ(look.dimmed, c.dimmed);
+        switch (c.tint) {
+        case Tint::none:
+            EXPECT_FALSE(look.statusTint);
+            EXPECT_EQ(look.nameColor, palette.text);
+            EXPECT_EQ(look.valueColor, palette.codex);
+            EXPECT_EQ(look.dot, c.remaining ? palette.codex : palette.secondary);
+            break;
+        case Tint::warn:
+        case Tint::critical: {
+            const auto status = c.tint == Tint::warn ? palette.warn : palette.critical;
+            EXPECT_EQ(look.statusTint, status);
+            EXPECT_EQ(look.nameColor, status);
+            EXPECT_EQ(look.valueColor, status);
+            EXPECT_EQ(look.dot, status);
+            break;
+        }
+        }
+    }
+}
+
+TEST(LiveChips, helpLines)
+{
+    auto withWindow = reading(ProviderIdentity::claude(), 40);
+    withWindow.windows = {{"Session", 20, std::nullopt}, {"Weekly", 60, now.adding(3600)}};
+    auto neverRead = withWindow;
+    neverRead.updatedAt = platform::Date::distantPast();
+    const auto lines = [](const std::string& text) { return std::count(text.begin(), text.end(), '\n') + 1; };
+
+    EXPECT_EQ(LiveChips::chipHelp(reading(ProviderIdentity::codex(), 40), now), "Codex · Pro\nSynced just now");
+    EXPECT_EQ(lines(LiveChips::chipHelp(withWindow, now)), 3);
+    EXPECT_EQ(LiveChips::chipHelp(withWindow, now).rfind("Claude · Pro\nWeekly: 40% left · ", 0), 0u);
+    EXPECT_EQ(lines(LiveChips::chipHelp(neverRead, now)), 2);
+    EXPECT_EQ(LiveChips::chipHelp(reading(ProviderIdentity::codex(), std::nullopt), now), "Codex · Pro");
+}
+
+class LiveChipsRow : public DashboardScene
+{
+};
+
+TEST_F(LiveChipsRow, mostUrgentFirstAndNoReadingLast)
+{
+    const ProviderIdentity cursor{"cursor", "Cursor", "00AAFF", limits::ProviderGlyph::cursor, std::nullopt};
+    freshModel([&](testing::ModelFixture& f) {
+        f.limits.current = limits::LimitsState{{reading(ProviderIdentity::codex(), std::nullopt),
+                                                reading(ProviderIdentity::claude(), 30), reading(cursor, 30)}};
+    });
+    show(liveChips(), {800, 40}, design::ColorScheme::dark);
+    std::vector<std::string> texts;
+    for (const auto& text : scene.displayList().texts())
+        texts.push_back(text.text);
+    EXPECT_EQ(texts, (std::vector<std::string>{"Claude 30%", "Cursor 30%", "Codex —"}));
+    EXPECT_EQ(drawn("Codex —")->opacity, 1); // never dimmed without a reading
+    EXPECT_TRUE(scene.tooltipAt(drawn("Cursor 30%")->frame.center()));
+}
+
+TEST_F(LiveChipsRow, noProvidersIsAnEmptyRow)
+{
+    freshModel([](testing::ModelFixture& f) { f.limits.current = {}; });
+    show(liveChips(), {800, 40});
+    EXPECT_TRUE(scene.displayList().texts().empty());
+}
+
+} // namespace
+} // namespace tarnwick::dashboard

@@ -1,0 +1,195 @@
+#include "dashboard/frame/SidebarRows.h"
+#include "dashboard/frame/SidebarView.h"
+
+#include "DashboardScene.h"
+#include "design/TarnwickPalette.h"
+
+#include <variant>
+#include <vector>
+
+namespace tarnwick::dashboard {
+namespace {
+
+using app::AppTab;
+using app::SettingsSection;
+
+class SidebarViewTest : public DashboardScene
+{
+protected:
+    void showSidebar(design::ColorScheme scheme = design::ColorScheme::light)
+    {
+        show(ui::component(SidebarView{}).frame({.width = SidebarView::width}), {192, 700}, scheme, true);
+    }
+    const ui::SymbolOp* symbolNamed(const std::string& name)
+    {
+        for (const auto& [op, item] : scene.displayList().drawnOf<ui::SymbolOp>())
+            if (op->name == name && item.opacity > 0)
+                return op;
+        return nullptr;
+    }
+    std::vector<std::string> rowTitles()
+    {
+        std::vector<std::string> titles;
+        for (const auto& text : scene.displayList().texts())
+            if (text.opacity > 0)
+                titles.push_back(text.text);
+        return titles;
+    }
+};
+
+// One step of a navigation: a click on a drawn row, Escape, or a direct write of the active tab
+// (the compact model list, the general section, the open-settings command).
+struct Click
+{
+    std::string row;
+};
+struct Escape
+{
+};
+struct Assign
+{
+    AppTab tab;
+};
+using Step = std::variant<Click, Escape, Assign>;
+
+TEST_F(SidebarViewTest, navigationSequences)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<Step> steps;
+        AppTab active;
+        AppTab remembered;
+        SettingsSection section = SettingsSection::providers;
+    };
+    const std::vector<Case> cases{
+        {"back at launch", {Click{"Settings"}, Click{"Dashboard"}}, AppTab::overview, AppTab::overview},
+        {"escape at launch", {Click{"Settings"}, Escape{}}, AppTab::overview, AppTab::overview},
+        {"back to history",
+         {Click{"History"}, Click{"Settings"}, Click{"Dashboard"}, Click{"Settings"}, Escape{}},
+         AppTab::history,
+         AppTab::history},
+        {"escape outside settings does nothing", {Click{"Models"}, Escape{}}, AppTab::models, AppTab::models},
+        {"the general section's history link",
+         {Click{"Deals"}, Click{"Settings"}, Assign{AppTab::history}, Click{"Settings"}, Click{"Dashboard"}},
+         AppTab::history,
+         AppTab::history},
+        {"sections survive leaving",
+         {Click{"Settings"}, Click{"Appearance"}, Escape{}, Assign{AppTab::settings}},
+         AppTab::settings,
+         AppTab::overview,
+         SettingsSection::appearance},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        freshModel();
+        showSidebar();
+        for (const auto& step : c.steps) {
+            if (const auto* click = std::get_if<Click>(&step))
+                clickText(click->row);
+            else if (std::holds_alternative<Escape>(step))
+                SidebarBackItem::pressEscape(*model);
+            else
+                model->activeTab = std::get<Assign>(step).tab;
+            settle();
+            advance(2); // the groups' slide
+        }
+        EXPECT_EQ(model->activeTab.get(), c.active);
+        EXPECT_EQ(model->lastDashboardTab(), c.remembered);
+        EXPECT_EQ(model->settingsSection.get(), c.section);
+        // The sidebar shows the group of the mode the model is in.
+        EXPECT_EQ(drawn("Dashboard").has_value(), c.active == AppTab::settings);
+    }
+}
+
+TEST_F(SidebarViewTest, escapeOutsideSettingsWritesNothing)
+{
+    freshModel();
+    int writes = 0;
+    const auto counting = model->activeTab.didSet.connect([&] { ++writes; });
+    EXPECT_FALSE(SidebarBackItem::pressEscape(*model));
+    EXPECT_EQ(writes, 0);
+    model->activeTab = AppTab::deals;
+    model->activeTab = AppTab::settings;
+    EXPECT_TRUE(SidebarBackItem::pressEscape(*model));
+    EXPECT_EQ(model->activeTab.get(), AppTab::deals);
+}
+
+TEST_F(SidebarViewTest, rowsInEachMode)
+{
+    showSidebar();
+    EXPECT_EQ(rowTitles(), (std::vector<std::string>{"Overview", "Deals", "Models", "History", "Settings"}));
+    // The settings row sits 12 points above the bottom edge.
+    EXPECT_NEAR(drawn("Settings")->frame.center().y(), 700 - 12 - 7 - drawn("Settings")->frame.height() / 2, 1);
+
+    clickText("Settings");
+    EXPECT_EQ(rowTitles(), (std::vector<std::string>{"Dashboard", "Providers", "iPhone & Watch", "Menu bar",
+                                                     "Appearance", "General"}));
+}
+
+TEST_F(SidebarViewTest, iconsAndTheActiveLook)
+{
+    struct Case
+    {
+        AppTab active;
+        std::size_t deals; // recent deal events
+        std::vector<std::pair<std::string, std::string>> icons; // symbol, colour role
+    };
+    const std::vector<Case> cases{
+        {AppTab::overview,
+         0,
+         {{"rectangle.3.group.fill", "text"}, {"flame", "secondary"}, {"cpu", "secondary"},
+          {"clock.arrow.circlepath", "secondary"}, {"slider.horizontal.3", "secondary"}}},
+        {AppTab::deals, 0, {{"rectangle.3.group", "secondary"}, {"flame.fill", "text"}}},
+        {AppTab::history, 2, {{"clock.arrow.circlepath", "text"}, {"flame", "good"}}},
+        {AppTab::deals, 1, {{"flame.fill", "good"}}},
+        {AppTab::models, 0, {{"cpu.fill", "text"}}},
+    };
+    const auto palette = design::TarnwickPalette::resolve(design::ColorScheme::light);
+    const auto role = [&](const std::string& name) {
+        return name == "text" ? palette.text : name == "good" ? palette.good : palette.secondary;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(app::rawValue(c.active)));
+        freshModel([&](testing::ModelFixture& f) { f.limits.recent = c.deals; });
+        model->activeTab = c.active;
+        showSidebar();
+        for (const auto& [name, colour] : c.icons) {
+            const auto* symbol = symbolNamed(name);
+            ASSERT_TRUE(symbol) << name;
+            ASSERT_TRUE(symbol->tint.color()) << name;
+            EXPECT_EQ(*symbol->tint.color(), role(colour)) << name;
+        }
+        // The active row alone carries the violet fill and outline.
+        int violet = 0;
+        for (const auto& [fill, item] : scene.displayList().drawnOf<ui::FillOp>())
+            if (const auto* colour = fill->paint.color(); colour && colour->alpha > 0 &&
+                                                          colour->opacity(1 / colour->alpha) == palette.valueViolet)
+                ++violet;
+        EXPECT_EQ(violet, 1);
+    }
+}
+
+TEST_F(SidebarViewTest, hoverShowsAFillOnInactiveRowsOnly)
+{
+    showSidebar();
+    const auto palette = design::TarnwickPalette::resolve(design::ColorScheme::light);
+    const auto hoverFills = [&] {
+        int count = 0;
+        for (const auto& [fill, item] : scene.displayList().drawnOf<ui::FillOp>())
+            if (const auto* colour = fill->paint.color(); colour && *colour == palette.text.opacity(0.06))
+                ++count;
+        return count;
+    };
+    scene.pointerMoved(drawn("Overview")->frame.center()); // the active row
+    settle();
+    advance(0.2);
+    EXPECT_EQ(hoverFills(), 0);
+    scene.pointerMoved(drawn("Models")->frame.center());
+    settle();
+    advance(0.2);
+    EXPECT_EQ(hoverFills(), 1);
+}
+
+} // namespace
+} // namespace tarnwick::dashboard

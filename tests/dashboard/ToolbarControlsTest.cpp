@@ -1,0 +1,154 @@
+#include "dashboard/DashboardToolbarControls.h"
+#include "dashboard/frame/SectionCard.h"
+#include "dashboard/frame/SegmentedSelector.h"
+#include "dashboard/frame/SyncButton.h"
+
+#include "DashboardScene.h"
+#include "design/TarnwickPalette.h"
+#include "design/TarnwickType.h"
+
+#include <cmath>
+
+namespace tarnwick::dashboard {
+namespace {
+
+using analytics::HistoryRange;
+using analytics::ProviderFilter;
+
+class ToolbarControlsTest : public DashboardScene
+{
+protected:
+    void showControls() { show(ui::component(DashboardToolbarControls{}), {700, 40}); }
+};
+
+TEST_F(ToolbarControlsTest, choosingAFilterWritesOnceAndRecomputesOnce)
+{
+    freshModel([](testing::ModelFixture& f) { f.history.saved = analytics::AnalyticsReport{}; });
+    showControls();
+    int filterWrites = 0, rangeWrites = 0;
+    const auto filters = model->providerFilter.didSet.connect([&] { ++filterWrites; });
+    const auto ranges = model->historyRange.didSet.connect([&] { ++rangeWrites; });
+    const auto before = fixture->dashboard.calls.size();
+
+    clickText("Both"); // already selected
+    clickText("All");
+    EXPECT_EQ(filterWrites, 0);
+    EXPECT_EQ(rangeWrites, 0);
+    EXPECT_EQ(fixture->dashboard.calls.size(), before);
+
+    clickText("Codex");
+    EXPECT_EQ(filterWrites, 1);
+    EXPECT_EQ(model->providerFilter.get(), ProviderFilter::codex);
+    ASSERT_EQ(fixture->dashboard.calls.size(), before + 1);
+    EXPECT_EQ(fixture->dashboard.calls.back().filter, ProviderFilter::codex);
+
+    clickText("Codex"); // now the selected one
+    clickText("30D");
+    EXPECT_EQ(filterWrites, 1);
+    EXPECT_EQ(rangeWrites, 1);
+    EXPECT_EQ(model->historyRange.get(), HistoryRange::thirtyDays);
+}
+
+TEST_F(ToolbarControlsTest, theSelectedSegmentLooksSelected)
+{
+    show(ui::component(DashboardToolbarControls{}), {700, 40}, design::ColorScheme::light);
+    const auto palette = design::TarnwickPalette::resolve(design::ColorScheme::light);
+    const auto both = drawn("Both");
+    const auto codex = drawn("Codex");
+    EXPECT_EQ(both->font.weight, design::FontWeight::medium);
+    EXPECT_EQ(both->paint, ui::Paint(palette.text));
+    EXPECT_EQ(codex->font.weight, design::FontWeight::regular);
+    EXPECT_EQ(codex->paint, ui::Paint(palette.secondary));
+    int whiteSegments = 0;
+    for (const auto& [fill, item] : scene.displayList().drawnOf<ui::FillOp>())
+        if (fill->paint == ui::Paint(design::Color::white()) && item.bounds.contains(both->frame.center()))
+            ++whiteSegments;
+    EXPECT_EQ(whiteSegments, 1);
+}
+
+TEST_F(ToolbarControlsTest, twoEqualValuesAreTwoSelectedSegments)
+{
+    int value = 1;
+    const ui::Binding<int> selection([&] { return value; }, [&](int v) { value = v; });
+    show(segmentedSelector<int>({1, 2, 1}, selection, [](const int& v) { return "v" + std::to_string(v); }),
+         {300, 40});
+    int medium = 0;
+    for (const auto& text : scene.displayList().texts())
+        if (text.text == "v1" && text.font.weight == design::FontWeight::medium)
+            ++medium;
+    EXPECT_EQ(medium, 2);
+}
+
+TEST_F(ToolbarControlsTest, syncFollowsTheBusyFlags)
+{
+    struct Case
+    {
+        bool syncing;
+        bool indexing;
+        const char* label;
+    };
+    for (const Case c : {Case{false, false, "Sync"}, Case{true, false, "Syncing…"}, Case{false, true, "Syncing…"},
+                         Case{true, true, "Syncing…"}}) {
+        SCOPED_TRACE(std::to_string(c.syncing) + std::to_string(c.indexing));
+        freshModel();
+        model->isSyncingLimits = c.syncing;
+        model->isIndexingHistory = c.indexing;
+        show(syncButton(), {200, 40});
+        ASSERT_TRUE(drawn(c.label));
+        clickText(c.label);
+        SyncButton::press(*model); // Ctrl+R
+        const bool busy = c.syncing || c.indexing;
+        // Idle: the click refreshes everything, forced, and the shortcut then finds it busy.
+        EXPECT_EQ(fixture->limits.forces, busy ? std::vector<bool>{} : std::vector<bool>{true});
+        if (!busy)
+            EXPECT_TRUE(drawn("Syncing…"));
+    }
+}
+
+TEST_F(ToolbarControlsTest, theSyncIconSpinsOnlyWhileBusyAndMotionIsAllowed)
+{
+    const auto angle = [this] {
+        for (const auto& [op, item] : scene.displayList().drawnOf<ui::SymbolOp>())
+            if (op->name == "arrow.triangle.2.circlepath")
+                return std::atan2(item.transform.m12(), item.transform.m11());
+        return 99.0;
+    };
+    for (const bool reduceMotion : {false, true}) {
+        SCOPED_TRACE(reduceMotion);
+        freshModel();
+        show(syncButton(), {200, 40}, design::ColorScheme::light, reduceMotion);
+        model->isSyncingLimits = true;
+        settle();
+        advance(0.225); // a quarter turn
+        EXPECT_NEAR(std::abs(angle()), reduceMotion ? 0 : M_PI / 2, 0.05);
+        model->isSyncingLimits = false;
+        settle();
+        advance(0.2);
+        EXPECT_NEAR(angle(), 0, 1e-6);
+    }
+}
+
+TEST_F(ToolbarControlsTest, sectionCardHeadingAndHeight)
+{
+    const auto card = [](bool fills, double contentHeight) {
+        return sectionCard({.title = "Last 12 weeks",
+                            .fills = fills,
+                            .content = ui::color(ui::Paint::clear()).frame({.height = contentHeight})});
+    };
+    show(ui::hstack({.alignment = ui::VerticalAlignment::top}, {card(true, 40).id("a"), card(true, 120).id("b"),
+                                                                card(false, 40).id("c")}),
+         {900, 400});
+    const auto palette = design::TarnwickPalette::resolve(design::ColorScheme::light);
+    const auto heading = drawn("LAST 12 WEEKS");
+    ASSERT_TRUE(heading);
+    EXPECT_EQ(heading->paint, ui::Paint(palette.secondary));
+    EXPECT_EQ(heading->font.size, 10.5);
+    EXPECT_EQ(heading->op->runs.front().kerning, 0.9);
+    const auto a = scene.frameOf("a"), b = scene.frameOf("b"), c = scene.frameOf("c");
+    EXPECT_EQ(a->height(), 400); // both filling cards take the row's height
+    EXPECT_EQ(b->height(), 400);
+    EXPECT_LT(c->height(), 100); // the content's height
+}
+
+} // namespace
+} // namespace tarnwick::dashboard

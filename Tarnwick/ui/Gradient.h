@@ -27,9 +27,9 @@ struct Gradient
     };
 
     std::vector<Stop> stops;
-    Kind kind = Kind::linear;
     UnitPoint start = UnitPoint::leading; // linear
     UnitPoint end = UnitPoint::trailing;  // linear
+    Kind kind = Kind::linear;
     UnitPoint center = UnitPoint::center; // radial
     double startRadius = 0;               // radial: where location 0 lies
     double endRadius = 0;                 // radial: where location 1 lies; the last colour goes on beyond

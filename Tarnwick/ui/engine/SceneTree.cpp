@@ -101,7 +101,11 @@ bool Scene::Impl::rebuildParts()
     std::vector<std::unique_ptr<Node>> built;
     for (Node* part : parts) {
         auto content = part->rebuildContent();
-        if (!content)
+        // A body whose z-index, priority or transition changed changes what its wrappers took from
+        // it: the tree is built whole.
+        const Node& was = *part->children.front();
+        if (!content || content->zIndex != was.zIndex || content->layoutPriority != was.layoutPriority ||
+            content->transition != was.transition)
             return false;
         built.push_back(std::move(content));
     }
@@ -110,6 +114,7 @@ bool Scene::Impl::rebuildParts()
         Node* part = parts[i];
         oldNodes.try_emplace(part->identity, part);
         detached.push_back(part->replaceChild(0, std::move(built[i])));
+
         detail::walkNodes(detached.back().get(), [&](Node* node) { oldNodes.try_emplace(node->identity, node); });
         part->animation = part->children.front()->animation;
         part->generation = resolver.generation;

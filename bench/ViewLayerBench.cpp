@@ -177,6 +177,90 @@ void BM_QuickPanelBuildLayoutAndPaint(benchmark::State& state)
 }
 BENCHMARK(BM_QuickPanelBuildLayoutAndPaint)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
+// A scroll view of `count` rows, each a component with its own hover state, as lists of sessions
+// or days are built; the viewport shows about twenty rows.
+ui::View hoverRow(const design::TarnwickPalette& palette, int index)
+{
+    return ui::component([palette, index](ui::Context& context) {
+        auto hovered = context.state(false);
+        return ui::hstack({.spacing = 8}, {ui::Shape::circle().fill(palette.codex).frame({.width = 8, .height = 8}),
+                                           ui::text("Session " + std::to_string(index)).font(system(11)), ui::spacer(),
+                                           ui::text(std::to_string(index * 37 % 1000) + " tokens")
+                                               .font(system(11))
+                                               .foreground(palette.secondary)
+                                               .monospacedDigit()})
+            .padding({.top = 4, .leading = 8, .bottom = 4, .trailing = 8})
+            .background(hovered.get() ? palette.border : design::Color::black(0), ui::Shape::roundedRectangle(6))
+            .contentShape(ui::Shape::rectangle())
+            .onHover([hovered](bool inside) mutable { hovered.set(inside); });
+    });
+}
+
+ui::View rowList(int count)
+{
+    const auto palette = design::TarnwickPalette::light();
+    std::vector<ui::View> rows;
+    rows.reserve(std::size_t(count));
+    for (int i = 0; i < count; ++i)
+        rows.push_back(hoverRow(palette, i).id(ui::IdKey(i)));
+    return ui::scrollView(ui::vstack({.spacing = 2}, std::move(rows))).frame({.width = 360, .height = 500});
+}
+
+constexpr double rowPitch = 25; // about one row and its spacing, in points
+
+// Building, laying out and recording the whole list (a new view value).
+void BM_ScrollRowsBuild(benchmark::State& state)
+{
+    ui::Scene scene(ui::Scene::Options{nullptr, true});
+    scene.setProposal(ui::ProposedSize::unspecified());
+    const int count = int(state.range(0));
+    for (auto _ : state) {
+        scene.setContent(rowList(count));
+        scene.update();
+        benchmark::DoNotOptimize(scene.displayList().items.size());
+    }
+    state.counters["nodes"] = double(scene.nodeCount());
+    state.counters["perNode"] = benchmark::Counter(
+        double(scene.nodeCount()), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_ScrollRowsBuild)->Arg(100)->Arg(1000)->Arg(3000)->Unit(benchmark::kMillisecond);
+
+// The pointer moves from one row to the next: two hover changes, an update and a new display list.
+void BM_ScrollRowsHover(benchmark::State& state)
+{
+    ui::Scene scene(ui::Scene::Options{nullptr, true});
+    scene.setProposal(ui::ProposedSize::unspecified());
+    scene.setContent(rowList(int(state.range(0))));
+    scene.update();
+    int step = 0;
+    for (auto _ : state) {
+        scene.pointerMoved(QPointF(100, 10 + rowPitch * (1 + step++ % 8)));
+        scene.update();
+        benchmark::DoNotOptimize(scene.displayList().items.size());
+    }
+}
+BENCHMARK(BM_ScrollRowsHover)->Arg(100)->Arg(1000)->Arg(3000)->Unit(benchmark::kMillisecond);
+
+// One wheel step down (or back up at the end) and the new display list.
+void BM_ScrollRowsWheel(benchmark::State& state)
+{
+    ui::Scene scene(ui::Scene::Options{nullptr, true});
+    scene.setProposal(ui::ProposedSize::unspecified());
+    scene.setContent(rowList(int(state.range(0))));
+    scene.update();
+    double direction = -40;
+    for (auto _ : state) {
+        if (!scene.scroll(QPointF(100, 100), QPointF(0, direction))) {
+            direction = -direction;
+            scene.scroll(QPointF(100, 100), QPointF(0, direction));
+        }
+        if (scene.needsUpdate())
+            scene.update();
+        benchmark::DoNotOptimize(scene.displayList().items.size());
+    }
+}
+BENCHMARK(BM_ScrollRowsWheel)->Arg(100)->Arg(1000)->Arg(3000)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char** argv)

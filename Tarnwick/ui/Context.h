@@ -45,6 +45,8 @@ public:
     Identity identity() const { return m_identity; }
     // The scene's queue of later work, for event handlers to capture.
     MainQueue mainQueue() const;
+    // Whether the body asked for any state slot.
+    bool usesState() const { return m_nextSlot > 0; }
 
     // The next state slot of this component, made with the initial value when it first appears.
     // Writing through the binding rebuilds the scene on its next turn.

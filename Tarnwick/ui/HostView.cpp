@@ -4,6 +4,7 @@
 #include "ui/DisplayListPainter.h"
 
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
@@ -26,6 +27,7 @@ HostView::HostView(View content, Options options, QWidget* parent)
     : QWidget(parent), m_options(options), m_scene(Scene::Options{options.clock, options.instantAnimations, true})
 {
     setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_Hover, false);
     m_frameTimer.setSingleShot(true);
     QObject::connect(&m_frameTimer, &QTimer::timeout, this, [this] { frame(); });
@@ -291,6 +293,17 @@ void HostView::wheelEvent(QWheelEvent* event)
         event->accept();
     else
         event->ignore();
+}
+
+void HostView::keyPressEvent(QKeyEvent* event)
+{
+    // A shortcut fires once per press: a held key repeats the page keys only.
+    const bool paging = event->key() == Qt::Key_PageUp || event->key() == Qt::Key_PageDown;
+    if ((!event->isAutoRepeat() || paging) && m_scene.keyPressed(event->key(), event->modifiers())) {
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void HostView::showEvent(QShowEvent* event)

@@ -54,7 +54,7 @@ public:
     // Builds (when the content or its state changed) and lays out; runs appear and preference
     // actions afterwards, which may ask for another update.
     void update();
-    bool needsUpdate() const { return m_needsBuild || m_needsLayout; }
+    bool needsUpdate() const;
     // Called whenever the scene needs an update or a redraw; hosts schedule one turn later.
     std::function<void()> onChange;
 
@@ -79,6 +79,9 @@ public:
     // Scrolls the scroll view under the point by the delta in points; false when nothing moved.
     bool scroll(const QPointF& point, const QPointF& delta);
     std::optional<std::string> tooltipAt(const QPointF& point);
+    // A key press: a matching keyboard shortcut runs; else Page Up and Page Down scroll the scroll
+    // view under the pointer (or the first one) by most of its height. False when nothing took it.
+    bool keyPressed(int key, Qt::KeyboardModifiers modifiers);
 
     // The text inputs of the current tree, at their shown frames, in tree order.
     std::vector<TextInputSlot> textInputs() const;

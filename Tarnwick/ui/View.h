@@ -17,12 +17,16 @@
 #include "ui/EnvironmentValues.h"
 #include "ui/GeometryProxy.h"
 #include "ui/Identity.h"
+#include "ui/KeptValue.h"
+#include "ui/KeyboardShortcut.h"
 #include "ui/Paint.h"
 #include "ui/Preference.h"
 #include "ui/Shape.h"
 #include "ui/Transition.h"
 #include "ui/UnitPoint.h"
 
+#include <QPointF>
+#include <concepts>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -150,19 +154,32 @@ public:
     // previous build's (absent animation: those changes do not animate).
     template <class T> View animation(std::optional<Animation> animation, const T& value) const
     {
-        return animationForValue(std::move(animation), std::hash<T>{}(value));
+        return animationForValue(std::move(animation), KeptValue::of(value));
+    }
+    // Runs the action after the update in which the value first differs from the one this view had
+    // in the build before (not when the view appears); the action gets the new value.
+    template <class T, std::invocable<const T&> F> View onChange(const T& value, F action) const
+    {
+        return valueObserver(KeptValue::of(value),
+                             [action = std::move(action)](const void* v) { action(*static_cast<const T*>(v)); });
     }
     View transition(const Transition& transition) const;
 
     // Interaction
     View onTapGesture(std::function<void()> action, int count = 1) const;
     View onHover(std::function<void(bool)> action) const;
+    // The pointer's location in this view's coordinates (points from its top-left corner) each time
+    // it moves over the view, and absent once when it leaves.
+    View onHoverLocation(std::function<void(std::optional<QPointF>)> action) const;
     View gesture(const DragGesture& drag) const;
     // The area that takes pointer input, in place of the drawn content.
     View contentShape(const Shape& shape) const;
     View allowsHitTesting(bool enabled) const;
     // A tooltip shown while the pointer rests on the view.
     View help(std::string text) const;
+    // Runs the action when the key is pressed while this view is shown and enabled; the first such
+    // view in tree order takes the key.
+    View keyboardShortcut(KeyboardShortcut shortcut, std::function<void()> action) const;
     View onAppear(std::function<void()> action) const;
     View onDisappear(std::function<void()> action) const;
 
@@ -208,7 +225,8 @@ public:
 
 private:
     View transformingEnvironment(std::function<void(Environment&)> transform) const;
-    View animationForValue(std::optional<Animation> animation, std::size_t valueHash) const;
+    View animationForValue(std::optional<Animation> animation, KeptValue value) const;
+    View valueObserver(KeptValue value, std::function<void(const void*)> action) const;
     View preferenceWriter(const detail::PreferenceOps& ops,
                           std::function<std::shared_ptr<const void>(const Anchor&)> value) const;
     View preferenceObserver(const detail::PreferenceOps& ops, std::function<void(const void*)> action) const;

@@ -174,8 +174,21 @@ public:
         auto box = std::static_pointer_cast<Box>(
             resolver.stateBox(context.identity, 0, typeid(Box), [] { return std::make_shared<Box>(0.0); }));
         // Scrolling redraws without a rebuild: the setter leaves the scene's change hook alone.
-        Binding<double> offset([box] { return box->value; }, [box](double v) { box->value = v; });
+        Binding<double> offset =
+            m_options.position ? *m_options.position
+                               : Binding<double>([box] { return box->value; }, [box](double v) { box->value = v; });
+        // A new scroll target is taken once: the last one is kept in the view's state.
+        std::optional<IdKey> target;
+        if (m_options.scrollTarget) {
+            using TargetBox = detail::StateBox<std::optional<IdKey>>;
+            auto last = std::static_pointer_cast<TargetBox>(resolver.stateBox(
+                context.identity, 1, typeid(TargetBox), [] { return std::make_shared<TargetBox>(std::nullopt); }));
+            if (last->value != m_options.scrollTarget)
+                target = m_options.scrollTarget;
+            last->value = m_options.scrollTarget;
+        }
         auto node = std::make_unique<ScrollNode>(context, m_options, offset);
+        node->pendingTarget = target;
         node->addChild(resolver.resolveOne(m_content, Resolver::wrappedContext(context, m_content)));
         node->inheritTraits(*node->children.front());
         out.push_back(std::move(node));
@@ -203,14 +216,23 @@ public:
                                   if (box->changed)
                                       box->changed();
                               });
-        const auto& style = context.environment.get<ButtonStyleKey>();
-        const View body = style ? style->makeBody({m_label, box->value}) : m_label;
+        const auto style = context.environment.get<ButtonStyleKey>();
+        auto makeBody = [style, label = m_label, box] { return style ? style->makeBody({label, box->value}) : label; };
+        const View body = makeBody();
         InteractionNode::Handlers handlers;
         handlers.buttonAction = m_action ? m_action : [] {};
         handlers.buttonPressed = pressed;
         auto node = std::make_unique<InteractionNode>(context, std::move(handlers));
         node->addChild(resolver.resolveOne(body, Resolver::wrappedContext(context, body)));
         node->inheritTraits(*node->children.front());
+        // A press changes the look alone: only the body is built again.
+        node->rebuildContent = [&resolver, context, makeBody]() -> std::unique_ptr<Node> {
+            ResolveContext again = context;
+            again.generation = resolver.generation;
+            again.animation = resolver.animationForComponent(context.identity);
+            const View body = makeBody();
+            return resolver.resolveOne(body, Resolver::wrappedContext(again, body));
+        };
         out.push_back(std::move(node));
     }
 
@@ -230,7 +252,38 @@ public:
         ResolveContext inner = Resolver::wrappedContext(context, body);
         if (auto animation = resolver.animationForComponent(context.identity))
             inner.animation = animation;
-        resolver.resolveInto(body, inner, out);
+        if (!c.usesState()) {
+            resolver.resolveInto(body, inner, out);
+            return;
+        }
+        NodeList nodes;
+        resolver.resolveInto(body, inner, nodes);
+        // A body of several views (or none, or a spacer) belongs to the stack around it: such a
+        // component is built again with its parent.
+        if (nodes.size() != 1 || nodes.front()->isSpacer()) {
+            for (auto& node : nodes)
+                out.push_back(std::move(node));
+            return;
+        }
+        ResolveContext holderContext = context;
+        holderContext.animation = inner.animation;
+        auto holder = std::make_unique<ContentNode>(holderContext);
+        holder->addChild(std::move(nodes.front()));
+        holder->inheritTraits(*holder->children.front());
+        holder->rebuildContent = [&resolver, context, body = m_body]() -> std::unique_ptr<Node> {
+            ResolveContext again = context;
+            again.generation = resolver.generation;
+            Context c(resolver, again.environment, again.identity);
+            const View view = body(c);
+            ResolveContext inner = Resolver::wrappedContext(again, view);
+            inner.animation = resolver.animationForComponent(context.identity);
+            NodeList nodes;
+            resolver.resolveInto(view, inner, nodes);
+            if (nodes.size() != 1 || nodes.front()->isSpacer())
+                return nullptr;
+            return std::move(nodes.front());
+        };
+        out.push_back(std::move(holder));
     }
 
 private:

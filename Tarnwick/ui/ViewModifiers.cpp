@@ -31,6 +31,7 @@ View attribute(const View& content, std::function<void(Node&)> apply)
 }
 
 constexpr std::uint64_t animationSlot = 0x616e696d6174696full;
+constexpr std::uint64_t changeSlot = 0x6368616e6765ull;
 
 double finiteOr(double value, double fallback)
 {
@@ -242,13 +243,23 @@ View View::id(IdKey key) const
         *this, [](Node&) {}, key));
 }
 
-View View::animationForValue(std::optional<Animation> animation, std::size_t valueHash) const
+View View::animationForValue(std::optional<Animation> animation, KeptValue value) const
 {
     return View(std::make_shared<ContextSpec>(
-        *this, [animation = std::move(animation), valueHash](Resolver& resolver, ResolveContext& c) {
+        *this, [animation = std::move(animation), value = std::move(value)](Resolver& resolver, ResolveContext& c) {
             // Each such modifier keeps its own last value, so nested ones do not mix theirs up.
             c.identity = mixIdentity(c.identity, animationSlot);
-            c.animation = resolver.animationForValue(c.identity, valueHash, animation, c.animation);
+            c.animation = resolver.valueChanged(c.identity, value) ? animation : c.animation;
+        }));
+}
+
+View View::valueObserver(KeptValue value, std::function<void(const void*)> action) const
+{
+    return View(std::make_shared<ContextSpec>(
+        *this, [value = std::move(value), action = std::move(action)](Resolver& resolver, ResolveContext& c) {
+            c.identity = mixIdentity(c.identity, changeSlot);
+            if (resolver.valueChanged(c.identity, value))
+                resolver.changeActions.push_back([value, action] { action(value.value.get()); });
         }));
 }
 
@@ -273,6 +284,13 @@ View View::onHover(std::function<void(bool)> action) const
     return interaction(*this, std::move(h));
 }
 
+View View::onHoverLocation(std::function<void(std::optional<QPointF>)> action) const
+{
+    InteractionNode::Handlers h;
+    h.onHoverLocation = std::move(action);
+    return interaction(*this, std::move(h));
+}
+
 View View::gesture(const DragGesture& drag) const
 {
     InteractionNode::Handlers h;
@@ -289,10 +307,9 @@ View View::contentShape(const Shape& shape) const
 
 View View::allowsHitTesting(bool enabled) const
 {
-    if (enabled)
-        return *this;
+    // A wrapper either way: turning hit testing off and on keeps the content's identity and state.
     InteractionNode::Handlers h;
-    h.hitTesting = false;
+    h.hitTesting = enabled;
     return interaction(*this, std::move(h));
 }
 
@@ -300,6 +317,14 @@ View View::help(std::string text) const
 {
     InteractionNode::Handlers h;
     h.help = std::move(text);
+    return interaction(*this, std::move(h));
+}
+
+View View::keyboardShortcut(KeyboardShortcut shortcut, std::function<void()> action) const
+{
+    InteractionNode::Handlers h;
+    h.shortcut = shortcut;
+    h.shortcutAction = std::move(action);
     return interaction(*this, std::move(h));
 }
 

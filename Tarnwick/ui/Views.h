@@ -101,6 +101,11 @@ struct ScrollOptions
 {
     bool vertical = true;
     bool showsIndicators = true;
+    // The offset in points from the content's start, read and written by the scroll view; absent:
+    // kept by the scroll view itself.
+    std::optional<Binding<double>> position;
+    // Whenever this changes, the scroll view brings the content view with this key (View::id) to its start.
+    std::optional<IdKey> scrollTarget;
 };
 View scrollView(View content, const ScrollOptions& options = {});
 

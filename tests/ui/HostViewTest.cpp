@@ -51,6 +51,31 @@ TEST_F(HostViews, pointerEventsReachTheViews)
     EXPECT_FALSE(hovered);
 }
 
+TEST_F(HostViews, hoverLocationsAreInTheViewsOwnCoordinates)
+{
+    std::vector<std::optional<QPointF>> seen;
+    HostView host(color(Color::black())
+                      .frame({.width = 40, .height = 40})
+                      .onHoverLocation([&](std::optional<QPointF> at) { seen.push_back(at); })
+                      .padding(10)
+                      .frame({.maxWidth = infinity, .maxHeight = infinity, .alignment = Alignment::topLeading}));
+    host.resize(100, 100);
+    host.show();
+    host.flush();
+    send(host, QEvent::MouseMove, {15, 20});
+    send(host, QEvent::MouseMove, {15, 20}); // the same place: nothing new
+    send(host, QEvent::MouseMove, {45, 30});
+    send(host, QEvent::MouseMove, {80, 80}); // off the view
+    send(host, QEvent::MouseMove, {90, 90});
+    EXPECT_EQ(seen, (std::vector<std::optional<QPointF>>{QPointF(5, 10), QPointF(35, 20), std::nullopt}));
+    // Leaving the window ends the hover too.
+    send(host, QEvent::MouseMove, {20, 20});
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(&host, &leave);
+    EXPECT_EQ(seen.back(), std::nullopt);
+    EXPECT_EQ(seen.size(), 5u);
+}
+
 TEST_F(HostViews, observedChangesRebuildOncePerTurn)
 {
     platform::Published<int> model(0);

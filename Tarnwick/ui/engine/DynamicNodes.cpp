@@ -21,9 +21,11 @@ void placeChildIn(Node& child, const QRectF& rect)
                        size.width(), size.height()));
 }
 
-ResolveContext slotContext(const Node& node, std::uint64_t slot)
+// Content built now: it animates with its holder only when the holder came from this build.
+ResolveContext slotContext(const Node& node, std::uint64_t slot, const Resolver& resolver)
 {
-    return {node.environment, mixIdentity(node.identity, slot), node.animation};
+    return {node.environment, mixIdentity(node.identity, slot),
+            node.generation == resolver.generation ? node.animation : std::nullopt, resolver.generation};
 }
 
 } // namespace
@@ -56,9 +58,11 @@ QSizeF GeometryReaderNode::measure(const ProposedSize& proposal)
 
 void GeometryReaderNode::layoutChildren(const QRectF& rect)
 {
+    for (auto& child : children)
+        m_resolver.replacedInLayout.push_back(std::move(child));
     children.clear();
     const View content = m_content(GeometryProxy{rect.size(), rect});
-    addChild(m_resolver.resolveOne(content, slotContext(*this, contentSlot)));
+    addChild(m_resolver.resolveOne(content, slotContext(*this, contentSlot, m_resolver)));
     Node& child = *children.front();
     // Content starts at the reader's top-leading corner.
     child.place(QRectF(rect.topLeft(), child.sizeThatFits(ProposedSize::of(rect.size()))));
@@ -87,13 +91,23 @@ void PreferenceLayerNode::layoutChildren(const QRectF& rect)
     if (!content)
         return;
     m_primary = content;
-    std::erase_if(children, [content](const auto& child) { return child.get() != content; });
     content->place(rect);
     auto value = collectPreference(content, m_ops);
     if (!value)
         value = m_ops.makeDefault();
+    // The same value in the same place keeps the layer built from it.
+    if (children.size() == 2 && m_value && m_ops.equal(m_value.get(), value.get()) && rect == m_layerRect) {
+        placeChildIn(*children[m_behind ? 0 : 1], rect);
+        return;
+    }
+    m_value = value;
+    m_layerRect = rect;
+    for (auto& child : children)
+        if (child.get() != content)
+            m_resolver.replacedInLayout.push_back(std::move(child));
+    std::erase_if(children, [](const auto& child) { return !child; });
     const View layer = m_content(value.get(), GeometryProxy{rect.size(), rect});
-    ResolveContext layerContext = slotContext(*this, layerSlot);
+    ResolveContext layerContext = slotContext(*this, layerSlot, m_resolver);
     if (!layerContext.animation)
         layerContext.animation = m_resolver.buildAnimation;
     auto node = m_resolver.resolveOne(layer, layerContext);
@@ -113,8 +127,10 @@ TimelineNode::TimelineNode(const ResolveContext& context, Resolver& resolver, Ti
 
 void TimelineNode::build()
 {
+    for (auto& child : children)
+        m_resolver.replacedInLayout.push_back(std::move(child));
     children.clear();
-    addChild(m_resolver.resolveOne(m_content(m_resolver.date()), slotContext(*this, contentSlot)));
+    addChild(m_resolver.resolveOne(m_content(m_resolver.date()), slotContext(*this, contentSlot, m_resolver)));
 }
 
 QSizeF TimelineNode::measure(const ProposedSize& proposal)
@@ -154,7 +170,76 @@ void ScrollNode::layoutChildren(const QRectF& rect)
     // Content narrower (or shorter) than the view across the scroll axis is centred.
     const double x = m_options.vertical ? rect.x() + (rect.width() - m_contentSize.width()) / 2 : rect.x();
     const double y = m_options.vertical ? rect.y() : rect.y() + (rect.height() - m_contentSize.height()) / 2;
+    if (pendingTarget)
+        scrollToTarget(QPointF(x, y));
+    ViewportScope scope(visibleContent(std::clamp(m_offset.get(), 0.0, maximumOffset())));
     children.front()->place(QRectF(QPointF(x, y), m_contentSize));
+}
+
+void ScrollNode::scrollToTarget(const QPointF& contentOrigin)
+{
+    const IdKey key = *pendingTarget;
+    pendingTarget.reset();
+    // The target is found where layout puts it: its parents are placed in full first.
+    Node* content = children.front().get();
+    {
+        ViewportScope everything(std::nullopt);
+        content->place(QRectF(contentOrigin, m_contentSize));
+    }
+    std::function<Node*(Node*)> find = [&](Node* node) -> Node* {
+        if (node->explicitKey && *node->explicitKey == key)
+            return node;
+        for (auto& child : node->children)
+            if (Node* found = find(child.get()))
+                return found;
+        return nullptr;
+    };
+    if (Node* target = find(content)) {
+        const double start =
+            m_options.vertical ? target->frame.top() - contentOrigin.y() : target->frame.left() - contentOrigin.x();
+        m_offset.set(std::clamp(start, 0.0, maximumOffset()));
+    }
+}
+
+double ScrollNode::viewportLength() const
+{
+    return m_options.vertical ? frame.height() : frame.width();
+}
+
+std::optional<QRectF> ScrollNode::knob() const
+{
+    const double viewport = m_options.vertical ? presented.height() : presented.width();
+    const double content = m_options.vertical ? m_contentSize.height() : m_contentSize.width();
+    const bool indicators = environment.get<ScrollIndicatorsKey>().value_or(m_options.showsIndicators);
+    if (!indicators || content <= viewport || viewport <= 0)
+        return std::nullopt;
+    constexpr double thickness = 5, inset = 2, minimumLength = 20;
+    const double length = std::max(viewport * viewport / content, std::min(minimumLength, viewport));
+    const double position = (viewport - length) * (m_shownOffset / std::max(content - viewport, 1.0));
+    return m_options.vertical
+               ? QRectF(presented.right() - thickness - inset, presented.top() + position, thickness, length)
+               : QRectF(presented.left() + position, presented.bottom() - thickness - inset, length, thickness);
+}
+
+bool ScrollNode::dragKnob(double startOffset, double distance)
+{
+    const auto k = knob();
+    if (!k)
+        return false;
+    const double viewport = viewportLength();
+    const double track = viewport - (m_options.vertical ? k->height() : k->width());
+    if (track <= 0)
+        return false;
+    const double next = std::clamp(startOffset + distance * maximumOffset() / track, 0.0, maximumOffset());
+    if (next == offset())
+        return false;
+    m_offset.set(next);
+    return true;
+}
+
+QRectF ScrollNode::visibleContent(double offset) const
+{
+    return frame.translated(m_options.vertical ? QPointF(0, offset) : QPointF(offset, 0));
 }
 
 double ScrollNode::maximumOffset() const
@@ -179,6 +264,7 @@ void ScrollNode::present(Presenter& presenter, const QPointF& parentTarget, cons
     presentSelf(presenter, parentTarget, parentPresented);
     m_shownOffset = std::clamp(m_offset.get(), 0.0, maximumOffset());
     const QPointF shift = m_options.vertical ? QPointF(0, -m_shownOffset) : QPointF(-m_shownOffset, 0);
+    ViewportScope scope(visibleContent(m_shownOffset));
     presentChildren(presenter, frame.topLeft(), presented.topLeft() + shift);
 }
 
@@ -186,19 +272,9 @@ void ScrollNode::record(DisplayList& list) const
 {
     const auto begin = list.beginClip(Shape::rectangle(), presented, false);
     recordChildren(list);
-    const double viewport = m_options.vertical ? presented.height() : presented.width();
-    const double content = m_options.vertical ? m_contentSize.height() : m_contentSize.width();
-    const bool indicators = environment.get<ScrollIndicatorsKey>().value_or(m_options.showsIndicators);
-    if (indicators && content > viewport && viewport > 0) {
-        constexpr double thickness = 5, inset = 2, minimumLength = 20;
-        const double length = std::max(viewport * viewport / content, std::min(minimumLength, viewport));
-        const double position = (viewport - length) * (m_shownOffset / std::max(content - viewport, 1.0));
+    if (const auto k = knob()) {
         const bool dark = environment.get<ColorSchemeKey>() == design::ColorScheme::dark;
-        const QRectF knob =
-            m_options.vertical
-                ? QRectF(presented.right() - thickness - inset, presented.top() + position, thickness, length)
-                : QRectF(presented.left() + position, presented.bottom() - thickness - inset, length, thickness);
-        list.addFill(Shape::capsule(), knob, dark ? design::Color::white(0.3) : design::Color::black(0.3));
+        list.addFill(Shape::capsule(), *k, dark ? design::Color::white(0.3) : design::Color::black(0.3));
     }
     list.endGroup(begin);
 }

@@ -9,6 +9,7 @@
 #include "ui/Views.h"
 #include "ui/engine/Node.h"
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -23,6 +24,19 @@ public:
 
 protected:
     QSizeF measure(const ProposedSize&) override { return {0, 0}; }
+};
+
+// Holds the body of a component that has state, so the body can be built again alone.
+class ContentNode : public Node
+{
+public:
+    explicit ContentNode(const ResolveContext& context) : Node(context) {}
+
+protected:
+    QSizeF measure(const ProposedSize& proposal) override
+    {
+        return children.empty() ? QSizeF(0, 0) : children.front()->sizeThatFits(proposal);
+    }
 };
 
 // The value a subtree collected for a preference key; null when nothing in it set one.
@@ -50,6 +64,7 @@ public:
                        std::function<View(const GeometryProxy&)> content)
         : Node(context), m_resolver(resolver), m_content(std::move(content))
     {
+        buildsInLayout = true;
     }
 
 protected:
@@ -70,6 +85,7 @@ public:
                         std::function<View(const void*, const GeometryProxy&)> content, bool behind)
         : Node(context), m_resolver(resolver), m_ops(ops), m_content(std::move(content)), m_behind(behind)
     {
+        buildsInLayout = true;
     }
 
     std::optional<double> baseline(const QSizeF& size, bool last) override;
@@ -86,6 +102,8 @@ private:
     std::function<View(const void*, const GeometryProxy&)> m_content;
     bool m_behind;
     Node* m_primary = nullptr;
+    std::shared_ptr<const void> m_value; // the value the layer was built from
+    QRectF m_layerRect;
 };
 
 class TimelineNode : public Node
@@ -123,6 +141,15 @@ public:
     // Moves the content by the amount along the scroll axis; false when it cannot move.
     bool scrollBy(double amount);
     double maximumOffset() const;
+    // The length of the viewport along the scroll axis.
+    double viewportLength() const;
+    // The indicator's knob where it is drawn; absent when no indicator shows.
+    std::optional<QRectF> knob() const;
+    // Moves the offset as dragging the knob by `distance` points from `startOffset` does.
+    bool dragKnob(double startOffset, double distance);
+    double offset() const { return std::clamp(m_offset.get(), 0.0, maximumOffset()); }
+    // Brought to the start of the viewport at the next layout.
+    std::optional<IdKey> pendingTarget;
 
 protected:
     QSizeF measure(const ProposedSize& proposal) override;
@@ -130,6 +157,10 @@ protected:
     void record(DisplayList& list) const override;
 
 private:
+    // The content's region shown at the offset, in the content's unscrolled coordinates.
+    QRectF visibleContent(double offset) const;
+    void scrollToTarget(const QPointF& contentOrigin);
+
     ScrollOptions m_options;
     Binding<double> m_offset;
     QSizeF m_contentSize;

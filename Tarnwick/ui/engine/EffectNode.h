@@ -34,6 +34,7 @@ public:
 
     void present(Presenter& presenter, const QPointF& parentTarget, const QPointF& parentPresented) override;
     bool hitTest(const QPointF& point, std::vector<Node*>& path) override;
+    bool isHidden() const override { return m_effects.hidden || (m_effects.opacity && *m_effects.opacity <= 0); }
 
 protected:
     QSizeF measure(const ProposedSize& proposal) override;

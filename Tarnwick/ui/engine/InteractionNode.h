@@ -19,6 +19,7 @@ public:
     struct Handlers
     {
         std::function<void(bool)> onHover;
+        std::function<void(std::optional<QPointF>)> onHoverLocation;
         std::function<void()> onTap;
         int tapCount = 1;
         std::function<void()> buttonAction;
@@ -27,6 +28,8 @@ public:
         std::optional<Shape> contentShape;
         bool hitTesting = true;
         std::optional<std::string> help;
+        std::optional<KeyboardShortcut> shortcut;
+        std::function<void()> shortcutAction;
         std::function<void()> onAppear;
         std::function<void()> onDisappear;
     };

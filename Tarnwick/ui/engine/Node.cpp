@@ -15,11 +15,47 @@ const Transition& fade()
     return transition;
 }
 
+// Content this far outside a scroll view's viewport is still laid out and drawn, so shadows,
+// offsets and scale effects near the edges show whole.
+constexpr double viewportMargin = 48;
+
+std::optional<QRectF>& currentViewport()
+{
+    static std::optional<QRectF> viewport;
+    return viewport;
+}
+
 } // namespace
 
 Node::Node(const ResolveContext& context)
-    : identity(context.identity), environment(context.environment), animation(context.animation)
+    : identity(context.identity), environment(context.environment), animation(context.animation),
+      generation(context.generation)
 {
+}
+
+Node::ViewportScope::ViewportScope(std::optional<QRectF> viewport) : m_previous(currentViewport())
+{
+    currentViewport() = viewport;
+}
+
+Node::ViewportScope::~ViewportScope()
+{
+    currentViewport() = m_previous;
+}
+
+const std::optional<QRectF>& Node::viewport()
+{
+    return currentViewport();
+}
+
+bool Node::inViewport(const QRectF& frame)
+{
+    const auto& v = currentViewport();
+    if (!v)
+        return true;
+    // Edges that touch count as inside, so empty frames on the border are kept.
+    return frame.right() >= v->left() - viewportMargin && frame.left() <= v->right() + viewportMargin &&
+           frame.bottom() >= v->top() - viewportMargin && frame.top() <= v->bottom() + viewportMargin;
 }
 
 Node::~Node() = default;
@@ -30,7 +66,19 @@ void Node::addChild(std::unique_ptr<Node> child)
     if (child->hasPreferences)
         for (Node* n = this; n && !n->hasPreferences; n = n->parent)
             n->hasPreferences = true;
+    if (child->buildsInLayout)
+        for (Node* n = this; n && !n->buildsInLayout; n = n->parent)
+            n->buildsInLayout = true;
     children.push_back(std::move(child));
+}
+
+std::unique_ptr<Node> Node::replaceChild(std::size_t index, std::unique_ptr<Node> child)
+{
+    addChild(std::move(child));
+    std::swap(children[index], children.back());
+    auto old = std::move(children.back());
+    children.pop_back();
+    return old;
 }
 
 void Node::inheritTraits(const Node& content)
@@ -68,13 +116,23 @@ QSizeF Node::sizeThatFits(const ProposedSize& proposal)
 
 void Node::invalidateLayout()
 {
-    for (Node* n = this; n; n = n->parent)
+    for (Node* n = this; n; n = n->parent) {
         n->m_cacheCount = 0;
+        n->m_needsPlace = true;
+    }
 }
 
 void Node::place(const QRectF& rect)
 {
+    if (!m_needsPlace && rect == frame)
+        return;
     frame = rect;
+    // Preferences and layout-time content are read from placed frames, so they are always placed.
+    if (!children.empty() && !hasPreferences && !buildsInLayout && !inViewport(rect)) {
+        m_needsPlace = true;
+        return;
+    }
+    m_needsPlace = false;
     layoutChildren(rect);
 }
 
@@ -109,8 +167,17 @@ void Node::presentSelf(Presenter& presenter, const QPointF& parentTarget, const 
 
 void Node::presentChildren(Presenter& presenter, const QPointF& target, const QPointF& presentedOrigin)
 {
-    for (auto& child : children)
+    for (auto& child : children) {
+        child->culled = !inViewport(child->frame);
+        if (child->culled)
+            continue;
+        // Scrolled into view since it was laid out: place what it left unplaced.
+        if (child->m_needsPlace) {
+            const QRectF rect = child->frame;
+            child->place(rect);
+        }
         child->present(presenter, target, presentedOrigin);
+    }
     std::erase_if(departing, [&](Departing& d) {
         const auto gone = presenter.removal(d.key);
         if (!gone)
@@ -165,7 +232,8 @@ void Node::recordChildren(DisplayList& list) const
     for (const auto& d : departing)
         d.node->recordAll(list);
     for (Node* child : drawingOrder())
-        child->recordAll(list);
+        if (!child->culled)
+            child->recordAll(list);
 }
 
 bool Node::containsContent(const QPointF&) const
@@ -177,7 +245,7 @@ bool Node::hitTestChildren(const QPointF& point, std::vector<Node*>& path)
 {
     const auto order = drawingOrder();
     for (auto it = order.rbegin(); it != order.rend(); ++it)
-        if ((*it)->hitTest(point, path)) {
+        if (!(*it)->culled && (*it)->hitTest(point, path)) {
             path.push_back(this);
             return true;
         }
@@ -198,8 +266,9 @@ bool Node::hitTest(const QPointF& point, std::vector<Node*>& path)
 double Presenter::insertion(const Node& node)
 {
     const auto k = key(node.identity, Channel::transition);
-    if (m_previous && !m_instant && node.animation && node.parent && !m_previous->count(node.identity) &&
-        m_previous->count(node.parent->identity) && !(node.transition && node.transition->isIdentity()))
+    if (m_previous && !m_instant && node.animation && node.generation == m_generation && node.parent &&
+        !m_previous->count(node.identity) && m_previous->count(node.parent->identity) &&
+        !(node.transition && node.transition->isIdentity()))
         m_store.start(k, AnimValue{1, 0, 0, 0}, AnimValue{0, 0, 0, 0}, *node.animation, m_now, m_generation);
     if (!m_store.has(k))
         return 0;

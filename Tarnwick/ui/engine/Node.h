@@ -10,6 +10,7 @@
 #include <QPointF>
 #include <QRectF>
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -31,28 +32,57 @@ public:
     Identity identity;
     Environment environment;
     std::optional<Animation> animation;
+    std::uint64_t generation = 0; // the build that made it; its animation applies to changes of that build only
     std::shared_ptr<const Transition> transition; // null: fade
     std::optional<IdKey> explicitKey;
     double layoutPriority = 0;
     double zIndex = 0;
     bool isEmptyView = false;
     bool hasPreferences = false; // this node or a descendant writes a preference
+    bool buildsInLayout = false; // this node or a descendant builds content while it is placed
+    // Outside the viewport of the scroll view that holds it at the last present: neither drawn nor hit.
+    bool culled = false;
+    // Builds this node's content again after the state it owns changed; null when it cannot be
+    // rebuilt alone. Answers null when the new content no longer fits in one node.
+    std::function<std::unique_ptr<Node>()> rebuildContent;
     Node* parent = nullptr;
     NodeList children;
 
     void addChild(std::unique_ptr<Node> child);
+    // Puts `child` in place of the child at `index`; returns the one it replaced.
+    std::unique_ptr<Node> replaceChild(std::size_t index, std::unique_ptr<Node> child);
     // A wrapper takes on the sibling-facing traits of the view it wraps (z-index, layout
     // priority, transition) unless it has its own.
     void inheritTraits(const Node& content);
     void adopt(NodeList nodes);
 
-    // Layout. Answers are cached per proposal for the life of the node.
+    // Layout. Answers are cached per proposal until invalidated. A node placed again at the same
+    // frame, with nothing below it invalidated, keeps its children where they are; inside a scroll
+    // view, nodes outside the viewport leave their children unplaced until they come into view.
     QSizeF sizeThatFits(const ProposedSize& proposal);
     void place(const QRectF& rect);
     // Forgets the cached answers of this node and its ancestors (its content was rebuilt).
     void invalidateLayout();
+    bool needsPlacement() const { return m_needsPlace; }
+    // The region (root coordinates, before scrolling) that layout and presentation keep to while set.
+    class ViewportScope
+    {
+    public:
+        explicit ViewportScope(std::optional<QRectF> viewport);
+        ~ViewportScope();
+        ViewportScope(const ViewportScope&) = delete;
+        ViewportScope& operator=(const ViewportScope&) = delete;
+
+    private:
+        std::optional<QRectF> m_previous;
+    };
+    static const std::optional<QRectF>& viewport();
+    // Whether a frame lies near enough to the viewport to be laid out and drawn.
+    static bool inViewport(const QRectF& frame);
     virtual std::optional<double> baseline(const QSizeF& size, bool last);
     virtual bool isSpacer() const { return false; }
+    // Laid out but never drawn nor hit (with all it holds).
+    virtual bool isHidden() const { return false; }
     virtual InteractionNode* asInteraction() { return nullptr; }
     // Nodes whose content is built during layout (geometry readers, preference layers) rebuild it here.
     QRectF frame; // target frame after layout
@@ -99,6 +129,7 @@ private:
     std::array<CacheEntry, 4> m_cache;
     int m_cacheCount = 0;
     int m_cacheNext = 0;
+    bool m_needsPlace = true;
 };
 
 } // namespace tarnwick::ui

@@ -33,8 +33,10 @@ public:
 
     AnimValue animate(const Node& node, Channel channel, const AnimValue& target, int dims)
     {
-        return m_store.sample(key(node.identity, channel), target, dims, node.animation, m_now, m_instant,
-                              m_generation);
+        // A node kept from an earlier build moves without animation, as if built again now.
+        static const std::optional<Animation> none;
+        return m_store.sample(key(node.identity, channel), target, dims,
+                              node.generation == m_generation ? node.animation : none, m_now, m_instant, m_generation);
     }
     double animate(const Node& node, Channel channel, double target)
     {

@@ -26,6 +26,7 @@ void Resolver::resolveInto(const View& view, const ResolveContext& context, Node
 
 std::unique_ptr<Node> Resolver::resolveOne(const View& view, const ResolveContext& context)
 {
+    ++resolvedCount;
     NodeList nodes;
     resolveInto(view, context, nodes);
     if (nodes.size() == 1)
@@ -65,7 +66,7 @@ std::shared_ptr<detail::StateBoxBase>
 Resolver::stateBox(Identity identity, int slot, const std::type_info& type,
                    const std::function<std::shared_ptr<detail::StateBoxBase>()>& make)
 {
-    return states.box(mixIdentity(identity, 0x7374617465ull + std::uint64_t(slot)), generation, type, make,
+    return states.box(mixIdentity(identity, 0x7374617465ull + std::uint64_t(slot)), identity, generation, type, make,
                       [this, identity] { m_stateChanged(identity); });
 }
 
@@ -76,27 +77,29 @@ std::optional<Animation> Resolver::animationForComponent(Identity identity) cons
     return std::nullopt;
 }
 
-std::optional<Animation> Resolver::animationForValue(Identity identity, std::size_t valueHash,
-                                                     const std::optional<Animation>& own,
-                                                     const std::optional<Animation>& inherited)
+bool Resolver::valueChanged(Identity identity, const KeptValue& value)
 {
     auto [it, inserted] = m_values.try_emplace(identity);
     ValueMemory& memory = it->second;
     // Resolved again within one build (layout-time content): keep the first answer.
     if (!inserted && memory.generation == generation)
-        return memory.changed ? own : inherited;
-    const bool known = !inserted && memory.generation + 1 >= generation;
-    memory.changed = known && memory.hash != valueHash;
-    memory.hash = valueHash;
+        return memory.changed;
+    // A part of the tree built alone leaves the values elsewhere untouched, so any kept value counts.
+    memory.changed = !inserted && !memory.value.sameAs(value);
+    memory.value = value;
     memory.generation = generation;
-    return memory.changed ? own : inherited;
+    return memory.changed;
 }
 
-void Resolver::collect()
+void Resolver::collect(const std::unordered_set<Identity>* owners)
 {
-    states.collect(generation);
+    if (owners)
+        states.collect(generation, *owners);
+    else
+        states.collect(generation);
     animations.collect(generation);
-    std::erase_if(m_values, [this](const auto& entry) { return entry.second.generation + 1 < generation; });
+    if (!owners)
+        std::erase_if(m_values, [this](const auto& entry) { return entry.second.generation + 1 < generation; });
 }
 
 std::shared_ptr<detail::StateBoxBase>

@@ -15,6 +15,7 @@
 #include <optional>
 #include <typeinfo>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace tarnwick::ui {
 
@@ -47,11 +48,11 @@ public:
 
     std::shared_ptr<detail::StateBoxBase> stateBox(Identity identity, int slot, const std::type_info& type,
                                                    const std::function<std::shared_ptr<detail::StateBoxBase>()>& make);
-    // The animation for a subtree under .animation(_, value): its own when the value changed since
-    // the last build, else the inherited one.
-    std::optional<Animation> animationForValue(Identity identity, std::size_t valueHash,
-                                               const std::optional<Animation>& own,
-                                               const std::optional<Animation>& inherited);
+    // Whether the value kept at the identity differs from the one of the build before (false when
+    // none was kept); keeps the new one. Asked again within one build, it gives the first answer.
+    bool valueChanged(Identity identity, const KeptValue& value);
+    // Actions of onChange modifiers whose values changed in this build, run after it.
+    std::vector<std::function<void()>> changeActions;
     platform::Date date() const { return m_date(); }
 
     // Components whose state changed inside withAnimation since the last build, with that
@@ -59,15 +60,21 @@ public:
     std::unordered_map<Identity, Animation> animatedChanges;
     std::optional<Animation> animationForComponent(Identity identity) const;
 
-    // Forgets what no node of the finished build used.
-    void collect();
+    // Forgets what no node of the finished build used; with `owners`, only their view state (the
+    // build made part of the tree again).
+    void collect(const std::unordered_set<Identity>* owners = nullptr);
+    // Counts resolveOne calls, so a scene sees when layout built content.
+    std::uint64_t resolvedCount = 0;
+    // Content that layout built anew replaces the old, kept here until the scene has let its
+    // departing views go.
+    NodeList replacedInLayout;
 
 private:
     std::function<void(Identity)> m_stateChanged;
     std::function<platform::Date()> m_date;
     struct ValueMemory
     {
-        std::size_t hash = 0;
+        KeptValue value;
         std::uint64_t generation = 0;
         bool changed = false;
     };

@@ -9,7 +9,7 @@ StateStore::~StateStore()
 }
 
 std::shared_ptr<detail::StateBoxBase>
-StateStore::box(std::uint64_t key, std::uint64_t generation, const std::type_info& type,
+StateStore::box(std::uint64_t key, std::uint64_t owner, std::uint64_t generation, const std::type_info& type,
                 const std::function<std::shared_ptr<detail::StateBoxBase>()>& make,
                 const std::function<void()>& changed)
 {
@@ -18,6 +18,7 @@ StateStore::box(std::uint64_t key, std::uint64_t generation, const std::type_inf
         entry.box = make();
         entry.box->changed = changed;
     }
+    entry.owner = owner;
     entry.generation = generation;
     return entry.box;
 }
@@ -25,12 +26,15 @@ StateStore::box(std::uint64_t key, std::uint64_t generation, const std::type_inf
 void StateStore::collect(std::uint64_t generation)
 {
     std::erase_if(m_boxes, [generation](const auto& entry) {
-        if (entry.second.generation >= generation)
-            return false;
-        // A binding held elsewhere may still write; it must no longer rebuild anything.
-        entry.second.box->changed = nullptr;
-        return true;
+        return entry.second.generation < generation && drop(entry.second);
     });
+}
+
+bool StateStore::drop(const Entry& entry)
+{
+    // A binding held elsewhere may still write; it must no longer rebuild anything.
+    entry.box->changed = nullptr;
+    return true;
 }
 
 } // namespace tarnwick::ui

@@ -21,20 +21,31 @@ public:
     StateStore(const StateStore&) = delete;
     StateStore& operator=(const StateStore&) = delete;
 
-    // The box of the key, made anew when absent or of another type than `type`.
-    std::shared_ptr<detail::StateBoxBase> box(std::uint64_t key, std::uint64_t generation, const std::type_info& type,
+    // The box of the key, made anew when absent or of another type than `type`. `owner` is the
+    // identity of the view whose state it is.
+    std::shared_ptr<detail::StateBoxBase> box(std::uint64_t key, std::uint64_t owner, std::uint64_t generation,
+                                              const std::type_info& type,
                                               const std::function<std::shared_ptr<detail::StateBoxBase>()>& make,
                                               const std::function<void()>& changed);
     // Forgets slots not used in the build of this generation.
     void collect(std::uint64_t generation);
+    // The same, for the slots of these owners only (a part of the tree was built again).
+    template <class Owners> void collect(std::uint64_t generation, const Owners& owners)
+    {
+        std::erase_if(m_boxes, [&](const auto& entry) {
+            return entry.second.generation < generation && owners.count(entry.second.owner) && drop(entry.second);
+        });
+    }
     std::size_t size() const { return m_boxes.size(); }
 
 private:
     struct Entry
     {
         std::shared_ptr<detail::StateBoxBase> box;
+        std::uint64_t owner = 0;
         std::uint64_t generation = 0;
     };
+    static bool drop(const Entry& entry);
     std::unordered_map<std::uint64_t, Entry> m_boxes;
 };
 

@@ -6,6 +6,7 @@
 #include "ui/Environment.h"
 #include "ui/Identity.h"
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -21,6 +22,7 @@ struct ResolveContext
     Environment environment;
     Identity identity = 0;
     std::optional<Animation> animation; // how changes inside this subtree animate in this build
+    std::uint64_t generation = 0;       // the build that resolves it
 };
 
 class ViewSpec

@@ -1,0 +1,237 @@
+#pragma once
+
+// The inside of a Scene: the built tree and what is kept between builds, shared by the scene's
+// update and input code (Scene.cpp) and its tree bookkeeping (SceneTree.cpp).
+#include "ui/Scene.h"
+#include "ui/Transaction.h"
+#include "ui/engine/DynamicNodes.h"
+#include "ui/engine/InteractionNode.h"
+#include "ui/engine/Presenter.h"
+#include "ui/engine/Resolver.h"
+#include "ui/engine/ScheduledJobs.h"
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+namespace tarnwick::ui {
+namespace detail {
+
+inline constexpr Identity rootIdentity = 0x726f6f74ull;
+inline constexpr std::uint64_t removalSalt = 0x72656d6f76616cull;
+inline constexpr double frameInterval = 1.0 / 60;
+
+template <class F> void walkNodes(Node* node, F&& visit)
+{
+    if (!node)
+        return;
+    visit(node);
+    for (auto& child : node->children)
+        walkNodes(child.get(), visit);
+}
+
+// Only what the last present showed: scrolled-out content is skipped.
+template <class F> void walkShownNodes(Node* node, F&& visit)
+{
+    if (!node || node->culled)
+        return;
+    visit(node);
+    for (auto& child : node->children)
+        walkShownNodes(child.get(), visit);
+}
+
+} // namespace detail
+
+struct Scene::Impl
+{
+    Impl(Scene& scene, Options options)
+        : scene(scene), options(options), ownClock(options.clock ? nullptr : std::make_unique<platform::SystemClock>()),
+          clock(options.clock ? options.clock : ownClock.get()), epoch(clock->steadyNow()),
+          resolver([this](Identity owner) { stateChanged(owner); }, [this] { return clock->now(); })
+    {
+        jobs->now = [this] { return now(); };
+        jobs->added = [this] {
+            if (this->scene.onChange)
+                this->scene.onChange();
+        };
+        resolver.mainQueue = MainQueue(jobs);
+    }
+
+    Scene& scene;
+    Options options;
+    std::unique_ptr<platform::SystemClock> ownClock;
+    const platform::Clock* clock;
+    std::chrono::steady_clock::time_point epoch;
+    Resolver resolver;
+    std::shared_ptr<detail::ScheduledJobs> jobs = std::make_shared<detail::ScheduledJobs>();
+
+    View content;
+    std::unique_ptr<Node> root;
+    std::optional<QSizeF> container;
+    ProposedSize proposal;
+    std::optional<Animation> pendingAnimation;
+    bool rebuilt = false;
+
+    std::unordered_set<Identity> previousIds;
+    std::unordered_map<Identity, Node*> nodes;
+    std::unordered_map<Identity, std::function<void()>> disappearHandlers;
+    std::vector<TimelineNode*> timelines;
+    std::vector<PreferenceNode*> observers;
+    // Owners whose state changed since the last update, and the bodies they replaced while kept for
+    // their departing views.
+    std::unordered_set<Identity> dirty;
+    std::vector<std::unique_ptr<Node>> detached;
+
+    std::unordered_map<Identity, double> timelineRefreshed;
+    std::unordered_map<Identity, std::shared_ptr<const void>> observedValues;
+    std::vector<std::function<void()>> actions;
+
+    DisplayList list;
+    bool listDirty = true;
+
+    std::optional<QPointF> pointer;
+    std::vector<Identity> hovered;
+    std::unordered_map<Identity, QPointF> hoverLocations;
+    struct Press
+    {
+        Identity identity = 0;
+        QPointF start;
+        int clicks = 1;
+        bool dragging = false;
+    };
+    std::optional<Press> press;
+    struct KnobDrag
+    {
+        Identity scroll = 0;
+        QPointF start;
+        double startOffset = 0;
+        bool vertical = true;
+    };
+    std::optional<KnobDrag> knobDrag;
+
+    double now() const { return std::chrono::duration<double>(clock->steadyNow() - epoch).count(); }
+
+    void stateChanged(Identity owner)
+    {
+        if (const auto& animation = currentTransaction().animation)
+            resolver.animatedChanges.insert_or_assign(owner, *animation);
+        dirty.insert(owner);
+        if (scene.onChange)
+            scene.onChange();
+    }
+
+    void invalidated()
+    {
+        if (const auto& animation = currentTransaction().animation)
+            pendingAnimation = animation;
+        scene.m_needsBuild = true;
+        if (scene.onChange)
+            scene.onChange();
+    }
+
+    void changed()
+    {
+        listDirty = true;
+        if (scene.onChange)
+            scene.onChange();
+    }
+
+    std::unique_ptr<Node> build()
+    {
+        dirty.clear();
+        ++resolver.generation;
+        resolver.buildAnimation = pendingAnimation;
+        if (!resolver.buildAnimation && !resolver.animatedChanges.empty())
+            resolver.buildAnimation = resolver.animatedChanges.begin()->second;
+        ResolveContext context{scene.m_environment, detail::rootIdentity, pendingAnimation, resolver.generation};
+        pendingAnimation.reset();
+        auto old = std::move(root);
+        root = resolver.resolveOne(content, context);
+        resolver.animatedChanges.clear();
+        rebuilt = true;
+        return old;
+    }
+
+    void layout()
+    {
+        if (!root)
+            return;
+        const ProposedSize p = container ? ProposedSize::of(*container) : proposal;
+        QSizeF size = root->sizeThatFits(p);
+        if (!std::isfinite(size.width()))
+            size.setWidth(0);
+        if (!std::isfinite(size.height()))
+            size.setHeight(0);
+        const QPointF origin =
+            container ? QPointF((container->width() - size.width()) / 2, (container->height() - size.height()) / 2)
+                      : QPointF(0, 0);
+        root->place(QRectF(origin, size));
+        scene.m_size = size;
+    }
+
+    // Notes a node of the current tree: its identity, timeline, observer and appear/disappear actions.
+    void note(Node* node, std::vector<std::function<void()>>& appearing,
+              std::unordered_map<Identity, std::function<void()>>& handlers);
+
+    // Maps identities to the current nodes and finds views that appeared or disappeared.
+    void index();
+
+    // The same for parts built again: `oldNodes` are the nodes they replaced.
+    void indexParts(const std::vector<Node*>& parts, const std::unordered_map<Identity, Node*>& oldNodes);
+
+    // Builds again only the bodies whose owners' state changed. False (with nothing changed) when
+    // the whole tree must be built instead.
+    bool rebuildParts();
+
+    // Views that left the tree under an animation keep drawing under their old parent's identity.
+    // `oldNodes` indexes the tree of the previous build, still alive.
+    void carryDepartures(const std::unordered_map<Identity, Node*>& oldNodes);
+
+    void observePreferences();
+
+    void present()
+    {
+        if (!root)
+            return;
+        Presenter presenter(resolver.animations, now(), options.instantAnimations, resolver.generation,
+                            rebuilt ? &previousIds : nullptr);
+        root->present(presenter, QPointF(0, 0), QPointF(0, 0));
+        rebuilt = false;
+        listDirty = true;
+    }
+
+    std::vector<Node*> hitPath(const QPointF& point) const
+    {
+        std::vector<Node*> path;
+        if (root)
+            root->hitTest(point, path);
+        return path;
+    }
+
+    InteractionNode* interaction(Identity identity) const
+    {
+        auto it = nodes.find(identity);
+        return it == nodes.end() ? nullptr : it->second->asInteraction();
+    }
+
+    void updateHover();
+
+    void runActions()
+    {
+        // Actions may change state (and so queue more); run what is queued now.
+        for (auto& action : resolver.changeActions)
+            actions.push_back(std::move(action));
+        resolver.changeActions.clear();
+        auto pending = std::move(actions);
+        actions.clear();
+        for (auto& action : pending)
+            if (action)
+                action();
+    }
+};
+
+} // namespace tarnwick::ui

@@ -1,0 +1,198 @@
+#include "TestApplication.h"
+#include "ui/Layout.h"
+#include "ui/Scene.h"
+#include "ui/Views.h"
+
+#include <gtest/gtest.h>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace tarnwick::ui {
+namespace {
+
+using design::Color;
+
+// A one-child layout that counts how often each row is placed.
+class CountingLayout : public Layout
+{
+public:
+    CountingLayout(std::map<int, int>& placed, int row) : m_placed(placed), m_row(row) {}
+    QSizeF sizeThatFits(const ProposedSize& proposal, const LayoutSubviews& subviews) const override
+    {
+        return subviews.front().sizeThatFits(proposal);
+    }
+    void placeSubviews(const QRectF& bounds, const ProposedSize&, const LayoutSubviews& subviews) const override
+    {
+        ++m_placed[m_row];
+        subviews.front().place(bounds.topLeft(), {}, ProposedSize::of(bounds.size()));
+    }
+
+private:
+    std::map<int, int>& m_placed;
+    int m_row;
+};
+
+class IncrementalUpdates : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { testApplication(); }
+
+    void show(const View& view, QSizeF size)
+    {
+        scene.setContent(view);
+        scene.setContainerSize(size);
+        scene.update();
+    }
+    bool shows(const std::string& text)
+    {
+        for (const auto& t : scene.displayList().texts())
+            if (t.text == text)
+                return true;
+        return false;
+    }
+
+    // Rows 20 points high, each a component with its own hover flag, counting its builds.
+    View row(int index)
+    {
+        return component([this, index](Context& context) {
+                   ++builds[index];
+                   auto hovered = context.state(false);
+                   return layout(std::make_shared<CountingLayout>(placed, index),
+                                 {text("row " + std::to_string(index) + (hovered.get() ? " *" : ""))
+                                      .frame({.maxWidth = infinity, .minHeight = 20, .maxHeight = 20})})
+                       .contentShape(Shape::rectangle())
+                       .onHover([hovered](bool inside) mutable { hovered.set(inside); });
+               })
+            .id(IdKey(index));
+    }
+    View list(int count)
+    {
+        return component([this, count](Context&) {
+            ++listBuilds;
+            std::vector<View> rows;
+            for (int i = 0; i < count; ++i)
+                rows.push_back(row(i));
+            return scrollView(vstack({.spacing = 0}, std::move(rows)), {.showsIndicators = false});
+        });
+    }
+
+    Scene scene{Scene::Options{nullptr, true}};
+    std::map<int, int> builds;
+    std::map<int, int> placed;
+    int listBuilds = 0;
+};
+
+TEST_F(IncrementalUpdates, aHoverRebuildsTheHoveredRowsOnly)
+{
+    show(list(50), {200, 100});
+    ASSERT_EQ(builds.size(), 50u);
+    builds.clear();
+
+    scene.pointerMoved({50, 30}); // row 1
+    scene.update();
+    EXPECT_EQ(builds, (std::map<int, int>{{1, 1}}));
+    EXPECT_TRUE(shows("row 1 *"));
+
+    scene.pointerMoved({50, 50}); // row 2: row 1 loses its hover, row 2 gains it
+    scene.update();
+    EXPECT_EQ(builds, (std::map<int, int>{{1, 2}, {2, 1}}));
+    EXPECT_TRUE(shows("row 1"));
+    EXPECT_TRUE(shows("row 2 *"));
+    EXPECT_EQ(listBuilds, 1);
+    EXPECT_FALSE(scene.needsUpdate());
+}
+
+TEST_F(IncrementalUpdates, rowsOutsideTheViewportAreNotLaidOut)
+{
+    show(list(100), {200, 100});
+    // Rows 0 to 4 show; a few more below are laid out in the margin; the rest wait.
+    EXPECT_EQ(placed.count(0), 1u);
+    EXPECT_EQ(placed.count(4), 1u);
+    EXPECT_EQ(placed.count(20), 0u);
+    EXPECT_EQ(placed.count(99), 0u);
+    EXPECT_TRUE(shows("row 4"));
+    EXPECT_FALSE(shows("row 20"));
+
+    // Scrolled to the end, the last rows are laid out, drawn and hit; the first are no longer drawn.
+    EXPECT_TRUE(scene.scroll({50, 50}, {0, -5000}));
+    EXPECT_EQ(placed.count(99), 1u);
+    EXPECT_EQ(placed.count(50), 0u);
+    EXPECT_TRUE(shows("row 99"));
+    EXPECT_FALSE(shows("row 0"));
+    scene.pointerMoved({50, 90}); // the last row, 80 to 100
+    scene.update();
+    EXPECT_TRUE(shows("row 99 *"));
+
+    // Back at the top, rows placed before are not placed again.
+    const int firstPlacements = placed[0];
+    EXPECT_TRUE(scene.scroll({50, 50}, {0, 5000}));
+    EXPECT_EQ(placed[0], firstPlacements);
+    EXPECT_TRUE(shows("row 0"));
+}
+
+TEST_F(IncrementalUpdates, hiddenPanesAreNotRebuilt)
+{
+    std::map<std::string, int> paneBuilds;
+    std::optional<Binding<int>> tab;
+    std::map<std::string, Binding<int>> counts;
+    auto pane = [&](const std::string& name) {
+        return component([&, name](Context& context) {
+                   ++paneBuilds[name];
+                   auto count = context.state(0);
+                   counts.insert_or_assign(name, count);
+                   return text(name + " " + std::to_string(count.get()));
+               })
+            .id(IdKey(name));
+    };
+    show(component([&](Context& context) {
+             tab = context.state(0);
+             // Panes stay in the tree, transparent and inert while not shown.
+             auto layer = [&](const std::string& name, bool shown) {
+                 return pane(name).opacity(shown ? 1 : 0).allowsHitTesting(shown);
+             };
+             return zstack({layer("a", tab->get() == 0), layer("b", tab->get() == 1)});
+         }),
+         {200, 100});
+    EXPECT_EQ(paneBuilds, (std::map<std::string, int>{{"a", 1}, {"b", 1}}));
+
+    // A change in the shown pane builds that pane alone.
+    counts.at("a").set(1);
+    scene.update();
+    EXPECT_EQ(paneBuilds, (std::map<std::string, int>{{"a", 2}, {"b", 1}}));
+    EXPECT_TRUE(shows("a 1"));
+
+    // A change in the hidden pane waits until it shows.
+    counts.at("b").set(5);
+    scene.update();
+    EXPECT_EQ(paneBuilds, (std::map<std::string, int>{{"a", 2}, {"b", 1}}));
+    tab->set(1);
+    scene.update();
+    ASSERT_TRUE(scene.displayList().text("b 5"));
+    EXPECT_EQ(scene.displayList().text("b 5")->opacity, 1);
+    EXPECT_EQ(scene.displayList().text("a 1")->opacity, 0);
+}
+
+TEST_F(IncrementalUpdates, aBodyThatChangesItsShapeRebuildsItsParent)
+{
+    std::optional<Binding<bool>> open;
+    int parentBuilds = 0;
+    show(component([&](Context&) {
+             ++parentBuilds;
+             return vstack({text("top"), component([&](Context& context) {
+                                open = context.state(false);
+                                // Closed: one view; open: two views that join the stack.
+                                return open->get() ? group({text("first"), text("second")}) : text("closed");
+                            })});
+         }),
+         {200, 200});
+    open->set(true);
+    scene.update();
+    EXPECT_EQ(parentBuilds, 2);
+    EXPECT_TRUE(shows("first"));
+    EXPECT_TRUE(shows("second"));
+    EXPECT_FALSE(shows("closed"));
+}
+
+} // namespace
+} // namespace tarnwick::ui

@@ -1,0 +1,143 @@
+#include "TestApplication.h"
+#include "ui/HostView.h"
+#include "ui/Scene.h"
+#include "ui/Views.h"
+
+#include <QKeyEvent>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace tarnwick::ui {
+namespace {
+
+using design::Color;
+
+View rows(int count)
+{
+    std::vector<View> children;
+    for (int i = 0; i < count; ++i)
+        children.push_back(color(Color::black()).frame({.width = 50, .height = 20}).id(IdKey(i)));
+    return vstack({.spacing = 0}, std::move(children));
+}
+
+class KeysAndScrolling : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { testApplication(); }
+
+    void show(const View& view, QSizeF size = {50, 100})
+    {
+        scene.setContent(view);
+        scene.setContainerSize(size);
+        scene.update();
+    }
+    double top(IdKey key) { return scene.frameOf(key).value_or(QRectF(0, 1e9, 0, 0)).top(); }
+    // The scroll offset, read from a 20-point row that shows (rows far out of view are not laid out).
+    double offsetBy(int row) { return row * 20 - top(row); }
+
+    Scene scene{Scene::Options{nullptr, true}};
+};
+
+TEST_F(KeysAndScrolling, shortcutsRunTheFirstShownEnabledTaker)
+{
+    std::vector<std::string> ran;
+    show(vstack({color(Color::black())
+                     .frame({.width = 10, .height = 10})
+                     .keyboardShortcut(KeyboardShortcut::control(Qt::Key_D), [&] { ran.push_back("disabled"); })
+                     .disabled(),
+                 color(Color::black())
+                     .frame({.width = 10, .height = 10})
+                     .keyboardShortcut(KeyboardShortcut::control(Qt::Key_D), [&] { ran.push_back("dashboard"); }),
+                 color(Color::black())
+                     .frame({.width = 10, .height = 10})
+                     .keyboardShortcut(KeyboardShortcut::control(Qt::Key_D), [&] { ran.push_back("second"); }),
+                 color(Color::black())
+                     .frame({.width = 10, .height = 10})
+                     .keyboardShortcut(KeyboardShortcut::plain(Qt::Key_Escape), [&] { ran.push_back("close"); })}));
+    EXPECT_TRUE(scene.keyPressed(Qt::Key_D, Qt::ControlModifier));
+    EXPECT_FALSE(scene.keyPressed(Qt::Key_D, Qt::NoModifier));
+    EXPECT_FALSE(scene.keyPressed(Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier));
+    EXPECT_TRUE(scene.keyPressed(Qt::Key_Escape, Qt::NoModifier));
+    EXPECT_EQ(ran, (std::vector<std::string>{"dashboard", "close"}));
+}
+
+TEST_F(KeysAndScrolling, aHeldShortcutFiresOnceThroughTheHost)
+{
+    int refreshes = 0;
+    HostView host(color(Color::black()).keyboardShortcut(KeyboardShortcut::control(Qt::Key_R), [&] { ++refreshes; }));
+    host.resize(50, 50);
+    host.show();
+    host.flush();
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_R, Qt::ControlModifier);
+    QKeyEvent repeat(QEvent::KeyPress, Qt::Key_R, Qt::ControlModifier, QString(), true);
+    QCoreApplication::sendEvent(&host, &press);
+    QCoreApplication::sendEvent(&host, &repeat);
+    EXPECT_EQ(refreshes, 1);
+}
+
+TEST_F(KeysAndScrolling, pageKeysScrollByMostOfTheViewport)
+{
+    show(scrollView(rows(20), {.showsIndicators = false}));
+    EXPECT_TRUE(scene.keyPressed(Qt::Key_PageDown, Qt::NoModifier));
+    EXPECT_EQ(offsetBy(4), 60); // 100 high, 40 kept in view
+    EXPECT_TRUE(scene.keyPressed(Qt::Key_PageDown, Qt::NoModifier));
+    EXPECT_EQ(offsetBy(8), 120);
+    EXPECT_TRUE(scene.keyPressed(Qt::Key_PageUp, Qt::NoModifier));
+    EXPECT_TRUE(scene.keyPressed(Qt::Key_PageUp, Qt::NoModifier));
+    EXPECT_EQ(top(0), 0);
+    EXPECT_FALSE(scene.keyPressed(Qt::Key_PageUp, Qt::NoModifier)); // at the start already
+}
+
+TEST_F(KeysAndScrolling, aBoundPositionIsReadAndWritten)
+{
+    double position = 40;
+    Binding<double> binding([&] { return position; }, [&](double v) { position = v; });
+    show(scrollView(rows(20), {.showsIndicators = false, .position = binding}));
+    EXPECT_EQ(offsetBy(3), 40);
+    EXPECT_TRUE(scene.scroll({10, 10}, {0, -30}));
+    EXPECT_EQ(position, 70);
+    EXPECT_EQ(offsetBy(5), 70);
+}
+
+TEST_F(KeysAndScrolling, aNewScrollTargetComesToTheStartOnce)
+{
+    show(scrollView(rows(50), {.showsIndicators = false, .scrollTarget = IdKey(30)}));
+    EXPECT_EQ(top(30), 0);
+    // Scrolled away by hand, the same target does not pull it back.
+    EXPECT_TRUE(scene.scroll({10, 10}, {0, 100}));
+    show(scrollView(rows(50), {.showsIndicators = false, .scrollTarget = IdKey(30)}));
+    EXPECT_EQ(top(30), 100);
+    // A target near the end stops at the end.
+    show(scrollView(rows(50), {.showsIndicators = false, .scrollTarget = IdKey(48)}));
+    EXPECT_EQ(top(49), 80);
+}
+
+TEST_F(KeysAndScrolling, theIndicatorKnobDrags)
+{
+    show(scrollView(rows(20)));
+    // Content 400 high in 100: a knob 25 long on a 75-point track, at the right edge.
+    scene.pointerPressed({45, 10});
+    scene.pointerMoved({45, 10 + 37.5});
+    EXPECT_EQ(offsetBy(9), 150);
+    scene.pointerMoved({45, 500});
+    EXPECT_EQ(offsetBy(17), 300);
+    scene.pointerReleased({45, 500});
+    scene.pointerMoved({45, 10});
+    EXPECT_EQ(offsetBy(17), 300);
+}
+
+TEST_F(KeysAndScrolling, changeHandlersRunOncePerChangeNotOnAppearance)
+{
+    std::vector<int> seen;
+    auto build = [&](int value) { return text("v").onChange(value, [&](const int& v) { seen.push_back(v); }); };
+    show(build(1));
+    show(build(1));
+    show(build(2));
+    show(build(2));
+    show(build(3));
+    EXPECT_EQ(seen, (std::vector<int>{2, 3}));
+}
+
+} // namespace
+} // namespace tarnwick::ui

@@ -6,12 +6,15 @@ namespace tarnwick::dashboard::chart {
 
 ui::View trackPointer(std::function<void(const QPointF&)> moved, std::function<void()> exited)
 {
-    (void)moved;
     return ui::color(ui::Paint::clear())
         .contentShape(ui::Shape::rectangle())
-        .onHover([exited = std::move(exited)](bool inside) {
-            if (!inside && exited)
+        .onHoverLocation([moved = std::move(moved), exited = std::move(exited)](std::optional<QPointF> location) {
+            if (location) {
+                if (moved)
+                    moved(*location);
+            } else if (exited) {
                 exited();
+            }
         });
 }
 

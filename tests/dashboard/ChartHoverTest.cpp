@@ -1,0 +1,178 @@
+// Pointer over hosted charts: the cumulative chart's rule, dots and tooltip, kept across a
+// replacement of the chart until the pointer moves; the heatmap's lens, glow and tooltip.
+#include "analytics/DashboardCalendar.h"
+#include "analytics/TarnwickFormat.h"
+#include "dashboard/ActivityHeatmap.h"
+#include "dashboard/CumulativeChart.h"
+#include "design/TarnwickPalette.h"
+#include "ui/Scene.h"
+#include "ui/TestApplication.h"
+#include "ui/Views.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace tarnwick::dashboard {
+namespace {
+
+using analytics::DailyValuePoint;
+using analytics::HeatmapDay;
+namespace Calendar = analytics::DashboardCalendar;
+
+const Calendar::DayNumber march1 = Calendar::dayNumber(*analytics::TarnwickFormat::dayDate("2026-03-01"));
+
+std::vector<DailyValuePoint> daily(int count, double worthPerDay)
+{
+    std::vector<DailyValuePoint> points;
+    for (int i = 0; i < count; ++i) {
+        DailyValuePoint p;
+        p.date = Calendar::dayStart(march1 + i);
+        p.day = Calendar::dayKey(march1 + i);
+        p.cumulativeAPI = worthPerDay * (i + 1);
+        p.cumulativePlan = 10.0 * (i + 1);
+        points.push_back(p);
+    }
+    return points;
+}
+
+std::vector<HeatmapDay> heatmapDays(int count)
+{
+    std::vector<HeatmapDay> days;
+    for (int i = 0; i < count; ++i) {
+        HeatmapDay d;
+        d.date = Calendar::dayStart(march1 + i);
+        d.day = Calendar::dayKey(march1 + i);
+        d.tokens = i % 4 == 3 ? 0 : 10'000u * static_cast<unsigned>(i + 1);
+        d.apiEquivalent = i;
+        d.intensity = d.tokens == 0 ? 0 : 0.5;
+        days.push_back(d);
+    }
+    return days;
+}
+
+class ChartHover : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { ui::testApplication(); }
+
+    void host(const ui::View& view, QSizeF size)
+    {
+        scene.setContainerSize(size);
+        scene.setContent(view);
+        scene.update();
+    }
+    void move(QPointF at)
+    {
+        scene.pointerMoved(at);
+        scene.update();
+    }
+    void leave()
+    {
+        scene.pointerExited();
+        scene.update();
+    }
+    bool shows(const std::string& text) { return scene.displayList().text(text).has_value(); }
+    int dashedRules()
+    {
+        int count = 0;
+        for (const auto& [op, drawn] : scene.displayList().drawnOf<ui::StrokeOp>())
+            count += op->style.dash == std::vector<double>{2, 2} ? 1 : 0;
+        return count;
+    }
+
+    ui::Scene scene{ui::Scene::Options{nullptr, true}};
+};
+
+TEST_F(ChartHover, pointerShowsTheNearestDayAndLeavingClearsIt)
+{
+    const CumulativeChart chart(daily(5, 25), "Both|7D|2026-03-01|2026-03-05");
+    const QSizeF size(480, 220);
+    host(ui::component(chart), size);
+    const auto g = chart::chartGeometry(
+        chart.content(design::TarnwickPalette::light(), design::ColorScheme::light, std::nullopt), size);
+    EXPECT_FALSE(shows("Your plan"));
+
+    move({g.dates.position(Calendar::dayStart(march1 + 1)) + 3, g.plot.center().y()});
+    EXPECT_TRUE(shows("Mar 2, 2026"));
+    EXPECT_TRUE(shows("You're ahead by"));
+    EXPECT_EQ(dashedRules(), 1);
+    EXPECT_EQ(scene.displayList().drawnOf<ui::FillOp>().size() >= 3, true);
+
+    move({g.dates.position(Calendar::dayStart(march1 + 3)) - 3, g.plot.center().y()});
+    EXPECT_FALSE(shows("Mar 2, 2026"));
+    EXPECT_TRUE(shows("Mar 4, 2026"));
+
+    leave();
+    EXPECT_FALSE(shows("Mar 4, 2026"));
+    EXPECT_FALSE(shows("Your plan"));
+    EXPECT_EQ(dashedRules(), 0);
+}
+
+TEST_F(ChartHover, aReplacedChartKeepsTheHoveredDayUntilThePointerMoves)
+{
+    const QSizeF size(480, 220);
+    host(ui::component(CumulativeChart(daily(5, 25), "Both|7D|2026-03-01|2026-03-05")), size);
+    const CumulativeChart chart(daily(5, 25), "x");
+    const auto g = chart::chartGeometry(
+        chart.content(design::TarnwickPalette::light(), design::ColorScheme::light, std::nullopt), size);
+    move({g.plot.left() + 1, g.plot.center().y()});
+    ASSERT_TRUE(shows("Mar 1, 2026"));
+
+    // Another range: new identity, new days; the old point is still shown.
+    host(ui::component(CumulativeChart(daily(30, 5), "Both|30D|2026-03-01|2026-03-30")), size);
+    EXPECT_TRUE(shows("Mar 1, 2026"));
+    EXPECT_TRUE(shows("$25"));
+    // The next pointer event picks from the new days.
+    move({g.plot.left() + 1, g.plot.center().y()});
+    EXPECT_TRUE(shows("$5"));
+}
+
+TEST_F(ChartHover, heatmapMagnifiesTheHoveredCellAndShowsItsDay)
+{
+    const QSizeF size(300, 150);
+    host(activityHeatmap(heatmapDays(84)).frame({.width = 300, .height = 150}), size);
+    const auto g = ActivityHeatmap::geometry(84, QSizeF(300, 150 - 9 - scene.displayList().text("Mar")->frame.height()));
+
+    move(g.cellRect(9).center()); // Tuesday 10 March, row 2: the tooltip sits above the cell
+    EXPECT_TRUE(shows("Tue, Mar 10"));
+    EXPECT_TRUE(shows("$9 \u00B7 100.0K tokens"));
+    const auto tooltip = scene.displayList().text("Tue, Mar 10")->frame;
+    EXPECT_LT(tooltip.bottom(), g.cellRect(9).top());
+    // The hovered cell is drawn last of the cells, magnified, with its sheen over it.
+    std::vector<QRectF> cells;
+    for (const auto& [op, drawn] : scene.displayList().drawnOf<ui::FillOp>())
+        if (op->shape.kind() == ui::Shape::Kind::roundedRectangle && op->shape.cornerRadius() == 3.5)
+            cells.push_back(drawn.bounds);
+    ASSERT_EQ(cells.size(), 85u);
+    EXPECT_NEAR(cells[83].width(), g.cellWidth * 1.42, 1e-6);
+    EXPECT_EQ(cells[83], cells[84]);
+
+    move(g.cellRect(3).center()); // a quiet day in row 3
+    EXPECT_TRUE(shows("Quiet day"));
+    EXPECT_FALSE(shows("Tue, Mar 10"));
+
+    leave();
+    EXPECT_FALSE(shows("Quiet day"));
+}
+
+TEST_F(ChartHover, reduceMotionGrowsOnlyTheHoveredCell)
+{
+    scene.setEnvironment(ui::Environment().with<ui::ReduceMotionKey>(true));
+    host(activityHeatmap(heatmapDays(84)).frame({.width = 300, .height = 150}), QSizeF(300, 150));
+    const auto g = ActivityHeatmap::geometry(84, QSizeF(300, 150 - 9 - scene.displayList().text("Mar")->frame.height()));
+    move(g.cellRect(9).center());
+    std::vector<QRectF> cells;
+    for (const auto& [op, drawn] : scene.displayList().drawnOf<ui::FillOp>())
+        if (op->shape.kind() == ui::Shape::Kind::roundedRectangle && op->shape.cornerRadius() == 3.5)
+            cells.push_back(drawn.bounds);
+    ASSERT_EQ(cells.size(), 85u);
+    EXPECT_NEAR(cells[83].width(), g.cellWidth * 1.06, 1e-6);
+    EXPECT_NEAR(cells[8].width(), g.cellWidth, 1e-6); // its neighbour above keeps its size
+    EXPECT_FALSE(scene.isAnimating());
+}
+
+} // namespace
+} // namespace tarnwick::dashboard

@@ -20,8 +20,9 @@
 namespace tarnwick::menubar {
 namespace {
 
-// The overflow menu's height, so that it opens above its trigger at the panel's bottom edge.
-constexpr double overflowMenuHeight = 138;
+// The overflow menu's height in the bundled fonts, so that it opens above its trigger at the panel's
+// bottom edge.
+constexpr double overflowMenuHeight = 142;
 
 std::size_t identityKey(const limits::ProviderSnapshot& snapshot)
 {

@@ -125,8 +125,8 @@ TEST_F(ChartHover, aReplacedChartKeepsTheHoveredDayUntilThePointerMoves)
     host(ui::component(CumulativeChart(daily(30, 5), "Both|30D|2026-03-01|2026-03-30")), size);
     EXPECT_TRUE(shows("Mar 1, 2026"));
     EXPECT_TRUE(shows("$25"));
-    // The next pointer event picks from the new days.
-    move({g.plot.left() + 1, g.plot.center().y()});
+    // The next pointer move picks from the new days.
+    move({g.plot.left() + 2, g.plot.center().y()});
     EXPECT_TRUE(shows("$5"));
 }
 

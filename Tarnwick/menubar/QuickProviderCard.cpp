@@ -108,7 +108,10 @@ ui::View QuickProviderCard::body(ui::Context& context) const
                      .font({.size = 11, .weight = design::FontWeight::bold})
                      .foreground(palette.secondary);
     }
-    figure = figure.monospacedDigit().lineLimit(2).multilineTextAlignment(ui::TextAlignment::trailing);
+    figure = figure.monospacedDigit()
+                 .contentTransition(ui::ContentTransition::numericText)
+                 .lineLimit(2)
+                 .multilineTextAlignment(ui::TextAlignment::trailing);
 
     const auto header = ui::hstack(
         {.alignment = ui::VerticalAlignment::center, .spacing = 10},

@@ -98,6 +98,7 @@ ui::View RunwayHeadline::body(ui::Context& context) const
                                   ui::text(bigNumber(limits))
                                       .font(design::TarnwickType::display(32, design::FontWeight::bold))
                                       .monospacedDigit()
+                                      .contentTransition(ui::ContentTransition::numericText)
                                       .foreground(bigNumberColor(limits, palette))
                                       .fixedSize(),
                                   ui::when(!line.empty(), ui::text(line)

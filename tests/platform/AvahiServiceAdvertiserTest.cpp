@@ -11,6 +11,8 @@
 #include <QDeadlineTimer>
 #include <cstdlib>
 #include <functional>
+#include "fakes/SpinEventLoop.h"
+
 #include <gtest/gtest.h>
 #include <map>
 #include <set>
@@ -143,13 +145,7 @@ private:
 
 bool spinUntil(const std::function<bool()>& done)
 {
-    QDeadlineTimer deadline(30000);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
+    return testing::spinUntil(done, 30000);
 }
 
 class AvahiServiceAdvertiserTest : public ::testing::Test

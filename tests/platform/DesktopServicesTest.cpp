@@ -17,6 +17,8 @@
 #include <QVariantMap>
 #include <cstdlib>
 #include <functional>
+#include "fakes/SpinEventLoop.h"
+
 #include <gtest/gtest.h>
 #include <optional>
 #include <string>
@@ -25,24 +27,12 @@
 namespace tarnwick::platform {
 namespace {
 
+using testing::settle;
+using testing::spinUntil;
+
 using SettingsMap = QMap<QString, QVariantMap>;
 
-bool spinUntil(const std::function<bool()>& done, int milliseconds = 20000)
-{
-    QDeadlineTimer deadline(milliseconds);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
 
-// Lets queued bus traffic arrive, for checks that something did not happen.
-void settle()
-{
-    spinUntil([] { return false; }, 300);
-}
 
 class DesktopServicesTest : public ::testing::Test
 {

@@ -11,12 +11,16 @@
 #include <QStringList>
 #include <QVariantMap>
 #include <functional>
+#include "fakes/SpinEventLoop.h"
+
 #include <gtest/gtest.h>
 #include <thread>
 #include <vector>
 
 namespace tarnwick::platform {
 namespace {
+
+using testing::spinUntil;
 
 struct Call
 {
@@ -56,16 +60,6 @@ private:
     uint m_nextId = 41;
 };
 
-bool spinUntil(const std::function<bool()>& done)
-{
-    QDeadlineTimer deadline(20000);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    }
-    return true;
-}
 
 TEST(FreedesktopNotifier, notifyCallsOnTheWire)
 {

@@ -20,6 +20,8 @@
 #include <QVariantMap>
 #include <cstdlib>
 #include <functional>
+#include "fakes/SpinEventLoop.h"
+
 #include <gtest/gtest.h>
 #include <optional>
 #include <vector>
@@ -27,21 +29,10 @@
 namespace tarnwick::platform {
 namespace {
 
-bool spinUntil(const std::function<bool()>& done, int milliseconds = 20000)
-{
-    QDeadlineTimer deadline(milliseconds);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
+using testing::settle;
+using testing::spinUntil;
 
-void settle()
-{
-    spinUntil([] { return false; }, 300);
-}
+
 
 // A meter picture: `width` × `height`, opaque red.
 QImage meter(int width, int height)

@@ -59,7 +59,7 @@ TEST(TrayIconImage, theMeterIsCentredAndScaledIntoTheSquare)
         {72, 36, 48, QRect(0, 12, 48, 24)},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " in " << c.side);
+        SCOPED_TRACE(::testing::Message() << c.width << "x" << c.height << " in " << c.side);
         const QImage square = squareTrayIcon(meter(c.width, c.height), c.side);
         ASSERT_EQ(square.size(), QSize(c.side, c.side));
         // Inside the covered area (one pixel in from its edges, where smoothing may blend) the

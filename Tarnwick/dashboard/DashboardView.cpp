@@ -2,11 +2,11 @@
 
 #include "app/AppModel.h"
 #include "app/AppModelKey.h"
-#include "dashboard/deals/DealsView.h"
+#include "dashboard/deals/DealsPane.h"
 #include "dashboard/frame/SidebarView.h"
-#include "dashboard/history/HistoryView.h"
-#include "dashboard/models/ModelsView.h"
-#include "dashboard/overview/OverviewView.h"
+#include "dashboard/history/HistoryPane.h"
+#include "dashboard/models/ModelsPane.h"
+#include "dashboard/overview/OverviewPane.h"
 #include "dashboard/settings/SettingsPane.h"
 #include "design/TarnwickPalette.h"
 #include "ui/Gradient.h"
@@ -21,13 +21,13 @@ ui::View DashboardView::pane(app::AppTab tab)
 {
     switch (tab) {
     case app::AppTab::overview:
-        return ui::component(OverviewView{});
+        return ui::component(OverviewPane{});
     case app::AppTab::deals:
-        return ui::component(DealsView{});
+        return ui::component(DealsPane{});
     case app::AppTab::models:
-        return ui::component(ModelsView{});
+        return ui::component(ModelsPane{});
     case app::AppTab::history:
-        return ui::component(HistoryView{});
+        return ui::component(HistoryPane{});
     case app::AppTab::settings:
         return ui::component(SettingsPane{});
     }

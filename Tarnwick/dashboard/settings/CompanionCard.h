@@ -1,13 +1,12 @@
 #pragma once
 
-// The pane of the dashboard's deals tab. Minimal stand-in until the pane is built: its header and a
-// card saying so. Reads the app model from the environment.
+// The settings pane's companion section. Minimal stand-in until the section is built.
 #include "ui/Context.h"
 #include "ui/View.h"
 
 namespace tarnwick::dashboard {
 
-struct DealsView
+struct CompanionCard
 {
     ui::View body(ui::Context& context) const;
 };

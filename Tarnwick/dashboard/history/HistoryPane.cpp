@@ -1,10 +1,10 @@
-#include "dashboard/history/HistoryView.h"
+#include "dashboard/history/HistoryPane.h"
 
 #include "dashboard/frame/PlaceholderPane.h"
 
 namespace tarnwick::dashboard {
 
-ui::View HistoryView::body(ui::Context&) const
+ui::View HistoryPane::body(ui::Context&) const
 {
     return placeholderPane("History", "Daily history");
 }

@@ -1,10 +1,10 @@
-#include "dashboard/deals/DealsView.h"
+#include "dashboard/deals/DealsPane.h"
 
 #include "dashboard/frame/PlaceholderPane.h"
 
 namespace tarnwick::dashboard {
 
-ui::View DealsView::body(ui::Context&) const
+ui::View DealsPane::body(ui::Context&) const
 {
     return placeholderPane("Deals", "Recent deals");
 }

@@ -1,4 +1,4 @@
-#include "dashboard/overview/OverviewView.h"
+#include "dashboard/overview/OverviewPane.h"
 
 #include "analytics/AnalyticsReport.h"
 #include "app/AppModel.h"
@@ -13,7 +13,7 @@
 
 namespace tarnwick::dashboard {
 
-ui::View OverviewView::body(ui::Context& context) const
+ui::View OverviewPane::body(ui::Context& context) const
 {
     const auto& model = context.get<app::AppModelKey>();
     const bool preview = context.get<design::IsPreviewRenderKey>();

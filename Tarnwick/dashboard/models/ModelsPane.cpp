@@ -1,10 +1,10 @@
-#include "dashboard/models/ModelsView.h"
+#include "dashboard/models/ModelsPane.h"
 
 #include "dashboard/frame/PlaceholderPane.h"
 
 namespace tarnwick::dashboard {
 
-ui::View ModelsView::body(ui::Context&) const
+ui::View ModelsPane::body(ui::Context&) const
 {
     return placeholderPane("Models", "Models");
 }

@@ -8,7 +8,7 @@
 
 namespace tarnwick::dashboard {
 
-struct OverviewView
+struct OverviewPane
 {
     ui::View body(ui::Context& context) const;
 };

@@ -89,7 +89,7 @@ std::string formatWithPattern(const icu::UnicodeString& pattern, const icu::Loca
     return utf8(out);
 }
 
-std::string formatFromSkeleton(const char* skeleton, Date date)
+std::string formatFromSkeleton(const std::string& skeleton, Date date)
 {
     const icu::Locale locale = icu::Locale::getDefault();
     // Making a pattern generator loads the locale's data: each thread keeps the patterns it found,
@@ -104,7 +104,7 @@ std::string formatFromSkeleton(const char* skeleton, Date date)
         if (U_FAILURE(status)) {
             return {};
         }
-        icu::UnicodeString pattern = generator->getBestPattern(icu::UnicodeString(skeleton, -1, US_INV), status);
+        icu::UnicodeString pattern = generator->getBestPattern(icu::UnicodeString::fromUTF8(skeleton), status);
         if (U_FAILURE(status)) {
             return {};
         }
@@ -266,6 +266,23 @@ std::string withPattern(Date date, std::string_view pattern)
     const auto text =
         icu::UnicodeString::fromUTF8(icu::StringPiece(pattern.data(), static_cast<int32_t>(pattern.size())));
     return formatWithPattern(text, icu::Locale::getDefault(), date);
+}
+
+std::string withTemplate(Date date, std::string_view skeleton)
+{
+    return formatFromSkeleton(std::string(skeleton), date);
+}
+
+std::string integer(std::int64_t value)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::UnicodeString text = icu::number::NumberFormatter::withLocale(icu::Locale::getDefault())
+                                        .formatInt(value, status)
+                                        .toString(status);
+    if (U_FAILURE(status) || text.isEmpty()) {
+        return std::to_string(value);
+    }
+    return utf8(text);
 }
 
 std::string dateRange(Date start, Date end)

@@ -40,6 +40,13 @@ std::string dateRange(platform::Date start, platform::Date end);
 // The date formatted with an ICU date pattern such as "MMM d", in the default locale.
 std::string withPattern(platform::Date date, std::string_view pattern);
 
+// The date written from a template (an ICU skeleton such as "EEEMMMd"): the fields it names, in the
+// order and punctuation of the default locale ("Mon, Jan 5" in English).
+std::string withTemplate(platform::Date date, std::string_view skeleton);
+
+// A whole number in the default locale's format, digits grouped ("12,345" in English).
+std::string integer(std::int64_t value);
+
 // A readable name for a model identifier: "claude-3-5-haiku-latest" gives "Claude 3 5 Haiku".
 std::string modelDisplayName(std::string_view model);
 

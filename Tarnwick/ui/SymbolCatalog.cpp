@@ -9,7 +9,7 @@ namespace tarnwick::ui {
 namespace {
 
 // clang-format off
-constexpr std::array<std::pair<std::string_view, std::string_view>, 69> table{{
+constexpr std::array<std::pair<std::string_view, std::string_view>, 74> table{{
     {"chevron.down", "regular/caret-down.svg"},
     {"chevron.up", "regular/caret-up.svg"},
     {"chevron.left", "regular/caret-left.svg"},
@@ -79,6 +79,11 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 69> table{{
     {"paintbrush", "regular/paint-brush.svg"},
     {"gearshape", "regular/gear-six.svg"},
     {"arrow.triangle.2.circlepath", "regular/arrows-clockwise.svg"},
+    {"tag", "regular/tag.svg"},
+    {"checkmark.seal", "regular/seal-check.svg"},
+    {"checkmark.seal.fill", "fill/seal-check-fill.svg"},
+    {"questionmark.circle", "regular/question.svg"},
+    {"doc.text.magnifyingglass", "regular/file-magnifying-glass.svg"},
 }};
 // clang-format on
 

@@ -311,6 +311,24 @@ TEST_F(TarnwickFormat, bytesUseTheLocalesNumberMarks)
     EXPECT_EQ(Format::bytes(999'999), "1.000 KB");
 }
 
+TEST_F(TarnwickFormat, integerGroupsDigitsInTheLocale)
+{
+    EXPECT_EQ(Format::integer(0), "0");
+    EXPECT_EQ(Format::integer(999), "999");
+    EXPECT_EQ(Format::integer(12345), "12,345");
+    EXPECT_EQ(Format::integer(-2500000), "-2,500,000");
+    ScopedIcuLocale german("de_DE");
+    EXPECT_EQ(Format::integer(12345), "12.345");
+}
+
+TEST_F(TarnwickFormat, withTemplateOrdersTheFieldsForTheLocale)
+{
+    const Date march3 = Date::fromSince1970(1772514000); // Tuesday 3 March 2026, 00:00 local
+    EXPECT_EQ(Format::withTemplate(march3, "EEEMMMd"), "Tue, Mar 3");
+    ScopedIcuLocale german("de_DE");
+    EXPECT_EQ(Format::withTemplate(march3, "EEEMMMd"), "Di., 3. M\u00E4rz");
+}
+
 TEST_F(TarnwickFormat, dateRangeWritesSharedPartsOnceInLocalTime)
 {
     const Date march3 = Date::fromSince1970(1772514000); // 3 March 2026, 00:00 local

@@ -19,16 +19,21 @@ ui::View PaneFrame::body(ui::Context& context) const
         .background(ui::color(palette.background));
 }
 
-ui::View paneHeader(std::string title, std::optional<std::string> subtitle)
+ui::View paneHeader(std::string title, std::optional<std::string> subtitle, PaneHeaderOptions options)
 {
-    return ui::component([title = std::move(title), subtitle = std::move(subtitle)](ui::Context& context) {
+    return ui::component([title = std::move(title), subtitle = std::move(subtitle),
+                          options = std::move(options)](ui::Context& context) {
         const auto palette = design::TarnwickPalette::resolve(context.get<ui::ColorSchemeKey>());
-        return ui::vstack({.alignment = ui::HorizontalAlignment::leading, .spacing = 4},
-                          {
-                              ui::text(title).font({.size = 21, .weight = design::FontWeight::bold}),
-                              subtitle ? ui::text(*subtitle).font({.size = 12}).foreground(palette.secondary)
-                                       : ui::View(),
-                          })
+        const auto titles =
+            ui::vstack({.alignment = ui::HorizontalAlignment::leading, .spacing = options.spacing},
+                       {
+                           ui::text(title).font({.size = 21, .weight = design::FontWeight::bold}),
+                           subtitle ? ui::text(*subtitle).font({.size = options.subtitleSize}).foreground(palette.secondary)
+                                    : ui::View(),
+                       });
+        if (options.trailing.isEmpty())
+            return titles.padding(ui::Edges::top, 54);
+        return ui::hstack({.alignment = ui::VerticalAlignment::center}, {titles, ui::spacer(), options.trailing})
             .padding(ui::Edges::top, 54);
     });
 }

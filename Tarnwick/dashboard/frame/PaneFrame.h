@@ -19,8 +19,16 @@ struct PaneFrame
     ui::View body(ui::Context& context) const;
 };
 
+struct PaneHeaderOptions
+{
+    double spacing = 4;         // between title and subtitle
+    double subtitleSize = 12;   // points
+    ui::View trailing;          // empty: none; else at the trailing edge, centred on the titles
+};
+
 // The title at 21 points bold, 54 points below the pane's top, and the subtitle in secondary.
-ui::View paneHeader(std::string title, std::optional<std::string> subtitle = std::nullopt);
+ui::View paneHeader(std::string title, std::optional<std::string> subtitle = std::nullopt,
+                    PaneHeaderOptions options = {});
 ui::View paneFrame(std::vector<ui::View> children, double topPadding = 0);
 
 } // namespace tarnwick::dashboard

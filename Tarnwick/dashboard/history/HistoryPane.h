@@ -1,14 +1,21 @@
 #pragma once
 
-// The pane of the dashboard's history tab. Minimal stand-in until the pane is built: its header and a
-// card saying so. Reads the app model from the environment.
+// The pane of the dashboard's history tab: the day-by-day table of local activity and the cards that
+// explain how every figure is made, with two actions: show the saved report in the file manager and
+// rebuild the history index from scratch. Reads the app model from the environment.
 #include "ui/Context.h"
 #include "ui/View.h"
+
+#include <string_view>
 
 namespace tarnwick::dashboard {
 
 struct HistoryPane
 {
+    static constexpr std::string_view showReportTitle = "Show Raw Report";
+    static constexpr std::string_view showReportHelp = "Reveals the JSON report file in the file manager";
+    static constexpr std::string_view rebuildTitle = "Rebuild the index from scratch";
+
     ui::View body(ui::Context& context) const;
 };
 

@@ -1,12 +1,65 @@
 #include "dashboard/models/ModelsPane.h"
 
+#include "analytics/TarnwickFormat.h"
+#include "app/AppModel.h"
+#include "app/AppModelKey.h"
+#include "dashboard/ModelCharts.h"
+#include "dashboard/frame/PaneFrame.h"
 #include "dashboard/frame/PlaceholderPane.h"
+#include "dashboard/frame/SectionCard.h"
+#include "dashboard/models/ModelInspector.h"
+#include "dashboard/models/ModelTable.h"
+#include "design/TarnwickPalette.h"
+#include "ui/Views.h"
+
+#include <memory>
 
 namespace tarnwick::dashboard {
 
-ui::View ModelsPane::body(ui::Context&) const
+std::string ModelsPane::subtitle(const analytics::DashboardSnapshot& snapshot)
 {
-    return placeholderPane("Models", "Models");
+    return std::to_string(snapshot.models.size()) + " models \u00B7 " +
+           analytics::TarnwickFormat::tokens(snapshot.totalTokens) + " tokens \u00B7 " + snapshot.periodLabel();
+}
+
+ui::View ModelsPane::body(ui::Context& context) const
+{
+    const auto& model = context.get<app::AppModelKey>();
+    const auto scheme = context.get<ui::ColorSchemeKey>();
+    const auto palette = design::TarnwickPalette::resolve(scheme);
+    const auto* snapshot = model ? &model->dashboard.get() : nullptr;
+    if (!snapshot || !*snapshot)
+        return loadingPlaceholder()
+            .frame(ui::View::FlexibleFrame{.maxWidth = ui::infinity, .maxHeight = ui::infinity})
+            .background(ui::color(palette.background));
+
+    const auto& dashboard = **snapshot;
+    const auto selected = model->selectedModel();
+    std::weak_ptr<app::AppModel> weak = model;
+    auto table = ui::component(ModelTable{
+        dashboard.displayModels,
+        selected ? std::optional<std::string>(selected->id()) : std::nullopt,
+        [weak](const analytics::ModelSummary& summary) {
+            if (const auto model = weak.lock())
+                model->select(summary);
+        },
+    });
+    return paneFrame({
+        paneHeader("Where it went", subtitle(dashboard), {.spacing = 3, .subtitleSize = 11.5}),
+        ui::hstack({.alignment = ui::VerticalAlignment::top, .spacing = 14},
+                   {
+                       sectionCard({.title = "By model", .fills = true, .content = table}),
+                       selected ? sectionCard({.title = "Inspector",
+                                               .fills = true,
+                                               .content = ui::component(ModelInspector::make(*selected, dashboard))})
+                                      .frame(ui::View::Frame{.width = 320})
+                                : ui::View(),
+                   })
+            .frame(ui::View::FlexibleFrame{.minHeight = 420}),
+        sectionCard({.title = "Daily worth \u00B7 " + dashboard.periodLabel(),
+                     .content = ui::component(DailyWorthChart{scheme, dashboard.daily})
+                                    .frame(ui::View::FlexibleFrame{.maxWidth = ui::infinity, .minHeight = 150, .maxHeight = 150})}),
+    });
 }
 
 } // namespace tarnwick::dashboard

@@ -18,6 +18,15 @@ namespace {
 using DayRow = analytics::DashboardCalculator::DayRow;
 using Design = design::FontDescription::Design;
 
+// The rows of the report last shown: the report is immutable, so they hold while it is the same
+// one, and a rebuild of the pane or a page step does not walk the whole history again.
+struct RowsOfReport
+{
+    std::shared_ptr<const analytics::AnalyticsReport> report;
+    std::vector<DayRow> rows;
+    std::uint64_t maxTokens = 0;
+};
+
 ui::View dayRow(const DayRow& row, std::uint64_t maxTokens, const design::TarnwickPalette& palette)
 {
     const double fraction = maxTokens == 0 ? 0 : static_cast<double>(row.tokens) / static_cast<double>(maxTokens);
@@ -87,17 +96,22 @@ ui::View DailyHistoryCard::body(ui::Context& context) const
 {
     const auto palette = design::TarnwickPalette::resolve(context.get<ui::ColorSchemeKey>());
     auto pageState = context.state(page);
-    const auto rows = report ? analytics::DashboardCalculator::dailyHistory(*report, rowLimit) : std::vector<DayRow>{};
+    const auto cache = context.state(std::make_shared<RowsOfReport>()).get();
+    if (cache->report != report) {
+        cache->report = report;
+        cache->rows = report ? analytics::DashboardCalculator::dailyHistory(*report, rowLimit) : std::vector<DayRow>{};
+        cache->maxTokens = 0;
+        for (const auto& row : cache->rows)
+            cache->maxTokens = std::max(cache->maxTokens, row.tokens);
+    }
+    const auto& rows = cache->rows;
+    const std::uint64_t maxTokens = cache->maxTokens;
     const auto paging = HistoryPaging::of(static_cast<int>(rows.size()), pageState.get(), pageSize);
     const std::vector<DayRow> visible(rows.begin() + paging.first, rows.begin() + paging.first + paging.count);
 
     if (visible.empty())
         return sectionCard({.title = title(rows.size()),
                             .content = ui::text("No activity recorded yet.").font({.size = 12}).foreground(palette.secondary)});
-
-    std::uint64_t maxTokens = 0;
-    for (const auto& row : rows)
-        maxTokens = std::max(maxTokens, row.tokens);
 
     std::vector<ui::View> items;
     items.reserve(visible.size() + 2);

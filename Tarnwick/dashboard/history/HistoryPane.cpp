@@ -58,7 +58,7 @@ std::vector<ui::View> methodology(const analytics::DashboardSnapshot& snapshot, 
                  {
                      ui::hstack({.alignment = ui::VerticalAlignment::center},
                                 {
-                                    methodText(check.text),
+                                    methodText(check.text).layoutPriority(1),
                                     ui::spacer(),
                                     ui::symbol(check.passes ? "checkmark.seal.fill" : "exclamationmark.triangle.fill")
                                         .font({.size = 16})

@@ -1,0 +1,148 @@
+// The models and history panes in a 1140 × 780 dashboard window at scale 2 over a generated
+// three-year history: a full frame (rebuild, layout, display list and paint of what is visible)
+// with 60 models (the table shows the leaders and the folded row), the same for the history pane, and the frame after the pointer
+// moves from one table row to the next (only the two rows' hover state changes).
+#include "GeneratedHistory.h"
+#include "app/AppModelFakes.h"
+#include "app/AppModelKey.h"
+#include "dashboard/DashboardView.h"
+#include "design/TarnwickStyle.h"
+#include "design/kit/SednikRoot.h"
+#include "ui/DisplayListPainter.h"
+#include "ui/RenderCache.h"
+#include "ui/Scene.h"
+#include "ui/Views.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+#include <benchmark/benchmark.h>
+#include <cstdlib>
+
+namespace {
+
+using namespace tarnwick;
+
+constexpr QSizeF windowSize{1140, 780};
+constexpr double scale = 2;
+
+// The generated three-year history with its records spread over 60 models (15 per generated one).
+std::shared_ptr<const analytics::AnalyticsReport> historyWithSixtyModels()
+{
+    auto report = dashboard::testing::generatedHistory();
+    for (std::size_t i = 0; i < report.records.size(); ++i)
+        report.records[i].model += "-v" + std::to_string(i % 15);
+    return std::make_shared<const analytics::AnalyticsReport>(std::move(report));
+}
+
+struct Frame
+{
+    testing::ModelFixture fixture;
+    std::shared_ptr<app::AppModel> model = fixture.makeModel();
+    ui::Scene scene{ui::Scene::Options{nullptr, true}};
+    ui::RenderCache cache;
+    QImage image{int(windowSize.width() * scale), int(windowSize.height() * scale), QImage::Format_ARGB32_Premultiplied};
+
+    explicit Frame(app::AppTab tab, analytics::HistoryRange range = analytics::HistoryRange::all)
+    {
+        image.setDevicePixelRatio(scale);
+        model->report = historyWithSixtyModels();
+        model->dashboard = analytics::DashboardCalculator::make(model->report.get(), dashboard::testing::generatedLimits(),
+                                                                analytics::ProviderFilter::both, range,
+                                                                dashboard::testing::generatedNow());
+        model->activeTab = tab;
+        scene.setEnvironment(ui::Environment()
+                                 .with<ui::ColorSchemeKey>(design::ColorScheme::dark)
+                                 .with<app::AppModelKey>(model));
+        scene.setContent(design::sednikTheme(ui::component(dashboard::DashboardView{}), design::TarnwickStyle::theme()));
+        scene.setContainerSize(windowSize);
+        draw();
+    }
+    void draw()
+    {
+        scene.update();
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        ui::paintDisplayList(painter, scene.displayList(), cache);
+    }
+    // The centre of the first drawn text equal to the given one.
+    QPointF centreOf(const std::string& text)
+    {
+        const auto found = scene.displayList().text(text);
+        return found ? found->frame.center() : QPointF();
+    }
+};
+
+void fullFrame(benchmark::State& state, app::AppTab tab, analytics::HistoryRange range = analytics::HistoryRange::all)
+{
+    Frame frame(tab, range);
+    if (const char* out = std::getenv("PANES_BENCH_IMAGE"))
+        frame.image.save(QString(out) + QString::fromStdString(std::string(app::rawValue(tab))) + ".png");
+    for (auto _ : state) {
+        frame.scene.invalidate();
+        frame.draw();
+    }
+    state.counters["nodes"] = double(frame.scene.nodeCount());
+}
+
+// Three years ("All"): the daily worth chart strokes one curve through 1,100 days.
+void BM_ModelsPaneFrame(benchmark::State& state)
+{
+    fullFrame(state, app::AppTab::models);
+}
+BENCHMARK(BM_ModelsPaneFrame)->Unit(benchmark::kMillisecond);
+
+void BM_ModelsPaneFrame30Days(benchmark::State& state)
+{
+    fullFrame(state, app::AppTab::models, analytics::HistoryRange::thirtyDays);
+}
+BENCHMARK(BM_ModelsPaneFrame30Days)->Unit(benchmark::kMillisecond);
+
+void BM_HistoryPaneFrame(benchmark::State& state)
+{
+    fullFrame(state, app::AppTab::history);
+}
+BENCHMARK(BM_HistoryPaneFrame)->Unit(benchmark::kMillisecond);
+
+// Each iteration moves the pointer onto the other of two neighbouring rows (30 days, 36 models):
+// with paint 0, the scene's update and display list (the two rows rebuild, not the pane); with
+// paint 1, also the whole window painted at 2×, as the host does.
+void BM_ModelRowHover(benchmark::State& state)
+{
+    Frame frame(app::AppTab::models, analytics::HistoryRange::thirtyDays);
+    const auto& models = frame.model->dashboard.get()->displayModels;
+    state.counters["models"] = double(frame.model->dashboard.get()->models.size());
+    // The rows' token counts, which differ from row to row.
+    const QPointF points[] = {frame.centreOf(analytics::TarnwickFormat::tokens(models[1].tokens)),
+                              frame.centreOf(analytics::TarnwickFormat::tokens(models[2].tokens))};
+    if (points[0].isNull() || points[1].isNull()) {
+        state.SkipWithError("rows not drawn");
+        return;
+    }
+    const bool paint = state.range(0) != 0;
+    int i = 0;
+    for (auto _ : state) {
+        frame.scene.pointerMoved(points[i++ % 2]);
+        if (paint) {
+            frame.draw();
+        } else {
+            frame.scene.update();
+            benchmark::DoNotOptimize(frame.scene.displayList().items.size());
+        }
+    }
+}
+BENCHMARK(BM_ModelRowHover)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    ::setenv("TZ", "America/New_York", 1);
+    ::setenv("LANG", "en_US.UTF-8", 1);
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -76,8 +76,6 @@ struct Frame
 void fullFrame(benchmark::State& state, app::AppTab tab, analytics::HistoryRange range = analytics::HistoryRange::all)
 {
     Frame frame(tab, range);
-    if (const char* out = std::getenv("PANES_BENCH_IMAGE"))
-        frame.image.save(QString(out) + QString::fromStdString(std::string(app::rawValue(tab))) + ".png");
     for (auto _ : state) {
         frame.scene.invalidate();
         frame.draw();

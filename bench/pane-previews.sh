@@ -23,7 +23,7 @@ done
 out=$(realpath -m "$out")
 home=$(mktemp -d)
 trap 'rm -rf "$home"' EXIT
-export HOME="$home" XDG_DATA_HOME="$home/.local/share" XDG_CONFIG_HOME="$home/.config" TZ=${TZ:-UTC} LANG=${LANG:-en_US.UTF-8}
+export HOME="$home" XDG_DATA_HOME="$home/.local/share" XDG_CONFIG_HOME="$home/.config" TZ=${TZ:-UTC}
 corpus="$root/../shared/bench/make-corpus.py"
 [ -f "$corpus" ] || corpus="$root/../../shared/bench/make-corpus.py"
 python3 "$corpus" "$home" --mb "$mb" >/dev/null

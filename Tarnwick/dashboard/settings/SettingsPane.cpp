@@ -4,6 +4,7 @@
 #include "app/AppModelKey.h"
 #include "app/InstallationPolicy.h"
 #include "app/SettingsStore.h"
+#include "dashboard/frame/MethodText.h"
 #include "dashboard/frame/PaneFrame.h"
 #include "dashboard/frame/SectionCard.h"
 #include "dashboard/settings/CompanionCard.h"
@@ -125,11 +126,9 @@ ui::View generalSection(SettingsStore& settings, const std::shared_ptr<app::AppM
             sectionCard(
                 {.title = "Data & privacy",
                  .content = gap({
-                     ui::text("Tarnwick reads local session files and your providers' usage endpoints with your "
-                              "existing sign-ins. Everything is measured on this computer; nothing is sent anywhere "
-                              "\u2014 there is no telemetry of any kind.")
-                         .font({.size = 11.5})
-                         .foreground(palette.secondary),
+                     methodText("Tarnwick reads local session files and your providers' usage endpoints with your "
+                                "existing sign-ins. Everything is measured on this computer; nothing is sent anywhere "
+                                "\u2014 there is no telemetry of any kind."),
                      ui::hstack({.alignment = ui::VerticalAlignment::center, .spacing = 8},
                                 {
                                     design::SednikButton::titled(

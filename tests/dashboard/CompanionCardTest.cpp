@@ -67,7 +67,7 @@ protected:
         options.hostName = [this] { return hostName; };
         publisher = std::make_unique<CompanionPublisher>(
             []() -> std::optional<companion::CompanionSnapshot> { return std::nullopt; }, fixture->main, *defaults,
-                                                         pairingCode, advertiser, publisherClock, options);
+            pairingCode, advertiser, publisherClock, options);
         publisher->applyEnabledState();
     }
 

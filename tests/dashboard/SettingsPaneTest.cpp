@@ -113,8 +113,8 @@ TEST_F(SettingsPaneTest, theThemeSelectorWritesEveryPressEvenOfTheSelectedSegmen
     clickText("Light");
     clickText("Dark");
     clickText("Dark");
-    EXPECT_EQ(written, (std::vector{app::AppearanceSetting::light, app::AppearanceSetting::dark,
-                                    app::AppearanceSetting::dark}));
+    EXPECT_EQ(written,
+              (std::vector{app::AppearanceSetting::light, app::AppearanceSetting::dark, app::AppearanceSetting::dark}));
     EXPECT_EQ(*defaults->string(Keys::appearance), "dark");
 
     // Only the selected segment has the white pill, and it has no outline.
@@ -156,7 +156,7 @@ TEST_F(SettingsPaneTest, theStackPreviewColoursCodexCriticalAndClaudeByTheColori
     } cases[] = {
         // The label colour at 0.85 over the track's 0.18 of it.
         {true, QColor::fromRgbF(0.2f, 0.4f, 0.6f), 224},
-        {false, QColor(0xFF, 0x7A, 0x50), 255},          // Claude's own colour
+        {false, QColor(0xFF, 0x7A, 0x50), 255}, // Claude's own colour
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.colorize);

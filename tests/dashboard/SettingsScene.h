@@ -17,9 +17,8 @@
 #include "ui/DisplayListPainter.h"
 #include "ui/RenderCache.h"
 
-#include <QPainter>
-
 #include <QDir>
+#include <QPainter>
 #include <cmath>
 #include <cstdlib>
 
@@ -39,16 +38,17 @@ protected:
         auto& settings = app::SettingsStore::shared();
         settings.setMenuBarStyle(app::MenuBarStyle::stack);
         settings.setAppearance(app::AppearanceSetting::system);
-        for (void (app::SettingsStore::*on)(bool) : {&app::SettingsStore::setColorizeOnlyWhenLow, &app::SettingsStore::setHideQuietProviders,
-                         &app::SettingsStore::setLaunchAtLogin, &app::SettingsStore::setNotifyThresholds,
-                         &app::SettingsStore::setNotifyResets, &app::SettingsStore::setNotifyDeals})
+        for (void (app::SettingsStore::*on)(bool) :
+             {&app::SettingsStore::setColorizeOnlyWhenLow, &app::SettingsStore::setHideQuietProviders,
+              &app::SettingsStore::setLaunchAtLogin, &app::SettingsStore::setNotifyThresholds,
+              &app::SettingsStore::setNotifyResets, &app::SettingsStore::setNotifyDeals})
             (settings.*on)(true);
         settings.setShowRunwayText(false);
         settings.setShowInDock(false);
         defaults->values.clear();
         settingsChange = app::SettingsStore::shared().willChange.connect([this] { scene.invalidate(); });
         companion = std::make_shared<companion::CompanionSettings>(*defaults, pairingCode, fixture->main,
-                                                                    [this] { return hostName; });
+                                                                   [this] { return hostName; });
     }
     ~SettingsScene() override
     {

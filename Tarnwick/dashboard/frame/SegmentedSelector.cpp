@@ -38,7 +38,8 @@ ui::View SegmentedTrack::body(ui::Context& context) const
     std::vector<ui::View> segments;
     std::size_t selectedKey = items.size();
     for (std::size_t i = 0; i < items.size(); ++i) {
-        segments.push_back(segment(items[i], *this, palette, scheme).id(items[i].key.value_or(ui::IdKey(static_cast<int>(i)))));
+        const ui::IdKey key = items[i].key.value_or(ui::IdKey(static_cast<int>(i)));
+        segments.push_back(segment(items[i], *this, palette, scheme).id(key));
         if (items[i].selected && selectedKey == items.size())
             selectedKey = i;
     }

@@ -59,44 +59,44 @@ ui::View CompanionCard::body(ui::Context& context) const
 
     const auto shown = pairing.get();
     const bool known = shown && !shown->code.empty();
-    const auto codeRow =
-        ui::hstack({.alignment = ui::VerticalAlignment::firstTextBaseline},
-                   {
-                       ui::vstack({.alignment = ui::HorizontalAlignment::leading, .spacing = 3},
-                                  {
-                                      ui::text("Pairing code").font({.size = 12.5, .weight = design::FontWeight::medium}),
-                                      ui::text("Enter this in the iPhone app when it asks")
-                                          .font({.size = 11})
-                                          .foreground(palette.tertiary),
-                                  }),
-                       ui::spacer(),
-                       ui::text(known ? shown->code : "······")
-                           .font({.size = 20,
-                                  .weight = design::FontWeight::bold,
-                                  .design = design::FontDescription::Design::monospaced})
-                           .kerning(3)
-                           .foreground(known ? ui::Paint(palette.text) : ui::Paint(palette.tertiary))
-                           .lineLimit(1)
-                           .fixedSize(),
-                       design::SednikButton::titled("New code",
-                                                    {.variant = design::SednikButtonVariant::outline,
-                                                     .size = design::SednikButtonSize::small},
-                                                    newCode),
-                   });
+    const auto codeRow = ui::hstack(
+        {.alignment = ui::VerticalAlignment::firstTextBaseline},
+        {
+            ui::vstack({.alignment = ui::HorizontalAlignment::leading, .spacing = 3},
+                       {
+                           ui::text("Pairing code").font({.size = 12.5, .weight = design::FontWeight::medium}),
+                           ui::text("Enter this in the iPhone app when it asks")
+                               .font({.size = 11})
+                               .foreground(palette.tertiary),
+                       }),
+            ui::spacer(),
+            ui::text(known ? shown->code : "······")
+                .font({.size = 20,
+                       .weight = design::FontWeight::bold,
+                       .design = design::FontDescription::Design::monospaced})
+                .kerning(3)
+                .foreground(known ? ui::Paint(palette.text) : ui::Paint(palette.tertiary))
+                .lineLimit(1)
+                .fixedSize(),
+            design::SednikButton::titled(
+                "New code", {.variant = design::SednikButtonVariant::outline, .size = design::SednikButtonSize::small},
+                newCode),
+        });
 
-    return sectionCard(
-               {.title = "iPhone & Watch",
-                .content = ui::vstack(
-                    {.alignment = ui::HorizontalAlignment::leading, .spacing = 10},
-                    {
-                        settingToggle("Companion sync on this network",
-                                      "The iPhone app finds this computer over the local network and mirrors your runway",
-                                      enabledBinding),
-                        ui::when(enabled, codeRow),
-                        ui::when(enabled && port >= 1 && shown, ui::text(advertisingLine(shown ? shown->hostName : std::nullopt, port))
-                                                           .font({.size = 11})
-                                                           .foreground(palette.tertiary)),
-                    })})
+    return sectionCard({.title = "iPhone & Watch",
+                        .content = ui::vstack(
+                            {.alignment = ui::HorizontalAlignment::leading, .spacing = 10},
+                            {
+                                settingToggle(
+                                    "Companion sync on this network",
+                                    "The iPhone app finds this computer over the local network and mirrors your runway",
+                                    enabledBinding),
+                                ui::when(enabled, codeRow),
+                                ui::when(enabled && port >= 1 && shown,
+                                         ui::text(advertisingLine(shown ? shown->hostName : std::nullopt, port))
+                                             .font({.size = 11})
+                                             .foreground(palette.tertiary)),
+                            })})
         .onAppear([settings, pairing] {
             if (settings)
                 settings->readPairing([pairing](Pairing read) { pairing.set(std::move(read)); });

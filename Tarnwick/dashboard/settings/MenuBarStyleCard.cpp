@@ -49,7 +49,8 @@ ui::View MenuBarStyleCard::body(ui::Context& context) const
     const auto shape = ui::Shape::roundedRectangle(10);
     const design::Color fill =
         selected ? palette.valueViolet.opacity(scheme == design::ColorScheme::dark ? 0.16 : 0.1) : palette.surface;
-    const auto outline = selected ? shape.stroke(palette.valueViolet.opacity(0.65), 1.5) : shape.stroke(palette.border, 1);
+    const auto outline =
+        selected ? shape.stroke(palette.valueViolet.opacity(0.65), 1.5) : shape.stroke(palette.border, 1);
 
     const auto label =
         ui::vstack({.alignment = ui::HorizontalAlignment::center, .spacing = 7},

@@ -13,7 +13,10 @@
 namespace tarnwick::dashboard {
 
 template <class T>
-requires requires(const T& value) { ui::IdKey(rawValue(value)); }
+requires requires(const T& value)
+{
+    ui::IdKey(rawValue(value));
+}
 ui::View segmentedSelector3(const std::vector<T>& values, ui::Binding<T> selection,
                             const std::function<std::string(const T&)>& label)
 {

@@ -42,33 +42,33 @@ ui::View menubarSection(SettingsStore& settings, platform::Date now)
 {
     std::vector<ui::View> cards;
     for (const auto style : app::allMenuBarStyles) {
-        cards.push_back(ui::component(MenuBarStyleCard{.style = style,
-                                                       .selected = style == settings.menuBarStyle(),
-                                                       .colorizeOnlyWhenLow = settings.colorizeOnlyWhenLow(),
-                                                       .now = now,
-                                                       .choose = [&settings, style] { settings.setMenuBarStyle(style); }})
-                            .id(ui::IdKey(app::rawValue(style))));
+        cards.push_back(
+            ui::component(MenuBarStyleCard{.style = style,
+                                           .selected = style == settings.menuBarStyle(),
+                                           .colorizeOnlyWhenLow = settings.colorizeOnlyWhenLow(),
+                                           .now = now,
+                                           .choose = [&settings, style] { settings.setMenuBarStyle(style); }})
+                .id(ui::IdKey(app::rawValue(style))));
     }
-    return ui::vstack({.alignment = ui::HorizontalAlignment::leading, .spacing = 12},
-                      {
-                          ui::hstack({.alignment = ui::VerticalAlignment::center, .spacing = 10}, std::move(cards)),
-                          toggle(settings, "Only colorize when something's low",
-                                 "Neutral bars until a limit crosses 25% left", &SettingsStore::colorizeOnlyWhenLow,
-                                 &SettingsStore::setColorizeOnlyWhenLow),
-                          toggle(settings, "Show runway text beside the icon",
-                                 "e.g. \u201C6d\u201D when the tightest limit is nearly out",
-                                 &SettingsStore::showRunwayText, &SettingsStore::setShowRunwayText),
-                      });
+    return ui::vstack(
+        {.alignment = ui::HorizontalAlignment::leading, .spacing = 12},
+        {
+            ui::hstack({.alignment = ui::VerticalAlignment::center, .spacing = 10}, std::move(cards)),
+            toggle(settings, "Only colorize when something's low", "Neutral bars until a limit crosses 25% left",
+                   &SettingsStore::colorizeOnlyWhenLow, &SettingsStore::setColorizeOnlyWhenLow),
+            toggle(settings, "Show runway text beside the icon",
+                   "e.g. \u201C6d\u201D when the tightest limit is nearly out", &SettingsStore::showRunwayText,
+                   &SettingsStore::setShowRunwayText),
+        });
 }
 
 ui::View appearanceSection(SettingsStore& settings)
 {
     const std::vector<app::AppearanceSetting> values(app::allAppearanceSettings.begin(),
                                                      app::allAppearanceSettings.end());
-    const ui::Binding<app::AppearanceSetting> selection([&settings] { return settings.appearance(); },
-                                                        [&settings](app::AppearanceSetting value) {
-                                                            settings.setAppearance(value);
-                                                        });
+    const ui::Binding<app::AppearanceSetting> selection(
+        [&settings] { return settings.appearance(); },
+        [&settings](app::AppearanceSetting value) { settings.setAppearance(value); });
     return ui::vstack(
         {.alignment = ui::HorizontalAlignment::leading, .spacing = 12},
         {
@@ -76,7 +76,8 @@ ui::View appearanceSection(SettingsStore& settings)
                 ui::text("Theme").font({.size = 12.5, .weight = design::FontWeight::medium}),
                 ui::spacer(),
                 segmentedSelector3<app::AppearanceSetting>(
-                    values, selection, [](const app::AppearanceSetting& value) { return std::string(displayName(value)); }),
+                    values, selection,
+                    [](const app::AppearanceSetting& value) { return std::string(displayName(value)); }),
             }),
             toggle(settings, "Collapse quiet providers in the panel", "Harnesses above 75% left fold into one line",
                    &SettingsStore::hideQuietProviders, &SettingsStore::setHideQuietProviders),
@@ -109,45 +110,43 @@ ui::View generalSection(SettingsStore& settings, const std::shared_ptr<app::AppM
                              toggle(settings, "Start at login", "Adds Tarnwick to your desktop session's autostart",
                                     &SettingsStore::launchAtLogin, &SettingsStore::setLaunchAtLogin),
                          })}),
-            sectionCard({.title = "Alerts",
-                         .content = gap({
-                             toggle(settings, "Running low",
-                                    "At 75%, 90%, and 95% of the tightest limit \u2014 never twice per window",
-                                    &SettingsStore::notifyThresholds, &SettingsStore::setNotifyThresholds),
-                             toggle(settings, "Fresh tank", "When a limit resets after running low",
-                                    &SettingsStore::notifyResets, &SettingsStore::setNotifyResets),
-                             toggle(settings, "Deals & cap changes",
-                                    "Early resets, boosts, and windows that change shape", &SettingsStore::notifyDeals,
-                                    &SettingsStore::setNotifyDeals),
-                             ui::text(SettingsPane::alertsFootnote(installation))
-                                 .font({.size = 10})
-                                 .foreground(palette.tertiary),
-                         })}),
+            sectionCard(
+                {.title = "Alerts",
+                 .content = gap({
+                     toggle(settings, "Running low",
+                            "At 75%, 90%, and 95% of the tightest limit \u2014 never twice per window",
+                            &SettingsStore::notifyThresholds, &SettingsStore::setNotifyThresholds),
+                     toggle(settings, "Fresh tank", "When a limit resets after running low",
+                            &SettingsStore::notifyResets, &SettingsStore::setNotifyResets),
+                     toggle(settings, "Deals & cap changes", "Early resets, boosts, and windows that change shape",
+                            &SettingsStore::notifyDeals, &SettingsStore::setNotifyDeals),
+                     ui::text(SettingsPane::alertsFootnote(installation))
+                         .font({.size = 10})
+                         .foreground(palette.tertiary),
+                 })}),
             sectionCard(
                 {.title = "Data & privacy",
                  .content = gap({
                      methodText("Tarnwick reads local session files and your providers' usage endpoints with your "
                                 "existing sign-ins. Everything is measured on this computer; nothing is sent anywhere "
                                 "\u2014 there is no telemetry of any kind."),
-                     ui::hstack({.alignment = ui::VerticalAlignment::center, .spacing = 8},
-                                {
-                                    design::SednikButton::titled(
-                                        "How the math works", small,
-                                        onModel([](app::AppModel& m) { m.activeTab = app::AppTab::history; })),
-                                    design::SednikButton::titled(
-                                        "Open Codex Usage Page", small,
-                                        onModel([](app::AppModel& m) { m.openCodexUsage(); })),
-                                    design::SednikButton::titled(
-                                        "Open Claude Usage Page", small,
-                                        onModel([](app::AppModel& m) { m.openClaudeUsage(); })),
-                                }),
+                     ui::hstack(
+                         {.alignment = ui::VerticalAlignment::center, .spacing = 8},
+                         {
+                             design::SednikButton::titled("How the math works", small, onModel([](app::AppModel& m) {
+                                                              m.activeTab = app::AppTab::history;
+                                                          })),
+                             design::SednikButton::titled("Open Codex Usage Page", small,
+                                                          onModel([](app::AppModel& m) { m.openCodexUsage(); })),
+                             design::SednikButton::titled("Open Claude Usage Page", small,
+                                                          onModel([](app::AppModel& m) { m.openClaudeUsage(); })),
+                         }),
                  })}),
         });
 }
 
-ui::View sectionBody(app::SettingsSection section, SettingsStore& settings,
-                     const std::shared_ptr<app::AppModel>& model, const InstallationInfo& installation,
-                     const design::TarnwickPalette& palette)
+ui::View sectionBody(app::SettingsSection section, SettingsStore& settings, const std::shared_ptr<app::AppModel>& model,
+                     const InstallationInfo& installation, const design::TarnwickPalette& palette)
 {
     switch (section) {
     case app::SettingsSection::providers:

@@ -233,6 +233,9 @@ TEST_F(SettingsPaneTest, rendersEverySectionInBothSchemes)
             SCOPED_TRACE(name);
             writeArtifact(name, section, scheme);
         }
+    // The smallest window the dashboard allows.
+    writeArtifact("app-settings-menubar-narrow-light", SettingsSection::menubar, design::ColorScheme::light, {980, 640});
+    writeArtifact("app-settings-general-narrow-dark", SettingsSection::general, design::ColorScheme::dark, {980, 640});
 }
 
 } // namespace

@@ -123,9 +123,10 @@ protected:
         click(*at);
     }
 
-    // The settings tab with the section, as the dashboard window of 1140 × 780 points shows it,
+    // The settings tab with the section, as a dashboard window of that size in points shows it,
     // written at 2× as "<name>.png" among the test artefacts.
-    void writeArtifact(const std::string& name, app::SettingsSection section, design::ColorScheme scheme)
+    void writeArtifact(const std::string& name, app::SettingsSection section, design::ColorScheme scheme,
+                       QSize window = {1140, 780})
     {
         model->activeTab = app::AppTab::settings;
         model->settingsSection = section;
@@ -133,11 +134,11 @@ protected:
         show(ui::component(DashboardView{})
                  .environment<CompanionSettingsKey>(companion)
                  .environment<InstallationInfoKey>(InstallationInfo{true, "/usr/bin/tarnwick"}),
-             {1140, 780}, scheme);
+             QSizeF(window), scheme);
         runMain();
         if (section == app::SettingsSection::companion)
             waitForCode();
-        QImage image(1140 * 2, 780 * 2, QImage::Format_ARGB32_Premultiplied);
+        QImage image(window * 2, QImage::Format_ARGB32_Premultiplied);
         image.setDevicePixelRatio(2);
         image.fill(Qt::transparent);
         {

@@ -7,6 +7,7 @@
 #include "app/AppModel.h"
 #include "app/AppearanceSetting.h"
 #include "app/SettingsStore.h"
+#include "companion/CompanionSettings.h"
 #include "menubar/QuickPanelView.h"
 #include "platform/clipboard/Clipboard.h"
 #include "limits/LimitsState.h"
@@ -29,6 +30,10 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+namespace tarnwick::ui {
+class HostView;
+}
 
 namespace tarnwick::app {
 
@@ -69,6 +74,9 @@ struct ShellServices
     std::unique_ptr<platform::TaskbarListing> taskbarListing;
     // Made at launch in the production copy only.
     std::function<std::unique_ptr<CompanionSync>(std::shared_ptr<AppModel>)> makeCompanionSync;
+    // The companion switch, port and pairing code as the settings pane shows them; none: the pane
+    // shows no code.
+    std::shared_ptr<companion::CompanionSettings> companionSettings;
     // For the panel's copy buttons.
     std::shared_ptr<platform::Clipboard> clipboard;
     // Ends the event loop.
@@ -147,6 +155,8 @@ private:
     design::ColorScheme effectiveColorScheme() const;
     bool reduceMotion() const;
     void pushEnvironment();
+    // Rebuilds the host whenever a setting is about to change, within the change's animation.
+    void followSettings(ui::HostView& host);
     void listDashboard(bool mapped);
     // Where the tray is: the last click on it, else the top right corner of the primary screen.
     QPoint trayAnchor() const;

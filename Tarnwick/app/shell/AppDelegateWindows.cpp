@@ -9,6 +9,9 @@
 #include "app/shell/QuickPanelWindow.h"
 #include "app/shell/StatusItemText.h"
 #include "app/shell/WindowGeometry.h"
+#include "app/InstallationPolicy.h"
+#include "dashboard/settings/CompanionCard.h"
+#include "dashboard/settings/SettingsPane.h"
 #include "design/QtConversion.h"
 #include "ui/Views.h"
 #include "platform/statusitem/StatusImageQt.h"
@@ -67,9 +70,15 @@ void AppDelegate::configureQuickPanel()
                                                                  .alignment = ui::Alignment::top});
     });
     m_subscriptions.push_back(hostModel(m_quickPanel->host().hosting(), m_model, m_clipboard));
+    followSettings(m_quickPanel->host().hosting());
     applyAppearance(true);
     // Drawn once offscreen when the loop runs, so the first click shows it without delay.
     later({}, [](AppDelegate& self) { self.m_quickPanel->prepare(); });
+}
+
+void AppDelegate::followSettings(ui::HostView& host)
+{
+    m_subscriptions.push_back(m_settings.willChange.connect([&host] { host.scene().invalidate(); }));
 }
 
 void AppDelegate::pushEnvironment()
@@ -178,6 +187,14 @@ void AppDelegate::openDashboard()
         const QScreen* screen = QGuiApplication::primaryScreen();
         const auto area = screen ? std::optional<QRectF>(QRectF(screen->availableGeometry())) : std::nullopt;
         m_dashboardWindow = std::make_unique<DashboardWindow>(m_model, dashboardContentSize(area));
+        auto& content = m_dashboardWindow->content().hosting();
+        content.setEnvironment(
+            content.scene()
+                .environment()
+                .with<dashboard::CompanionSettingsKey>(m_services.companionSettings)
+                .with<dashboard::InstallationInfoKey>(
+                    {m_services.isProductionBundle(), InstallationPolicy::productionExecutablePath().string()}));
+        followSettings(content);
         m_dashboardWindow->setCloseHandler([weak = std::weak_ptr<AppDelegate*>(m_alive)] {
             if (const auto self = weak.lock(); self && *self)
                 (*self)->dashboardClosed();

@@ -4,6 +4,7 @@
 #include "app/ProductionServices.h"
 #include "companion/CompanionPairingCode.h"
 #include "companion/CompanionPublisher.h"
+#include "companion/CompanionSettings.h"
 #include "companion/CompanionSnapshotBuilder.h"
 #include "platform/defaults/JsonFileUserDefaults.h"
 #include "platform/discovery/AvahiServiceAdvertiser.h"
@@ -26,28 +27,41 @@ namespace tarnwick::app {
 
 namespace {
 
-// The companion listener with the keyring, pairing code and advertisement it uses.
+// The keyring and the one pairing code that the publisher and the settings pane share.
+struct CompanionPairing
+{
+    CompanionPairing(platform::UserDefaults& defaults, platform::MainExecutor& main)
+        : code(secrets, defaults), settings(defaults, code, main)
+    {
+    }
+
+    platform::LibsecretSecrets secrets;
+    companion::CompanionPairingCode code;
+    companion::CompanionSettings settings;
+};
+
+// The companion listener with the pairing code and advertisement it uses.
 class CompanionPublisherSync final : public CompanionSync
 {
 public:
     CompanionPublisherSync(const std::shared_ptr<AppModel>& model, platform::MainExecutor& main,
-                           platform::UserDefaults& defaults, const platform::Clock& clock)
-        : m_pairingCode(m_secrets, defaults),
+                           platform::UserDefaults& defaults, const platform::Clock& clock,
+                           std::shared_ptr<CompanionPairing> pairing)
+        : m_pairing(std::move(pairing)),
           m_publisher(
               [weak = std::weak_ptr<AppModel>(model)]() -> std::optional<companion::CompanionSnapshot> {
                   if (const auto model = weak.lock())
                       return companion::CompanionSnapshotBuilder::build(*model);
                   return std::nullopt;
               },
-              main, defaults, m_pairingCode, m_advertiser, clock)
+              main, defaults, m_pairing->code, m_advertiser, clock)
     {
     }
 
     void applyEnabledState() override { m_publisher.applyEnabledState(); }
 
 private:
-    platform::LibsecretSecrets m_secrets;
-    companion::CompanionPairingCode m_pairingCode;
+    std::shared_ptr<CompanionPairing> m_pairing;
     platform::AvahiServiceAdvertiser m_advertiser;
     companion::CompanionPublisher m_publisher;
 };
@@ -80,8 +94,10 @@ ShellServices productionShellServices(std::shared_ptr<AppModel> model, platform:
     services.desktopAppearance = std::make_unique<platform::PortalDesktopAppearance>();
     services.taskbarListing = std::make_unique<platform::X11TaskbarListing>();
     services.clipboard = std::make_shared<platform::QtClipboard>();
-    services.makeCompanionSync = [&main, &defaults, &clock](std::shared_ptr<AppModel> model) {
-        return std::make_unique<CompanionPublisherSync>(model, main, defaults, clock);
+    const auto pairing = std::make_shared<CompanionPairing>(defaults, main);
+    services.companionSettings = std::shared_ptr<companion::CompanionSettings>(pairing, &pairing->settings);
+    services.makeCompanionSync = [&main, &defaults, &clock, pairing](std::shared_ptr<AppModel> model) {
+        return std::make_unique<CompanionPublisherSync>(model, main, defaults, clock, pairing);
     };
     services.quit = [] { QCoreApplication::quit(); };
     services.currentDesktop = environmentValue("XDG_CURRENT_DESKTOP");

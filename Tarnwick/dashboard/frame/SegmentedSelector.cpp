@@ -8,7 +8,8 @@ namespace tarnwick::dashboard {
 
 namespace {
 
-ui::View segment(const SegmentItem& item, const design::TarnwickPalette& palette, design::ColorScheme scheme)
+ui::View segment(const SegmentItem& item, const SegmentedTrack& track, const design::TarnwickPalette& palette,
+                 design::ColorScheme scheme)
 {
     const auto shape = ui::Shape::roundedRectangle(6);
     const design::Color fill = !item.selected                          ? design::Color::white(0)
@@ -20,10 +21,10 @@ ui::View segment(const SegmentItem& item, const design::TarnwickPalette& palette
                            .foreground(item.selected ? palette.text : palette.secondary)
                            .lineLimit(1)
                            .fixedSize()
-                           .padding(ui::Edges::horizontal, 11)
+                           .padding(ui::Edges::horizontal, track.segmentPadding)
                            .frame(ui::View::FlexibleFrame{.minHeight = 26})
                            .background(ui::Paint(fill), shape)
-                           .overlay(ui::when(item.selected, shape.stroke(palette.border, 1)))
+                           .overlay(ui::when(item.selected && track.outlinesSelection, shape.stroke(palette.border, 1)))
                            .contentShape(shape);
     return ui::button(item.press, label).buttonStyle(design::SednikBareButtonStyle::sednikBare());
 }
@@ -37,7 +38,8 @@ ui::View SegmentedTrack::body(ui::Context& context) const
     std::vector<ui::View> segments;
     std::size_t selectedKey = items.size();
     for (std::size_t i = 0; i < items.size(); ++i) {
-        segments.push_back(segment(items[i], palette, scheme).id(ui::IdKey(static_cast<int>(i))));
+        const ui::IdKey key = items[i].key.value_or(ui::IdKey(static_cast<int>(i)));
+        segments.push_back(segment(items[i], *this, palette, scheme).id(key));
         if (items[i].selected && selectedKey == items.size())
             selectedKey = i;
     }
@@ -46,12 +48,17 @@ ui::View SegmentedTrack::body(ui::Context& context) const
     return ui::hstack({.alignment = ui::VerticalAlignment::center, .spacing = 2}, std::move(segments))
         .padding(2)
         .background(ui::Paint(track), ui::Shape::roundedRectangle(8))
-        .animation(ui::Animation::easeOut(0.12), selectedKey);
+        .animation(animatesSelection ? std::optional(ui::Animation::easeOut(0.12)) : std::nullopt, selectedKey);
 }
 
 ui::View segmentedTrack(std::vector<SegmentItem> items)
 {
     return ui::component(SegmentedTrack{std::move(items)});
+}
+
+ui::View segmentedTrack(SegmentedTrack track)
+{
+    return ui::component(std::move(track));
 }
 
 } // namespace tarnwick::dashboard

@@ -19,19 +19,24 @@ struct SegmentItem
     std::string title; // the label's text, and its accessible name
     bool selected = false;
     std::function<void()> press;
-    ui::View label; // empty: the title as plain text
+    ui::View label;               // empty: the title as plain text
+    std::optional<ui::IdKey> key; // absent: the segment's position
 };
 
-// The track with its segments, leading to trailing; segments are identified by position.
-// Selection changes animate with an ease-out of 0.12 s whatever the reduce-motion setting.
+// The track with its segments, leading to trailing. By default selection changes animate with an
+// ease-out of 0.12 s whatever the reduce-motion setting, and the selected segment is outlined.
 struct SegmentedTrack
 {
     std::vector<SegmentItem> items;
+    double segmentPadding = 11; // leading and trailing, per segment
+    bool outlinesSelection = true;
+    bool animatesSelection = true;
 
     ui::View body(ui::Context& context) const;
 };
 
 ui::View segmentedTrack(std::vector<SegmentItem> items);
+ui::View segmentedTrack(SegmentedTrack track);
 
 // Writes the selection only when the pressed value differs from the current one.
 template <class T> void chooseSegment(const ui::Binding<T>& selection, const T& value)

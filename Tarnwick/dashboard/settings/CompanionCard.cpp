@@ -1,13 +1,106 @@
 #include "dashboard/settings/CompanionCard.h"
 
+#include "app/AppModel.h"
+#include "app/AppModelKey.h"
 #include "dashboard/frame/SectionCard.h"
+#include "dashboard/settings/SettingToggle.h"
+#include "design/TarnwickPalette.h"
+#include "design/kit/SednikButton.h"
 #include "ui/Views.h"
 
 namespace tarnwick::dashboard {
 
-ui::View CompanionCard::body(ui::Context&) const
+namespace {
+
+using Pairing = companion::CompanionSettings::Pairing;
+
+// Tells the publisher to re-apply its state.
+void announce(const std::weak_ptr<app::AppModel>& model)
 {
-    return sectionCard({.title = "Companion", .content = ui::text("This section is not built yet.").font({.size = 12})});
+    if (const auto strong = model.lock())
+        strong->companionSyncSettingChanged.emit();
+}
+
+} // namespace
+
+std::string CompanionCard::advertisingLine(const std::optional<std::string>& hostName, std::int64_t port)
+{
+    const std::string name = hostName && !hostName->empty() ? *hostName : fallbackHostName;
+    return "Advertising as \u201C" + name + "\u201D \u00B7 port " + std::to_string(port);
+}
+
+ui::View CompanionCard::body(ui::Context& context) const
+{
+    const auto palette = design::TarnwickPalette::resolve(context.get<ui::ColorSchemeKey>());
+    const auto settings = context.get<CompanionSettingsKey>();
+    const std::weak_ptr<app::AppModel> model = context.get<app::AppModelKey>();
+    const auto pairing = context.state(std::optional<Pairing>());
+    // Bumped after each change the card makes, so it shows what the publisher did in answer.
+    const auto revision = context.state(0);
+
+    const bool enabled = settings ? settings->isEnabled() : true;
+    const std::int64_t port = settings ? settings->port() : 0;
+    const ui::Binding<bool> enabledBinding([settings] { return settings ? settings->isEnabled() : true; },
+                                           [settings, model, revision](bool on) {
+                                               if (!settings)
+                                                   return;
+                                               settings->setEnabled(on);
+                                               announce(model);
+                                               revision.set(revision.get() + 1);
+                                           });
+    const auto newCode = [settings, model, pairing] {
+        if (!settings)
+            return;
+        settings->renewPairing([model, pairing](Pairing renewed) {
+            pairing.set(std::move(renewed));
+            announce(model);
+        });
+    };
+
+    const auto shown = pairing.get();
+    const bool known = shown && !shown->code.empty();
+    const auto codeRow = ui::hstack(
+        {.alignment = ui::VerticalAlignment::firstTextBaseline},
+        {
+            ui::vstack({.alignment = ui::HorizontalAlignment::leading, .spacing = 3},
+                       {
+                           ui::text("Pairing code").font({.size = 12.5, .weight = design::FontWeight::medium}),
+                           ui::text("Enter this in the iPhone app when it asks")
+                               .font({.size = 11})
+                               .foreground(palette.tertiary),
+                       }),
+            ui::spacer(),
+            ui::text(known ? shown->code : "······")
+                .font({.size = 20,
+                       .weight = design::FontWeight::bold,
+                       .design = design::FontDescription::Design::monospaced})
+                .kerning(3)
+                .foreground(known ? ui::Paint(palette.text) : ui::Paint(palette.tertiary))
+                .lineLimit(1)
+                .fixedSize(),
+            design::SednikButton::titled(
+                "New code", {.variant = design::SednikButtonVariant::outline, .size = design::SednikButtonSize::small},
+                newCode),
+        });
+
+    return sectionCard({.title = "iPhone & Watch",
+                        .content = ui::vstack(
+                            {.alignment = ui::HorizontalAlignment::leading, .spacing = 10},
+                            {
+                                settingToggle(
+                                    "Companion sync on this network",
+                                    "The iPhone app finds this computer over the local network and mirrors your runway",
+                                    enabledBinding),
+                                ui::when(enabled, codeRow),
+                                ui::when(enabled && port >= 1 && shown,
+                                         ui::text(advertisingLine(shown ? shown->hostName : std::nullopt, port))
+                                             .font({.size = 11})
+                                             .foreground(palette.tertiary)),
+                            })})
+        .onAppear([settings, pairing] {
+            if (settings)
+                settings->readPairing([pairing](Pairing read) { pairing.set(std::move(read)); });
+        });
 }
 
 } // namespace tarnwick::dashboard

@@ -1,13 +1,36 @@
 #pragma once
 
-// The settings pane's companion section. Minimal stand-in until the section is built.
+// The settings pane's companion section: the companion sync switch, the pairing code with its
+// "New code" button, and the name and port this computer is advertised under. It reaches the
+// publisher only through the companion settings and the model's companionSyncSettingChanged,
+// which it fires after every change it makes. The pairing code is read when the card appears.
+#include "companion/CompanionSettings.h"
 #include "ui/Context.h"
 #include "ui/View.h"
 
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
 namespace tarnwick::dashboard {
+
+// The companion settings the shell hands to the dashboard's views; none: the card shows sync on and
+// no code (offscreen previews).
+struct CompanionSettingsKey
+{
+    using Value = std::shared_ptr<companion::CompanionSettings>;
+    static Value defaultValue() { return nullptr; }
+};
 
 struct CompanionCard
 {
+    // Shown when the computer has no name.
+    static constexpr const char* fallbackHostName = "Computer";
+
+    // "Advertising as “<name>” · port <port>".
+    static std::string advertisingLine(const std::optional<std::string>& hostName, std::int64_t port);
+
     ui::View body(ui::Context& context) const;
 };
 

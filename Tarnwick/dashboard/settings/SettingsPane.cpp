@@ -2,29 +2,201 @@
 
 #include "app/AppModel.h"
 #include "app/AppModelKey.h"
+#include "app/InstallationPolicy.h"
+#include "app/SettingsStore.h"
+#include "dashboard/frame/MethodText.h"
 #include "dashboard/frame/PaneFrame.h"
-#include "dashboard/frame/PlaceholderPane.h"
+#include "dashboard/frame/SectionCard.h"
 #include "dashboard/settings/CompanionCard.h"
+#include "dashboard/settings/MenuBarStyleCard.h"
 #include "dashboard/settings/ProvidersCard.h"
-
+#include "dashboard/settings/SegmentedSelector3.h"
+#include "dashboard/settings/SettingToggle.h"
+#include "design/TarnwickPalette.h"
+#include "design/kit/SednikButton.h"
 #include "ui/Views.h"
 
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace tarnwick::dashboard {
+
+namespace {
+
+using app::SettingsStore;
+
+ui::Binding<bool> bind(SettingsStore& settings, bool (SettingsStore::*get)() const, void (SettingsStore::*set)(bool))
+{
+    return ui::Binding<bool>([&settings, get] { return (settings.*get)(); },
+                             [&settings, set](bool value) { (settings.*set)(value); });
+}
+
+ui::View toggle(SettingsStore& settings, std::string title, std::string subtitle, bool (SettingsStore::*get)() const,
+                void (SettingsStore::*set)(bool))
+{
+    return settingToggle(std::move(title), std::move(subtitle), bind(settings, get, set));
+}
+
+ui::View menubarSection(SettingsStore& settings, platform::Date now)
+{
+    std::vector<ui::View> cards;
+    for (const auto style : app::allMenuBarStyles) {
+        cards.push_back(
+            ui::component(MenuBarStyleCard{.style = style,
+                                           .selected = style == settings.menuBarStyle(),
+                                           .colorizeOnlyWhenLow = settings.colorizeOnlyWhenLow(),
+                                           .now = now,
+                                           .choose = [&settings, style] { settings.setMenuBarStyle(style); }})
+                .id(ui::IdKey(app::rawValue(style))));
+    }
+    return ui::vstack(
+        {.alignment = ui::HorizontalAlignment::leading, .spacing = 12},
+        {
+            ui::hstack({.alignment = ui::VerticalAlignment::center, .spacing = 10}, std::move(cards)),
+            toggle(settings, "Only colorize when something's low", "Neutral bars until a limit crosses 25% left",
+                   &SettingsStore::colorizeOnlyWhenLow, &SettingsStore::setColorizeOnlyWhenLow),
+            toggle(settings, "Show runway text beside the icon",
+                   "e.g. \u201C6d\u201D when the tightest limit is nearly out", &SettingsStore::showRunwayText,
+                   &SettingsStore::setShowRunwayText),
+        });
+}
+
+ui::View appearanceSection(SettingsStore& settings)
+{
+    const std::vector<app::AppearanceSetting> values(app::allAppearanceSettings.begin(),
+                                                     app::allAppearanceSettings.end());
+    const ui::Binding<app::AppearanceSetting> selection(
+        [&settings] { return settings.appearance(); },
+        [&settings](app::AppearanceSetting value) { settings.setAppearance(value); });
+    return ui::vstack(
+        {.alignment = ui::HorizontalAlignment::leading, .spacing = 12},
+        {
+            ui::hstack({
+                ui::text("Theme").font({.size = 12.5, .weight = design::FontWeight::medium}),
+                ui::spacer(),
+                segmentedSelector3<app::AppearanceSetting>(
+                    values, selection,
+                    [](const app::AppearanceSetting& value) { return std::string(displayName(value)); }),
+            }),
+            toggle(settings, "Collapse quiet providers in the panel", "Harnesses above 75% left fold into one line",
+                   &SettingsStore::hideQuietProviders, &SettingsStore::setHideQuietProviders),
+        });
+}
+
+ui::View generalSection(SettingsStore& settings, const std::shared_ptr<app::AppModel>& model,
+                        const InstallationInfo& installation, const design::TarnwickPalette& palette)
+{
+    const std::weak_ptr<app::AppModel> weak = model;
+    const auto onModel = [weak](void (*action)(app::AppModel&)) {
+        return [weak, action] {
+            if (const auto strong = weak.lock())
+                action(*strong);
+        };
+    };
+    const design::SednikButtonOptions small{.variant = design::SednikButtonVariant::outline,
+                                            .size = design::SednikButtonSize::small};
+    const auto gap = [](std::vector<ui::View> items) {
+        return ui::vstack({.alignment = ui::HorizontalAlignment::leading, .spacing = 10}, std::move(items));
+    };
+    return ui::vstack(
+        {.alignment = ui::HorizontalAlignment::leading, .spacing = 14},
+        {
+            sectionCard({.title = "App",
+                         .content = gap({
+                             toggle(settings, "Show Tarnwick in the taskbar",
+                                    "Keep the dashboard in the taskbar and window switcher; off = tray only",
+                                    &SettingsStore::showInDock, &SettingsStore::setShowInDock),
+                             toggle(settings, "Start at login", "Adds Tarnwick to your desktop session's autostart",
+                                    &SettingsStore::launchAtLogin, &SettingsStore::setLaunchAtLogin),
+                         })}),
+            sectionCard(
+                {.title = "Alerts",
+                 .content = gap({
+                     toggle(settings, "Running low",
+                            "At 75%, 90%, and 95% of the tightest limit \u2014 never twice per window",
+                            &SettingsStore::notifyThresholds, &SettingsStore::setNotifyThresholds),
+                     toggle(settings, "Fresh tank", "When a limit resets after running low",
+                            &SettingsStore::notifyResets, &SettingsStore::setNotifyResets),
+                     toggle(settings, "Deals & cap changes", "Early resets, boosts, and windows that change shape",
+                            &SettingsStore::notifyDeals, &SettingsStore::setNotifyDeals),
+                     ui::text(SettingsPane::alertsFootnote(installation))
+                         .font({.size = 10})
+                         .foreground(palette.tertiary),
+                 })}),
+            sectionCard(
+                {.title = "Data & privacy",
+                 .content = gap({
+                     methodText("Tarnwick reads local session files and your providers' usage endpoints with your "
+                                "existing sign-ins. Everything is measured on this computer; nothing is sent anywhere "
+                                "\u2014 there is no telemetry of any kind."),
+                     ui::hstack(
+                         {.alignment = ui::VerticalAlignment::center, .spacing = 8},
+                         {
+                             design::SednikButton::titled("How the math works", small, onModel([](app::AppModel& m) {
+                                                              m.activeTab = app::AppTab::history;
+                                                          })),
+                             design::SednikButton::titled("Open Codex Usage Page", small,
+                                                          onModel([](app::AppModel& m) { m.openCodexUsage(); })),
+                             design::SednikButton::titled("Open Claude Usage Page", small,
+                                                          onModel([](app::AppModel& m) { m.openClaudeUsage(); })),
+                         }),
+                 })}),
+        });
+}
+
+ui::View sectionBody(app::SettingsSection section, SettingsStore& settings, const std::shared_ptr<app::AppModel>& model,
+                     const InstallationInfo& installation, const design::TarnwickPalette& palette)
+{
+    switch (section) {
+    case app::SettingsSection::providers:
+        return ui::component(ProvidersCard{});
+    case app::SettingsSection::companion:
+        return ui::component(CompanionCard{});
+    case app::SettingsSection::menubar:
+        return sectionCard({.title = "Menu bar style",
+                            .content = menubarSection(settings, model ? model->clock().now() : platform::Date())});
+    case app::SettingsSection::appearance:
+        return sectionCard({.title = "Appearance", .content = appearanceSection(settings)});
+    case app::SettingsSection::general:
+        return generalSection(settings, model, installation, palette);
+    }
+    return {};
+}
+
+} // namespace
+
+InstallationInfo InstallationInfoKey::defaultValue()
+{
+    return {false, app::InstallationPolicy::productionExecutablePath().string()};
+}
+
+std::string SettingsPane::alertsFootnote(const InstallationInfo& installation)
+{
+    if (installation.isProductionCopy)
+        return "Alerts are silent \u2014 no sounds, ever. They follow your desktop's notification settings.";
+    return "Alerts need the installed app at " + installation.productionExecutable + ".";
+}
 
 ui::View SettingsPane::body(ui::Context& context) const
 {
     const auto& model = context.get<app::AppModelKey>();
+    const auto palette = design::TarnwickPalette::resolve(context.get<ui::ColorSchemeKey>());
     const auto section = model ? model->settingsSection.get() : app::SettingsSection::providers;
-    switch (section) {
-    case app::SettingsSection::providers:
-        return paneFrame({paneHeader(std::string(app::title(section))), ui::component(ProvidersCard{})});
-    case app::SettingsSection::companion:
-        return paneFrame({paneHeader(std::string(app::title(section))), ui::component(CompanionCard{})});
-    default:
-        return placeholderPane("Settings", std::string(app::title(section)));
-    }
+    auto& settings = SettingsStore::shared();
+
+    const auto content =
+        ui::vstack({.alignment = ui::HorizontalAlignment::leading, .spacing = 14},
+                   {
+                       paneHeader(std::string(app::title(section))),
+                       sectionBody(section, settings, model, context.get<InstallationInfoKey>(), palette)
+                           .id(ui::IdKey(app::rawValue(section)))
+                           .transition(ui::Transition::asymmetric(
+                               ui::Transition::opacity().combined(ui::Transition::move(ui::Transition::Edge::trailing)),
+                               ui::Transition::opacity())),
+                   })
+            .animation(ui::Animation::spring(0.32, 0.85), section);
+    return paneFrame({content});
 }
 
 } // namespace tarnwick::dashboard

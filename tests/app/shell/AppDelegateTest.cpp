@@ -5,6 +5,7 @@
 #include "app/shell/DashboardWindow.h"
 #include "app/shell/QuickPanelPreviewWindow.h"
 #include "app/shell/QuickPanelWindow.h"
+#include "dashboard/settings/SettingsPane.h"
 #include "fakes/FakeActivationListener.h"
 #include "fakes/FakeDesktopAppearance.h"
 #include "fakes/FakeLoginItem.h"
@@ -342,6 +343,25 @@ TEST_F(DelegateFixture, appearanceFollowsTheSettingOrTheDesktop)
     EXPECT_EQ(background(), DashboardWindow::backgroundColor(design::ColorScheme::light));
     EXPECT_EQ(DashboardWindow::backgroundColor(design::ColorScheme::dark), QColor::fromRgbF(0.051f, 0.051f, 0.055f));
     EXPECT_EQ(DashboardWindow::backgroundColor(design::ColorScheme::light), QColor::fromRgbF(0.969f, 0.969f, 0.973f));
+}
+
+TEST_F(DelegateFixture, theWindowsRedrawWhenASettingIsAboutToChange)
+{
+    make(true);
+    delegate->launch();
+    delegate->openDashboard();
+    drain();
+    auto& panel = delegate->quickPanel()->host().hosting();
+    auto& content = delegate->dashboardWindow()->content().hosting();
+    panel.flush();
+    content.flush();
+    ASSERT_FALSE(panel.scene().needsUpdate());
+    ASSERT_FALSE(content.scene().needsUpdate());
+    // The panel folds quiet providers and the settings pane shows every switch from the settings.
+    settings.setHideQuietProviders(false);
+    EXPECT_TRUE(panel.scene().needsUpdate());
+    EXPECT_TRUE(content.scene().needsUpdate());
+    EXPECT_TRUE(content.scene().environment().get<dashboard::InstallationInfoKey>().isProductionCopy);
 }
 
 TEST_F(DelegateFixture, thePreviewWindowIsTitledAndClampsItsHeight)

@@ -1,0 +1,36 @@
+#pragma once
+
+// One selectable card of the settings pane's menu-bar section: a live preview of the tray meter in
+// its style, drawn from a fixed sample of two providers, with the style's name and a one-line
+// description under it. The selected style's card is highlighted in violet.
+#include "app/MenuBarStyle.h"
+#include "design/Color.h"
+#include "limits/LimitsState.h"
+#include "platform/clock/Date.h"
+#include "ui/Context.h"
+#include "ui/View.h"
+
+#include <QImage>
+#include <functional>
+
+namespace tarnwick::dashboard {
+
+struct MenuBarStyleCard
+{
+    app::MenuBarStyle style = app::MenuBarStyle::stack;
+    bool selected = false;
+    bool colorizeOnlyWhenLow = true; // the setting the previews follow
+    platform::Date now;              // times the sample on first use and the runway text
+    std::function<void()> choose;
+
+    // Codex nearly out (3 % left, resets in 6 days) and Claude comfortably in range (58 % left,
+    // resets in 2 days), dated by the first `now` asked for and never rebuilt.
+    static const limits::LimitsState& sampleState(platform::Date now);
+    // The tray meter in `style` for the sample, at `scale` pixels per point, drawn in `label`.
+    static QImage preview(app::MenuBarStyle style, bool colorizeOnlyWhenLow, platform::Date now,
+                          const design::Color& label, double scale);
+
+    ui::View body(ui::Context& context) const;
+};
+
+} // namespace tarnwick::dashboard

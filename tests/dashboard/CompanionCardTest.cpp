@@ -1,0 +1,172 @@
+#include "dashboard/settings/CompanionCard.h"
+
+#include "SettingsScene.h"
+#include "companion/CompanionPublisher.h"
+#include "companion/CompanionResponse.h"
+#include "fakes/FakeClock.h"
+#include "fakes/FakeServiceAdvertiser.h"
+#include "platform/files/FileDescriptor.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+namespace tarnwick::dashboard {
+namespace {
+
+using companion::CompanionPublisher;
+
+// One request to the loopback port and everything the server sends back before it closes; every
+// wait is bounded.
+std::string request(std::uint16_t port, std::string_view bytes)
+{
+    platform::FileDescriptor fd(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    const timeval patience{30, 0};
+    ::setsockopt(fd.get(), SOL_SOCKET, SO_RCVTIMEO, &patience, sizeof patience);
+    ::setsockopt(fd.get(), SOL_SOCKET, SO_SNDTIMEO, &patience, sizeof patience);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(port);
+    if (::connect(fd.get(), reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
+        return "<no connection>";
+    if (::send(fd.get(), bytes.data(), bytes.size(), MSG_NOSIGNAL) != ssize_t(bytes.size()))
+        return "<not sent>";
+    std::string reply;
+    char buffer[4096];
+    for (ssize_t got; (got = ::recv(fd.get(), buffer, sizeof buffer, 0)) > 0;)
+        reply.append(buffer, std::size_t(got));
+    return reply;
+}
+
+class CompanionCardTest : public SettingsScene
+{
+protected:
+    CompanionCardTest()
+    {
+        announcements = 0;
+        model = fixture->makeModel();
+        announced = model->companionSyncSettingChanged.connect([this] {
+            ++announcements;
+            if (publisher)
+                publisher->applyEnabledState();
+        });
+    }
+    ~CompanionCardTest() override
+    {
+        announced = {};
+        publisher.reset();
+    }
+
+    // A publisher answering on loopback, as the production copy's shell runs it.
+    void startPublisher()
+    {
+        CompanionPublisher::Options options;
+        options.endpoint = {0, true};
+        options.log = [](std::string_view) {};
+        options.hostName = [this] { return hostName; };
+        publisher = std::make_unique<CompanionPublisher>(
+            []() -> std::optional<companion::CompanionSnapshot> { return std::nullopt; }, fixture->main, *defaults,
+            pairingCode, advertiser, publisherClock, options);
+        publisher->applyEnabledState();
+    }
+
+    int announcements = 0;
+    platform::Connection announced;
+    testing::FakeServiceAdvertiser advertiser;
+    testing::FakeClock publisherClock;
+    std::unique_ptr<CompanionPublisher> publisher;
+};
+
+TEST_F(CompanionCardTest, showsItsRowsByTheSwitchAndThePort)
+{
+    const struct
+    {
+        std::optional<bool> enabled; // absent: never set
+        std::optional<std::int64_t> port;
+        std::optional<std::string> host;
+        bool codeRow;
+        const char* line; // nullptr: none
+    } cases[] = {
+        {false, 52'000, "Ana's Laptop", false, nullptr},
+        {std::nullopt, std::nullopt, "Ana's Laptop", true, nullptr},
+        {true, 0, "Ana's Laptop", true, nullptr},
+        {true, 52'000, "Ana's Laptop", true, "Advertising as \u201CAna's Laptop\u201D \u00B7 port 52000"},
+        {std::nullopt, 1, std::nullopt, true, "Advertising as \u201CComputer\u201D \u00B7 port 1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.port.value_or(-1)) + " " + c.host.value_or("none"));
+        defaults->values.clear();
+        if (c.enabled)
+            (void)defaults->set(CompanionPublisher::enabledKey, *c.enabled);
+        if (c.port)
+            (void)defaults->set(CompanionPublisher::portKey, *c.port);
+        hostName = c.host;
+        showSection(app::SettingsSection::companion);
+        if (c.codeRow)
+            waitForCode();
+        EXPECT_TRUE(drawn("iPhone & Watch") || drawn("IPHONE & WATCH"));
+        EXPECT_TRUE(drawn("Companion sync on this network"));
+        EXPECT_EQ(drawn("Pairing code").has_value(), c.codeRow);
+        EXPECT_EQ(drawn("New code").has_value(), c.codeRow);
+        bool anyLine = false;
+        for (const auto& text : scene.displayList().texts())
+            anyLine = anyLine || text.text.starts_with("Advertising as");
+        if (c.line)
+            EXPECT_TRUE(drawn(c.line));
+        else
+            EXPECT_FALSE(anyLine);
+        // Leaves the scene so the next case's card is made afresh.
+        scene.setContent({});
+        settle();
+    }
+    EXPECT_EQ(announcements, 0) << "showing the card changes nothing";
+}
+
+TEST_F(CompanionCardTest, theSwitchStoresTheSettingAndTellsThePublisher)
+{
+    startPublisher();
+    showSection(app::SettingsSection::companion);
+    waitForCode();
+    const auto listening = defaults->integer(CompanionPublisher::portKey);
+    ASSERT_TRUE(listening);
+    EXPECT_TRUE(drawn(CompanionCard::advertisingLine(hostName, *listening)));
+
+    clickSwitch("Companion sync on this network");
+    EXPECT_EQ(defaults->boolean(CompanionPublisher::enabledKey), false);
+    EXPECT_EQ(announcements, 1);
+    EXPECT_FALSE(defaults->integer(CompanionPublisher::portKey)) << "the publisher stopped";
+    EXPECT_FALSE(drawn("Pairing code"));
+
+    clickSwitch("Companion sync on this network");
+    EXPECT_EQ(defaults->boolean(CompanionPublisher::enabledKey), true);
+    EXPECT_EQ(announcements, 2);
+    const auto relistening = defaults->integer(CompanionPublisher::portKey);
+    ASSERT_TRUE(relistening);
+    EXPECT_TRUE(drawn(CompanionCard::advertisingLine(hostName, *relistening))) << "the new listener's port";
+}
+
+TEST_F(CompanionCardTest, aNewCodeShowsAtOnceAndThePreviousCodeIsRefused)
+{
+    startPublisher();
+    const auto port = std::uint16_t(*defaults->integer(CompanionPublisher::portKey));
+    showSection(app::SettingsSection::companion);
+    waitForCode();
+    const std::string old = pairingCode.current();
+    EXPECT_EQ(old, "004711") << "six digits, leading zeros kept";
+
+    clickText("New code");
+    waitForCode();
+    const std::string renewed = pairingCode.current();
+    EXPECT_NE(renewed, old);
+    EXPECT_FALSE(drawn(old));
+    EXPECT_EQ(announcements, 1);
+    EXPECT_TRUE(publisher) << "a running listener keeps running";
+    EXPECT_EQ(defaults->integer(CompanionPublisher::portKey), port);
+
+    const std::string reply = request(port, "GET /snapshot?token=" + old + " HTTP/1.1\r\nHost: x\r\n\r\n");
+    EXPECT_TRUE(reply.starts_with("HTTP/1.1 403")) << reply;
+}
+
+} // namespace
+} // namespace tarnwick::dashboard

@@ -1,0 +1,242 @@
+#include "dashboard/settings/SettingsPane.h"
+
+#include "SettingsScene.h"
+#include "app/SettingsStore.h"
+#include "dashboard/settings/MenuBarStyleCard.h"
+#include "design/TarnwickPalette.h"
+#include "menubar/StatusMeterRenderer.h"
+
+namespace tarnwick::dashboard {
+namespace {
+
+using app::SettingsSection;
+namespace Keys = app::SettingsKeys;
+
+class SettingsPaneTest : public SettingsScene
+{
+protected:
+    std::optional<bool> stored(const char* key) const { return defaults->boolean(key); }
+};
+
+TEST_F(SettingsPaneTest, everySwitchWritesItsOwnSetting)
+{
+    const struct
+    {
+        SettingsSection section;
+        const char* title;
+        const char* key;
+    } rows[] = {
+        {SettingsSection::menubar, "Only colorize when something's low", Keys::colorizeOnlyWhenLow},
+        {SettingsSection::menubar, "Show runway text beside the icon", Keys::showRunwayText},
+        {SettingsSection::appearance, "Collapse quiet providers in the panel", Keys::hideQuietProviders},
+        {SettingsSection::general, "Show Tarnwick in the taskbar", Keys::showInDock},
+        {SettingsSection::general, "Start at login", Keys::launchAtLogin},
+        {SettingsSection::general, "Running low", Keys::notifyThresholds},
+        {SettingsSection::general, "Fresh tank", Keys::notifyResets},
+        {SettingsSection::general, "Deals & cap changes", Keys::notifyDeals},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.title);
+        showSection(row.section);
+        defaults->values.clear();
+        clickSwitch(row.title);
+        const auto first = stored(row.key);
+        ASSERT_TRUE(first.has_value());
+        EXPECT_EQ(defaults->values.size(), 1u) << "one key per switch";
+        // The pane shows the stored value, so the next click writes the opposite.
+        clickSwitch(row.title);
+        EXPECT_EQ(stored(row.key), !*first);
+    }
+}
+
+TEST_F(SettingsPaneTest, aSettingChangedElsewhereShowsOnTheNextDraw)
+{
+    showSection(SettingsSection::general);
+    auto& settings = app::SettingsStore::shared();
+    const bool before = settings.notifyDeals();
+    settings.setNotifyDeals(!before);
+    settle();
+    advance(2);
+    clickSwitch("Deals & cap changes");
+    EXPECT_EQ(settings.notifyDeals(), before);
+}
+
+TEST_F(SettingsPaneTest, theAlertsFootnoteFollowsTheInstalledCopy)
+{
+    const struct
+    {
+        InstallationInfo installation;
+        const char* footnote;
+    } cases[] = {
+        {{true, "/usr/local/bin/tarnwick"},
+         "Alerts are silent \u2014 no sounds, ever. They follow your desktop's notification settings."},
+        {{false, "/usr/local/bin/tarnwick"}, "Alerts need the installed app at /usr/local/bin/tarnwick."},
+        {{false, "/home/ana/.local/bin/tarnwick"}, "Alerts need the installed app at /home/ana/.local/bin/tarnwick."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.footnote);
+        showSection(SettingsSection::general, design::ColorScheme::light, c.installation);
+        const auto text = drawn(c.footnote);
+        ASSERT_TRUE(text);
+        EXPECT_EQ(text->font.size, 10);
+        EXPECT_EQ(text->paint, ui::Paint(design::TarnwickPalette::light().tertiary));
+    }
+}
+
+TEST_F(SettingsPaneTest, howTheMathWorksLeavesTheSettingsForTheHistory)
+{
+    model = fixture->makeModel();
+    model->activeTab = app::AppTab::models;
+    model->activeTab = app::AppTab::settings;
+    model->settingsSection = SettingsSection::general;
+    show(ui::component(DashboardView{})
+             .environment<CompanionSettingsKey>(companion)
+             .environment<InstallationInfoKey>(InstallationInfo{}),
+         {1100, 900});
+    clickText("How the math works");
+    EXPECT_EQ(model->activeTab.get(), app::AppTab::history);
+    EXPECT_FALSE(drawn("How the math works")) << "the settings pane is hidden";
+    // A later visit to the settings and back returns to the history, not to the models.
+    model->activeTab = app::AppTab::settings;
+    model->exitSettings();
+    EXPECT_EQ(model->activeTab.get(), app::AppTab::history);
+}
+
+TEST_F(SettingsPaneTest, theThemeSelectorWritesEveryPressEvenOfTheSelectedSegment)
+{
+    auto& settings = app::SettingsStore::shared();
+    settings.setAppearance(app::AppearanceSetting::light);
+    showSection(SettingsSection::appearance);
+    std::vector<app::AppearanceSetting> written;
+    const auto watch = settings.appearanceWillChange().connect([&](app::AppearanceSetting v) { written.push_back(v); });
+
+    clickText("Light");
+    clickText("Dark");
+    clickText("Dark");
+    EXPECT_EQ(written,
+              (std::vector{app::AppearanceSetting::light, app::AppearanceSetting::dark, app::AppearanceSetting::dark}));
+    EXPECT_EQ(*defaults->string(Keys::appearance), "dark");
+
+    // Only the selected segment has the white pill, and it has no outline.
+    const auto dark = drawn("Dark");
+    ASSERT_TRUE(dark);
+    int pills = 0;
+    for (const auto& [fill, item] : scene.displayList().drawnOf<ui::FillOp>())
+        if (fill->paint == ui::Paint(design::Color::white()) && item.bounds.height() >= 26 &&
+            item.bounds.height() < 30 && std::abs(item.bounds.center().y() - dark->frame.center().y()) < 2) {
+            ++pills;
+            EXPECT_TRUE(item.bounds.contains(dark->frame.center()));
+            EXPECT_NEAR(item.bounds.width(), dark->frame.width() + 24, 1) << "12 points each side";
+        }
+    EXPECT_EQ(pills, 1);
+    for (const auto& [stroke, item] : scene.displayList().drawnOf<ui::StrokeOp>())
+        EXPECT_FALSE(item.bounds.contains(dark->frame.center()) && item.bounds.height() < 30) << "no outline";
+}
+
+// The pixel at the bottom of the stack meter's bar i (from 0), where every fill is drawn.
+QColor barPixel(const QImage& image, int bar)
+{
+    const double x = 2 + 6.5 * bar + 1.75;
+    const double y = 18 - 1.5 - 1;
+    return image.pixelColor(int(x * 2), int(y * 2));
+}
+
+TEST_F(SettingsPaneTest, theStackPreviewColoursCodexCriticalAndClaudeByTheColorizeSwitch)
+{
+    const auto now = model ? model->clock().now() : fixture->makeModel()->clock().now();
+    const design::Color label{0.2, 0.4, 0.6, 1};
+    const QColor critical = QColor::fromRgbF(float(menubar::StatusMeterRenderer::critical.red),
+                                             float(menubar::StatusMeterRenderer::critical.green),
+                                             float(menubar::StatusMeterRenderer::critical.blue));
+    const struct
+    {
+        bool colorize;
+        QColor claude;
+        int claudeAlpha;
+    } cases[] = {
+        // The label colour at 0.85 over the track's 0.18 of it.
+        {true, QColor::fromRgbF(0.2f, 0.4f, 0.6f), 224},
+        {false, QColor(0xFF, 0x7A, 0x50), 255}, // Claude's own colour
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.colorize);
+        const QImage image = MenuBarStyleCard::preview(app::MenuBarStyle::stack, c.colorize, now, label, 2);
+        ASSERT_EQ(image.size(), QSize(28, 36)) << "two bars, 14 × 18 points at 2×";
+        const QColor codex = barPixel(image, 0);
+        const QColor claude = barPixel(image, 1);
+        EXPECT_NEAR(codex.red(), critical.red(), 2);
+        EXPECT_NEAR(codex.green(), critical.green(), 2);
+        EXPECT_NEAR(codex.blue(), critical.blue(), 2);
+        EXPECT_NEAR(claude.red(), c.claude.red(), 2);
+        EXPECT_NEAR(claude.green(), c.claude.green(), 2);
+        EXPECT_NEAR(claude.blue(), c.claude.blue(), 2);
+        EXPECT_NEAR(claude.alpha(), c.claudeAlpha, 2);
+    }
+    // The sample is built once: later calls keep its first dates.
+    const auto& first = MenuBarStyleCard::sampleState(now);
+    EXPECT_EQ(&MenuBarStyleCard::sampleState(now.adding(3600)), &first);
+    EXPECT_EQ(first.providers.at(0).windows.at(0).resetsAt, first.providers.at(0).updatedAt.adding(518'400));
+}
+
+TEST_F(SettingsPaneTest, choosingAStyleCardWritesItEveryTimeAndMovesTheHighlight)
+{
+    showSection(SettingsSection::menubar);
+    auto& settings = app::SettingsStore::shared();
+    int writes = 0;
+    const auto watch = settings.menuBarStyleWillChange().connect([&](app::MenuBarStyle) { ++writes; });
+    const auto violet = design::TarnwickPalette::light().valueViolet.opacity(0.65);
+    const auto highlighted = [&](const std::string& name) {
+        const auto text = drawn(name);
+        for (const auto& [stroke, item] : scene.displayList().drawnOf<ui::StrokeOp>())
+            if (text && item.bounds.contains(text->frame.center()) && stroke->paint == ui::Paint(violet))
+                return stroke->style.lineWidth == 1.5;
+        return false;
+    };
+    EXPECT_TRUE(highlighted("Signal Stack"));
+
+    clickText("Binding Ring");
+    EXPECT_EQ(settings.menuBarStyle(), app::MenuBarStyle::ring);
+    EXPECT_EQ(*defaults->string(Keys::menuBarStyle), "ring");
+    EXPECT_TRUE(highlighted("Binding Ring"));
+    EXPECT_FALSE(highlighted("Signal Stack"));
+    clickText("Binding Ring");
+    EXPECT_EQ(writes, 2) << "the selected card writes again";
+}
+
+TEST_F(SettingsPaneTest, anotherSectionComesInFromTheTrailingEdgeWhileTheOldOneFades)
+{
+    showSection(SettingsSection::menubar);
+    const auto resting = drawn("MENU BAR STYLE");
+    ASSERT_TRUE(resting);
+    model->settingsSection = SettingsSection::general;
+    settle();
+    advance(0.05);
+    const auto entering = drawn("APP");
+    const auto leaving = drawn("MENU BAR STYLE");
+    ASSERT_TRUE(entering);
+    ASSERT_TRUE(leaving) << "the old card fades out";
+    EXPECT_LT(leaving->opacity, 1);
+    EXPECT_GT(entering->frame.left(), resting->frame.left() + 10) << "still on its way in";
+    EXPECT_TRUE(drawn("General"));
+    advance(2);
+    EXPECT_FALSE(drawn("MENU BAR STYLE"));
+    EXPECT_NEAR(drawn("APP")->frame.left(), resting->frame.left(), 0.5);
+}
+
+TEST_F(SettingsPaneTest, rendersEverySectionInBothSchemes)
+{
+    model = fixture->makeModel();
+    for (const auto section : app::allSettingsSections)
+        for (const auto scheme : {design::ColorScheme::dark, design::ColorScheme::light}) {
+            const std::string name = "app-settings-" + std::string(app::rawValue(section)) +
+                                     (scheme == design::ColorScheme::dark ? "-dark" : "-light");
+            SCOPED_TRACE(name);
+            writeArtifact(name, section, scheme);
+        }
+    // The smallest window the dashboard allows.
+    writeArtifact("app-settings-menubar-narrow-light", SettingsSection::menubar, design::ColorScheme::light, {980, 640});
+    writeArtifact("app-settings-general-narrow-dark", SettingsSection::general, design::ColorScheme::dark, {980, 640});
+}
+
+} // namespace
+} // namespace tarnwick::dashboard

@@ -69,6 +69,8 @@ public:
     platform::Published<AppTab> activeTab{AppTab::overview}; // remembers tabs other than settings
     platform::Published<SettingsSection> settingsSection{SettingsSection::providers};
 
+    // The desktop the model opens addresses and files with.
+    platform::Desktop& desktop() const { return *m_services.desktop; }
     // The clock the model reads the current time from.
     const platform::Clock& clock() const { return m_clock; }
     // The last tab other than settings that activeTab held.

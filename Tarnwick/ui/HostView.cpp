@@ -89,6 +89,8 @@ void HostView::flush()
         }
     }
     syncInputs();
+    // A rebuild may put another view under a resting pointer.
+    applyCursor();
     update();
     scheduleFrames();
 }
@@ -248,6 +250,18 @@ void HostView::paintEvent(QPaintEvent*)
     paintDisplayList(painter, m_scene.displayList(), m_cache);
 }
 
+void HostView::applyCursor()
+{
+    const auto shape = m_scene.cursor();
+    if (shape == m_cursor)
+        return;
+    m_cursor = shape;
+    if (shape)
+        setCursor(*shape);
+    else
+        unsetCursor();
+}
+
 void HostView::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
@@ -258,6 +272,7 @@ void HostView::resizeEvent(QResizeEvent* event)
 void HostView::mouseMoveEvent(QMouseEvent* event)
 {
     m_scene.pointerMoved(event->position());
+    applyCursor();
 }
 
 void HostView::mousePressEvent(QMouseEvent* event)
@@ -282,6 +297,7 @@ void HostView::leaveEvent(QEvent* event)
 {
     QWidget::leaveEvent(event);
     m_scene.pointerExited();
+    applyCursor();
 }
 
 void HostView::wheelEvent(QWheelEvent* event)

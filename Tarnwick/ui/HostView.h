@@ -13,6 +13,7 @@
 
 #include <QTimer>
 #include <QWidget>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -78,6 +79,8 @@ private:
     };
 
     void scheduleFrames();
+    // Shows the cursor of the view under the pointer (View::cursor), the arrow elsewhere.
+    void applyCursor();
     void frame();
     // Lays a QLineEdit or QPlainTextEdit over each text input of the scene, made and removed as
     // inputs come and go, and keeps text, focus and style in step with the bindings.
@@ -95,6 +98,7 @@ private:
     std::vector<platform::Connection> m_connections;
     std::unordered_map<Identity, Input> m_inputs;
     bool m_syncingInputs = false;
+    std::optional<Qt::CursorShape> m_cursor;
 };
 
 } // namespace tarnwick::ui

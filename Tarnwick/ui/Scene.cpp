@@ -358,6 +358,16 @@ std::optional<std::string> Scene::tooltipAt(const QPointF& point)
     return std::nullopt;
 }
 
+std::optional<Qt::CursorShape> Scene::cursor() const
+{
+    if (!m_impl->pointer)
+        return std::nullopt;
+    for (Node* node : m_impl->hitPath(*m_impl->pointer))
+        if (auto* i = node->asInteraction(); i && i->handlers.cursor)
+            return i->handlers.cursor;
+    return std::nullopt;
+}
+
 std::vector<TextInputSlot> Scene::textInputs() const
 {
     std::vector<TextInputSlot> slots;

@@ -79,6 +79,9 @@ public:
     // Scrolls the scroll view under the point by the delta in points; false when nothing moved.
     bool scroll(const QPointF& point, const QPointF& delta);
     std::optional<std::string> tooltipAt(const QPointF& point);
+    // The cursor shape of the innermost view under the pointer that sets one; none when no such
+    // view is there or the pointer is outside.
+    std::optional<Qt::CursorShape> cursor() const;
     // A key press: a matching keyboard shortcut runs; else Page Up and Page Down scroll the scroll
     // view under the pointer (or the first one) by most of its height. False when nothing took it.
     bool keyPressed(int key, Qt::KeyboardModifiers modifiers);

@@ -26,6 +26,7 @@
 #include "ui/UnitPoint.h"
 
 #include <QPointF>
+#include <Qt>
 #include <concepts>
 #include <functional>
 #include <memory>
@@ -178,6 +179,9 @@ public:
     View allowsHitTesting(bool enabled) const;
     // A tooltip shown while the pointer rests on the view.
     View help(std::string text) const;
+    // The pointer's shape while it is over this view (the innermost view that sets one wins);
+    // the host shows the arrow elsewhere.
+    View cursor(Qt::CursorShape shape) const;
     // Runs the action when the key is pressed while this view is shown and enabled; the first such
     // view in tree order takes the key.
     View keyboardShortcut(KeyboardShortcut shortcut, std::function<void()> action) const;

@@ -325,6 +325,13 @@ View View::help(std::string text) const
     return interaction(*this, std::move(h));
 }
 
+View View::cursor(Qt::CursorShape shape) const
+{
+    InteractionNode::Handlers h;
+    h.cursor = shape;
+    return interaction(*this, std::move(h));
+}
+
 View View::keyboardShortcut(KeyboardShortcut shortcut, std::function<void()> action) const
 {
     InteractionNode::Handlers h;

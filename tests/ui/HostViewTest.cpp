@@ -76,6 +76,38 @@ TEST_F(HostViews, hoverLocationsAreInTheViewsOwnCoordinates)
     EXPECT_EQ(seen.size(), 5u);
 }
 
+TEST_F(HostViews, theCursorFollowsTheViewUnderThePointer)
+{
+    platform::Published<bool> shown(true);
+    HostView host(component([&](Context&) {
+                      return hstack({.spacing = 0},
+                                    {when(shown.get(), color(Color::black())
+                                                           .frame({.width = 40, .height = 40})
+                                                           .cursor(Qt::PointingHandCursor)),
+                                     color(Color::white()).frame({.width = 40, .height = 40})});
+                  }).frame({.maxWidth = infinity, .maxHeight = infinity, .alignment = Alignment::topLeading}));
+    host.observe(shown);
+    host.resize(100, 100);
+    host.show();
+    host.flush();
+    EXPECT_EQ(host.cursor().shape(), Qt::ArrowCursor);
+    send(host, QEvent::MouseMove, {10, 10});
+    EXPECT_EQ(host.cursor().shape(), Qt::PointingHandCursor);
+    send(host, QEvent::MouseMove, {60, 10});
+    EXPECT_EQ(host.cursor().shape(), Qt::ArrowCursor);
+    // A view removed under a resting pointer leaves no pointing hand behind.
+    send(host, QEvent::MouseMove, {10, 10});
+    shown.set(false);
+    host.flush();
+    EXPECT_EQ(host.cursor().shape(), Qt::ArrowCursor);
+    shown.set(true);
+    host.flush();
+    EXPECT_EQ(host.cursor().shape(), Qt::PointingHandCursor);
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(&host, &leave);
+    EXPECT_EQ(host.cursor().shape(), Qt::ArrowCursor);
+}
+
 TEST_F(HostViews, observedChangesRebuildOncePerTurn)
 {
     platform::Published<int> model(0);

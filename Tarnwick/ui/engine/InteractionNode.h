@@ -28,6 +28,7 @@ public:
         std::optional<Shape> contentShape;
         bool hitTesting = true;
         std::optional<std::string> help;
+        std::optional<Qt::CursorShape> cursor;
         std::optional<KeyboardShortcut> shortcut;
         std::function<void()> shortcutAction;
         std::function<void()> onAppear;

@@ -1,0 +1,269 @@
+#include "dashboard/settings/ProviderTile.h"
+
+#include "analytics/TarnwickFormat.h"
+#include "app/AppModel.h"
+#include "app/AppModelKey.h"
+#include "dashboard/settings/ProviderBranding.h"
+#include "dashboard/settings/ProviderMark.h"
+#include "dashboard/settings/ProviderTileTooltip.h"
+#include "design/kit/SednikBareButtonStyle.h"
+#include "design/kit/SednikButtonStyle.h"
+#include "design/kit/SednikOverlay.h"
+#include "limits/WholePercent.h"
+#include "ui/Transaction.h"
+#include "ui/Views.h"
+
+#include <QString>
+#include <cstdint>
+#include <limits>
+
+namespace tarnwick::dashboard {
+namespace {
+
+using limits::ProviderConnectivity;
+
+constexpr double cornerRadius = 11;
+constexpr double hoverScale = 1.025;
+// The tooltip's top edge sits this far above the tile's.
+constexpr double tooltipLift = 14 + 30;
+
+ui::View statusDot(const design::TarnwickPalette& palette, ProviderConnectivity connectivity, bool hasKey)
+{
+    const auto dot = [](const design::Color& color) {
+        return ui::Shape::circle().fill(color).frame({.width = 7, .height = 7});
+    };
+    switch (connectivity) {
+    case ProviderConnectivity::live:
+        return dot(palette.good);
+    case ProviderConnectivity::localActivity:
+        return dot(palette.codex);
+    case ProviderConnectivity::connectable:
+        return dot(hasKey ? palette.good : palette.tertiary);
+    case ProviderConnectivity::cataloged:
+        break;
+    }
+    return ui::Shape::circle().strokeBorder(palette.tertiary, 1).frame({.width = 7, .height = 7});
+}
+
+std::string lower(const std::string& text)
+{
+    return QString::fromStdString(text).toLower().toStdString();
+}
+
+std::optional<std::string> liveLine(const limits::ProviderDescriptor& descriptor, const limits::LimitsState& limits)
+{
+    for (const auto& snapshot : limits.all()) {
+        if (!(snapshot.provider == descriptor.identity))
+            continue;
+        const auto remaining = snapshot.remainingPercent();
+        if (!remaining)
+            return std::nullopt;
+        const auto binding = snapshot.bindingWindow();
+        const bool session = binding && lower(binding->title).find("session") != std::string::npos;
+        return limits::wholePercentText(*remaining) + "% left " + (session ? "this session" : "this week") + " · " +
+               snapshot.plan;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> measuredLine(const limits::ProviderDescriptor& descriptor,
+                                        const analytics::AnalyticsReport* report)
+{
+    const auto kind = descriptor.identity.analyticsKind;
+    if (!kind || !report)
+        return std::nullopt;
+    bool any = false;
+    std::uint64_t tokens = 0;
+    double dollars = 0;
+    for (const auto& record : report->records) {
+        if (record.provider != *kind)
+            continue;
+        any = true;
+        // Saturates like the report's own totals rather than wrapping.
+        tokens = record.tokens > std::numeric_limits<std::uint64_t>::max() - tokens
+                     ? std::numeric_limits<std::uint64_t>::max()
+                     : tokens + record.tokens;
+        dollars += record.apiEquivalent();
+    }
+    if (!any)
+        return std::nullopt;
+    return analytics::TarnwickFormat::tokens(tokens) + " tokens · " + analytics::TarnwickFormat::money(dollars) +
+           " measured here";
+}
+
+std::string fallbackLine(ProviderConnectivity connectivity, bool hasKey)
+{
+    switch (connectivity) {
+    case ProviderConnectivity::cataloged:
+        return "Adapter coming · no local data yet";
+    case ProviderConnectivity::connectable:
+        return hasKey ? "Connected · waiting for first reading" : "Connect with an API key";
+    case ProviderConnectivity::live:
+    case ProviderConnectivity::localActivity:
+        break;
+    }
+    return "No local data yet";
+}
+
+} // namespace
+
+std::vector<std::string> ProviderTile::metricsLines(const limits::ProviderDescriptor& descriptor,
+                                                    const ProviderFacts& facts)
+{
+    std::vector<std::string> lines;
+    if (auto line = liveLine(descriptor, facts.limits))
+        lines.push_back(std::move(*line));
+    if (auto line = measuredLine(descriptor, facts.report))
+        lines.push_back(std::move(*line));
+    if (descriptor.id() == "cursor" && facts.cursorActivity) {
+        if (const auto share = facts.cursorActivity->aiSharePercent())
+            lines.push_back("AI wrote " + std::to_string(*share) + "% of committed lines");
+    }
+    if (lines.empty())
+        lines.push_back(fallbackLine(descriptor.connectivity, facts.hasKey));
+    return lines;
+}
+
+ui::View ProviderTile::actionRow(const design::TarnwickPalette& palette) const
+{
+    switch (descriptor.connectivity) {
+    case ProviderConnectivity::live:
+        return ui::text("Live").font({.size = 10, .weight = design::FontWeight::semibold}).foreground(palette.good);
+    case ProviderConnectivity::localActivity:
+        return ui::text("Read from local files").font({.size = 10}).foreground(palette.secondary);
+    case ProviderConnectivity::connectable:
+        if (hasKey)
+            return ui::hstack({.alignment = ui::VerticalAlignment::center, .spacing = 8},
+                              {
+                                  ui::text("Connected")
+                                      .font({.size = 10, .weight = design::FontWeight::semibold})
+                                      .foreground(palette.good),
+                                  ui::button(onDisconnect, ui::text("Remove"))
+                                      .font({.size = 10})
+                                      .foreground(palette.tertiary)
+                                      .buttonStyle(design::SednikBareButtonStyle::sednikBare()),
+                              });
+        return ui::button(onBeginConnect, ui::text("Connect"))
+            .buttonStyle(design::SednikButtonStyle::sednik(
+                {.variant = design::SednikButtonVariant::outline, .size = design::SednikButtonSize::small}));
+    case ProviderConnectivity::cataloged:
+        break;
+    }
+    return ui::text("Adapter coming").font({.size = 10}).foreground(palette.tertiary);
+}
+
+ui::View ProviderTile::body(ui::Context& context) const
+{
+    const auto palette = design::TarnwickPalette::resolve(context.get<ui::ColorSchemeKey>());
+    const auto& model = context.get<app::AppModelKey>();
+    const auto hovering = context.state(false);
+    const bool hovered = hovering.get();
+    const design::Color accent = design::Color::fromHex(descriptor.identity.colorHex).value_or(palette.text);
+
+    const ui::View header =
+        ui::hstack({.alignment = ui::VerticalAlignment::center, .spacing = 8},
+                   {
+                       providerMark(descriptor, 22),
+                       ui::vstack({.alignment = ui::HorizontalAlignment::leading, .spacing = 1},
+                                  {
+                                      ui::text(descriptor.name())
+                                          .font({.size = 12.5, .weight = design::FontWeight::semibold})
+                                          .lineLimit(1),
+                                      ui::text(std::string(limits::label(descriptor.auth)))
+                                          .font({.size = 9.5})
+                                          .foreground(palette.tertiary)
+                                          .lineLimit(1),
+                                  })
+                           .layoutPriority(1),
+                       ui::spacer(),
+                       ui::branch(hovered,
+                                  ui::symbol("arrow.up.right")
+                                      .font({.size = 9, .weight = design::FontWeight::bold})
+                                      .foreground(palette.tertiary)
+                                      .transition(ui::Transition::opacity()),
+                                  statusDot(palette, descriptor.connectivity, hasKey)),
+                   });
+
+    ui::View lower;
+    if (isConnecting) {
+        const auto fieldShape = ui::Shape::roundedRectangle(5);
+        const bool empty = keyDraft.get().empty();
+        lower = ui::vstack(
+            {.alignment = ui::HorizontalAlignment::leading, .spacing = 6},
+            {
+                ui::textInput(keyDraft, {.placeholder = "Paste API key", .secure = true, .onSubmit = onSaveKey})
+                    .font({.size = 11})
+                    .padding(ui::EdgeInsets{3, 6, 3, 6})
+                    .background(ui::Paint(palette.background), fieldShape)
+                    .overlay(fieldShape.stroke(palette.border, 1)),
+                ui::when(refusal.has_value(), ui::text(refusal.value_or(""))
+                                                  .font({.size = 9.5})
+                                                  .foreground(palette.critical)
+                                                  .fixedSize(false, true)),
+                ui::hstack({.alignment = ui::VerticalAlignment::center, .spacing = 6},
+                           {
+                               ui::button(onSaveKey, ui::text("Save"))
+                                   .buttonStyle(design::SednikButtonStyle::sednik(
+                                       {.variant = design::SednikButtonVariant::secondary,
+                                        .size = design::SednikButtonSize::small}))
+                                   .disabled(empty),
+                           }),
+            });
+    } else {
+        lower = actionRow(palette);
+    }
+
+    const auto shape = ui::Shape::roundedRectangle(cornerRadius);
+    const ui::View tile =
+        ui::vstack({.alignment = ui::HorizontalAlignment::leading, .spacing = 8}, {header, lower})
+            .padding(11)
+            .frame(ui::View::FlexibleFrame{
+                .maxWidth = ui::infinity, .maxHeight = ui::infinity, .alignment = ui::Alignment::topLeading})
+            .background(ui::Paint(palette.surface), shape)
+            .overlay(shape.stroke(hovered ? accent.opacity(0.55) : palette.border, 1));
+
+    // The tooltip's lines are read only while the pointer is over the tile.
+    const auto tooltip = [&]() -> ui::View {
+        if (!hovered || !model)
+            return {};
+        const auto report = model->report.get();
+        const auto lines =
+            metricsLines(descriptor, {model->limits.get(), report.get(), model->cursorActivity.get(), hasKey});
+        return ProviderTileTooltip{descriptor, lines, design::TarnwickPalette::dark()}
+            .body()
+            .allowsHitTesting(false)
+            .transition(ui::Transition::opacity().combined(ui::Transition::offset(0, 3)));
+    };
+
+    const auto id = descriptor.id();
+    const bool connecting = isConnecting;
+    const std::weak_ptr<app::AppModel> weakModel = model;
+    return design::sednikOverlay(tile, hovered,
+                                 {.edge = design::SednikOverlayEdge::top,
+                                  .alignment = ui::HorizontalAlignment::center,
+                                  .gap = tooltipLift,
+                                  .contentHeight = 0},
+                                 tooltip)
+        .scaleEffect(hovered ? hoverScale : 1)
+        .shadow(hovered ? accent.opacity(0.22) : design::Color{0, 0, 0, 0}, 12, 0, 4)
+        .zIndex(hovered ? 30 : 0)
+        .contentShape(shape)
+        .onTapGesture([id, connecting, weakModel] {
+            if (connecting)
+                return;
+            if (const auto m = weakModel.lock())
+                ProviderBranding::openHomepage(id, m->desktop());
+        })
+        .onHover([hovering](bool inside) {
+            ui::withAnimation(ui::Animation::spring(0.26, 0.75), [&] { hovering.set(inside); });
+        })
+        .cursor(Qt::PointingHandCursor)
+        .help("Open " + descriptor.name() + "'s page");
+}
+
+ui::View providerTile(ProviderTile tile)
+{
+    return ui::component(std::move(tile));
+}
+
+} // namespace tarnwick::dashboard

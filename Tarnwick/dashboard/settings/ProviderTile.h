@@ -1,0 +1,54 @@
+#pragma once
+
+// One catalogue provider in the providers grid: its mark, name and kind of sign-in, a status dot,
+// and a status or action row, or the key field while it is being connected. Hovering lifts it and
+// shows a tooltip of what is known about the provider; a click opens the provider's homepage.
+#include "analytics/AnalyticsReport.h"
+#include "analytics/CursorActivity.h"
+#include "design/TarnwickPalette.h"
+#include "limits/LimitsState.h"
+#include "limits/ProviderDescriptor.h"
+#include "ui/Binding.h"
+#include "ui/Context.h"
+#include "ui/View.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tarnwick::dashboard {
+
+// What the tooltip's lines are made from.
+struct ProviderFacts
+{
+    const limits::LimitsState& limits;
+    const analytics::AnalyticsReport* report = nullptr; // null: none yet
+    const std::optional<analytics::CursorActivity>& cursorActivity;
+    bool hasKey = false; // a key is stored for the provider
+};
+
+struct ProviderTile
+{
+    limits::ProviderDescriptor descriptor;
+    bool isConnecting = false;
+    ui::Binding<std::string> keyDraft;
+    std::function<void()> onBeginConnect;
+    std::function<void()> onSaveKey;
+    std::function<void()> onDisconnect;
+    std::optional<std::string> refusal; // shown under the key field: why the typed key was not saved
+    bool hasKey = false;                // a key is stored for this provider (connectable ones only)
+
+    // The tooltip's lines: the live reading, what was measured here, Cursor's share, else one
+    // line by connectivity.
+    static std::vector<std::string> metricsLines(const limits::ProviderDescriptor& descriptor,
+                                                 const ProviderFacts& facts);
+
+    ui::View body(ui::Context& context) const;
+    // The status or action row below the header.
+    ui::View actionRow(const design::TarnwickPalette& palette) const;
+};
+
+ui::View providerTile(ProviderTile tile);
+
+} // namespace tarnwick::dashboard

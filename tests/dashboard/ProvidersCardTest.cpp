@@ -1,0 +1,306 @@
+#include "dashboard/settings/ProvidersCard.h"
+
+#include "DashboardScene.h"
+#include "dashboard/DashboardView.h"
+#include "dashboard/settings/ProviderBranding.h"
+#include "dashboard/settings/ProviderGridLayout.h"
+#include "design/TarnwickType.h"
+#include "fakes/FakeSecrets.h"
+#include "fakes/FakeUserDefaults.h"
+#include "limits/ConnectedProvidersStore.h"
+#include "limits/ProviderCatalog.h"
+#include "ui/DisplayListPainter.h"
+#include "ui/RenderCache.h"
+
+#include <QPainter>
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+
+namespace tarnwick::dashboard {
+namespace {
+
+using limits::ConnectedProvidersStore;
+using testing::FakeSecrets;
+
+constexpr const char* account = "tester";
+
+// One store over fakes for the whole process (the shared store is never freed); each test
+// starts with empty fakes.
+struct StoreFakes
+{
+    testing::FakeUserDefaults defaults;
+    FakeSecrets secrets;
+
+    static StoreFakes& installed()
+    {
+        static StoreFakes* fakes = [] {
+            auto* made = new StoreFakes;
+            ConnectedProvidersStore::replaceShared(
+                std::make_unique<ConnectedProvidersStore>(made->defaults, made->secrets, account));
+            return made;
+        }();
+        return *fakes;
+    }
+};
+
+class ProvidersCardTest : public DashboardScene
+{
+protected:
+    ProvidersCardTest() : fakes(StoreFakes::installed())
+    {
+        fakes.secrets.items.clear();
+        fakes.secrets.calls.clear();
+        fakes.defaults.values.clear();
+    }
+
+    ConnectedProvidersStore& store() { return ConnectedProvidersStore::shared(); }
+    std::optional<std::string> storedKey(const std::string& id) { return store().apiKey(id); }
+
+    // The built-in catalogue, or two connectable providers when asked.
+    void showCard(bool twoConnectable = false, design::ColorScheme scheme = design::ColorScheme::light)
+    {
+        ProvidersCard card;
+        if (twoConnectable)
+            card.providers = {
+                {"alpha", "Alpha", "6E7CF0", limits::ProviderAuth::apiKey, limits::ProviderConnectivity::connectable},
+                {"beta", "Beta", "E64980", limits::ProviderAuth::apiKey, limits::ProviderConnectivity::connectable}};
+        show(ui::component(card).frame({.width = 1100}), {1100, 900}, scheme);
+    }
+
+    std::vector<ui::TextInputSlot> inputs() { return scene.textInputs(); }
+    void submit()
+    {
+        ASSERT_EQ(inputs().size(), 1u);
+        inputs()[0].options.onSubmit();
+        settle();
+    }
+    void type(const std::string& text)
+    {
+        ASSERT_EQ(inputs().size(), 1u);
+        inputs()[0].text.set(text);
+        settle();
+    }
+    void hover(QPointF point)
+    {
+        scene.pointerMoved(point);
+        settle();
+        advance(2);
+    }
+    QRectF tileFrame(const std::string& id, int token = 0)
+    {
+        const auto frame = scene.frameOf(ui::IdKey(id + "-" + std::to_string(token)));
+        EXPECT_TRUE(frame) << id;
+        return frame.value_or(QRectF());
+    }
+
+    StoreFakes& fakes;
+};
+
+TEST_F(ProvidersCardTest, listsTheCatalogue)
+{
+    showCard();
+    EXPECT_EQ(ProvidersCard::title(35), "Providers · 35 known");
+    EXPECT_TRUE(drawn("PROVIDERS · 35 KNOWN")); // the card shows titles upper-cased
+    for (const auto& descriptor : limits::ProviderCatalog::all())
+        EXPECT_TRUE(drawn(descriptor.name())) << descriptor.name();
+    EXPECT_TRUE(drawn("Live"));
+    EXPECT_TRUE(drawn("Read from local files"));
+    EXPECT_TRUE(drawn("Adapter coming"));
+    EXPECT_TRUE(drawn("Connect"));
+    // The card's 1068 points inside its padding hold six columns.
+    EXPECT_NEAR(tileFrame("codex").width(), ProviderGridLayout::columnWidth(1068), 1e-9);
+    EXPECT_DOUBLE_EQ(tileFrame("claude").left() - tileFrame("codex").left(), tileFrame("codex").width() + 10);
+    EXPECT_DOUBLE_EQ(tileFrame("opencode").left(), tileFrame("codex").left());
+    EXPECT_GT(tileFrame("opencode").top(), tileFrame("codex").bottom());
+}
+
+TEST_F(ProvidersCardTest, savingStoresTheKeyAsTypedAndRebuildsEveryTile)
+{
+    showCard();
+    const auto refreshes = fixture->limits.forces.size();
+    clickText("Connect");
+    ASSERT_EQ(inputs().size(), 1u);
+    EXPECT_EQ(inputs()[0].options.placeholder, "Paste API key");
+    EXPECT_TRUE(inputs()[0].options.secure);
+    type("   ");
+    clickText("Save");
+
+    EXPECT_EQ(storedKey("openrouter"), "   ");
+    EXPECT_TRUE(store().isEnabled("openrouter"));
+    EXPECT_TRUE(inputs().empty());
+    EXPECT_TRUE(drawn("Connected"));
+    EXPECT_TRUE(drawn("Remove"));
+    // Every tile took a new identity.
+    for (const auto& descriptor : limits::ProviderCatalog::all()) {
+        EXPECT_TRUE(scene.frameOf(ui::IdKey(descriptor.id() + "-1"))) << descriptor.id();
+        EXPECT_FALSE(scene.frameOf(ui::IdKey(descriptor.id() + "-0"))) << descriptor.id();
+    }
+    EXPECT_EQ(fixture->limits.forces.size(), refreshes); // no limits refresh
+
+    clickText("Remove");
+    EXPECT_EQ(storedKey("openrouter"), std::nullopt);
+    EXPECT_FALSE(store().isEnabled("openrouter"));
+    EXPECT_TRUE(drawn("Connect"));
+    EXPECT_TRUE(scene.frameOf(ui::IdKey("openrouter-2")));
+    EXPECT_EQ(fixture->limits.forces.size(), refreshes);
+}
+
+TEST_F(ProvidersCardTest, returnWithAnEmptyDraftDeletesTheKey)
+{
+    // Enabled, but the keyring kept no key: the tile offers Connect again.
+    store().setEnabled("openrouter", true);
+    showCard();
+    clickText("Connect");
+    fakes.secrets.calls.clear();
+    submit();
+    EXPECT_FALSE(store().isEnabled("openrouter"));
+    ASSERT_FALSE(fakes.secrets.calls.empty());
+    EXPECT_EQ(fakes.secrets.calls[0].operation, FakeSecrets::Operation::remove);
+    EXPECT_EQ(fakes.secrets.calls[0].service, ConnectedProvidersStore::service("openrouter"));
+    EXPECT_TRUE(inputs().empty());
+}
+
+TEST_F(ProvidersCardTest, theSaveButtonWaitsForAKey)
+{
+    showCard();
+    clickText("Connect");
+    fakes.secrets.calls.clear();
+    clickText("Save");
+    EXPECT_TRUE(fakes.secrets.calls.empty());
+    EXPECT_EQ(inputs().size(), 1u);
+}
+
+TEST_F(ProvidersCardTest, aKeyWithALineBreakIsRefusedInTheTile)
+{
+    showCard();
+    clickText("Connect");
+    for (const char* key : {"sk-one\nsk-two", "sk-one\r"}) {
+        SCOPED_TRACE(key);
+        type(key);
+        submit();
+        EXPECT_EQ(storedKey("openrouter"), std::nullopt);
+        EXPECT_FALSE(store().isEnabled("openrouter"));
+        ASSERT_EQ(inputs().size(), 1u); // still open, for the key pasted again
+        EXPECT_EQ(inputs()[0].text.get(), "");
+        EXPECT_TRUE(drawn(std::string(ProvidersCard::lineBreakRefusal)));
+    }
+    type("sk-one");
+    submit();
+    EXPECT_EQ(storedKey("openrouter"), "sk-one");
+    EXPECT_FALSE(drawn(std::string(ProvidersCard::lineBreakRefusal)));
+}
+
+TEST_F(ProvidersCardTest, aSecondConnectClosesTheFirstAndClearsTheDraft)
+{
+    showCard(true);
+    EXPECT_TRUE(drawn("PROVIDERS · 2 KNOWN"));
+    clickText("Connect");
+    ASSERT_EQ(inputs().size(), 1u);
+    EXPECT_TRUE(tileFrame("alpha").contains(inputs()[0].frame));
+    type("half a key");
+    clickText("Connect"); // beta's: alpha's button gave way to its field
+    ASSERT_EQ(inputs().size(), 1u);
+    EXPECT_TRUE(tileFrame("beta").contains(inputs()[0].frame));
+    EXPECT_EQ(inputs()[0].text.get(), "");
+}
+
+TEST_F(ProvidersCardTest, removingAnotherKeyKeepsTheOpenField)
+{
+    store().setAPIKey("stored", "alpha");
+    showCard(true);
+    clickText("Connect"); // beta's
+    type("typed");
+    clickText("Remove"); // alpha's
+    ASSERT_EQ(inputs().size(), 1u);
+    EXPECT_TRUE(tileFrame("beta", 1).contains(inputs()[0].frame));
+    EXPECT_EQ(inputs()[0].text.get(), "typed");
+    EXPECT_EQ(storedKey("alpha"), std::nullopt);
+}
+
+TEST_F(ProvidersCardTest, hoverShowsTheTooltipAndAClickOpensTheHomepage)
+{
+    showCard();
+    const auto arrows = [&] {
+        const auto symbols = scene.displayList().drawnOf<ui::SymbolOp>();
+        return std::count_if(symbols.begin(), symbols.end(),
+                             [](const auto& s) { return s.first->name == "arrow.up.right" && s.second.opacity > 0; });
+    };
+    EXPECT_EQ(arrows(), 0);
+    const QRectF tile = tileFrame("openrouter");
+    hover(tile.center());
+    EXPECT_TRUE(fixture->desktop.openedUrls.empty());
+    const auto host = drawn("openrouter.ai");
+    ASSERT_TRUE(host);
+    EXPECT_TRUE(drawn("Connect with an API key"));
+    EXPECT_LT(host->frame.top(), tile.top()); // above the tile, outside the grid
+    EXPECT_EQ(arrows(), 1);
+    EXPECT_EQ(scene.tooltipAt(tile.center()), "Open OpenRouter's page");
+
+    click(tile.center());
+    EXPECT_EQ(fixture->desktop.openedUrls, std::vector<std::string>{"https://openrouter.ai"});
+}
+
+TEST_F(ProvidersCardTest, theTooltipTakesNoClicks)
+{
+    showCard();
+    // A tile in the third row: its tooltip reaches over the tile above it.
+    const QRectF tile = tileFrame("kimi");
+    const QRectF above = tileFrame("opencode");
+    ASSERT_LT(above.bottom(), tile.top());
+    hover(tile.center());
+    const auto host = drawn("kimi.com");
+    ASSERT_TRUE(host);
+    const QPointF onTooltip(tile.center().x(), tile.top() - 36);
+    ASSERT_TRUE(above.contains(onTooltip));
+    click(onTooltip);
+    EXPECT_EQ(fixture->desktop.openedUrls, std::vector<std::string>{ProviderBranding::homepages().at("opencode")});
+}
+
+TEST_F(ProvidersCardTest, aClickWhileConnectingOpensNothing)
+{
+    showCard();
+    clickText("Connect");
+    clickText("OpenRouter");
+    EXPECT_TRUE(fixture->desktop.openedUrls.empty());
+    clickText("Gemini");
+    EXPECT_EQ(fixture->desktop.openedUrls, std::vector<std::string>{ProviderBranding::homepages().at("gemini")});
+}
+
+// Pictures of the settings pane's providers section with a hovered tile, in both schemes, written
+// as test artefacts (providers-light.png, providers-dark.png) to $TARNWICK_TEST_ARTIFACTS, else
+// ./test-artifacts.
+TEST_F(ProvidersCardTest, picturesInBothSchemes)
+{
+    const char* variable = std::getenv("TARNWICK_TEST_ARTIFACTS");
+    const std::filesystem::path directory =
+        variable && *variable ? std::filesystem::path(variable) : std::filesystem::current_path() / "test-artifacts";
+    std::error_code error;
+    std::filesystem::create_directories(directory, error);
+    ASSERT_FALSE(error) << directory;
+    design::TarnwickType::registerBundledFonts();
+    store().setAPIKey("sk-test", "openrouter");
+    for (const auto scheme : {design::ColorScheme::light, design::ColorScheme::dark}) {
+        freshModel();
+        model->activeTab = app::AppTab::settings;
+        show(ui::component(DashboardView{}), {1140, 780}, scheme);
+        const auto frame = scene.frameOf(ui::IdKey("kimi-0"));
+        ASSERT_TRUE(frame);
+        hover(frame->center());
+        ASSERT_TRUE(drawn("kimi.com"));
+        QImage image(2280, 1560, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(2);
+        image.fill(Qt::transparent);
+        {
+            ui::RenderCache cache;
+            QPainter painter(&image);
+            ui::paintDisplayList(painter, scene.displayList(), cache);
+        }
+        const auto file =
+            directory / (scheme == design::ColorScheme::dark ? "providers-dark.png" : "providers-light.png");
+        EXPECT_TRUE(image.save(QString::fromStdString(file.string()))) << file;
+    }
+}
+
+} // namespace
+} // namespace tarnwick::dashboard

@@ -26,6 +26,7 @@ HostView::HostView(View content, QWidget* parent) : HostView(std::move(content),
 HostView::HostView(View content, Options options, QWidget* parent)
     : QWidget(parent), m_options(options), m_scene(Scene::Options{options.clock, options.instantAnimations, true})
 {
+    HostAccessibility::installFactory();
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_Hover, false);
@@ -89,6 +90,7 @@ void HostView::flush()
         }
     }
     syncInputs();
+    m_accessibility.sceneUpdated();
     update();
     scheduleFrames();
 }
@@ -117,6 +119,7 @@ void HostView::scheduleFrames()
 void HostView::frame()
 {
     m_scene.advance();
+    m_accessibility.framesMoved();
     syncInputs();
     update();
     scheduleFrames();
@@ -244,6 +247,7 @@ void HostView::paintEvent(QPaintEvent*)
 {
     if (m_scene.needsUpdate())
         m_scene.update();
+    m_accessibility.framesMoved();
     QPainter painter(this);
     paintDisplayList(painter, m_scene.displayList(), m_cache);
 }

@@ -6,6 +6,7 @@
 #include "design/ColorScheme.h"
 #include "platform/clock/Clock.h"
 #include "platform/observe/Published.h"
+#include "ui/HostAccessibility.h"
 #include "ui/RenderCache.h"
 #include "ui/Scene.h"
 #include "ui/TextInput.h"
@@ -43,6 +44,8 @@ public:
     // The desktop's appearance, for views that follow it.
     void setColorScheme(design::ColorScheme scheme);
     Scene& scene() { return m_scene; }
+    // The scene's elements as accessible interfaces under this widget's.
+    HostAccessibility& accessibility() { return m_accessibility; }
 
     // Rebuilds on the next turn whenever the value is about to change.
     template <class T> void observe(platform::Published<T>& value)
@@ -89,6 +92,7 @@ private:
     Options m_options;
     Scene m_scene;
     RenderCache m_cache;
+    HostAccessibility m_accessibility{*this};
     QTimer m_frameTimer;
     bool m_updatePending = false;
     QSize m_lastIdeal;

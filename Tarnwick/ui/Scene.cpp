@@ -1,5 +1,6 @@
 #include "ui/Scene.h"
 
+#include "ui/engine/AccessibilityTree.h"
 #include "ui/engine/SceneImpl.h"
 #include "ui/engine/TextInputNode.h"
 
@@ -284,6 +285,26 @@ void Scene::pointerReleased(const QPointF& point)
         handlers.buttonAction();
     else if (handlers.onTap && press.clicks >= handlers.tapCount)
         handlers.onTap();
+}
+
+std::vector<AccessibilityElement> Scene::accessibilityElements() const
+{
+    return AccessibilityTree::of(m_impl->root.get()).elements;
+}
+
+bool Scene::accessibilityPress(Identity element)
+{
+    const auto tree = AccessibilityTree::of(m_impl->root.get());
+    for (std::size_t i = 0; i < tree.elements.size(); ++i) {
+        if (tree.elements[i].identity != element)
+            continue;
+        const auto tap = AccessibilityTree::tapOf(*tree.nodes[i]);
+        if (!tap)
+            return false;
+        tap();
+        return true;
+    }
+    return false;
 }
 
 void Scene::pointerExited()

@@ -4,6 +4,7 @@
 // animations at the clock's time, records the display list and dispatches pointer input.
 // Owned by a HostView or an offscreen render; main thread only.
 #include "platform/clock/Clock.h"
+#include "ui/Accessibility.h"
 #include "ui/DisplayList.h"
 #include "ui/Environment.h"
 #include "ui/Identity.h"
@@ -85,6 +86,12 @@ public:
 
     // The text inputs of the current tree, at their shown frames, in tree order.
     std::vector<TextInputSlot> textInputs() const;
+
+    // The accessibility elements of what the last presentation showed, parents before their children.
+    std::vector<AccessibilityElement> accessibilityElements() const;
+    // Performs the tap of the element with this identity, as a press on it would; false when it has
+    // none, is disabled or is gone.
+    bool accessibilityPress(Identity element);
 
     // The shown frame of the first view (in tree order) given this explicit key with View::id.
     std::optional<QRectF> frameOf(IdKey key) const;

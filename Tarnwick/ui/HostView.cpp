@@ -174,6 +174,8 @@ void HostView::applyInput(Input& input)
     QWidget* widget = input.widget;
     widget->setGeometry(slot.frame.toAlignedRect());
     widget->setEnabled(slot.enabled);
+    if (widget->accessibleName() != QString::fromStdString(slot.accessibilityLabel))
+        widget->setAccessibleName(QString::fromStdString(slot.accessibilityLabel));
     widget->setFont(design::toQFont(slot.font));
     const design::Color ink = slot.foreground.color() ? *slot.foreground.color()
                                                       : (slot.foreground.gradient()->stops.empty()

@@ -25,9 +25,11 @@ std::optional<AccessibilityInfo> elementInfo(Node& node)
         return info;
     }
     if (auto* input = dynamic_cast<TextInputNode*>(&node)) {
+        if (input->hosted())
+            return std::nullopt;
         const TextInputSlot slot = input->slot();
         if (!info.label)
-            info.label = slot.options.placeholder;
+            info.label = slot.accessibilityLabel;
         // A secure field's characters are never read out.
         if (!info.value && !slot.options.secure)
             info.value = slot.text.get();

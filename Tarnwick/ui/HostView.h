@@ -13,6 +13,7 @@
 #include "ui/View.h"
 
 #include <QTimer>
+#include <functional>
 #include <QWidget>
 #include <unordered_map>
 #include <vector>
@@ -58,6 +59,10 @@ public:
 
     QSize sizeHint() const override;
 
+    // Called after keyboard focus moved to another view or to none (scene().focusedIdentity(),
+    // focusedFrame()), so an accessibility layer can announce it.
+    std::function<void()> onFocusChanged;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -72,6 +77,8 @@ protected:
     void hideEvent(QHideEvent* event) override;
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Tab and Shift+Tab move focus through the scene's views (and its text inputs' widgets).
+    bool focusNextPrevChild(bool next) override;
 
 private:
     struct Input
@@ -88,6 +95,8 @@ private:
     QWidget* createInput(Identity identity, bool multiline);
     void applyInput(Input& input);
     Input* inputOf(QObject* widget);
+    // Gives the focused text input's widget the keyboard, or takes it back when focus left inputs.
+    void syncWidgetFocus();
 
     Options m_options;
     Scene m_scene;

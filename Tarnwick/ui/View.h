@@ -16,6 +16,7 @@
 #include "ui/EdgeInsets.h"
 #include "ui/Environment.h"
 #include "ui/EnvironmentValues.h"
+#include "ui/Focus.h"
 #include "ui/GeometryProxy.h"
 #include "ui/Identity.h"
 #include "ui/KeptValue.h"
@@ -182,6 +183,14 @@ public:
     // Runs the action when the key is pressed while this view is shown and enabled; the first such
     // view in tree order takes the key.
     View keyboardShortcut(KeyboardShortcut shortcut, std::function<void()> action) const;
+    // Lets keyboard focus rest on this view (Tab reaches it; the environment's FocusRing shows
+    // it); the views inside it are not reached on their own. Buttons and text inputs are focusable
+    // already.
+    View focusable(FocusOptions options = {}) const;
+    // A region that keeps focus while shown (an open menu): it takes focus when it appears, Tab and
+    // the Up and Down arrows move focus among its views, Escape runs onExit; when it goes, focus
+    // returns to where it was before.
+    View focusScope(FocusScopeOptions options) const;
     View onAppear(std::function<void()> action) const;
     View onDisappear(std::function<void()> action) const;
 

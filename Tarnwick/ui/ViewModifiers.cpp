@@ -377,6 +377,22 @@ View View::keyboardShortcut(KeyboardShortcut shortcut, std::function<void()> act
     return interaction(*this, std::move(h));
 }
 
+View View::focusable(FocusOptions options) const
+{
+    InteractionNode::Handlers h;
+    h.focusable = true;
+    h.focused = std::move(options.focused);
+    h.onKeyPress = std::move(options.onKeyPress);
+    return interaction(*this, std::move(h));
+}
+
+View View::focusScope(FocusScopeOptions options) const
+{
+    InteractionNode::Handlers h;
+    h.focusScope = std::move(options);
+    return interaction(*this, std::move(h));
+}
+
 View View::onAppear(std::function<void()> action) const
 {
     InteractionNode::Handlers h;

@@ -296,5 +296,35 @@ TEST_F(HostAccessibilityTree, nothingIsReportedUntilAsked)
     EXPECT_TRUE(saw(QAccessible::NameChanged, "2"));
 }
 
+TEST_F(HostAccessibilityTree, focusMovesAreAnnounced)
+{
+    HostView host(hstack({
+        button([] {}, text("Overview")),
+        button([] {}, text("Deals")),
+        text("Footer"),
+    }));
+    listen(host);
+    host.resize(300, 60);
+    host.show();
+    host.flush();
+    QAccessibleInterface* root = QAccessible::queryAccessibleInterface(&host);
+    ASSERT_EQ(root->childCount(), 3);
+    EXPECT_FALSE(root->child(0)->state().focused);
+
+    ASSERT_TRUE(host.scene().keyPressed(Qt::Key_Tab, Qt::NoModifier));
+    host.flush();
+    EXPECT_TRUE(saw(QAccessible::Focus, "Overview"));
+    EXPECT_TRUE(root->child(0)->state().focused);
+    EXPECT_EQ(root->focusChild(), root->child(0));
+
+    m_events.clear();
+    ASSERT_TRUE(host.scene().keyPressed(Qt::Key_Tab, Qt::NoModifier));
+    host.flush();
+    EXPECT_TRUE(saw(QAccessible::Focus, "Deals"));
+    EXPECT_FALSE(saw(QAccessible::Focus, "Overview"));
+    EXPECT_TRUE(root->child(1)->state().focused);
+    EXPECT_FALSE(root->child(0)->state().focused);
+}
+
 } // namespace
 } // namespace tarnwick::ui

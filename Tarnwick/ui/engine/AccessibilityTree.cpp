@@ -5,6 +5,7 @@
 #include "ui/engine/LeafNodes.h"
 #include "ui/engine/TextInputNode.h"
 
+#include <algorithm>
 #include <unordered_set>
 
 namespace tarnwick::ui {
@@ -103,7 +104,8 @@ class Builder
 public:
     Builder(AccessibilityTree& tree, std::optional<Identity> focused) : m_tree(tree), m_focused(focused) {}
 
-    void visit(Node& node, std::optional<std::size_t> parent)
+    // `hint`: the tooltip of a view around this one, read as the hint of the elements inside it.
+    void visit(Node& node, std::optional<std::size_t> parent, const std::string* hint = nullptr)
     {
         if (skipped(node))
             return;
@@ -111,8 +113,10 @@ public:
         if (!info) {
             if (m_focused && node.identity == *m_focused && parent)
                 m_tree.elements[*parent].focused = true;
+            if (auto* i = node.asInteraction(); i && i->handlers.help)
+                hint = &*i->handlers.help;
             for (auto& child : node.children)
-                visit(*child, parent);
+                visit(*child, parent, hint);
             return;
         }
         const std::size_t index = m_tree.elements.size();
@@ -123,7 +127,7 @@ public:
         e.traits = info->traits;
         e.label = info->label.value_or(std::string());
         e.value = info->value.value_or(std::string());
-        e.hint = info->hint.value_or(std::string());
+        e.hint = info->hint ? *info->hint : hint ? *hint : std::string();
         e.frame = node.presented;
         e.enabled = node.environment.get<IsEnabledKey>();
         e.focused = m_focused && node.identity == *m_focused;
@@ -170,13 +174,46 @@ private:
     std::unordered_set<Identity> m_seen;
 };
 
+// Focus held by a view inside an element that reads its children as its own, or around one: the
+// nearest element around it, else the first inside it.
+void markFocusedAround(AccessibilityTree& tree, Node* root, Identity focused)
+{
+    Node* node = nullptr;
+    std::vector<Node*> stack{root};
+    while (!stack.empty() && !node) {
+        Node* n = stack.back();
+        stack.pop_back();
+        if (n->identity == focused)
+            node = n;
+        for (auto& child : n->children)
+            stack.push_back(child.get());
+    }
+    if (!node)
+        return;
+    for (Node* p = node; p; p = p->parent)
+        for (std::size_t i = 0; i < tree.nodes.size(); ++i)
+            if (tree.nodes[i] == p) {
+                tree.elements[i].focused = true;
+                return;
+            }
+    for (std::size_t i = 0; i < tree.nodes.size(); ++i)
+        for (Node* p = tree.nodes[i]->parent; p; p = p->parent)
+            if (p == node) {
+                tree.elements[i].focused = true;
+                return;
+            }
+}
+
 } // namespace
 
 AccessibilityTree AccessibilityTree::of(Node* root, std::optional<Identity> focused)
 {
     AccessibilityTree tree;
-    if (root)
-        Builder(tree, focused).visit(*root, std::nullopt);
+    if (!root)
+        return tree;
+    Builder(tree, focused).visit(*root, std::nullopt);
+    if (focused && std::none_of(tree.elements.begin(), tree.elements.end(), [](const auto& e) { return e.focused; }))
+        markFocusedAround(tree, root, *focused);
     return tree;
 }
 

@@ -58,7 +58,9 @@ ui::View BrandLogo::body(ui::Context& context) const
                               .shadow(accent.opacity(shadowOpacity), 0.14 * size, 0, 1),
                           glyph,
                       })
-        .frame({.width = size, .height = size});
+        .frame({.width = size, .height = size})
+        .accessibilityElement()
+        .accessibilityLabel(identity.name);
 }
 
 ui::View brandLogo(const limits::ProviderIdentity& identity, double size)

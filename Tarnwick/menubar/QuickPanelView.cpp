@@ -113,6 +113,8 @@ ui::View QuickPanelView::body(ui::Context& context) const
         .alignment = ui::HorizontalAlignment::trailing,
         .trigger = ui::button([menuOpen] { menuOpen.set(!menuOpen.get()); }, ui::symbol("ellipsis.circle"))
                        .buttonStyle(nullptr)
+                       .accessibilityLabel("More options")
+                       .accessibilityTraits(ui::AccessibilityTraits::opensMenu)
                        .frame({.width = 26})
                        .id(overflowTriggerId),
         .content = ui::group({

@@ -189,7 +189,9 @@ ui::View QuickProviderCard::body(ui::Context& context) const
         .padding(11)
         .background(ui::Shape::roundedRectangle(12).fill(palette.surface))
         .overlay(ui::Shape::roundedRectangle(12).stroke(palette.border, 1))
-        .opacity(stale ? 0.82 : 1);
+        .opacity(stale ? 0.82 : 1)
+        .accessibilityElement(ui::AccessibilityChildren::combine)
+        .accessibilityLabel(accessibilityLabel(snapshot));
 }
 
 ui::View quickProviderCard(QuickProviderCard card)

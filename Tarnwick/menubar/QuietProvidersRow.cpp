@@ -49,7 +49,9 @@ ui::View QuietProvidersRow::body(ui::Context& context) const
                           ui::text(text(snapshots)).font({.size = 11}).foreground(palette.secondary).lineLimit(1).layoutPriority(1),
                           ui::spacer(),
                       })
-        .padding(ui::Edges::horizontal, 6);
+        .padding(ui::Edges::horizontal, 6)
+        .accessibilityElement(ui::AccessibilityChildren::combine)
+        .accessibilityLabel(accessibilityLabel(snapshots));
 }
 
 ui::View quietProvidersRow(std::vector<limits::ProviderSnapshot> snapshots)

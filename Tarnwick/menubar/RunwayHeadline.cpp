@@ -108,7 +108,9 @@ ui::View RunwayHeadline::body(ui::Context& context) const
                               })
                        .layoutPriority(1),
                })
-        .padding(ui::Edges::horizontal, 4);
+        .padding(ui::Edges::horizontal, 4)
+        .accessibilityElement(ui::AccessibilityChildren::combine)
+        .accessibilityLabel(accessibilityLabel(limits, now));
 }
 
 ui::View runwayHeadline(const limits::LimitsState& limits, platform::Date now)

@@ -56,7 +56,8 @@ ui::View SyncStateDot::body(ui::Context& context) const
                               .foreground(palette.tertiary)
                               .lineLimit(1)
                               .fixedSize(),
-                      });
+                      })
+                         .accessibilityElement(ui::AccessibilityChildren::combine);
     return tip.empty() ? dot : dot.help(tip);
 }
 

@@ -66,7 +66,8 @@ ui::View WindowRow::body(ui::Context& context) const
                 .lineLimit(1)
                 .fixedSize()
                 .help(resetTooltip(window)),
-        });
+        })
+        .accessibilityElement(ui::AccessibilityChildren::combine);
 }
 
 ui::View windowRow(WindowRow row)

@@ -26,12 +26,19 @@ HostView::HostView(View content, QWidget* parent) : HostView(std::move(content),
 HostView::HostView(View content, Options options, QWidget* parent)
     : QWidget(parent), m_options(options), m_scene(Scene::Options{options.clock, options.instantAnimations, true})
 {
+    HostAccessibility::installFactory();
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_Hover, false);
     m_frameTimer.setSingleShot(true);
     QObject::connect(&m_frameTimer, &QTimer::timeout, this, [this] { frame(); });
     m_scene.onChange = [this] { scheduleUpdate(); };
+    m_scene.onFocusChange = [this] {
+        syncWidgetFocus();
+        m_accessibility.sceneUpdated();
+        if (onFocusChanged)
+            onFocusChanged();
+    };
     if (m_options.sizing == Sizing::content)
         m_scene.setProposal(ProposedSize::unspecified());
     else
@@ -42,6 +49,7 @@ HostView::HostView(View content, Options options, QWidget* parent)
 HostView::~HostView()
 {
     m_scene.onChange = nullptr;
+    m_scene.onFocusChange = nullptr;
     // The input widgets go first: they must not report to a host that is half gone.
     for (auto& [identity, input] : m_inputs) {
         input.widget->removeEventFilter(this);
@@ -91,6 +99,7 @@ void HostView::flush()
     syncInputs();
     // A rebuild may put another view under a resting pointer.
     applyCursor();
+    m_accessibility.sceneUpdated();
     update();
     scheduleFrames();
 }
@@ -119,6 +128,7 @@ void HostView::scheduleFrames()
 void HostView::frame()
 {
     m_scene.advance();
+    m_accessibility.framesMoved();
     syncInputs();
     update();
     scheduleFrames();
@@ -139,6 +149,7 @@ QWidget* HostView::createInput(Identity identity, bool multiline)
     if (multiline) {
         auto* editor = new QPlainTextEdit(this);
         editor->setFrameShape(QFrame::NoFrame);
+        editor->setTabChangesFocus(true);
         editor->viewport()->setAutoFillBackground(false);
         QObject::connect(editor, &QPlainTextEdit::textChanged, this, [this, identity, editor] {
             auto it = m_inputs.find(identity);
@@ -162,6 +173,9 @@ QWidget* HostView::createInput(Identity identity, bool multiline)
         widget = field;
     }
     widget->setAutoFillBackground(false);
+    // Tab reaches the widget through the scene's focus order, never through Qt's own chain (which
+    // would also give it the keyboard whenever the window is activated).
+    widget->setFocusPolicy(Qt::ClickFocus);
     widget->installEventFilter(this);
     widget->show();
     return widget;
@@ -173,6 +187,8 @@ void HostView::applyInput(Input& input)
     QWidget* widget = input.widget;
     widget->setGeometry(slot.frame.toAlignedRect());
     widget->setEnabled(slot.enabled);
+    if (widget->accessibleName() != QString::fromStdString(slot.accessibilityLabel))
+        widget->setAccessibleName(QString::fromStdString(slot.accessibilityLabel));
     widget->setFont(design::toQFont(slot.font));
     const design::Color ink = slot.foreground.color() ? *slot.foreground.color()
                                                       : (slot.foreground.gradient()->stops.empty()
@@ -236,16 +252,43 @@ void HostView::syncInputs()
 bool HostView::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
-        if (Input* input = inputOf(watched); input && input->slot.options.focused)
-            input->slot.options.focused->set(event->type() == QEvent::FocusIn);
+        if (Input* input = inputOf(watched)) {
+            const bool in = event->type() == QEvent::FocusIn;
+            if (input->slot.options.focused)
+                input->slot.options.focused->set(in);
+            m_scene.textInputFocusChanged(input->slot.identity, in);
+        }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+bool HostView::focusNextPrevChild(bool next)
+{
+    if (m_scene.moveFocus(next))
+        return true;
+    return QWidget::focusNextPrevChild(next);
+}
+
+void HostView::syncWidgetFocus()
+{
+    const auto focused = m_scene.focusedIdentity();
+    if (auto it = focused ? m_inputs.find(*focused) : m_inputs.end(); it != m_inputs.end()) {
+        if (!it->second.widget->hasFocus())
+            it->second.widget->setFocus(Qt::TabFocusReason);
+        return;
+    }
+    for (auto& [identity, input] : m_inputs)
+        if (input.widget->hasFocus()) {
+            setFocus(Qt::OtherFocusReason);
+            break;
+        }
 }
 
 void HostView::paintEvent(QPaintEvent*)
 {
     if (m_scene.needsUpdate())
         m_scene.update();
+    m_accessibility.framesMoved();
     QPainter painter(this);
     paintDisplayList(painter, m_scene.displayList(), m_cache);
 }
@@ -313,9 +356,11 @@ void HostView::wheelEvent(QWheelEvent* event)
 
 void HostView::keyPressEvent(QKeyEvent* event)
 {
-    // A shortcut fires once per press: a held key repeats the page keys only.
-    const bool paging = event->key() == Qt::Key_PageUp || event->key() == Qt::Key_PageDown;
-    if ((!event->isAutoRepeat() || paging) && m_scene.keyPressed(event->key(), event->modifiers())) {
+    // A shortcut or a press fires once per press: a held key repeats the page and arrow keys only.
+    const int key = event->key();
+    const bool repeats = key == Qt::Key_PageUp || key == Qt::Key_PageDown || key == Qt::Key_Up ||
+                         key == Qt::Key_Down || key == Qt::Key_Left || key == Qt::Key_Right;
+    if ((!event->isAutoRepeat() || repeats) && m_scene.keyPressed(key, event->modifiers())) {
         event->accept();
         return;
     }

@@ -6,12 +6,14 @@
 #include "design/ColorScheme.h"
 #include "platform/clock/Clock.h"
 #include "platform/observe/Published.h"
+#include "ui/HostAccessibility.h"
 #include "ui/RenderCache.h"
 #include "ui/Scene.h"
 #include "ui/TextInput.h"
 #include "ui/View.h"
 
 #include <QTimer>
+#include <functional>
 #include <QWidget>
 #include <optional>
 #include <unordered_map>
@@ -44,6 +46,8 @@ public:
     // The desktop's appearance, for views that follow it.
     void setColorScheme(design::ColorScheme scheme);
     Scene& scene() { return m_scene; }
+    // The scene's elements as accessible interfaces under this widget's.
+    HostAccessibility& accessibility() { return m_accessibility; }
 
     // Rebuilds on the next turn whenever the value is about to change.
     template <class T> void observe(platform::Published<T>& value)
@@ -55,6 +59,10 @@ public:
     void flush();
 
     QSize sizeHint() const override;
+
+    // Called after keyboard focus moved to another view or to none (scene().focusedIdentity(),
+    // focusedFrame()), so an accessibility layer can announce it.
+    std::function<void()> onFocusChanged;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -70,6 +78,8 @@ protected:
     void hideEvent(QHideEvent* event) override;
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Tab and Shift+Tab move focus through the scene's views (and its text inputs' widgets).
+    bool focusNextPrevChild(bool next) override;
 
 private:
     struct Input
@@ -88,10 +98,13 @@ private:
     QWidget* createInput(Identity identity, bool multiline);
     void applyInput(Input& input);
     Input* inputOf(QObject* widget);
+    // Gives the focused text input's widget the keyboard, or takes it back when focus left inputs.
+    void syncWidgetFocus();
 
     Options m_options;
     Scene m_scene;
     RenderCache m_cache;
+    HostAccessibility m_accessibility{*this};
     QTimer m_frameTimer;
     bool m_updatePending = false;
     QSize m_lastIdeal;

@@ -1,5 +1,7 @@
 #include "ui/Scene.h"
 
+#include "ui/engine/AccessibilityTree.h"
+#include "ui/engine/FocusTraversal.h"
 #include "ui/engine/SceneImpl.h"
 #include "ui/engine/TextInputNode.h"
 
@@ -68,6 +70,7 @@ void Scene::update()
     if (!m_needsBuild && !d.dirty.empty()) {
         if (d.rebuildParts()) {
             m_needsLayout = false;
+            d.syncFocus();
             d.runActions();
             return;
         }
@@ -102,6 +105,7 @@ void Scene::update()
         if (d.pointer)
             d.actions.push_back([&d] { d.updateHover(); });
     }
+    d.syncFocus();
     d.runActions();
 }
 
@@ -226,6 +230,8 @@ void Scene::pointerPressed(const QPointF& point, int clickCount)
     d.press.reset();
     d.knobDrag.reset();
     const auto path = d.hitPath(point);
+    d.focusOn(detail::focusTargetOfPress(path), false);
+    d.runActions();
     // The indicator's knob lies over the content and takes the press first; a little slack makes
     // the thin knob easier to catch.
     for (Node* node : path)
@@ -286,6 +292,26 @@ void Scene::pointerReleased(const QPointF& point)
         handlers.onTap();
 }
 
+std::vector<AccessibilityElement> Scene::accessibilityElements() const
+{
+    return AccessibilityTree::of(m_impl->root.get(), focusedIdentity()).elements;
+}
+
+bool Scene::accessibilityPress(Identity element)
+{
+    const auto tree = AccessibilityTree::of(m_impl->root.get());
+    for (std::size_t i = 0; i < tree.elements.size(); ++i) {
+        if (tree.elements[i].identity != element)
+            continue;
+        const auto tap = AccessibilityTree::tapOf(*tree.nodes[i]);
+        if (!tap)
+            return false;
+        tap();
+        return true;
+    }
+    return false;
+}
+
 void Scene::pointerExited()
 {
     auto& d = *m_impl;
@@ -314,6 +340,14 @@ bool Scene::keyPressed(int key, Qt::KeyboardModifiers modifiers)
     auto& d = *m_impl;
     if (needsUpdate())
         update();
+    const bool taken = d.focusedKey(key, modifiers);
+    if (!taken && (key == Qt::Key_Tab || key == Qt::Key_Backtab) &&
+        !(modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
+        return moveFocus(key == Qt::Key_Tab && !(modifiers & Qt::ShiftModifier));
+    if (taken) {
+        d.runActions();
+        return true;
+    }
     InteractionNode* taker = nullptr;
     detail::walkShownNodes(d.root.get(), [&](Node* node) {
         if (taker || node->isHidden())

@@ -4,6 +4,7 @@
 // animations at the clock's time, records the display list and dispatches pointer input.
 // Owned by a HostView or an offscreen render; main thread only.
 #include "platform/clock/Clock.h"
+#include "ui/Accessibility.h"
 #include "ui/DisplayList.h"
 #include "ui/Environment.h"
 #include "ui/Identity.h"
@@ -82,12 +83,35 @@ public:
     // The cursor shape of the innermost view under the pointer that sets one; none when no such
     // view is there or the pointer is outside.
     std::optional<Qt::CursorShape> cursor() const;
-    // A key press: a matching keyboard shortcut runs; else Page Up and Page Down scroll the scroll
-    // view under the pointer (or the first one) by most of its height. False when nothing took it.
+    // A key press. The focused view and the views holding it see it first (Space and Return press
+    // a focused button, arrows move within an open menu, Escape leaves it); then Tab and Shift+Tab
+    // (Qt::Key_Backtab) move focus; then a matching keyboard shortcut runs; else Page Up and Page
+    // Down scroll the scroll view under the pointer (or the first one) by most of its height.
+    // False when nothing took it.
     bool keyPressed(int key, Qt::KeyboardModifiers modifiers);
+
+    // Keyboard focus, kept by identity across builds and dropped when its view leaves, hides or is
+    // disabled. Tab order is reading order, wrapping; inside an open menu it stays in the menu.
+    // A press on a focusable view focuses it without a ring; a press elsewhere clears focus.
+    bool moveFocus(bool forward);
+    std::optional<Identity> focusedIdentity() const;
+    // The focused view's frame as shown, in root coordinates.
+    std::optional<QRectF> focusedFrame() const;
+    // Whether the keyboard gave the focus (the focus ring shows).
+    bool isFocusVisible() const;
+    // The host's widget for a text input took or lost focus (a click in it, the window's activation).
+    void textInputFocusChanged(Identity identity, bool focused);
+    // Called after focus moved to another view or to none.
+    std::function<void()> onFocusChange;
 
     // The text inputs of the current tree, at their shown frames, in tree order.
     std::vector<TextInputSlot> textInputs() const;
+
+    // The accessibility elements of what the last presentation showed, parents before their children.
+    std::vector<AccessibilityElement> accessibilityElements() const;
+    // Performs the tap of the element with this identity, as a press on it would; false when it has
+    // none, is disabled or is gone.
+    bool accessibilityPress(Identity element);
 
     // The shown frame of the first view (in tree order) given this explicit key with View::id.
     std::optional<QRectF> frameOf(IdKey key) const;

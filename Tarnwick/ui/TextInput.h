@@ -35,6 +35,7 @@ struct TextInputSlot
     design::FontDescription font;
     Paint foreground;
     bool enabled = true;
+    std::string accessibilityLabel; // what a screen reader calls the input
 };
 
 } // namespace tarnwick::ui

@@ -7,6 +7,7 @@
 #include "design/Color.h"
 #include "design/ColorScheme.h"
 #include "design/FontDescription.h"
+#include "ui/Accessibility.h"
 #include "ui/Alignment.h"
 #include "ui/Anchor.h"
 #include "ui/Animation.h"
@@ -15,6 +16,7 @@
 #include "ui/EdgeInsets.h"
 #include "ui/Environment.h"
 #include "ui/EnvironmentValues.h"
+#include "ui/Focus.h"
 #include "ui/GeometryProxy.h"
 #include "ui/Identity.h"
 #include "ui/KeptValue.h"
@@ -185,8 +187,29 @@ public:
     // Runs the action when the key is pressed while this view is shown and enabled; the first such
     // view in tree order takes the key.
     View keyboardShortcut(KeyboardShortcut shortcut, std::function<void()> action) const;
+    // Lets keyboard focus rest on this view (Tab reaches it; the environment's FocusRing shows
+    // it); the views inside it are not reached on their own. Buttons and text inputs are focusable
+    // already.
+    View focusable(FocusOptions options = {}) const;
+    // A region that keeps focus while shown (an open menu): it takes focus when it appears, Tab and
+    // the Up and Down arrows move focus among its views, Escape runs onExit; when it goes, focus
+    // returns to where it was before.
+    View focusScope(FocusScopeOptions options) const;
     View onAppear(std::function<void()> action) const;
     View onDisappear(std::function<void()> action) const;
+
+    // Accessibility: what assistive technology reads of this view. A label, value, trait or element
+    // makes the view an element of its own; texts are read as static text and buttons as buttons
+    // whose label joins their texts, unless told otherwise.
+    View accessibilityLabel(std::string label) const;
+    View accessibilityValue(std::string value) const;
+    View accessibilityHint(std::string hint) const;
+    // Adds to the traits the view has.
+    View accessibilityTraits(AccessibilityTraits traits) const;
+    // The view is one element; its children stay elements inside it, are read as part of it, or not at all.
+    View accessibilityElement(AccessibilityChildren children = AccessibilityChildren::ignore) const;
+    // Neither the view nor anything in it is read.
+    View accessibilityHidden(bool hidden = true) const;
 
     // Preferences
     template <class Key> View preference(typename Key::Value value) const
@@ -229,6 +252,7 @@ public:
     }
 
 private:
+    View accessibility(AccessibilityInfo info) const;
     View transformingEnvironment(std::function<void(Environment&)> transform) const;
     View animationForValue(std::optional<Animation> animation, KeptValue value) const;
     View valueObserver(KeptValue value, std::function<void(const void*)> action) const;

@@ -226,6 +226,7 @@ public:
         InteractionNode::Handlers handlers;
         handlers.buttonAction = m_action ? m_action : [] {};
         handlers.buttonPressed = pressed;
+        handlers.focusable = true;
         auto node = std::make_unique<InteractionNode>(context, std::move(handlers));
         node->addChild(resolver.resolveOne(body, Resolver::wrappedContext(context, body)));
         node->inheritTraits(*node->children.front());

@@ -164,6 +164,50 @@ View View::hidden() const
     return effect(*this, e);
 }
 
+View View::accessibility(AccessibilityInfo info) const
+{
+    auto shared = std::make_shared<const AccessibilityInfo>(std::move(info));
+    return attribute(*this, [shared](Node& node) {
+        if (!node.accessibility) {
+            node.accessibility = shared;
+            return;
+        }
+        auto merged = std::make_shared<AccessibilityInfo>(*node.accessibility);
+        merged->mergeOuter(*shared);
+        node.accessibility = std::move(merged);
+    });
+}
+
+View View::accessibilityLabel(std::string label) const
+{
+    return accessibility({.label = std::move(label)});
+}
+
+View View::accessibilityValue(std::string value) const
+{
+    return accessibility({.value = std::move(value)});
+}
+
+View View::accessibilityHint(std::string hint) const
+{
+    return accessibility({.hint = std::move(hint)});
+}
+
+View View::accessibilityTraits(AccessibilityTraits traits) const
+{
+    return accessibility({.traits = traits});
+}
+
+View View::accessibilityElement(AccessibilityChildren children) const
+{
+    return accessibility({.children = children});
+}
+
+View View::accessibilityHidden(bool hidden) const
+{
+    return accessibility({.hidden = hidden});
+}
+
 View View::transformingEnvironment(std::function<void(Environment&)> transform) const
 {
     return View(std::make_shared<ContextSpec>(
@@ -337,6 +381,22 @@ View View::keyboardShortcut(KeyboardShortcut shortcut, std::function<void()> act
     InteractionNode::Handlers h;
     h.shortcut = shortcut;
     h.shortcutAction = std::move(action);
+    return interaction(*this, std::move(h));
+}
+
+View View::focusable(FocusOptions options) const
+{
+    InteractionNode::Handlers h;
+    h.focusable = true;
+    h.focused = std::move(options.focused);
+    h.onKeyPress = std::move(options.onKeyPress);
+    return interaction(*this, std::move(h));
+}
+
+View View::focusScope(FocusScopeOptions options) const
+{
+    InteractionNode::Handlers h;
+    h.focusScope = std::move(options);
     return interaction(*this, std::move(h));
 }
 

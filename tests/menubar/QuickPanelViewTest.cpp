@@ -2,6 +2,7 @@
 #include "PanelScene.h"
 #include "menubar/PanelEnvironment.h"
 #include "menubar/QuickPanelView.h"
+#include "menubar/QuickProviderCard.h"
 #include "ui/RenderToImage.h"
 
 namespace tarnwick::menubar {
@@ -160,6 +161,42 @@ TEST_F(QuickPanelViewTest, dashboardButtonAndOverflowMenuRunTheirActions)
         EXPECT_TRUE(item.happened());
         EXPECT_FALSE(drawsText(item.item)); // closed again
     }
+}
+
+TEST_F(QuickPanelViewTest, readsAsCardsRowsAndAMenuButton)
+{
+    const auto state = fourProviders();
+    showPanel(model(state));
+    const auto elements = scene.accessibilityElements();
+    const auto find = [&](auto&& matches) -> const ui::AccessibilityElement* {
+        for (const auto& e : elements)
+            if (matches(e.label))
+                return &e;
+        return nullptr;
+    };
+    const auto named = [&](const std::string& label) { return find([&](const std::string& l) { return l == label; }); };
+
+    // Each card is one element named for its provider and what is left.
+    for (const auto& snapshot : {state.providers[0], state.providers[1]}) {
+        SCOPED_TRACE(snapshot.provider.name);
+        const auto* card = named(QuickProviderCard::accessibilityLabel(snapshot));
+        ASSERT_NE(card, nullptr);
+        EXPECT_TRUE(card->children.empty());
+    }
+    EXPECT_NE(named("Codex, 62% left"), nullptr);
+    EXPECT_NE(named("Open Tarnwick, Ctrl+D"), nullptr); // a button reads its texts
+    EXPECT_NE(named("Groq and OpenRouter have plenty left"), nullptr);
+    const auto* headline = find([](const std::string& l) { return l.starts_with("Runway, "); });
+    ASSERT_NE(headline, nullptr);
+    EXPECT_NE(headline->label.find("Claude hits its weekly cap first"), std::string::npos);
+    EXPECT_NE(named("live"), nullptr); // the sync dot reads its text
+
+    const auto* more = named("More options");
+    ASSERT_NE(more, nullptr);
+    EXPECT_EQ(more->traits, ui::AccessibilityTraits::button | ui::AccessibilityTraits::opensMenu);
+    EXPECT_TRUE(scene.accessibilityPress(more->identity));
+    settle();
+    EXPECT_TRUE(drawsText("Open Codex Usage Page"));
 }
 
 TEST_F(QuickPanelViewTest, rendersInBothSchemesAsArtefacts)

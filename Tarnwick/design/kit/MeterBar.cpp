@@ -1,5 +1,6 @@
 #include "design/kit/MeterBar.h"
 
+#include "analytics/TarnwickFormat.h"
 #include "design/TarnwickPalette.h"
 #include "ui/Views.h"
 
@@ -32,7 +33,9 @@ ui::View MeterBar::body(ui::Context& context) const
                                                       .opacity(dim ? 0.45 : 1)
                                                       .animation(ui::Animation::spring(0.6, 0.9, 0), c))});
            })
-        .frame({.height = height});
+        .frame({.height = height})
+        .accessibilityElement()
+        .accessibilityValue(analytics::TarnwickFormat::percentage(fraction, 0));
 }
 
 ui::View meterBar(MeterBar meter)

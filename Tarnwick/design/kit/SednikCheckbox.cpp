@@ -38,7 +38,10 @@ ui::View SednikCheckbox::body(ui::Context& context) const
         .apply(sednikShadow, SednikShadow::xs())
         .opacity(isEnabled ? 1 : 0.5)
         .contentShape(ui::Shape::rectangle())
-        .onTapGesture([isChecked = isChecked, isEnabled] { sednikToggle(isChecked, isEnabled, 0.12); });
+        .onTapGesture([isChecked = isChecked, isEnabled] { sednikToggle(isChecked, isEnabled, 0.12); })
+        .accessibilityElement()
+        .accessibilityTraits(ui::AccessibilityTraits::toggle |
+                             (checked ? ui::AccessibilityTraits::checked : ui::AccessibilityTraits::none));
 }
 
 ui::View sednikCheckbox(ui::Binding<bool> isChecked)

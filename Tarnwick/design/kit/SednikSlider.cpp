@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 namespace tarnwick::design {
 namespace {
@@ -78,7 +79,10 @@ ui::View SednikSlider::body(ui::Context& context) const
                    .gesture(drag);
            })
         .frame({.height = controlHeight})
-        .opacity(isEnabled ? 1 : 0.5);
+        .opacity(isEnabled ? 1 : 0.5)
+        .accessibilityElement()
+        .accessibilityTraits(ui::AccessibilityTraits::adjustable)
+        .accessibilityValue(std::to_string(int(std::lround(f * 100))) + "%");
 }
 
 ui::View sednikSlider(ui::Binding<double> value, SednikSliderOptions options)

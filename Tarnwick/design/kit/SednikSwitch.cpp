@@ -30,7 +30,10 @@ ui::View SednikSwitch::body(ui::Context& context) const
         .apply(sednikShadow, SednikShadow::xs())
         .opacity(isEnabled ? 1 : 0.5)
         .contentShape(capsule)
-        .onTapGesture([isOn = isOn, isEnabled] { sednikToggle(isOn, isEnabled, 0.18); });
+        .onTapGesture([isOn = isOn, isEnabled] { sednikToggle(isOn, isEnabled, 0.18); })
+        .accessibilityElement()
+        .accessibilityTraits(ui::AccessibilityTraits::toggle |
+                             (on ? ui::AccessibilityTraits::checked : ui::AccessibilityTraits::none));
 }
 
 ui::View sednikSwitch(ui::Binding<bool> isOn, SednikSwitchSize size)

@@ -16,8 +16,13 @@ ui::View SednikTextField::body(ui::Context& context) const
 
     // The kit draws the placeholder; the field itself has none.
     const ui::View placeholderView =
-        ui::text(placeholder).foreground(palette.mutedForeground).lineLimit(1).allowsHitTesting(false);
-    const ui::View field = ui::textInput(text, {.secure = isSecure, .focused = isFocused, .onSubmit = onSubmit});
+        ui::text(placeholder)
+            .foreground(palette.mutedForeground)
+            .lineLimit(1)
+            .allowsHitTesting(false)
+            .accessibilityHidden();
+    const ui::View field = ui::textInput(text, {.secure = isSecure, .focused = isFocused, .onSubmit = onSubmit})
+                               .accessibilityLabel(placeholder);
     return ui::zstack({.alignment = ui::Alignment::leading}, {ui::when(text.get().empty(), placeholderView), field})
         .font(theme.typography.sans(theme.typography.sm))
         .foreground(palette.foreground)

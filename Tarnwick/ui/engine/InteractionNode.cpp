@@ -1,6 +1,8 @@
 #include "ui/engine/InteractionNode.h"
 
+#include "ui/DisplayList.h"
 #include "ui/EnvironmentValues.h"
+#include "ui/FocusRing.h"
 
 namespace tarnwick::ui {
 
@@ -32,6 +34,19 @@ bool InteractionNode::hitTest(const QPointF& point, std::vector<Node*>& path)
         return true;
     }
     return Node::hitTest(point, path);
+}
+
+void InteractionNode::record(DisplayList& list) const
+{
+    recordChildren(list);
+    if (!showsFocusRing)
+        return;
+    const auto& ring = environment.get<FocusRingKey>();
+    for (const auto& stroke : ring.strokes) {
+        StrokeStyle style;
+        style.lineWidth = stroke.lineWidth;
+        list.addStroke(ring.outline.inset(-stroke.outset), presented, stroke.color, style);
+    }
 }
 
 bool InteractionNode::covers(const QPointF& point)

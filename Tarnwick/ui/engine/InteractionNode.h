@@ -3,6 +3,7 @@
 // A wrapper that takes pointer input for its content: hover, tap, button press, drag; also its
 // content shape, hit-testing switch, tooltip and appear/disappear actions. The scene dispatches to it.
 #include "ui/Binding.h"
+#include "ui/Focus.h"
 #include "ui/Shape.h"
 #include "ui/View.h"
 #include "ui/engine/Node.h"
@@ -33,11 +34,20 @@ public:
         std::function<void()> shortcutAction;
         std::function<void()> onAppear;
         std::function<void()> onDisappear;
+        // Keyboard focus: whether focus rests here (buttons, View::focusable), a binding that
+        // follows it, keys taken while this view or one inside it holds focus, and a scope (an
+        // open menu) that arrow keys move focus within and Escape leaves.
+        bool focusable = false;
+        std::optional<Binding<bool>> focused;
+        std::function<bool(const KeyPress&)> onKeyPress;
+        std::optional<FocusScopeOptions> focusScope;
     };
 
     InteractionNode(const ResolveContext& context, Handlers handlers) : Node(context), handlers(std::move(handlers)) {}
 
     Handlers handlers;
+    // Set by the scene while this view holds focus that the keyboard gave it.
+    bool showsFocusRing = false;
     bool isEnabled() const;
     bool takesPress() const { return handlers.onTap || handlers.buttonAction || handlers.drag; }
     InteractionNode* asInteraction() override { return this; }
@@ -48,6 +58,7 @@ public:
 protected:
     QSizeF measure(const ProposedSize& proposal) override;
     bool containsContent(const QPointF& point) const override;
+    void record(DisplayList& list) const override;
 };
 
 } // namespace tarnwick::ui

@@ -146,6 +146,14 @@ TextNode::TextNode(const ResolveContext& context, TextEngine& engine, TextReques
 {
 }
 
+std::string TextNode::plainText() const
+{
+    std::string text;
+    for (const auto& run : m_runs)
+        text += run.text;
+    return text;
+}
+
 std::shared_ptr<const PreparedText> TextNode::prepared(std::optional<double> width)
 {
     if (width && !std::isfinite(*width))

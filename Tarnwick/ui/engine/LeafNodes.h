@@ -83,6 +83,8 @@ public:
     void present(Presenter& presenter, const QPointF& parentTarget, const QPointF& parentPresented) override;
 
     ContentTransition contentTransition = ContentTransition::identity;
+    // The runs' characters, as given (what a screen reader reads).
+    std::string plainText() const;
 
 protected:
     QSizeF measure(const ProposedSize& proposal) override;

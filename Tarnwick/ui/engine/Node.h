@@ -3,6 +3,7 @@
 // A live node of a built view tree: laid out with proposed sizes, presented with its animations,
 // recorded into a display list and hit-tested. Frames are in the root's coordinates. Nodes are
 // rebuilt with the tree; what must survive a rebuild lives in the scene's stores, by identity.
+#include "ui/Accessibility.h"
 #include "ui/ProposedSize.h"
 #include "ui/Transition.h"
 #include "ui/engine/ViewSpec.h"
@@ -42,6 +43,8 @@ public:
     bool buildsInLayout = false; // this node or a descendant builds content while it is placed
     // Outside the viewport of the scroll view that holds it at the last present: neither drawn nor hit.
     bool culled = false;
+    // What the accessibility modifiers set on this view; null when none did.
+    std::shared_ptr<const AccessibilityInfo> accessibility;
     // Builds this node's content again after the state it owns changed; null when it cannot be
     // rebuilt alone. Answers null when the new content no longer fits in one node.
     std::function<std::unique_ptr<Node>()> rebuildContent;

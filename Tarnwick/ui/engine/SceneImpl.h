@@ -113,6 +113,16 @@ struct Scene::Impl
     };
     std::optional<KnobDrag> knobDrag;
 
+    // Keyboard focus, by identity: the view holding it, whether the keyboard gave it (the ring
+    // shows), where it goes back to when the view that took it leaves (a menu that closes), the
+    // views whose focus bindings or scopes the scene keeps in step, and the scopes seen so far.
+    std::optional<Identity> focused;
+    bool focusVisible = false;
+    std::optional<Identity> focusReturn;
+    std::optional<Identity> ringShown;
+    std::vector<InteractionNode*> focusWatched;
+    std::unordered_set<Identity> knownScopes;
+
     double now() const { return std::chrono::duration<double>(clock->steadyNow() - epoch).count(); }
 
     void stateChanged(Identity owner)
@@ -219,6 +229,15 @@ struct Scene::Impl
     }
 
     void updateHover();
+
+    // Focus (SceneFocus.cpp). `focusOn` moves focus to the node (null: nowhere) and tells the host.
+    Node* focusedNode() const;
+    void focusOn(Node* node, bool visible);
+    // After an update: drops focus from a view that left, lets new scopes and focus bindings take it,
+    // and writes the bindings.
+    void syncFocus();
+    bool focusedKey(int key, Qt::KeyboardModifiers modifiers);
+    bool moveFocusIn(Node* scope, Node* from, bool forward);
 
     void runActions()
     {

@@ -17,6 +17,8 @@ void Scene::Impl::note(Node* node, std::vector<std::function<void()>>& appearing
     auto* i = node->asInteraction();
     if (!i)
         return;
+    if (i->handlers.focused || i->handlers.focusScope)
+        focusWatched.push_back(i);
     if (i->handlers.onAppear && !disappearHandlers.count(i->identity))
         appearing.push_back(i->handlers.onAppear);
     if (i->handlers.onAppear || i->handlers.onDisappear)
@@ -28,6 +30,7 @@ void Scene::Impl::index()
     nodes.clear();
     timelines.clear();
     observers.clear();
+    focusWatched.clear();
     std::unordered_map<Identity, std::function<void()>> disappearing;
     std::vector<std::function<void()>> appearing;
     detail::walkNodes(root.get(), [&](Node* node) { note(node, appearing, disappearing); });
@@ -57,6 +60,7 @@ void Scene::Impl::indexParts(const std::vector<Node*>& parts, const std::unorder
     }
     std::erase_if(timelines, [&](TimelineNode* t) { return gone.count(t); });
     std::erase_if(observers, [&](PreferenceNode* p) { return gone.count(p); });
+    std::erase_if(focusWatched, [&](InteractionNode* i) { return gone.count(i); });
     std::unordered_map<Identity, std::function<void()>> handlers;
     std::vector<std::function<void()>> appearing;
     for (Node* part : parts)

@@ -31,7 +31,8 @@ TextInputSlot TextInputNode::slot() const
             m_options,
             environment.get<FontKey>(),
             foregroundPaint(environment),
-            environment.get<IsEnabledKey>()};
+            environment.get<IsEnabledKey>(),
+            accessibility && accessibility->label ? *accessibility->label : m_options.placeholder};
 }
 
 QSizeF TextInputNode::measure(const ProposedSize& proposal)

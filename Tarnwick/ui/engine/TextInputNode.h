@@ -15,6 +15,8 @@ public:
                   TextInputOptions options, bool drawsText);
 
     TextInputSlot slot() const;
+    // A host lays a real widget over it, which screen readers reach in its place.
+    bool hosted() const { return !m_drawsText; }
 
 protected:
     QSizeF measure(const ProposedSize& proposal) override;

@@ -216,5 +216,15 @@ TEST_F(SednikSliders, defaultFormatHasTwoDecimalsAndACustomOneReplacesIt)
     EXPECT_TRUE(scene.displayList().text("50%"));
 }
 
+TEST_F(SednikSliders, readsAsAnAdjustableWithItsPosition)
+{
+    value = BoundState<double>(2.5);
+    showSlider({0, 10});
+    const auto elements = scene.accessibilityElements();
+    ASSERT_EQ(elements.size(), 1u);
+    EXPECT_EQ(elements[0].traits, ui::AccessibilityTraits::adjustable);
+    EXPECT_EQ(elements[0].value, "25%");
+}
+
 } // namespace
 } // namespace tarnwick::design

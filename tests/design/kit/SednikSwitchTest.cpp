@@ -133,5 +133,19 @@ TEST_F(SednikSwitches, disabledSwitchIsHalfOpaqueAndIgnoresTaps)
     EXPECT_EQ(isOn.writes, 0);
 }
 
+TEST_F(SednikSwitches, readsAsAToggleThatAPressFlips)
+{
+    showSwitch();
+    auto elements = scene.accessibilityElements();
+    ASSERT_EQ(elements.size(), 1u);
+    EXPECT_EQ(elements[0].traits, ui::AccessibilityTraits::toggle);
+    EXPECT_TRUE(scene.accessibilityPress(elements[0].identity));
+    settle();
+    EXPECT_EQ(isOn.writes, 1);
+    elements = scene.accessibilityElements();
+    ASSERT_EQ(elements.size(), 1u);
+    EXPECT_EQ(elements[0].traits, ui::AccessibilityTraits::toggle | ui::AccessibilityTraits::checked);
+}
+
 } // namespace
 } // namespace tarnwick::design

@@ -1,0 +1,97 @@
+#pragma once
+
+// What assistive technology reads of a view: the values the accessibility modifiers attach, and the
+// elements a scene exposes from its shown tree (read by the host's accessible interfaces).
+#include "ui/Identity.h"
+
+#include <QRectF>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tarnwick::ui {
+
+enum class AccessibilityTraits : std::uint32_t
+{
+    none = 0,
+    button = 1u << 0,
+    selected = 1u << 1,
+    header = 1u << 2,
+    image = 1u << 3,
+    staticText = 1u << 4,
+    updatesFrequently = 1u << 5,
+    toggle = 1u << 6, // a switch or checkbox; `checked` gives its state
+    checked = 1u << 7,
+    textField = 1u << 8,
+    adjustable = 1u << 9, // a slider; the value reads its position
+    opensMenu = 1u << 10, // pressing it shows a menu
+};
+
+constexpr AccessibilityTraits operator|(AccessibilityTraits a, AccessibilityTraits b)
+{
+    return AccessibilityTraits(std::uint32_t(a) | std::uint32_t(b));
+}
+constexpr AccessibilityTraits operator&(AccessibilityTraits a, AccessibilityTraits b)
+{
+    return AccessibilityTraits(std::uint32_t(a) & std::uint32_t(b));
+}
+constexpr bool hasTrait(AccessibilityTraits traits, AccessibilityTraits trait)
+{
+    return (traits & trait) != AccessibilityTraits::none;
+}
+
+// How an element treats the elements inside it.
+enum class AccessibilityChildren
+{
+    contain, // they stay elements of their own, inside this one
+    combine, // this one element reads their texts and takes their actions
+    ignore,  // they are not read at all
+};
+
+// What the modifiers set on one view. Set fields of a modifier nearer the view win over outer ones;
+// traits add up.
+struct AccessibilityInfo
+{
+    std::optional<std::string> label;
+    std::optional<std::string> value;
+    std::optional<std::string> hint;
+    AccessibilityTraits traits = AccessibilityTraits::none;
+    std::optional<AccessibilityChildren> children; // set: the view is one element
+    bool hidden = false;
+
+    // Fills what this leaves unset from an outer modifier's info.
+    void mergeOuter(const AccessibilityInfo& outer)
+    {
+        if (!label)
+            label = outer.label;
+        if (!value)
+            value = outer.value;
+        if (!hint)
+            hint = outer.hint;
+        traits = traits | outer.traits;
+        if (!children)
+            children = outer.children;
+        hidden = hidden || outer.hidden;
+    }
+};
+
+// One element of a scene's accessibility tree, as last laid out and presented.
+struct AccessibilityElement
+{
+    Identity identity = 0; // stable across rebuilds while the view keeps its place
+    AccessibilityTraits traits = AccessibilityTraits::none;
+    std::string label;
+    std::string value;
+    std::string hint;
+    QRectF frame; // root coordinates
+    bool enabled = true;
+    bool focused = false;
+    bool pressable = false;            // a press performs the view's tap
+    std::optional<std::size_t> parent; // index in the list; absent at the top
+    std::vector<std::size_t> children;
+
+    bool operator==(const AccessibilityElement&) const = default;
+};
+
+} // namespace tarnwick::ui

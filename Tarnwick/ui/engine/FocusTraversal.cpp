@@ -1,0 +1,108 @@
+#include "ui/engine/FocusTraversal.h"
+
+#include "ui/EnvironmentValues.h"
+#include "ui/engine/InteractionNode.h"
+#include "ui/engine/TextInputNode.h"
+
+namespace tarnwick::ui::detail {
+namespace {
+
+bool inert(Node* node)
+{
+    if (node->isHidden())
+        return true;
+    auto* i = node->asInteraction();
+    return i && !i->handlers.hitTesting;
+}
+
+void collect(Node* node, std::vector<Node*>& order)
+{
+    if (inert(node) || !node->environment.get<IsEnabledKey>())
+        return;
+    if (takesFocus(node)) {
+        order.push_back(node);
+        return;
+    }
+    for (auto& child : node->children)
+        collect(child.get(), order);
+}
+
+} // namespace
+
+bool takesFocus(Node* node)
+{
+    if (!node->environment.get<IsEnabledKey>())
+        return false;
+    if (auto* i = node->asInteraction())
+        return i->handlers.focusable;
+    return dynamic_cast<TextInputNode*>(node) != nullptr;
+}
+
+bool isFocusScope(Node* node)
+{
+    auto* i = node->asInteraction();
+    return i && i->handlers.focusScope;
+}
+
+bool canHoldFocus(Node* node)
+{
+    if (!takesFocus(node) && !isFocusScope(node))
+        return false;
+    for (Node* n = node; n; n = n->parent)
+        if (inert(n))
+            return false;
+    return true;
+}
+
+std::vector<Node*> focusOrder(Node* root)
+{
+    std::vector<Node*> order;
+    if (!root || inert(root))
+        return order;
+    // A scope is a container, never a stop of its own.
+    if (isFocusScope(root)) {
+        for (auto& child : root->children)
+            collect(child.get(), order);
+    } else {
+        collect(root, order);
+    }
+    return order;
+}
+
+Node* enclosingScope(Node* node)
+{
+    for (Node* n = node; n; n = n->parent)
+        if (isFocusScope(n))
+            return n;
+    return nullptr;
+}
+
+Node* focusTargetOfPress(const std::vector<Node*>& path)
+{
+    Node* target = nullptr;
+    for (Node* node : path) {
+        if (isFocusScope(node))
+            return target ? target : node;
+        if (takesFocus(node))
+            target = node;
+    }
+    return target;
+}
+
+std::function<void()> pressAction(Node* node)
+{
+    auto* i = node->asInteraction();
+    if (i && i->isEnabled()) {
+        if (i->handlers.buttonAction)
+            return i->handlers.buttonAction;
+        if (i->handlers.onTap && i->handlers.tapCount == 1)
+            return i->handlers.onTap;
+    }
+    for (auto& child : node->children)
+        if (!inert(child.get()))
+            if (auto action = pressAction(child.get()))
+                return action;
+    return nullptr;
+}
+
+} // namespace tarnwick::ui::detail

@@ -1,0 +1,330 @@
+#include "ui/Accessibility.h"
+
+#include "TestApplication.h"
+#include "platform/observe/Published.h"
+#include "ui/HostView.h"
+#include "ui/Views.h"
+
+#include <QAccessible>
+#include <QAccessibleInterface>
+#include <gtest/gtest.h>
+
+namespace tarnwick::ui {
+namespace {
+
+using design::Color;
+using T = AccessibilityTraits;
+
+View fill(double width, double height)
+{
+    return color(Color::black()).frame({.width = width, .height = height});
+}
+
+const AccessibilityElement* find(const std::vector<AccessibilityElement>& elements, const std::string& label)
+{
+    for (const auto& e : elements)
+        if (e.label == label)
+            return &e;
+    return nullptr;
+}
+
+class AccessibilityElements : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { testApplication(); }
+
+    static std::vector<AccessibilityElement> elementsOf(View view)
+    {
+        Scene scene(Scene::Options{.instantAnimations = true});
+        scene.setContent(std::move(view));
+        scene.setProposal(ProposedSize::unspecified());
+        scene.update();
+        scene.displayList();
+        return scene.accessibilityElements();
+    }
+};
+
+TEST_F(AccessibilityElements, textsButtonsAndMarkedViewsAreElements)
+{
+    const auto elements = elementsOf(vstack({
+        text("Usage").accessibilityTraits(T::header),
+        button([] {}, hstack({symbol("arrow.clockwise"), text("Sync")})),
+        fill(10, 10), // decoration: not read
+        fill(10, 10).accessibilityLabel("Codex logo").accessibilityTraits(T::image),
+        text("kept out").accessibilityHidden(),
+        vstack({text("inside")}).hidden(),
+    }));
+    ASSERT_EQ(elements.size(), 3u);
+    EXPECT_EQ(elements[0].label, "Usage");
+    EXPECT_EQ(elements[0].traits, T::header | T::staticText);
+    EXPECT_EQ(elements[1].label, "Sync");
+    EXPECT_EQ(elements[1].traits, T::button);
+    EXPECT_TRUE(elements[1].pressable);
+    EXPECT_TRUE(elements[1].children.empty()); // a button reads its label as one
+    EXPECT_EQ(elements[2].label, "Codex logo");
+    EXPECT_FALSE(elements[2].pressable);
+    for (const auto& e : elements)
+        EXPECT_FALSE(e.parent);
+}
+
+TEST_F(AccessibilityElements, combinedRowsJoinTheirTextsAndIgnoredOnesReadOnlyTheirOwn)
+{
+    const auto elements = elementsOf(vstack({
+        hstack({text("Claude"), text("weekly"), text("62% left").accessibilityValue("62")})
+            .accessibilityElement(AccessibilityChildren::combine)
+            .accessibilityTraits(T::selected),
+        hstack({text("Codex"), text("40%")})
+            .accessibilityElement(AccessibilityChildren::combine)
+            .accessibilityLabel("Codex, 40% left"),
+        zstack({fill(30, 30), text("12")})
+            .accessibilityElement()
+            .accessibilityLabel("Activity")
+            .accessibilityValue("12 active days"),
+    }));
+    ASSERT_EQ(elements.size(), 3u);
+    EXPECT_EQ(elements[0].label, "Claude, weekly, 62% left");
+    EXPECT_EQ(elements[0].value, "62");
+    EXPECT_EQ(elements[0].traits, T::selected);      // texts inside do not make it static text
+    EXPECT_EQ(elements[1].label, "Codex, 40% left"); // a label of its own wins
+    EXPECT_EQ(elements[2].label, "Activity");
+    EXPECT_EQ(elements[2].value, "12 active days");
+    for (const auto& e : elements)
+        EXPECT_TRUE(e.children.empty());
+}
+
+TEST_F(AccessibilityElements, aLabelledContainerHoldsItsElementsAtTheirFrames)
+{
+    const auto elements = elementsOf(vstack(VStackOptions{.spacing = 0},
+                                            {
+                                                fill(50, 20).accessibilityLabel("Top"),
+                                                fill(50, 30).accessibilityLabel("Bottom"),
+                                            })
+                                         .padding(5)
+                                         .accessibilityLabel("Navigation"));
+    ASSERT_EQ(elements.size(), 3u);
+    EXPECT_EQ(elements[0].label, "Navigation");
+    EXPECT_EQ(elements[0].frame, QRectF(0, 0, 60, 60));
+    EXPECT_EQ(elements[0].children, (std::vector<std::size_t>{1, 2}));
+    EXPECT_EQ(elements[2].parent, 0u);
+    EXPECT_EQ(elements[1].frame, QRectF(5, 5, 50, 20));
+    EXPECT_EQ(elements[2].frame, QRectF(5, 25, 50, 30));
+}
+
+TEST_F(AccessibilityElements, theNearestModifierWinsAndTraitsAddUp)
+{
+    const auto elements = elementsOf(text("Plan")
+                                         .accessibilityLabel("inner")
+                                         .accessibilityTraits(T::header)
+                                         .accessibilityLabel("outer")
+                                         .accessibilityTraits(T::selected));
+    ASSERT_EQ(elements.size(), 1u);
+    EXPECT_EQ(elements[0].label, "inner");
+    EXPECT_EQ(elements[0].traits, T::header | T::selected | T::staticText);
+}
+
+TEST_F(AccessibilityElements, pressPerformsTheTapOfTheElementUnlessDisabled)
+{
+    int synced = 0;
+    int tapped = 0;
+    int disabled = 0;
+    Scene scene(Scene::Options{.instantAnimations = true});
+    scene.setContent(vstack({
+        button([&] { ++synced; }, text("Sync")),
+        text("Row").onTapGesture([&] { ++tapped; }),
+        button([&] { ++disabled; }, text("Off")).disabled(),
+        text("Plain"),
+    }));
+    scene.setProposal(ProposedSize::unspecified());
+    scene.update();
+    const auto elements = scene.accessibilityElements();
+    ASSERT_EQ(elements.size(), 4u);
+    EXPECT_TRUE(scene.accessibilityPress(find(elements, "Sync")->identity));
+    EXPECT_TRUE(find(elements, "Row")->pressable);
+    EXPECT_TRUE(scene.accessibilityPress(find(elements, "Row")->identity));
+    EXPECT_FALSE(find(elements, "Off")->enabled);
+    EXPECT_FALSE(scene.accessibilityPress(find(elements, "Off")->identity));
+    EXPECT_FALSE(find(elements, "Plain")->pressable);
+    EXPECT_FALSE(scene.accessibilityPress(find(elements, "Plain")->identity));
+    EXPECT_EQ(synced, 1);
+    EXPECT_EQ(tapped, 1);
+    EXPECT_EQ(disabled, 0);
+}
+
+class HostAccessibilityTree : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { testApplication(); }
+
+    // Records the change events the host reports, as a screen reader's bridge would get them.
+    void listen(HostView& host)
+    {
+        host.accessibility().setEventSink([this](QAccessibleEvent& event) {
+            QAccessibleInterface* iface = event.accessibleInterface();
+            m_events.push_back({event.type(), iface ? iface->text(QAccessible::Name) : QString()});
+        });
+    }
+
+    struct Event
+    {
+        QAccessible::Event type;
+        QString name;
+    };
+    bool saw(QAccessible::Event type, const QString& name = {}) const
+    {
+        for (const auto& e : m_events)
+            if (e.type == type && (name.isEmpty() || e.name == name))
+                return true;
+        return false;
+    }
+
+    std::vector<Event> m_events;
+};
+
+TEST_F(HostAccessibilityTree, exposesElementsWithRolesStatesRectanglesAndPress)
+{
+    int presses = 0;
+    HostView host(vstack(VStackOptions{.alignment = HorizontalAlignment::leading, .spacing = 0},
+                         {
+                             text("Dashboard").accessibilityTraits(T::header),
+                             button([&] { ++presses; }, fill(40, 20))
+                                 .accessibilityLabel("Overview")
+                                 .accessibilityTraits(T::selected),
+                             button([] {}, fill(40, 20)).accessibilityLabel("Deals"),
+                         })
+                      .accessibilityLabel("Navigation")
+                      .padding(10)
+                      .frame({.maxWidth = infinity, .maxHeight = infinity, .alignment = Alignment::topLeading}));
+    host.resize(200, 120);
+    host.show();
+    host.flush();
+
+    QAccessibleInterface* root = QAccessible::queryAccessibleInterface(&host);
+    ASSERT_NE(root, nullptr);
+    ASSERT_EQ(root->childCount(), 1);
+    QAccessibleInterface* nav = root->child(0);
+    EXPECT_EQ(nav->text(QAccessible::Name), "Navigation");
+    EXPECT_EQ(nav->role(), QAccessible::Grouping);
+    EXPECT_EQ(nav->parent(), root);
+    ASSERT_EQ(nav->childCount(), 3);
+
+    QAccessibleInterface* header = nav->child(0);
+    QAccessibleInterface* overview = nav->child(1);
+    QAccessibleInterface* deals = nav->child(2);
+    EXPECT_EQ(header->role(), QAccessible::Heading);
+    EXPECT_EQ(overview->role(), QAccessible::Button);
+    EXPECT_EQ(overview->text(QAccessible::Name), "Overview");
+    EXPECT_TRUE(overview->state().selected);
+    EXPECT_FALSE(deals->state().selected);
+    EXPECT_EQ(nav->indexOfChild(deals), 2);
+    EXPECT_EQ(deals->parent(), nav);
+    EXPECT_EQ(root->childAt(overview->rect().center().x(), overview->rect().center().y()), nav);
+    EXPECT_EQ(nav->childAt(overview->rect().center().x(), overview->rect().center().y()), overview);
+
+    const QPoint origin = host.mapToGlobal(QPoint(0, 0));
+    const QRect headerRect = header->rect();
+    EXPECT_EQ(overview->rect(), QRect(origin + QPoint(10, 10 + headerRect.height()), QSize(40, 20)));
+    EXPECT_EQ(deals->rect().topLeft(), overview->rect().bottomLeft() + QPoint(0, 1));
+
+    auto* actions = overview->actionInterface();
+    ASSERT_NE(actions, nullptr);
+    EXPECT_EQ(actions->actionNames(), QStringList{QAccessibleActionInterface::pressAction()});
+    actions->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(presses, 1);
+    EXPECT_TRUE(header->actionInterface()->actionNames().isEmpty());
+}
+
+TEST_F(HostAccessibilityTree, rebuildsReportWhatChanged)
+{
+    platform::Published<int> selected{0};
+    platform::Published<bool> extra{false};
+    HostView host(component([&](Context&) {
+        std::vector<View> rows;
+        for (int i = 0; i < 2; ++i) {
+            const std::string name = i == 0 ? "Overview" : "Deals";
+            View row = button([] {}, text(name)).id(IdKey(name));
+            if (selected.get() == i)
+                row = row.accessibilityTraits(T::selected);
+            rows.push_back(row);
+        }
+        rows.push_back(when(extra.get(), text("Settings")));
+        return vstack(std::move(rows));
+    }));
+    host.observe(selected);
+    host.observe(extra);
+    listen(host);
+    host.resize(200, 200);
+    host.show();
+    host.flush();
+
+    QAccessibleInterface* root = QAccessible::queryAccessibleInterface(&host);
+    ASSERT_EQ(root->childCount(), 2);
+    QAccessibleInterface* deals = root->child(1);
+
+    selected.set(1);
+    host.flush();
+    EXPECT_TRUE(saw(QAccessible::StateChanged, "Deals"));
+    EXPECT_FALSE(saw(QAccessible::ObjectReorder));
+    EXPECT_EQ(root->child(1), deals); // the same element keeps its interface
+    EXPECT_TRUE(deals->state().selected);
+
+    extra.set(true);
+    host.flush();
+    EXPECT_TRUE(saw(QAccessible::ObjectReorder));
+    EXPECT_EQ(root->childCount(), 3);
+    EXPECT_EQ(root->child(2)->text(QAccessible::Name), "Settings");
+}
+
+TEST_F(HostAccessibilityTree, nothingIsReportedUntilAsked)
+{
+    platform::Published<int> count{0};
+    HostView host(component([&](Context&) { return text(std::to_string(count.get())); }));
+    host.observe(count);
+    listen(host);
+    host.resize(100, 100);
+    host.show();
+    host.flush();
+    count.set(1);
+    host.flush();
+    if (!QAccessible::isActive())
+        EXPECT_TRUE(m_events.empty());
+    QAccessibleInterface* root = QAccessible::queryAccessibleInterface(&host);
+    ASSERT_EQ(root->childCount(), 1);
+    QAccessibleInterface* label = root->child(0);
+    EXPECT_EQ(label->text(QAccessible::Name), "1");
+    count.set(2);
+    host.flush();
+    EXPECT_TRUE(saw(QAccessible::NameChanged, "2"));
+}
+
+TEST_F(HostAccessibilityTree, focusMovesAreAnnounced)
+{
+    HostView host(hstack({
+        button([] {}, text("Overview")),
+        button([] {}, text("Deals")),
+        text("Footer"),
+    }));
+    listen(host);
+    host.resize(300, 60);
+    host.show();
+    host.flush();
+    QAccessibleInterface* root = QAccessible::queryAccessibleInterface(&host);
+    ASSERT_EQ(root->childCount(), 3);
+    EXPECT_FALSE(root->child(0)->state().focused);
+
+    ASSERT_TRUE(host.scene().keyPressed(Qt::Key_Tab, Qt::NoModifier));
+    host.flush();
+    EXPECT_TRUE(saw(QAccessible::Focus, "Overview"));
+    EXPECT_TRUE(root->child(0)->state().focused);
+    EXPECT_EQ(root->focusChild(), root->child(0));
+
+    m_events.clear();
+    ASSERT_TRUE(host.scene().keyPressed(Qt::Key_Tab, Qt::NoModifier));
+    host.flush();
+    EXPECT_TRUE(saw(QAccessible::Focus, "Deals"));
+    EXPECT_FALSE(saw(QAccessible::Focus, "Overview"));
+    EXPECT_TRUE(root->child(1)->state().focused);
+    EXPECT_FALSE(root->child(0)->state().focused);
+}
+
+} // namespace
+} // namespace tarnwick::ui

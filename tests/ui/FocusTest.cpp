@@ -1,0 +1,329 @@
+#include "TestApplication.h"
+#include "ui/FocusRing.h"
+#include "ui/HostView.h"
+#include "ui/Scene.h"
+#include "ui/Views.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace tarnwick::ui {
+namespace {
+
+using design::Color;
+
+View box(double width = 40)
+{
+    return color(Color::black()).frame({.width = width, .height = 20});
+}
+
+class SceneFocus : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { testApplication(); }
+
+    void show(const View& view)
+    {
+        scene.setContent(view);
+        scene.setContainerSize({200, 400});
+        scene.update();
+    }
+    void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        scene.keyPressed(key, modifiers);
+        scene.update();
+    }
+    // The name of the focused view among the given ones, by frame.
+    std::string focusedName(const std::vector<std::string>& names)
+    {
+        const auto frame = scene.focusedFrame();
+        if (!frame)
+            return "none";
+        for (const auto& name : names)
+            if (scene.frameOf(IdKey(name)) == frame)
+                return name;
+        return "other";
+    }
+    std::vector<std::string> tabs(int count, const std::vector<std::string>& names, bool forward = true)
+    {
+        std::vector<std::string> visited;
+        for (int i = 0; i < count; ++i) {
+            press(forward ? Qt::Key_Tab : Qt::Key_Backtab, forward ? Qt::NoModifier : Qt::ShiftModifier);
+            visited.push_back(focusedName(names));
+        }
+        return visited;
+    }
+    std::vector<const StrokeOp*> strokesOf(const Color& color)
+    {
+        std::vector<const StrokeOp*> found;
+        for (const auto& [op, drawn] : scene.displayList().drawnOf<StrokeOp>())
+            if (op->paint.color() && *op->paint.color() == color)
+                found.push_back(op);
+        return found;
+    }
+
+    Scene scene{Scene::Options{nullptr, true}};
+};
+
+const std::vector<std::string> formNames = {"save", "disabled", "hidden", "toggle", "field", "inert", "faded", "cancel"};
+
+TEST_F(SceneFocus, tabVisitsFocusableViewsInReadingOrderSkippingDisabledHiddenAndInertOnes)
+{
+    auto text = std::make_shared<std::string>();
+    Binding<std::string> binding([text] { return *text; }, [text](const std::string& v) { *text = v; });
+    show(vstack({button([] {}, box()).id("save"),
+                 button([] {}, box()).disabled().id("disabled"),
+                 vstack({button([] {}, box())}).hidden().id("hidden"),
+                 box().onTapGesture([] {}).focusable().id("toggle"),
+                 hstack({textInput(binding).frame({.width = 80, .height = 20})}).id("field"),
+                 hstack({button([] {}, box())}).allowsHitTesting(false).id("inert"),
+                 hstack({button([] {}, box())}).opacity(0).id("faded"),
+                 button([] {}, box(60)).id("cancel")}));
+    EXPECT_EQ(scene.focusedIdentity(), std::nullopt);
+
+    EXPECT_EQ(tabs(5, formNames), (std::vector<std::string>{"save", "toggle", "other", "cancel", "save"}));
+    EXPECT_EQ(tabs(3, formNames, false), (std::vector<std::string>{"cancel", "other", "toggle"}));
+    EXPECT_TRUE(scene.isFocusVisible());
+}
+
+TEST_F(SceneFocus, tabStartsFromTheEndWhenNothingHoldsFocusAndFailsWithNothingToFocus)
+{
+    show(vstack({button([] {}, box()).id("first"), button([] {}, box(60)).id("last")}));
+    EXPECT_EQ(tabs(1, {"first", "last"}, false), (std::vector<std::string>{"last"}));
+
+    show(vstack({box(), text("nothing to press")}));
+    EXPECT_FALSE(scene.keyPressed(Qt::Key_Tab, Qt::NoModifier));
+    EXPECT_EQ(scene.focusedIdentity(), std::nullopt);
+}
+
+TEST_F(SceneFocus, spaceAndReturnPressTheFocusedControlOnly)
+{
+    std::vector<std::string> ran;
+    bool on = false;
+    show(vstack({button([&] { ran.push_back("save"); }, box()).id("save"),
+                 box().onTapGesture([&] { on = !on; }).focusable().id("switch"),
+                 box().onTapGesture([&] { ran.push_back("double"); }, 2).focusable().id("double")}));
+    EXPECT_FALSE(scene.keyPressed(Qt::Key_Space, Qt::NoModifier)); // nothing focused yet
+
+    press(Qt::Key_Tab);
+    press(Qt::Key_Space);
+    press(Qt::Key_Return);
+    press(Qt::Key_Enter);
+    EXPECT_FALSE(scene.keyPressed(Qt::Key_Space, Qt::ControlModifier));
+    press(Qt::Key_Tab);
+    press(Qt::Key_Space);
+    EXPECT_TRUE(on);
+    press(Qt::Key_Return);
+    EXPECT_FALSE(on);
+    press(Qt::Key_Tab);
+    // A double-tap action is not a press.
+    EXPECT_FALSE(scene.keyPressed(Qt::Key_Space, Qt::NoModifier));
+    EXPECT_EQ(ran, (std::vector<std::string>{"save", "save", "save"}));
+}
+
+// A form whose button counts its presses in view state: each press builds the form again.
+struct Counter
+{
+    bool showsSecond = true;
+    View body(Context& context) const
+    {
+        auto count = context.state(0);
+        return vstack({text(std::to_string(count.get())),
+                       button([count] { count.set(count.get() + 1); }, box()).id("count"),
+                       when(showsSecond, button([] {}, box(60)).id("second"))});
+    }
+};
+
+TEST_F(SceneFocus, focusIsKeptAcrossRebuildsByIdentityAndDroppedWhenTheViewLeaves)
+{
+    int changes = 0;
+    scene.onFocusChange = [&] { ++changes; };
+    show(component(Counter{}));
+    press(Qt::Key_Tab);
+    press(Qt::Key_Space);
+    press(Qt::Key_Space);
+    ASSERT_TRUE(scene.displayList().text("2"));
+    EXPECT_EQ(focusedName({"count", "second"}), "count");
+    EXPECT_EQ(strokesOf(FocusRingKey::defaultValue().strokes.front().color).size(), 1u);
+
+    press(Qt::Key_Tab);
+    EXPECT_EQ(focusedName({"count", "second"}), "second");
+    show(component(Counter{false}));
+    EXPECT_EQ(scene.focusedIdentity(), std::nullopt);
+    EXPECT_TRUE(strokesOf(FocusRingKey::defaultValue().strokes.front().color).empty());
+    EXPECT_EQ(changes, 3);
+}
+
+TEST_F(SceneFocus, theKeyboardShowsTheRingAndAClickFocusesWithoutItOrClearsFocus)
+{
+    const FocusRing ring{Shape::roundedRectangle(6), {{Color{1, 0, 0, 1}, 1, 0.5}, {Color{1, 0, 0, 0.5}, 3, 2}}};
+    show(vstack({button([] {}, box()).id("a"), button([] {}, box(60)).id("b"), box().id("plain")})
+             .environment<FocusRingKey>(ring));
+    press(Qt::Key_Tab);
+    const auto outer = strokesOf(Color{1, 0, 0, 0.5});
+    ASSERT_EQ(outer.size(), 1u);
+    EXPECT_EQ(outer.front()->rect, *scene.frameOf("a"));
+    EXPECT_EQ(outer.front()->style.lineWidth, 3);
+    // Drawn in a rectangle grown by the outset: the stroke lies outside the control.
+    EXPECT_EQ(outer.front()->shape.drawnRect(outer.front()->rect), scene.frameOf("a")->adjusted(-2, -2, 2, 2));
+    EXPECT_EQ(strokesOf(Color{1, 0, 0, 1}).size(), 1u);
+
+    scene.pointerPressed(scene.frameOf("b")->center());
+    scene.pointerReleased(scene.frameOf("b")->center());
+    scene.update();
+    EXPECT_EQ(focusedName({"a", "b"}), "b");
+    EXPECT_FALSE(scene.isFocusVisible());
+    EXPECT_TRUE(strokesOf(Color{1, 0, 0, 1}).empty());
+    press(Qt::Key_Tab); // on from where the click left focus
+    EXPECT_EQ(focusedName({"a", "b"}), "a");
+
+    scene.pointerPressed(scene.frameOf("plain")->center());
+    scene.update();
+    EXPECT_EQ(scene.focusedIdentity(), std::nullopt);
+    EXPECT_TRUE(strokesOf(Color{1, 0, 0, 1}).empty());
+}
+
+// A menu: a trigger that opens a scope of items; each item writes its choice and closes the menu.
+struct Menu
+{
+    std::vector<std::string>* chosen;
+    View body(Context& context) const
+    {
+        auto open = context.state(false);
+        std::vector<View> items;
+        for (std::string name : {"one", "two", "three"})
+            items.push_back(button(
+                                [open, name, chosen = chosen] {
+                                    chosen->push_back(name);
+                                    open.set(false);
+                                },
+                                box())
+                                .id(IdKey(name)));
+        return vstack({button([open] { open.set(!open.get()); }, box()).id("trigger"),
+                       when(open.get(), vstack(std::move(items)).focusScope({.onExit = [open] { open.set(false); }})),
+                       button([] {}, box(60)).id("after")});
+    }
+};
+
+TEST_F(SceneFocus, arrowsMoveWithinAnOpenMenuReturnChoosesAndEscapeClosesBackToTheTrigger)
+{
+    std::vector<std::string> chosen;
+    const std::vector<std::string> names = {"trigger", "one", "two", "three", "after"};
+    show(component(Menu{&chosen}));
+    press(Qt::Key_Tab);
+    press(Qt::Key_Space); // opens, and the first item takes focus
+    EXPECT_EQ(focusedName(names), "one");
+    press(Qt::Key_Down);
+    press(Qt::Key_Down);
+    EXPECT_EQ(focusedName(names), "three");
+    press(Qt::Key_Down); // wraps
+    EXPECT_EQ(focusedName(names), "one");
+    press(Qt::Key_Up);
+    EXPECT_EQ(focusedName(names), "three");
+    EXPECT_EQ(tabs(1, names), (std::vector<std::string>{"one"})); // Tab stays in the menu
+    press(Qt::Key_Down);
+    press(Qt::Key_Return);
+    EXPECT_EQ(chosen, (std::vector<std::string>{"two"}));
+    EXPECT_EQ(focusedName(names), "trigger");
+    EXPECT_TRUE(scene.isFocusVisible());
+
+    press(Qt::Key_Return);
+    EXPECT_EQ(focusedName(names), "one");
+    press(Qt::Key_Escape);
+    EXPECT_FALSE(scene.frameOf("one"));
+    EXPECT_EQ(focusedName(names), "trigger");
+    EXPECT_EQ(chosen.size(), 1u);
+}
+
+TEST_F(SceneFocus, aMenuOpenedByThePointerHoldsFocusWithoutAnItemUntilAnArrow)
+{
+    std::vector<std::string> chosen;
+    const std::vector<std::string> names = {"trigger", "one", "two", "three", "after"};
+    show(component(Menu{&chosen}));
+    scene.pointerPressed(scene.frameOf("trigger")->center());
+    scene.pointerReleased(scene.frameOf("trigger")->center());
+    scene.update();
+    EXPECT_EQ(focusedName(names), "other"); // the menu itself
+    press(Qt::Key_Return);
+    EXPECT_TRUE(chosen.empty());
+    press(Qt::Key_Up);
+    EXPECT_EQ(focusedName(names), "three");
+    press(Qt::Key_Escape);
+    EXPECT_EQ(focusedName(names), "trigger");
+}
+
+TEST_F(SceneFocus, aFocusBindingFollowsFocusAndMovesIt)
+{
+    auto focused = std::make_shared<bool>(false);
+    Binding<bool> binding([focused] { return *focused; }, [focused](bool v) { *focused = v; });
+    show(vstack({button([] {}, box()).id("a"), box(60).focusable({.focused = binding}).id("bound")}));
+    press(Qt::Key_Tab);
+    press(Qt::Key_Tab);
+    EXPECT_TRUE(*focused);
+    press(Qt::Key_Tab);
+    EXPECT_FALSE(*focused);
+
+    *focused = true;
+    scene.invalidate();
+    scene.update();
+    EXPECT_EQ(focusedName({"a", "bound"}), "bound");
+}
+
+TEST_F(SceneFocus, keysTheFocusedViewLeavesGoToTheViewsHoldingIt)
+{
+    std::vector<int> keys;
+    show(hstack({button([] {}, box()).id("a"), button([] {}, box()).id("b")})
+             .focusable({.onKeyPress = [&](const KeyPress& k) {
+                 keys.push_back(k.key);
+                 return k.key == Qt::Key_Left;
+             }}));
+    press(Qt::Key_Tab);
+    // The row is one stop: the buttons inside it are not reached on their own.
+    EXPECT_EQ(tabs(1, {"a", "b"}), (std::vector<std::string>{"other"}));
+    keys.clear();
+    EXPECT_TRUE(scene.keyPressed(Qt::Key_Left, Qt::NoModifier));
+    EXPECT_FALSE(scene.keyPressed(Qt::Key_Right, Qt::NoModifier));
+    EXPECT_EQ(keys, (std::vector<int>{Qt::Key_Left, Qt::Key_Right}));
+}
+
+TEST(HostViewFocus, tabMovesTheKeyboardIntoAndOutOfTextInputWidgets)
+{
+    testApplication();
+    auto text = std::make_shared<std::string>();
+    Binding<std::string> binding([text] { return *text; }, [text](const std::string& v) { *text = v; });
+    int announced = 0;
+    HostView host(vstack({button([] {}, box()), textInput(binding).frame({.width = 80, .height = 20}),
+                          button([] {}, box(60))}));
+    host.onFocusChanged = [&] { ++announced; };
+    host.resize(200, 200);
+    host.show();
+    host.activateWindow();
+    QCoreApplication::processEvents();
+    host.flush();
+    auto* field = host.findChild<QLineEdit*>();
+    ASSERT_NE(field, nullptr);
+
+    auto tab = [&](QWidget* target) {
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+        QApplication::sendEvent(target, &key);
+        host.flush();
+        QCoreApplication::processEvents();
+    };
+    tab(&host);
+    EXPECT_FALSE(field->hasFocus());
+    tab(&host);
+    EXPECT_TRUE(field->hasFocus());
+    tab(field);
+    EXPECT_FALSE(field->hasFocus());
+    EXPECT_TRUE(host.hasFocus());
+    EXPECT_TRUE(host.scene().isFocusVisible());
+    EXPECT_EQ(announced, 3);
+}
+
+} // namespace
+} // namespace tarnwick::ui

@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QToolTip>
@@ -89,8 +90,20 @@ void HostView::flush()
         }
     }
     syncInputs();
-    update();
+    updateChanged();
     scheduleFrames();
+}
+
+void HostView::updateChanged()
+{
+    auto shown = paintedItems(m_scene.displayList());
+    const auto rects = damage(m_shown, shown);
+    m_shown = std::move(shown);
+    QRegion region;
+    for (const auto& rect : rects)
+        region += rect.toAlignedRect();
+    if (!region.isEmpty())
+        update(region);
 }
 
 QSize HostView::sizeHint() const
@@ -118,7 +131,7 @@ void HostView::frame()
 {
     m_scene.advance();
     syncInputs();
-    update();
+    updateChanged();
     scheduleFrames();
 }
 
@@ -240,12 +253,16 @@ bool HostView::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
-void HostView::paintEvent(QPaintEvent*)
+void HostView::paintEvent(QPaintEvent* event)
 {
-    if (m_scene.needsUpdate())
+    if (m_scene.needsUpdate()) {
         m_scene.update();
+        updateChanged();
+    }
     QPainter painter(this);
-    paintDisplayList(painter, m_scene.displayList(), m_cache);
+    const QRect exposed = event->rect();
+    m_lastPaint.region = event->region();
+    m_lastPaint.items = paintDisplayList(painter, m_scene.displayList(), m_cache, QRectF(exposed));
 }
 
 void HostView::resizeEvent(QResizeEvent* event)

@@ -6,11 +6,13 @@
 #include "design/ColorScheme.h"
 #include "platform/clock/Clock.h"
 #include "platform/observe/Published.h"
+#include "ui/DisplayListDamage.h"
 #include "ui/RenderCache.h"
 #include "ui/Scene.h"
 #include "ui/TextInput.h"
 #include "ui/View.h"
 
+#include <QRegion>
 #include <QTimer>
 #include <QWidget>
 #include <unordered_map>
@@ -55,6 +57,14 @@ public:
 
     QSize sizeHint() const override;
 
+    // What the last paint covered and how many drawing items it replayed.
+    struct PaintReport
+    {
+        QRegion region;
+        std::size_t items = 0;
+    };
+    const PaintReport& lastPaint() const { return m_lastPaint; }
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -79,6 +89,8 @@ private:
 
     void scheduleFrames();
     void frame();
+    // Asks to repaint where the display list changed since the last request.
+    void updateChanged();
     // Lays a QLineEdit or QPlainTextEdit over each text input of the scene, made and removed as
     // inputs come and go, and keeps text, focus and style in step with the bindings.
     void syncInputs();
@@ -89,6 +101,8 @@ private:
     Options m_options;
     Scene m_scene;
     RenderCache m_cache;
+    std::vector<PaintedItem> m_shown; // what the requested repaints show
+    PaintReport m_lastPaint;
     QTimer m_frameTimer;
     bool m_updatePending = false;
     QSize m_lastIdeal;

@@ -138,6 +138,26 @@ QRectF inkExtent(const DisplayItem& item)
     return {};
 }
 
+std::uint64_t contentFingerprint(const std::vector<DisplayItem>& items, std::size_t begin, std::size_t end)
+{
+    std::vector<std::uint64_t> levels{0x6c61796572ull};
+    std::uint64_t h = 0x636f6e74656e74ull;
+    for (std::size_t i = begin; i < end; ++i) {
+        const auto& item = items[i];
+        if (const auto* group = std::get_if<GroupOp>(&item)) {
+            levels.push_back(hashGroup(levels.back(), *group));
+            continue;
+        }
+        if (std::holds_alternative<EndGroupOp>(item)) {
+            if (levels.size() > 1)
+                levels.pop_back();
+            continue;
+        }
+        h = mixIdentity(h, hashItem(levels.back(), item));
+    }
+    return h;
+}
+
 double shadowSpill(const ShadowStyle& shadow)
 {
     return shadow.radius * 1.5 + 2 + std::max(std::abs(shadow.x), std::abs(shadow.y));

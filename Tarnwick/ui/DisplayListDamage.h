@@ -26,6 +26,9 @@ std::vector<PaintedItem> paintedItems(const DisplayList& list);
 // Outside them both lists paint the same pixels.
 std::vector<QRectF> damage(const std::vector<PaintedItem>& before, const std::vector<PaintedItem>& after);
 
+// What a range of items (groups included) draws, in the range's own coordinates.
+std::uint64_t contentFingerprint(const std::vector<DisplayItem>& items, std::size_t begin, std::size_t end);
+
 // Where an item may put ink, in its own coordinates.
 QRectF inkExtent(const DisplayItem& item);
 

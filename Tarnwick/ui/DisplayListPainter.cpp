@@ -380,12 +380,69 @@ private:
             deviceBounds.adjusted(-int(spread) - 64, -int(spread) - 64, int(spread) + 64, int(spread) + 64));
         if (area.isEmpty())
             return;
+        const QTransform toLayer = toDevice * QTransform::fromTranslate(-area.x(), -area.y());
+        // The same content drawn the same way into the same size makes the same layer.
+        std::uint64_t key = contentFingerprint(m_items, begin, end);
+        if (group.clipShape)
+            key = hashRect(mixIdentity(key, group.clipShape->hash() ^ (group.clipAntialiased ? 1 : 0)), group.clipRect);
+        for (double x : {toLayer.m11(), toLayer.m12(), toLayer.m21(), toLayer.m22(), toLayer.dx(), toLayer.dy()})
+            key = mixIdentity(key, bitsOf(x));
+        key = mixIdentity(key, std::uint64_t(area.width()) << 32 | std::uint64_t(area.height()));
+        key = mixIdentity(key, std::uint64_t(painter.renderHints().toInt()));
+        // One flat fill under a shadow alone draws the same pixels straight onto the target as
+        // through a layer (images and glyphs do not): only its shadow needs the layer.
+        std::size_t drawing = 0;
+        bool fillsOnly = true;
+        for (std::size_t i = begin; i < end; ++i) {
+            const auto* fill = std::get_if<FillOp>(&m_items[i]);
+            fillsOnly = fillsOnly && fill && fill->paint.color();
+            if (!std::holds_alternative<GroupOp>(m_items[i]) && !std::holds_alternative<EndGroupOp>(m_items[i]))
+                ++drawing;
+        }
+        const bool direct = group.shadow && !group.clipShape && !group.compositing && group.opacity == 1 &&
+                            painter.opacity() == 1 && drawing == 1 && fillsOnly;
+        const std::size_t painted = m_painted;
+        std::optional<QImage> layer;
+        auto theLayer = [&]() -> const QImage& {
+            if (!layer)
+                layer = direct
+                            ? makeLayer(painter, group, begin, end, area, toLayer)
+                            : m_cache.layer(key, [&] { return makeLayer(painter, group, begin, end, area, toLayer); });
+            return *layer;
+        };
+        const double dpr = painter.device()->devicePixelRatioF();
+        painter.save();
+        painter.resetTransform();
+        painter.scale(1 / dpr, 1 / dpr); // device pixels
+        painter.setOpacity(painter.opacity() * group.opacity);
+        if (group.shadow && group.shadow->color.alpha > 0) {
+            const auto key = mixIdentity(contentHash(begin, end, group), bitsOf(scale));
+            const QImage shadow = m_cache.image(key, [&] { return blurredShadow(theLayer(), *group.shadow, scale); });
+            const QPoint offset(int(std::lround(group.shadow->x * scale)), int(std::lround(group.shadow->y * scale)));
+            drawImageInRows(painter, area.topLeft() + offset, shadow);
+        }
+        if (!direct)
+            drawImageInRows(painter, area.topLeft(), theLayer());
+        painter.restore();
+        if (direct) {
+            painter.save();
+            painter.setTransform(group.transform, true);
+            paintRange(painter, begin, end);
+            painter.restore();
+        }
+        // Items drawn from a kept layer count as painted all the same.
+        m_painted = painted + drawing;
+    }
+
+    QImage makeLayer(QPainter& painter, const GroupOp& group, std::size_t begin, std::size_t end, const QRect& area,
+                     const QTransform& toLayer)
+    {
         QImage layer(area.size(), QImage::Format_ARGB32_Premultiplied);
         layer.fill(Qt::transparent);
         {
             QPainter p(&layer);
             p.setRenderHints(painter.renderHints());
-            p.setTransform(toDevice * QTransform::fromTranslate(-area.x(), -area.y()));
+            p.setTransform(toLayer);
             paintRange(p, begin, end);
         }
         if (group.clipShape) {
@@ -395,26 +452,14 @@ private:
             {
                 QPainter m(&mask);
                 m.setRenderHint(QPainter::Antialiasing, group.clipAntialiased);
-                m.setTransform(toDevice * QTransform::fromTranslate(-area.x(), -area.y()));
+                m.setTransform(toLayer);
                 m.fillPath(clipPath(group), Qt::black);
             }
             QPainter p(&layer);
             p.setCompositionMode(QPainter::CompositionMode_DestinationIn);
             p.drawImage(0, 0, mask);
         }
-        const double dpr = painter.device()->devicePixelRatioF();
-        painter.save();
-        painter.resetTransform();
-        painter.scale(1 / dpr, 1 / dpr); // device pixels
-        painter.setOpacity(painter.opacity() * group.opacity);
-        if (group.shadow && group.shadow->color.alpha > 0) {
-            const auto key = mixIdentity(contentHash(begin, end, group), bitsOf(scale));
-            const QImage shadow = m_cache.image(key, [&] { return blurredShadow(layer, *group.shadow, scale); });
-            const QPoint offset(int(std::lround(group.shadow->x * scale)), int(std::lround(group.shadow->y * scale)));
-            drawImageInRows(painter, area.topLeft() + offset, shadow);
-        }
-        drawImageInRows(painter, area.topLeft(), layer);
-        painter.restore();
+        return layer;
     }
 
     static QImage blurredShadow(const QImage& layer, const ShadowStyle& style, double scale);

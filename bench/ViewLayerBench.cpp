@@ -17,6 +17,7 @@
 #include <QPainter>
 #include <benchmark/benchmark.h>
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 namespace {
@@ -208,12 +209,15 @@ ui::View rowList(int count)
 
 constexpr double rowPitch = 25; // about one row and its spacing, in points
 
-// Building, laying out and recording the whole list (a new view value).
+// Building, laying out and recording the whole list again (a new view value, as after a model
+// change); the texts were shaped by the first build.
 void BM_ScrollRowsBuild(benchmark::State& state)
 {
     ui::Scene scene(ui::Scene::Options{nullptr, true});
     scene.setProposal(ui::ProposedSize::unspecified());
     const int count = int(state.range(0));
+    scene.setContent(rowList(count));
+    scene.update();
     for (auto _ : state) {
         scene.setContent(rowList(count));
         scene.update();
@@ -224,6 +228,29 @@ void BM_ScrollRowsBuild(benchmark::State& state)
         double(scene.nodeCount()), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_ScrollRowsBuild)->Arg(100)->Arg(1000)->Arg(3000)->Unit(benchmark::kMillisecond);
+
+// The first build of the list in a new scene: every text is shaped.
+void BM_ScrollRowsFirstBuild(benchmark::State& state)
+{
+    const int count = int(state.range(0));
+    std::size_t nodes = 0;
+    for (auto _ : state) {
+        auto scene = std::make_unique<ui::Scene>(ui::Scene::Options{nullptr, true});
+        scene->setProposal(ui::ProposedSize::unspecified());
+        scene->setContent(rowList(count));
+        scene->update();
+        benchmark::DoNotOptimize(scene->displayList().items.size());
+        // The scene's teardown is not part of the build.
+        state.PauseTiming();
+        nodes = scene->nodeCount();
+        scene.reset();
+        state.ResumeTiming();
+    }
+    state.counters["nodes"] = double(nodes);
+    state.counters["perNode"] =
+        benchmark::Counter(double(nodes), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_ScrollRowsFirstBuild)->Arg(100)->Arg(1000)->Arg(3000)->Unit(benchmark::kMillisecond);
 
 // The pointer moves from one row to the next: two hover changes, an update and a new display list.
 void BM_ScrollRowsHover(benchmark::State& state)

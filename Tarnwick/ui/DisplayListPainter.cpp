@@ -1,6 +1,7 @@
 #include "ui/DisplayListPainter.h"
 
 #include "design/QtConversion.h"
+#include "ui/DisplayListDamage.h"
 #include "ui/Identity.h"
 #include "ui/RoundedRectPieces.h"
 #include "ui/engine/PreparedText.h"
@@ -11,6 +12,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
+#include <utility>
 
 namespace tarnwick::ui {
 namespace {
@@ -92,32 +95,13 @@ std::uint64_t bitsOf(double v)
     return b;
 }
 
-std::uint64_t hashRect(std::uint64_t h, const QRectF& r)
-{
-    h = mixIdentity(h, bitsOf(r.x()));
-    h = mixIdentity(h, bitsOf(r.y()));
-    h = mixIdentity(h, bitsOf(r.width()));
-    return mixIdentity(h, bitsOf(r.height()));
-}
-
-std::uint64_t hashPaint(std::uint64_t h, const Paint& paint)
-{
-    if (const auto* c = paint.color())
-        return mixIdentity(mixIdentity(h, bitsOf(c->red + 2 * c->green + 4 * c->blue)), bitsOf(c->alpha));
-    const Gradient& g = *paint.gradient();
-    for (const auto& stop : g.stops)
-        h = mixIdentity(h, bitsOf(stop.color.red + 2 * stop.color.green + 4 * stop.color.blue + 8 * stop.color.alpha +
-                                  16 * stop.location));
-    h = mixIdentity(h, std::uint64_t(g.kind));
-    for (double x : {g.start.x, g.start.y, g.end.x, g.end.y, g.center.x, g.center.y, g.startRadius, g.endRadius})
-        h = mixIdentity(h, bitsOf(x));
-    return h;
-}
-
 class Replayer
 {
 public:
-    Replayer(const DisplayList& list, RenderCache& cache) : m_items(list.items), m_cache(cache) {}
+    Replayer(const DisplayList& list, RenderCache& cache, std::optional<QRectF> exposed)
+        : m_items(list.items), m_cache(cache), m_exposed(exposed)
+    {
+    }
 
     void paintRange(QPainter& painter, std::size_t begin, std::size_t end)
     {
@@ -129,11 +113,46 @@ public:
                 i = close;
                 continue;
             }
+            if (m_exposed && !exposes(m_toRoot.mapRect(inkExtent(item)), 0))
+                continue;
             paintItem(painter, item);
+            ++m_painted;
         }
     }
 
+    std::size_t painted() const { return m_painted; }
+
 private:
+    bool exposes(const QRectF& rootBounds, double spill) const
+    {
+        return rootBounds.adjusted(-spill, -spill, spill, spill).intersects(*m_exposed);
+    }
+
+    // The ink of a range's items in root coordinates, under a transform to the root.
+    QRectF inkBounds(std::size_t begin, std::size_t end, const QTransform& toRoot) const
+    {
+        QRectF bounds;
+        std::vector<std::pair<QTransform, double>> levels{{toRoot, 0.0}};
+        for (std::size_t i = begin; i < end; ++i) {
+            const auto& item = m_items[i];
+            if (const auto* group = std::get_if<GroupOp>(&item)) {
+                const QTransform t = group->transform * levels.back().first;
+                const double scale = std::sqrt(std::abs(t.determinant()));
+                levels.emplace_back(t,
+                                    levels.back().second + (group->shadow ? shadowSpill(*group->shadow) * scale : 0));
+                continue;
+            }
+            if (std::holds_alternative<EndGroupOp>(item)) {
+                if (levels.size() > 1)
+                    levels.pop_back();
+                continue;
+            }
+            const double s = levels.back().second;
+            bounds |= levels.back().first.mapRect(inkExtent(item)).adjusted(-s, -s, s, s);
+        }
+        return bounds;
+    }
+
     void paintItem(QPainter& painter, const DisplayItem& item)
     {
         if (const auto* fill = std::get_if<FillOp>(&item)) {
@@ -311,6 +330,8 @@ private:
         if (!(group.opacity > 0))
             return;
         if (!layered) {
+            const QTransform outer = m_toRoot;
+            m_toRoot = group.transform * m_toRoot;
             painter.save();
             painter.setTransform(group.transform, true);
             if (group.clipShape && !skipClip) {
@@ -322,6 +343,19 @@ private:
             painter.setOpacity(painter.opacity() * group.opacity);
             paintRange(painter, begin, end);
             painter.restore();
+            m_toRoot = outer;
+            return;
+        }
+        if (m_exposed) {
+            const QTransform toRoot = group.transform * m_toRoot;
+            const double spill =
+                group.shadow ? shadowSpill(*group.shadow) * std::sqrt(std::abs(toRoot.determinant())) : 0;
+            if (!exposes(inkBounds(begin, end, toRoot), spill))
+                return;
+            // A layer is made whole: its shadow is a blur of all of it, cached by its content.
+            auto exposed = std::exchange(m_exposed, std::nullopt);
+            paintLayer(painter, group, begin, end);
+            m_exposed = exposed;
             return;
         }
         paintLayer(painter, group, begin, end);
@@ -346,12 +380,69 @@ private:
             deviceBounds.adjusted(-int(spread) - 64, -int(spread) - 64, int(spread) + 64, int(spread) + 64));
         if (area.isEmpty())
             return;
+        const QTransform toLayer = toDevice * QTransform::fromTranslate(-area.x(), -area.y());
+        // The same content drawn the same way into the same size makes the same layer.
+        std::uint64_t key = contentFingerprint(m_items, begin, end);
+        if (group.clipShape)
+            key = hashRect(mixIdentity(key, group.clipShape->hash() ^ (group.clipAntialiased ? 1 : 0)), group.clipRect);
+        for (double x : {toLayer.m11(), toLayer.m12(), toLayer.m21(), toLayer.m22(), toLayer.dx(), toLayer.dy()})
+            key = mixIdentity(key, bitsOf(x));
+        key = mixIdentity(key, std::uint64_t(area.width()) << 32 | std::uint64_t(area.height()));
+        key = mixIdentity(key, std::uint64_t(painter.renderHints().toInt()));
+        // One flat fill under a shadow alone draws the same pixels straight onto the target as
+        // through a layer (images and glyphs do not): only its shadow needs the layer.
+        std::size_t drawing = 0;
+        bool fillsOnly = true;
+        for (std::size_t i = begin; i < end; ++i) {
+            const auto* fill = std::get_if<FillOp>(&m_items[i]);
+            fillsOnly = fillsOnly && fill && fill->paint.color();
+            if (!std::holds_alternative<GroupOp>(m_items[i]) && !std::holds_alternative<EndGroupOp>(m_items[i]))
+                ++drawing;
+        }
+        const bool direct = group.shadow && !group.clipShape && !group.compositing && group.opacity == 1 &&
+                            painter.opacity() == 1 && drawing == 1 && fillsOnly;
+        const std::size_t painted = m_painted;
+        std::optional<QImage> layer;
+        auto theLayer = [&]() -> const QImage& {
+            if (!layer)
+                layer = direct
+                            ? makeLayer(painter, group, begin, end, area, toLayer)
+                            : m_cache.layer(key, [&] { return makeLayer(painter, group, begin, end, area, toLayer); });
+            return *layer;
+        };
+        const double dpr = painter.device()->devicePixelRatioF();
+        painter.save();
+        painter.resetTransform();
+        painter.scale(1 / dpr, 1 / dpr); // device pixels
+        painter.setOpacity(painter.opacity() * group.opacity);
+        if (group.shadow && group.shadow->color.alpha > 0) {
+            const auto key = mixIdentity(contentHash(begin, end, group), bitsOf(scale));
+            const QImage shadow = m_cache.image(key, [&] { return blurredShadow(theLayer(), *group.shadow, scale); });
+            const QPoint offset(int(std::lround(group.shadow->x * scale)), int(std::lround(group.shadow->y * scale)));
+            drawImageInRows(painter, area.topLeft() + offset, shadow);
+        }
+        if (!direct)
+            drawImageInRows(painter, area.topLeft(), theLayer());
+        painter.restore();
+        if (direct) {
+            painter.save();
+            painter.setTransform(group.transform, true);
+            paintRange(painter, begin, end);
+            painter.restore();
+        }
+        // Items drawn from a kept layer count as painted all the same.
+        m_painted = painted + drawing;
+    }
+
+    QImage makeLayer(QPainter& painter, const GroupOp& group, std::size_t begin, std::size_t end, const QRect& area,
+                     const QTransform& toLayer)
+    {
         QImage layer(area.size(), QImage::Format_ARGB32_Premultiplied);
         layer.fill(Qt::transparent);
         {
             QPainter p(&layer);
             p.setRenderHints(painter.renderHints());
-            p.setTransform(toDevice * QTransform::fromTranslate(-area.x(), -area.y()));
+            p.setTransform(toLayer);
             paintRange(p, begin, end);
         }
         if (group.clipShape) {
@@ -361,32 +452,23 @@ private:
             {
                 QPainter m(&mask);
                 m.setRenderHint(QPainter::Antialiasing, group.clipAntialiased);
-                m.setTransform(toDevice * QTransform::fromTranslate(-area.x(), -area.y()));
+                m.setTransform(toLayer);
                 m.fillPath(clipPath(group), Qt::black);
             }
             QPainter p(&layer);
             p.setCompositionMode(QPainter::CompositionMode_DestinationIn);
             p.drawImage(0, 0, mask);
         }
-        const double dpr = painter.device()->devicePixelRatioF();
-        painter.save();
-        painter.resetTransform();
-        painter.scale(1 / dpr, 1 / dpr); // device pixels
-        painter.setOpacity(painter.opacity() * group.opacity);
-        if (group.shadow && group.shadow->color.alpha > 0) {
-            const auto key = mixIdentity(contentHash(begin, end, group), bitsOf(scale));
-            const QImage shadow = m_cache.image(key, [&] { return blurredShadow(layer, *group.shadow, scale); });
-            const QPoint offset(int(std::lround(group.shadow->x * scale)), int(std::lround(group.shadow->y * scale)));
-            drawImageInRows(painter, area.topLeft() + offset, shadow);
-        }
-        drawImageInRows(painter, area.topLeft(), layer);
-        painter.restore();
+        return layer;
     }
 
     static QImage blurredShadow(const QImage& layer, const ShadowStyle& style, double scale);
 
     const std::vector<DisplayItem>& m_items;
     RenderCache& m_cache;
+    std::optional<QRectF> m_exposed; // root coordinates; items wholly outside are skipped
+    QTransform m_toRoot;             // from the coordinates of the group being painted
+    std::size_t m_painted = 0;
 };
 
 // Three box blurs approximate a Gaussian; the box widths follow from the standard deviation.
@@ -460,12 +542,15 @@ QImage Replayer::blurredShadow(const QImage& layer, const ShadowStyle& style, do
 
 } // namespace
 
-void paintDisplayList(QPainter& painter, const DisplayList& list, RenderCache& cache)
+std::size_t paintDisplayList(QPainter& painter, const DisplayList& list, RenderCache& cache,
+                             std::optional<QRectF> exposed)
 {
     painter.save();
     painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
-    Replayer(list, cache).paintRange(painter, 0, list.items.size());
+    Replayer replayer(list, cache, exposed);
+    replayer.paintRange(painter, 0, list.items.size());
     painter.restore();
+    return replayer.painted();
 }
 
 } // namespace tarnwick::ui

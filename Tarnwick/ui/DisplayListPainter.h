@@ -7,9 +7,15 @@
 #include "ui/RenderCache.h"
 
 #include <QPainter>
+#include <QRectF>
+#include <cstddef>
+#include <optional>
 
 namespace tarnwick::ui {
 
-void paintDisplayList(QPainter& painter, const DisplayList& list, RenderCache& cache);
+// Answers how many drawing items it painted. With an exposed rectangle (root coordinates) it
+// paints only the items that may put ink inside it; the caller clips to it.
+std::size_t paintDisplayList(QPainter& painter, const DisplayList& list, RenderCache& cache,
+                             std::optional<QRectF> exposed = std::nullopt);
 
 } // namespace tarnwick::ui

@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QToolTip>
@@ -100,8 +101,20 @@ void HostView::flush()
     // A rebuild may put another view under a resting pointer.
     applyCursor();
     m_accessibility.sceneUpdated();
-    update();
+    updateChanged();
     scheduleFrames();
+}
+
+void HostView::updateChanged()
+{
+    auto shown = paintedItems(m_scene.displayList());
+    const auto rects = damage(m_shown, shown);
+    m_shown = std::move(shown);
+    QRegion region;
+    for (const auto& rect : rects)
+        region += rect.toAlignedRect();
+    if (!region.isEmpty())
+        update(region);
 }
 
 QSize HostView::sizeHint() const
@@ -130,7 +143,7 @@ void HostView::frame()
     m_scene.advance();
     m_accessibility.framesMoved();
     syncInputs();
-    update();
+    updateChanged();
     scheduleFrames();
 }
 
@@ -284,13 +297,17 @@ void HostView::syncWidgetFocus()
         }
 }
 
-void HostView::paintEvent(QPaintEvent*)
+void HostView::paintEvent(QPaintEvent* event)
 {
-    if (m_scene.needsUpdate())
+    if (m_scene.needsUpdate()) {
         m_scene.update();
+        updateChanged();
+    }
     m_accessibility.framesMoved();
     QPainter painter(this);
-    paintDisplayList(painter, m_scene.displayList(), m_cache);
+    const QRect exposed = event->rect();
+    m_lastPaint.region = event->region();
+    m_lastPaint.items = paintDisplayList(painter, m_scene.displayList(), m_cache, QRectF(exposed));
 }
 
 void HostView::applyCursor()

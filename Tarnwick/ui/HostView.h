@@ -7,11 +7,13 @@
 #include "platform/clock/Clock.h"
 #include "platform/observe/Published.h"
 #include "ui/HostAccessibility.h"
+#include "ui/DisplayListDamage.h"
 #include "ui/RenderCache.h"
 #include "ui/Scene.h"
 #include "ui/TextInput.h"
 #include "ui/View.h"
 
+#include <QRegion>
 #include <QTimer>
 #include <functional>
 #include <QWidget>
@@ -63,6 +65,13 @@ public:
     // Called after keyboard focus moved to another view or to none (scene().focusedIdentity(),
     // focusedFrame()), so an accessibility layer can announce it.
     std::function<void()> onFocusChanged;
+    // What the last paint covered and how many drawing items it replayed.
+    struct PaintReport
+    {
+        QRegion region;
+        std::size_t items = 0;
+    };
+    const PaintReport& lastPaint() const { return m_lastPaint; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -92,6 +101,8 @@ private:
     // Shows the cursor of the view under the pointer (View::cursor), the arrow elsewhere.
     void applyCursor();
     void frame();
+    // Asks to repaint where the display list changed since the last request.
+    void updateChanged();
     // Lays a QLineEdit or QPlainTextEdit over each text input of the scene, made and removed as
     // inputs come and go, and keeps text, focus and style in step with the bindings.
     void syncInputs();
@@ -105,6 +116,8 @@ private:
     Scene m_scene;
     RenderCache m_cache;
     HostAccessibility m_accessibility{*this};
+    std::vector<PaintedItem> m_shown; // what the requested repaints show
+    PaintReport m_lastPaint;
     QTimer m_frameTimer;
     bool m_updatePending = false;
     QSize m_lastIdeal;

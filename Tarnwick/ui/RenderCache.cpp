@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QPainter>
 #include <QSvgRenderer>
+#include <algorithm>
 #include <cmath>
 
 namespace tarnwick::ui {
@@ -58,6 +59,53 @@ QImage RenderCache::symbol(const std::string& file, QSize pixels, const design::
         m_symbols.clear();
     m_symbols.emplace(key, image);
     return image;
+}
+
+const QImage* RenderCache::findLayer(std::uint64_t key)
+{
+    for (auto& layer : m_layers)
+        if (layer.key == key && !layer.image.isNull()) {
+            layer.used = ++m_layerClock;
+            return &layer.image;
+        }
+    return nullptr;
+}
+
+void RenderCache::offerLayer(std::uint64_t key, const QImage& image)
+{
+    auto seen = std::find_if(m_layers.begin(), m_layers.end(), [&](const Layer& l) { return l.key == key; });
+    if (seen == m_layers.end()) {
+        // Seen once: remember the key only (a bounded list of them).
+        constexpr std::size_t seenLimit = 64;
+        if (m_layers.size() >= seenLimit) {
+            auto oldest = std::min_element(m_layers.begin(), m_layers.end(), [](const Layer& a, const Layer& b) {
+                return a.image.isNull() != b.image.isNull() ? a.image.isNull() : a.used < b.used;
+            });
+            m_layers.erase(oldest);
+        }
+        m_layers.push_back({key, QImage(), ++m_layerClock});
+        return;
+    }
+    seen->image = image;
+    seen->used = ++m_layerClock;
+    auto bytes = [&] {
+        std::size_t total = 0;
+        for (const auto& l : m_layers)
+            total += std::size_t(l.image.sizeInBytes());
+        return total;
+    };
+    while (bytes() > layerBytes) {
+        auto oldest = m_layers.end();
+        for (auto it = m_layers.begin(); it != m_layers.end(); ++it)
+            if (!it->image.isNull() && it->key != key && (oldest == m_layers.end() || it->used < oldest->used))
+                oldest = it;
+        if (oldest == m_layers.end()) {
+            seen->image = QImage(); // larger than the whole budget
+            break;
+        }
+        m_layers.erase(oldest);
+        seen = std::find_if(m_layers.begin(), m_layers.end(), [&](const Layer& l) { return l.key == key; });
+    }
 }
 
 } // namespace tarnwick::ui

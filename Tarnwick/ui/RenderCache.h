@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 class QSvgRenderer;
 
@@ -36,13 +37,35 @@ public:
         return m_images.emplace(key, make()).first->second;
     }
 
+    // A drawn layer under its key: kept from the second time it is drawn, so that a layer drawn
+    // once (changing content) costs no memory; least recently used layers go past a byte budget.
+    template <class Make> QImage layer(std::uint64_t key, Make&& make)
+    {
+        if (const QImage* kept = findLayer(key))
+            return *kept;
+        QImage made = make();
+        offerLayer(key, made);
+        return made;
+    }
+
 private:
     static constexpr std::size_t limit = 256;
+    static constexpr std::size_t layerBytes = 32u << 20;
+    struct Layer
+    {
+        std::uint64_t key = 0;
+        QImage image; // null while only seen once
+        std::uint64_t used = 0;
+    };
+    const QImage* findLayer(std::uint64_t key);
+    void offerLayer(std::uint64_t key, const QImage& image);
     QSvgRenderer* renderer(const std::string& file);
 
     std::unordered_map<std::string, std::unique_ptr<QSvgRenderer>> m_renderers;
     std::unordered_map<std::uint64_t, QImage> m_symbols;
     std::unordered_map<std::uint64_t, QImage> m_images;
+    std::vector<Layer> m_layers;
+    std::uint64_t m_layerClock = 0;
 };
 
 } // namespace tarnwick::ui

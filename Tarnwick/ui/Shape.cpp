@@ -1,6 +1,9 @@
 #include "ui/Shape.h"
 
+#include "ui/Identity.h"
+
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 namespace tarnwick::ui {
@@ -153,6 +156,14 @@ bool Shape::operator==(const Shape& other) const
 {
     return m_kind == other.m_kind && m_cornerRadius == other.m_cornerRadius && m_style == other.m_style &&
            m_inset == other.m_inset && m_builder == other.m_builder;
+}
+
+std::uint64_t Shape::hash() const
+{
+    std::uint64_t h =
+        mixIdentity(std::uint64_t(m_kind) * 2 + std::uint64_t(m_style), std::bit_cast<std::uint64_t>(m_cornerRadius));
+    h = mixIdentity(h, std::bit_cast<std::uint64_t>(m_inset));
+    return mixIdentity(h, std::uint64_t(reinterpret_cast<std::uintptr_t>(m_builder.get())));
 }
 
 } // namespace tarnwick::ui

@@ -7,6 +7,7 @@
 
 #include <QPainterPath>
 #include <QRectF>
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -64,6 +65,8 @@ public:
     View strokeBorder(const Paint& paint, double lineWidth = 1) const;
 
     bool operator==(const Shape& other) const;
+    // Equal shapes hash alike (a path shape by its builder).
+    std::uint64_t hash() const;
 
 private:
     explicit Shape(Kind kind) : m_kind(kind) {}

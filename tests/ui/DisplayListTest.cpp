@@ -1,10 +1,12 @@
 #include "TestApplication.h"
 #include "ui/DisplayListPainter.h"
+#include "ui/RenderCache.h"
 #include "ui/RenderToImage.h"
 #include "ui/Views.h"
 
 #include <QDir>
 #include <QImage>
+#include <QPainter>
 #include <gtest/gtest.h>
 
 namespace tarnwick::ui {
@@ -201,6 +203,46 @@ TEST_F(Drawing, radialGradientsAreRecordedAndPaintOutwardFromTheirCentre)
     const QColor between = at(150 + 30, 25);
     EXPECT_GT(between.red(), 64);
     EXPECT_GT(between.blue(), 64);
+}
+
+// Layers (opacity over several items, soft clips, shadows) are kept between paints; a kept layer
+// draws exactly what painting it again would, and a changed item inside is drawn anew.
+TEST_F(Drawing, keptLayersPaintWhatTheirContentDraws)
+{
+    const auto card = [](const Color& ink) {
+        return zstack({Shape::roundedRectangle(10).fill(Color{0.9, 0.9, 1}), text("Layered").foreground(ink).padding(6),
+                       Shape::circle().fill(ink.opacity(0.5)).frame({.width = 30, .height = 30})})
+            .frame({.width = 120, .height = 50})
+            .clipShape(Shape::roundedRectangle(10))
+            .opacity(0.8)
+            .shadow(Color::black(0.3), 6, 0, 2)
+            .padding(20);
+    };
+    const auto blue = renderToDisplayList(card(Color{0, 0, 1}));
+    const auto red = renderToDisplayList(card(Color{1, 0, 0}));
+    RenderCache cache;
+    const auto paint = [&](const DisplayList& list) {
+        QImage image(int(blue.size.width() * 2), int(blue.size.height() * 2), QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(2);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        paintDisplayList(painter, list, cache);
+        return image;
+    };
+    const QImage first = paint(blue.list);
+    EXPECT_EQ(paint(blue.list), first);
+    EXPECT_EQ(paint(blue.list), first); // from the kept layers
+    const QImage changed = paint(red.list);
+    EXPECT_NE(changed, first);
+    RenderCache fresh;
+    QImage expected(changed.size(), QImage::Format_ARGB32_Premultiplied);
+    expected.setDevicePixelRatio(2);
+    expected.fill(Qt::transparent);
+    {
+        QPainter painter(&expected);
+        paintDisplayList(painter, red.list, fresh);
+    }
+    EXPECT_EQ(changed, expected);
 }
 
 } // namespace

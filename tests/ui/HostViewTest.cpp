@@ -2,6 +2,7 @@
 
 #include "TestApplication.h"
 #include "fakes/FakeClock.h"
+#include "fakes/SpinEventLoop.h"
 #include "platform/observe/Published.h"
 #include "ui/Transaction.h"
 #include "ui/Views.h"
@@ -227,6 +228,63 @@ TEST_F(HostViews, textInputsAreRealWidgetsBoundToTheirText)
     host.flush();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(host.findChildren<QLineEdit*>().isEmpty());
+}
+
+// A list of rows that light up under the pointer, as session and day lists are built.
+View hoverRows(int count)
+{
+    std::vector<View> rows;
+    for (int i = 0; i < count; ++i)
+        rows.push_back(component([i](Context& context) {
+                           auto hovered = context.state(false);
+                           return hstack({text("Row " + std::to_string(i)), spacer(), text(std::to_string(i * 7))})
+                               .padding(4)
+                               .background(hovered.get() ? Color::black(0.1) : Color::white(),
+                                           Shape::roundedRectangle(4))
+                               .onHover([hovered](bool inside) mutable { hovered.set(inside); });
+                       }).id(i));
+    return vstack({.spacing = 2}, std::move(rows))
+        .frame({.width = 200})
+        .frame({.maxWidth = infinity, .maxHeight = infinity, .alignment = Alignment::topLeading});
+}
+
+TEST_F(HostViews, aHoverChangeRepaintsOnlyTheRowItChanges)
+{
+    HostView host(hoverRows(12));
+    host.resize(240, 400);
+    host.show();
+    ASSERT_TRUE(testing::spinUntil([&] { return host.lastPaint().items > 0; }));
+    const std::size_t everything = host.lastPaint().items;
+    EXPECT_EQ(everything, 36u); // a background and two texts a row
+
+    const QRectF row = *host.scene().frameOf(5);
+    send(host, QEvent::MouseMove, row.center());
+    ASSERT_TRUE(testing::spinUntil([&] { return host.lastPaint().items < everything; }));
+    const QRect repainted = host.lastPaint().region.boundingRect();
+    // The row's background and texts, with a little room for antialiasing and glyph ink; no other row.
+    EXPECT_TRUE(repainted.contains(row.toAlignedRect()));
+    EXPECT_LT(repainted.height(), row.height() + 2 * 8);
+    // This row's background and texts, and the texts next to it whose glyphs may reach into it.
+    EXPECT_EQ(host.lastPaint().items, 3u + 4u);
+}
+
+TEST_F(HostViews, aChangedTextRepaintsAndAnUnchangedOneDoesNot)
+{
+    platform::Published<int> count(1);
+    HostView host(component([&](Context&) {
+        return vstack({.spacing = 30},
+                      {text("Unchanged title").id("title"), text(std::to_string(count.get()) + " left").id("count")})
+            .frame({.maxWidth = infinity, .maxHeight = infinity, .alignment = Alignment::topLeading});
+    }));
+    host.observe(count);
+    host.resize(200, 200);
+    host.show();
+    ASSERT_TRUE(testing::spinUntil([&] { return host.lastPaint().items > 0; }));
+    count.set(2);
+    ASSERT_TRUE(testing::spinUntil([&] { return host.lastPaint().items == 1; }));
+    const QRect repainted = host.lastPaint().region.boundingRect();
+    EXPECT_TRUE(repainted.intersects(host.scene().frameOf("count")->toAlignedRect()));
+    EXPECT_FALSE(repainted.intersects(host.scene().frameOf("title")->toAlignedRect()));
 }
 
 TEST_F(HostViews, offscreenTextInputsDrawTheirTextOrPlaceholder)

@@ -88,6 +88,19 @@ TEST_F(TextEngines, aLabelProposedItsIdealWidthStaysOnOneLine)
     }
 }
 
+TEST_F(TextEngines, widthsTheUnwrappedTextFitsInShareItsLayout)
+{
+    TextEngine engine;
+    const auto text = request("Session 1204", {std::nullopt, 11});
+    const auto hash = TextEngine::hash(text);
+    const auto ideal = engine.prepare(text, hash, std::nullopt);
+    EXPECT_EQ(engine.prepare(text, hash, ideal->size().width()), ideal);
+    EXPECT_EQ(engine.prepare(text, hash, 500), ideal);
+    const auto narrow = engine.prepare(text, hash, ideal->size().width() / 2);
+    EXPECT_NE(narrow, ideal);
+    EXPECT_GT(narrow->lineCount(), 1);
+}
+
 TEST_F(TextEngines, aCutTextKeepsItsEllipsisWithinItsLineLimit)
 {
     TextEngine engine;

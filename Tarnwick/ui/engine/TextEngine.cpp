@@ -15,7 +15,8 @@
 namespace tarnwick::ui {
 namespace {
 
-constexpr std::size_t cacheLimit = 4096;
+// Texts kept per generation; two generations are kept.
+constexpr std::size_t cacheLimit = 8192;
 constexpr double unlimitedWidth = 1e7;
 
 std::uint64_t bitsOf(double value)
@@ -48,6 +49,24 @@ double fittingWidth(const QTextLine& line, const QString& text, const std::vecto
             overhang = std::max(0.0, -run->metrics.rightBearing(text.at(end - 1)));
     }
     return line.naturalTextWidth() + overhang;
+}
+
+// Right-to-left lines are aligned against the width they were laid out in.
+bool hasRightToLeft(const TextRequest& request)
+{
+    for (const auto& run : request.runs)
+        for (QChar c : run.text)
+            switch (c.direction()) {
+            case QChar::DirR:
+            case QChar::DirAL:
+            case QChar::DirRLE:
+            case QChar::DirRLO:
+            case QChar::DirRLI:
+                return true;
+            default:
+                break;
+            }
+    return false;
 }
 
 bool isDigit(QChar c)
@@ -271,17 +290,34 @@ std::shared_ptr<const PreparedText> TextEngine::prepare(const TextRequest& reque
     auto entry = std::find_if(bucket.begin(), bucket.end(), [&](const Entry& e) { return e.request == request; });
     if (entry == bucket.end()) {
         if (m_entries >= cacheLimit) {
+            // The texts of the last builds stay at hand: a tree larger than one generation must not
+            // lay out every text again on each rebuild.
+            m_previous = std::move(m_cache);
             m_cache.clear();
             m_entries = 0;
             return prepare(request, hash, width);
         }
-        bucket.push_back(Entry{request, {}});
+        Entry moved{request, {}};
+        if (auto old = m_previous.find(hash); old != m_previous.end()) {
+            auto kept = std::find_if(old->second.begin(), old->second.end(),
+                                     [&](const Entry& e) { return e.request == request; });
+            if (kept != old->second.end()) {
+                moved = std::move(*kept);
+                old->second.erase(kept);
+            }
+        }
+        bucket.push_back(std::move(moved));
         ++m_entries;
         entry = bucket.end() - 1;
     }
     for (const auto& [w, prepared] : entry->layouts)
         if (w == width)
             return prepared;
+    // A width the unwrapped layout fits in gives the same lines: share it rather than shape again.
+    if (width)
+        for (const auto& [w, prepared] : entry->layouts)
+            if (!w && !prepared->isTruncated() && prepared->size().width() <= *width && !hasRightToLeft(request))
+                return prepared;
     auto prepared = layout(request, width);
     // A text is measured at a handful of widths; keep the latest few.
     constexpr std::size_t widthsPerText = 8;

@@ -74,7 +74,8 @@ private:
 
     std::shared_ptr<const PreparedText> layout(const TextRequest& request, std::optional<double> width);
 
-    std::unordered_map<std::size_t, std::vector<Entry>> m_cache;
+    std::unordered_map<std::size_t, std::vector<Entry>> m_cache;    // used since the last turnover
+    std::unordered_map<std::size_t, std::vector<Entry>> m_previous; // before it: moved back when used
     std::size_t m_entries = 0;
     std::vector<std::pair<design::FontDescription, QFont>> m_fonts;
     std::unordered_map<std::uint64_t, ShownText> m_shown;

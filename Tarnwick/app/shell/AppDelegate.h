@@ -9,6 +9,8 @@
 #include "app/SettingsStore.h"
 #include "menubar/QuickPanelView.h"
 #include "platform/clipboard/Clipboard.h"
+#include "platform/desktop/Desktop.h"
+#include "platform/downloads/DownloadsFolder.h"
 #include "limits/LimitsState.h"
 #include "platform/activation/ActivationListener.h"
 #include "platform/appearance/DesktopAppearance.h"
@@ -69,8 +71,11 @@ struct ShellServices
     std::unique_ptr<platform::TaskbarListing> taskbarListing;
     // Made at launch in the production copy only.
     std::function<std::unique_ptr<CompanionSync>(std::shared_ptr<AppModel>)> makeCompanionSync;
-    // For the panel's copy buttons.
+    // For the panel's copy buttons and the shared week image.
     std::shared_ptr<platform::Clipboard> clipboard;
+    // Where the shared week image is saved and shown.
+    std::shared_ptr<platform::DownloadsFolder> downloads;
+    std::shared_ptr<platform::Desktop> desktop;
     // Ends the event loop.
     std::function<void()> quit;
     // XDG_CURRENT_DESKTOP, for the colour of the tray title.

@@ -178,6 +178,7 @@ void AppDelegate::openDashboard()
         const QScreen* screen = QGuiApplication::primaryScreen();
         const auto area = screen ? std::optional<QRectF>(QRectF(screen->availableGeometry())) : std::nullopt;
         m_dashboardWindow = std::make_unique<DashboardWindow>(m_model, dashboardContentSize(area));
+        m_dashboardWindow->setShareTargets({m_services.downloads, m_clipboard, m_services.desktop});
         m_dashboardWindow->setCloseHandler([weak = std::weak_ptr<AppDelegate*>(m_alive)] {
             if (const auto self = weak.lock(); self && *self)
                 (*self)->dashboardClosed();

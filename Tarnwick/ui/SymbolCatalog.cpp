@@ -9,7 +9,7 @@ namespace tarnwick::ui {
 namespace {
 
 // clang-format off
-constexpr std::array<std::pair<std::string_view, std::string_view>, 74> table{{
+constexpr std::array<std::pair<std::string_view, std::string_view>, 75> table{{
     {"chevron.down", "regular/caret-down.svg"},
     {"chevron.up", "regular/caret-up.svg"},
     {"chevron.left", "regular/caret-left.svg"},
@@ -25,6 +25,7 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 74> table{{
     {"brain", "regular/brain.svg"},
     {"wrench.adjustable", "regular/wrench.svg"},
     {"magnifyingglass", "regular/magnifying-glass.svg"},
+    {"sparkle.magnifyingglass", "regular/magnifying-glass.svg"},
     {"doc.on.doc", "regular/copy.svg"},
     {"book", "regular/book.svg"},
     {"arrow.down", "regular/arrow-down.svg"},

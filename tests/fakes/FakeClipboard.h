@@ -1,6 +1,6 @@
 #pragma once
 
-// Records every text put on the clipboard.
+// Records every text and image put on the clipboard.
 #include "platform/clipboard/Clipboard.h"
 
 #include <string>
@@ -12,8 +12,15 @@ class FakeClipboard final : public platform::Clipboard
 {
 public:
     void setText(const std::string& text) override { texts.push_back(text); }
+    void setPngImage(const std::string& png, double scale) override
+    {
+        images.push_back(png);
+        scales.push_back(scale);
+    }
 
     std::vector<std::string> texts;
+    std::vector<std::string> images; // PNG bytes
+    std::vector<double> scales;
 };
 
 } // namespace tarnwick::testing

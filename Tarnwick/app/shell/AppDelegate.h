@@ -10,6 +10,8 @@
 #include "companion/CompanionSettings.h"
 #include "menubar/QuickPanelView.h"
 #include "platform/clipboard/Clipboard.h"
+#include "platform/desktop/Desktop.h"
+#include "platform/downloads/DownloadsFolder.h"
 #include "limits/LimitsState.h"
 #include "platform/activation/ActivationListener.h"
 #include "platform/appearance/DesktopAppearance.h"
@@ -77,8 +79,11 @@ struct ShellServices
     // The companion switch, port and pairing code as the settings pane shows them; none: the pane
     // shows no code.
     std::shared_ptr<companion::CompanionSettings> companionSettings;
-    // For the panel's copy buttons.
+    // For the panel's copy buttons and the shared week image.
     std::shared_ptr<platform::Clipboard> clipboard;
+    // Where the shared week image is saved and shown.
+    std::shared_ptr<platform::DownloadsFolder> downloads;
+    std::shared_ptr<platform::Desktop> desktop;
     // Ends the event loop.
     std::function<void()> quit;
     // XDG_CURRENT_DESKTOP, for the colour of the tray title.

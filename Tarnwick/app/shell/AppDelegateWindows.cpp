@@ -195,6 +195,7 @@ void AppDelegate::openDashboard()
                 .with<dashboard::InstallationInfoKey>(
                     {m_services.isProductionBundle(), InstallationPolicy::productionExecutablePath().string()}));
         followSettings(content);
+        m_dashboardWindow->setShareTargets({m_services.downloads, m_clipboard, m_services.desktop});
         m_dashboardWindow->setCloseHandler([weak = std::weak_ptr<AppDelegate*>(m_alive)] {
             if (const auto self = weak.lock(); self && *self)
                 (*self)->dashboardClosed();

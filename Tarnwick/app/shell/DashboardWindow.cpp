@@ -103,6 +103,13 @@ QColor DashboardWindow::backgroundColor(design::ColorScheme scheme)
                                                : QColor::fromRgbF(0.969f, 0.969f, 0.973f);
 }
 
+void DashboardWindow::setShareTargets(dashboard::ShareTargets targets)
+{
+    auto& host = m_content->hosting();
+    host.setEnvironment(host.scene().environment().with<dashboard::ShareTargetsKey>(std::move(targets)));
+    host.scheduleUpdate();
+}
+
 void DashboardWindow::setAppearance(design::ColorScheme scheme, bool reduceMotion)
 {
     QPalette colors = palette();

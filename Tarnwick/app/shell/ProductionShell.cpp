@@ -14,6 +14,8 @@
 #include "platform/activation/DBusActivationListener.h"
 #include "platform/appearance/PortalDesktopAppearance.h"
 #include "platform/clipboard/QtClipboard.h"
+#include "platform/desktop/FreedesktopDesktop.h"
+#include "platform/downloads/StandardDownloadsFolder.h"
 #include "platform/login/XdgAutostartLoginItem.h"
 #include "platform/power/LogindSystemWake.h"
 #include "platform/statusitem/DesktopStatusItem.h"
@@ -94,6 +96,8 @@ ShellServices productionShellServices(std::shared_ptr<AppModel> model, platform:
     services.desktopAppearance = std::make_unique<platform::PortalDesktopAppearance>();
     services.taskbarListing = std::make_unique<platform::X11TaskbarListing>();
     services.clipboard = std::make_shared<platform::QtClipboard>();
+    services.downloads = std::make_shared<platform::StandardDownloadsFolder>();
+    services.desktop = std::make_shared<platform::FreedesktopDesktop>();
     const auto pairing = std::make_shared<CompanionPairing>(defaults, main);
     services.companionSettings = std::shared_ptr<companion::CompanionSettings>(pairing, &pairing->settings);
     services.makeCompanionSync = [&main, &defaults, &clock, pairing](std::shared_ptr<AppModel> model) {

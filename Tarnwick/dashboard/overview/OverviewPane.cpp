@@ -1,32 +1,126 @@
 #include "dashboard/overview/OverviewPane.h"
 
-#include "analytics/AnalyticsReport.h"
 #include "app/AppModel.h"
 #include "app/AppModelKey.h"
+#include "dashboard/ActivityHeatmap.h"
+#include "dashboard/CumulativeChart.h"
 #include "dashboard/frame/PaneFrame.h"
 #include "dashboard/frame/SectionCard.h"
+#include "dashboard/overview/BangForBuckCard.h"
+#include "dashboard/overview/CompactModelList.h"
+#include "dashboard/overview/DashboardLoadingState.h"
+#include "dashboard/overview/DiskCard.h"
+#include "dashboard/overview/EmptyHistoryState.h"
+#include "dashboard/overview/HeroSummary.h"
+#include "dashboard/overview/InsightsCard.h"
+#include "dashboard/overview/OverviewRow.h"
 #include "dashboard/overview/OverviewTopBar.h"
+#include "dashboard/overview/WeekStrip.h"
+#include "design/TarnwickPalette.h"
+#include "design/kit/EntranceModifier.h"
 #include "design/kit/PreviewRender.h"
 #include "ui/Views.h"
 
-#include <string>
+#include <memory>
 
 namespace tarnwick::dashboard {
+
+namespace {
+
+using Snapshot = std::shared_ptr<const analytics::DashboardSnapshot>;
+
+ui::View rightColumn(std::vector<ui::View> children)
+{
+    return ui::vstack({.alignment = ui::HorizontalAlignment::center, .spacing = 12}, std::move(children))
+        .frame(ui::View::Frame{.width = OverviewPane::columnWidth});
+}
+
+ui::View firstRow(const Snapshot& snapshot)
+{
+    return overviewRow(sectionCard({.title = "Worth vs what you paid",
+                                    .trailing = chartLegend(),
+                                    .fills = true,
+                                    .content = cumulativeChart(*snapshot).frame(
+                                        ui::View::FlexibleFrame{.minHeight = 250, .maxHeight = ui::infinity})}),
+                       rightColumn({
+                           ui::component(BangForBuckCard{snapshot}),
+                           ui::component(InsightsCard{snapshot}),
+                       }),
+                       OverviewPane::columnWidth);
+}
+
+ui::View secondRow(const Snapshot& snapshot, const std::optional<std::string>& coverageNote,
+                   const design::TarnwickPalette& palette)
+{
+    return overviewRow(
+        sectionCard({.title = "Where it went",
+                     .fills = true,
+                     .content = ui::vstack({.alignment = ui::HorizontalAlignment::leading},
+                                           {
+                                               ui::when(coverageNote.has_value(), ui::text(coverageNote.value_or(""))
+                                                                                      .font({.size = 10.5})
+                                                                                      .foreground(palette.tertiary)
+                                                                                      .fixedSize(false, true)),
+                                               ui::component(CompactModelList{snapshot}),
+                                           })}),
+        rightColumn({
+            sectionCard({.title = "Last 12 weeks", .fills = true, .content = activityHeatmap(snapshot->heatmap)}),
+            ui::component(DiskCard{snapshot}),
+        }),
+        OverviewPane::columnWidth);
+}
+
+ui::View errorBanner(const std::string& error, const design::TarnwickPalette& palette)
+{
+    return ui::hstack({.alignment = ui::VerticalAlignment::center, .spacing = 6},
+                      {
+                          ui::symbol("exclamationmark.triangle.fill").font({.size = 10}).foreground(palette.warn),
+                          ui::text(error).font({.size = 10.5}).foreground(palette.secondary),
+                      });
+}
+
+} // namespace
+
+OverviewPane::Content OverviewPane::content(bool hasDashboard, std::uint64_t totalTokens, analytics::HistoryRange range,
+                                            analytics::ProviderFilter filter)
+{
+    if (!hasDashboard)
+        return Content::loading;
+    if (totalTokens == 0 && range == analytics::HistoryRange::all && filter == analytics::ProviderFilter::both)
+        return Content::empty;
+    return Content::overview;
+}
 
 ui::View OverviewPane::body(ui::Context& context) const
 {
     const auto& model = context.get<app::AppModelKey>();
+    const auto palette = design::TarnwickPalette::resolve(context.get<ui::ColorSchemeKey>());
+    const auto background = [&palette](ui::View view) {
+        return view.frame(ui::View::FlexibleFrame{.maxWidth = ui::infinity, .maxHeight = ui::infinity})
+            .background(ui::color(palette.background));
+    };
+    const auto& dashboard = model ? model->dashboard.get() : std::nullopt;
+    const auto shown = content(dashboard.has_value(), dashboard ? dashboard->totalTokens : 0,
+                               model ? model->historyRange.get() : analytics::HistoryRange::all,
+                               model ? model->providerFilter.get() : analytics::ProviderFilter::both);
+    if (shown == Content::loading)
+        return background(ui::component(DashboardLoadingState{}));
+    if (shown == Content::empty)
+        return background(ui::component(EmptyHistoryState{}));
+
     const bool preview = context.get<design::IsPreviewRenderKey>();
-    std::string detail = "No history yet";
-    if (model)
-        if (const auto& report = model->report.get())
-            detail = std::to_string(report->records.size()) + " usage records";
+    const auto snapshot = std::make_shared<const analytics::DashboardSnapshot>(*dashboard);
+    const auto error = model->analyticsError.get();
     return paneFrame(
         {
             ui::when(preview, ui::component(OverviewTopBar{})),
-            sectionCard({.title = "Overview", .content = ui::text(detail).font({.size = 12})}),
+            design::tarnwickEntrance(ui::component(HeroSummary{snapshot}), 0),
+            design::tarnwickEntrance(firstRow(snapshot), 1),
+            design::tarnwickEntrance(secondRow(snapshot, model->claudeCoverageNote(), palette), 2),
+            design::tarnwickEntrance(ui::component(WeekStrip{snapshot}), 3),
+            ui::when(error.has_value(), errorBanner(error.value_or(""), palette)),
         },
-        preview ? 6 : 54);
+        preview ? previewTopInset : topInset);
 }
 
 } // namespace tarnwick::dashboard

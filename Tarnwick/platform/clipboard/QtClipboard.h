@@ -9,6 +9,7 @@ class QtClipboard final : public Clipboard
 {
 public:
     void setText(const std::string& text) override;
+    void setPngImage(const std::string& png, double scale) override;
 };
 
 } // namespace tarnwick::platform

@@ -1,0 +1,34 @@
+#pragma once
+
+// Where the period's worth went, model by model: name and harness, a share meter, the share and
+// the worth, then the link to the models tab. Reads the app model (for the link) from the environment.
+#include "analytics/DashboardSnapshot.h"
+#include "ui/Context.h"
+#include "ui/View.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace tarnwick::dashboard {
+
+struct CompactModelList
+{
+    // What one row shows.
+    struct Line
+    {
+        std::string name;
+        std::string harness;
+        double meter = 0; // share over the largest share, 0 when none is above 0
+        std::string share;
+        std::string worth;
+    };
+
+    std::shared_ptr<const analytics::DashboardSnapshot> snapshot;
+
+    static std::vector<Line> lines(const analytics::DashboardSnapshot& snapshot);
+
+    ui::View body(ui::Context& context) const;
+};
+
+} // namespace tarnwick::dashboard

@@ -1,0 +1,59 @@
+#pragma once
+
+// "On this computer" in the overview: one insight at a time about the local activity (the Cursor week, the newest deal,
+// this week's worth, why Claude's history looks short), changed by a horizontal swipe or the page dots. Reads the app
+// model from the environment.
+#include "analytics/CursorActivity.h"
+#include "analytics/DashboardCalculator.h"
+#include "analytics/DashboardSnapshot.h"
+#include "design/TarnwickPalette.h"
+#include "limits/DealEvent.h"
+#include "platform/clock/Date.h"
+#include "ui/Context.h"
+#include "ui/View.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace tarnwick::dashboard {
+
+struct InsightsCard
+{
+    struct Coverage
+    {
+        std::string note;
+    };
+    using Insight = std::variant<analytics::CursorActivity, limits::DealEvent,
+                                 analytics::DashboardCalculator::WeekSummary, Coverage>;
+
+    static constexpr double swipeThreshold = 30;   // points a drag must pass, either way
+    static constexpr double swipeMinimumDrag = 18; // points before a drag begins
+    static constexpr const char* cursorNote =
+        "Cursor keeps no token counts on disk, so it stays out of the value math.";
+
+    std::shared_ptr<const analytics::DashboardSnapshot> snapshot;
+
+    // In order, each when present: the Cursor activity, the newest deal, the week (always), the note.
+    static std::vector<Insight> insights(const std::optional<analytics::CursorActivity>& cursor,
+                                         const std::vector<limits::DealEvent>& deals,
+                                         const analytics::DashboardCalculator::WeekSummary& week,
+                                         const std::optional<std::string>& coverageNote);
+    // The page shown: the chosen page clamped to the list, never below 0.
+    static int shownIndex(int page, int count);
+    // Where a swipe of dx points ends among n insights shown at s: the next one past −30, the
+    // previous one past +30, wrapping around; none when nothing changes.
+    static std::optional<int> swipeTarget(int n, int s, double dx);
+    // The header of the Cursor slide: the request count, "Cursor", or when it went quiet.
+    static std::string cursorHeader(const analytics::CursorActivity& activity);
+    // "for about $38 of plan · busiest day Tue".
+    static std::string weekDetail(const analytics::DashboardCalculator::WeekSummary& week);
+
+    static ui::View slide(const Insight& insight, const design::TarnwickPalette& palette);
+
+    ui::View body(ui::Context& context) const;
+};
+
+} // namespace tarnwick::dashboard

@@ -1,0 +1,227 @@
+#include "dashboard/overview/OverviewPane.h"
+
+#include "DashboardScene.h"
+#include "GeneratedHistory.h"
+#include "dashboard/overview/DashboardLoadingState.h"
+#include "dashboard/overview/EmptyHistoryState.h"
+#include "dashboard/overview/HeroSummary.h"
+#include "dashboard/overview/OverviewTopBar.h"
+#include "design/TarnwickPalette.h"
+#include "design/kit/PreviewRender.h"
+#include "ui/RenderToImage.h"
+
+namespace tarnwick::dashboard {
+namespace {
+
+using analytics::HistoryRange;
+using analytics::ProviderFilter;
+using Content = OverviewPane::Content;
+
+TEST(OverviewPaneContent, choosesLoadingEmptyOrOverview)
+{
+    struct Case
+    {
+        bool hasDashboard;
+        std::uint64_t tokens;
+        HistoryRange range;
+        ProviderFilter filter;
+        Content expected;
+    };
+    const Case cases[] = {
+        {false, 0, HistoryRange::all, ProviderFilter::both, Content::loading},
+        {false, 5, HistoryRange::sevenDays, ProviderFilter::codex, Content::loading},
+        {false, 0, HistoryRange::thirtyDays, ProviderFilter::claude, Content::loading},
+        {true, 0, HistoryRange::all, ProviderFilter::both, Content::empty},
+        {true, 0, HistoryRange::sevenDays, ProviderFilter::both, Content::overview},
+        {true, 0, HistoryRange::all, ProviderFilter::claude, Content::overview},
+        {true, 1, HistoryRange::all, ProviderFilter::both, Content::overview},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message()
+                     << c.hasDashboard << " " << c.tokens << " " << rawValue(c.range) << " " << rawValue(c.filter));
+        EXPECT_EQ(OverviewPane::content(c.hasDashboard, c.tokens, c.range, c.filter), c.expected);
+    }
+}
+
+class OverviewPaneTest : public DashboardScene
+{
+protected:
+    // A model whose dashboard is the generated three-year history.
+    void showGenerated(bool preview = false, design::ColorScheme scheme = design::ColorScheme::light)
+    {
+        freshModel(
+            [](tarnwick::testing::ModelFixture& fixture) { fixture.limits.current = testing::generatedLimits(); });
+        model->dashboard = testing::generatedSnapshot();
+        show(ui::component(OverviewPane{}).environment<design::IsPreviewRenderKey>(preview), {1140, 1400}, scheme);
+        advance(2); // the entrance
+    }
+    double topOf(const std::string& text)
+    {
+        const auto found = drawn(text);
+        EXPECT_TRUE(found) << "no text " << text;
+        return found ? found->frame.top() : -1;
+    }
+    // As drawn: upper-cased.
+    std::string caption()
+    {
+        std::string text = HeroSummary::caption(*model->dashboard.get());
+        for (char& c : text)
+            if (c >= 'a' && c <= 'z')
+                c = static_cast<char>(c - 'a' + 'A');
+        return text;
+    }
+};
+
+TEST_F(OverviewPaneTest, withoutAReportTheLoadingStateShowsWhateverTheSelection)
+{
+    freshModel();
+    model->providerFilter = ProviderFilter::codex;
+    model->historyRange = HistoryRange::sevenDays;
+    ASSERT_FALSE(model->dashboard.get());
+    show(ui::component(OverviewPane{}));
+    EXPECT_TRUE(drawn(DashboardLoadingState::idlePhase));
+    EXPECT_TRUE(drawn(DashboardLoadingState::privacyNote));
+    EXPECT_FALSE(drawn("Try again"));
+    EXPECT_FALSE(drawn(EmptyHistoryState::title));
+}
+
+TEST_F(OverviewPaneTest, aFailedFirstScanOffersTryAgainWhichScansWithoutRebuilding)
+{
+    freshModel();
+    model->analyticsError = std::string("The Codex folder could not be read.");
+    show(ui::component(OverviewPane{}));
+    ASSERT_TRUE(drawn("The Codex folder could not be read."));
+    EXPECT_EQ(drawn("The Codex folder could not be read.")->paint,
+              ui::Paint(design::TarnwickPalette::light().critical));
+    clickText("Try again");
+    EXPECT_TRUE(model->isIndexingHistory.get());
+    fixture->runUntil([this] { return !model->isIndexingHistory.get(); });
+    EXPECT_EQ(fixture->log.entries(), (std::vector<std::string>{"cursor", "scan"}));
+}
+
+TEST_F(OverviewPaneTest, aRunningScanShowsItsPhaseAndCounter)
+{
+    freshModel();
+    model->analyticsProgress = analytics::AnalyticsProgress{"Reading Claude sessions", 3, 12, 0, 0};
+    show(ui::component(OverviewPane{}));
+    EXPECT_TRUE(drawn("Reading Claude sessions"));
+    EXPECT_TRUE(drawn("3 of 12 sessions \u00B7 25%"));
+}
+
+TEST_F(OverviewPaneTest, zeroTokensUnderAllAndBothShowTheEmptyStateWhoseButtonScansAgain)
+{
+    freshModel([](tarnwick::testing::ModelFixture& fixture) { fixture.history.saved = analytics::AnalyticsReport{}; });
+    ASSERT_TRUE(model->dashboard.get());
+    show(ui::component(OverviewPane{}));
+    EXPECT_TRUE(drawn(EmptyHistoryState::title));
+    clickText("Scan again");
+    fixture->runUntil([this] { return !model->isIndexingHistory.get(); });
+    EXPECT_EQ(fixture->log.entries(), (std::vector<std::string>{"cursor", "scan"}));
+
+    model->historyRange = HistoryRange::sevenDays; // no tokens there either, but a narrower selection
+    settle();
+    advance(2);
+    EXPECT_FALSE(drawn(EmptyHistoryState::title));
+    EXPECT_TRUE(drawn("WORTH VS WHAT YOU PAID"));
+}
+
+TEST_F(OverviewPaneTest, thePaneStartsBelowTheTopBarAndPreviewsCarryTheirOwnTopBar)
+{
+    showGenerated(false);
+    EXPECT_NEAR(topOf(caption()), OverviewPane::topInset, 0.5);
+    EXPECT_FALSE(drawn("Both")); // the window's own top bar has the selectors
+
+    showGenerated(true);
+    const auto bar = ui::renderToDisplayList(design::sednikTheme(
+        ui::component(OverviewTopBar{}).environment<app::AppModelKey>(model), design::TarnwickStyle::theme()));
+    ASSERT_TRUE(drawn("Both"));
+    EXPECT_LT(topOf("Both"), topOf(caption()));
+    EXPECT_NEAR(topOf(caption()), OverviewPane::previewTopInset + bar.size.height() + 14, 0.5);
+}
+
+TEST_F(OverviewPaneTest, rowsShareTheRightHandColumnSoTheLeftCardsLineUp)
+{
+    showGenerated();
+    const auto worth = drawn("WORTH VS WHAT YOU PAID");
+    const auto where = drawn("WHERE IT WENT");
+    const auto bang = drawn("BEST BANG FOR BUCK");
+    const auto weeks = drawn("LAST 12 WEEKS");
+    const auto disk = drawn("ON DISK");
+    const auto insights = drawn("ON THIS COMPUTER");
+    ASSERT_TRUE(worth && where && bang && weeks && disk && insights);
+    EXPECT_EQ(worth->frame.left(), where->frame.left());
+    EXPECT_EQ(bang->frame.left(), weeks->frame.left());
+    EXPECT_EQ(disk->frame.left(), weeks->frame.left());
+    EXPECT_LT(bang->frame.top(), insights->frame.top());
+    EXPECT_LT(weeks->frame.top(), disk->frame.top());
+    // 20 at the right edge, a 296-point column with 16 points of card padding inside
+    EXPECT_NEAR(bang->frame.left(), 1140 - 20 - OverviewPane::columnWidth + 16, 0.5);
+    EXPECT_LT(worth->frame.top(), where->frame.top());
+    EXPECT_LT(where->frame.top(), topOf("Share card"));
+}
+
+TEST_F(OverviewPaneTest, aPreviewRenderIsTallEnoughForEverythingItDraws)
+{
+    freshModel([](tarnwick::testing::ModelFixture& fixture) { fixture.limits.current = testing::generatedLimits(); });
+    for (const bool plans : {true, false}) {
+        SCOPED_TRACE(plans);
+        auto snapshot = testing::generatedSnapshot();
+        if (!plans) { // the plan-pricing text wraps onto several lines
+            snapshot.planAssumptions.clear();
+            snapshot.planEquivalent = 0;
+        }
+        model->dashboard = snapshot;
+        const auto rendered =
+            ui::renderToDisplayList(design::sednikTheme(ui::component(OverviewPane{})
+                                                            .environment<app::AppModelKey>(model)
+                                                            .environment<design::IsPreviewRenderKey>(true),
+                                                        design::TarnwickStyle::theme())
+                                        .frame(ui::View::Frame{.width = 1140}));
+        double bottom = 0;
+        for (const auto& item : rendered.list.drawn())
+            bottom = std::max(bottom, item.bounds.bottom());
+        const auto share = rendered.list.text("Share card");
+        ASSERT_TRUE(share);
+        EXPECT_NEAR(bottom, rendered.size.height(), 0.5);
+        // the week strip's card and the pane's 20-point bottom padding
+        EXPECT_LE(share->frame.bottom() + 16 + 20, rendered.size.height());
+    }
+}
+
+TEST_F(OverviewPaneTest, anErrorLeavesTheOverviewAndShowsTheBannerLast)
+{
+    showGenerated();
+    const double weekTop = topOf("Share card");
+    model->analyticsError = std::string("Scan failed: disk full");
+    settle();
+    const auto banner = drawn("Scan failed: disk full");
+    ASSERT_TRUE(banner);
+    EXPECT_EQ(topOf("Share card"), weekTop);
+    for (const auto& text : scene.displayList().texts())
+        if (text.opacity > 0 && text.text != banner->text)
+            EXPECT_LT(text.frame.top(), banner->frame.top()) << text.text;
+    bool warning = false;
+    for (const auto& [symbol, item] : scene.displayList().drawnOf<ui::SymbolOp>())
+        warning = warning || symbol->name == "exclamationmark.triangle.fill";
+    EXPECT_TRUE(warning);
+}
+
+TEST_F(OverviewPaneTest, theCoverageNoteOpensWhereItWentOnlyWhenThereIsOne)
+{
+    showGenerated();
+    // The generated history has Claude from its first day: no note, the list starts the card.
+    ASSERT_FALSE(model->claudeCoverageNote());
+    const double title = drawn("WHERE IT WENT")->frame.bottom();
+    const auto& first = model->dashboard.get()->displayModels.front();
+    EXPECT_NEAR(topOf(analytics::TarnwickFormat::modelDisplayName(first.model)), title + 12 + 6.5, 2);
+}
+
+TEST_F(OverviewPaneTest, theModelsLinkSwitchesTheTab)
+{
+    showGenerated();
+    clickText("All models \u2192");
+    EXPECT_EQ(model->activeTab.get(), app::AppTab::models);
+}
+
+} // namespace
+} // namespace tarnwick::dashboard

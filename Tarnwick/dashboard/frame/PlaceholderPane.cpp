@@ -21,7 +21,7 @@ ui::View loadingPlaceholder()
 {
     return ui::component([](ui::Context& context) {
         const auto& model = context.get<app::AppModelKey>();
-        std::string phase = "Reading this computer's history";
+        std::string phase = "Reading your computer's history";
         if (model)
             if (const auto& progress = model->analyticsProgress.get())
                 phase = progress->phase;

@@ -147,6 +147,8 @@ TEST_F(PosixSpawnLauncherTest, anEndlessFloodStillEndsAtTheDeadline)
 {
     auto child = shell("exec yes");
     ASSERT_TRUE(child);
+    // The deadline is timed from a running flood: on a busy machine the shell may take longer to start.
+    ASSERT_TRUE(awaitOutput(*child, "y\n"));
 
     const auto collected = collect(*child, std::chrono::steady_clock::now() + 300ms);
     EXPECT_EQ(collected.last, Kind::deadline);

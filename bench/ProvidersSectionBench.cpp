@@ -70,6 +70,26 @@ void BM_ProvidersSectionFullFrame(benchmark::State& state)
 }
 BENCHMARK(BM_ProvidersSectionFullFrame)->Unit(benchmark::kMillisecond);
 
+// The two halves of a full frame: rebuild and layout with the display list, then the paint alone.
+void BM_ProvidersSectionRebuild(benchmark::State& state)
+{
+    Section section;
+    for (auto _ : state) {
+        section.scene.invalidate();
+        section.scene.update();
+        benchmark::DoNotOptimize(section.scene.displayList().items.size());
+    }
+}
+BENCHMARK(BM_ProvidersSectionRebuild)->Unit(benchmark::kMillisecond);
+
+void BM_ProvidersSectionPaint(benchmark::State& state)
+{
+    Section section;
+    for (auto _ : state)
+        section.draw();
+}
+BENCHMARK(BM_ProvidersSectionPaint)->Unit(benchmark::kMillisecond);
+
 void BM_ProviderTileHoverFrame(benchmark::State& state)
 {
     Section section;

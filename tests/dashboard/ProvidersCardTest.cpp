@@ -123,6 +123,8 @@ TEST_F(ProvidersCardTest, savingStoresTheKeyAsTypedAndRebuildsEveryTile)
     ASSERT_EQ(inputs().size(), 1u);
     EXPECT_EQ(inputs()[0].options.placeholder, "Paste API key");
     EXPECT_TRUE(inputs()[0].options.secure);
+    ASSERT_TRUE(inputs()[0].options.focused);
+    EXPECT_TRUE(inputs()[0].options.focused->get()); // ready for the paste
     type("   ");
     clickText("Save");
 

@@ -157,6 +157,8 @@ ui::View ProviderTile::body(ui::Context& context) const
     const auto palette = design::TarnwickPalette::resolve(context.get<ui::ColorSchemeKey>());
     const auto& model = context.get<app::AppModelKey>();
     const auto hovering = context.state(false);
+    // The key field takes the keyboard focus when Connect opens it.
+    const auto fieldFocused = context.state(false);
     const bool hovered = hovering.get();
     const design::Color accent = design::Color::fromHex(descriptor.identity.colorHex).value_or(palette.text);
 
@@ -191,7 +193,9 @@ ui::View ProviderTile::body(ui::Context& context) const
         lower = ui::vstack(
             {.alignment = ui::HorizontalAlignment::leading, .spacing = 6},
             {
-                ui::textInput(keyDraft, {.placeholder = "Paste API key", .secure = true, .onSubmit = onSaveKey})
+                ui::textInput(
+                    keyDraft,
+                    {.placeholder = "Paste API key", .secure = true, .focused = fieldFocused, .onSubmit = onSaveKey})
                     .font({.size = 11})
                     .padding(ui::EdgeInsets{3, 6, 3, 6})
                     .background(ui::Paint(palette.background), fieldShape)
@@ -210,7 +214,13 @@ ui::View ProviderTile::body(ui::Context& context) const
                            }),
             });
     } else {
-        lower = actionRow(palette);
+        ProviderTile focusing = *this;
+        focusing.onBeginConnect = [begin = onBeginConnect, fieldFocused] {
+            if (begin)
+                begin();
+            fieldFocused.set(true);
+        };
+        lower = focusing.actionRow(palette);
     }
 
     const auto shape = ui::Shape::roundedRectangle(cornerRadius);

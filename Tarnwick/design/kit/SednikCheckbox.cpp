@@ -3,6 +3,7 @@
 #include "design/SednikShadow.h"
 #include "design/kit/SednikEnvironment.h"
 #include "design/kit/SednikIcon.h"
+#include "design/kit/SednikModifiers.h"
 #include "design/kit/SednikRoot.h"
 #include "design/kit/SednikToggleAction.h"
 #include "ui/Views.h"
@@ -38,7 +39,9 @@ ui::View SednikCheckbox::body(ui::Context& context) const
         .apply(sednikShadow, SednikShadow::xs())
         .opacity(isEnabled ? 1 : 0.5)
         .contentShape(ui::Shape::rectangle())
-        .onTapGesture([isChecked = isChecked, isEnabled] { sednikToggle(isChecked, isEnabled, 0.12); });
+        .onTapGesture([isChecked = isChecked, isEnabled] { sednikToggle(isChecked, isEnabled, 0.12); })
+        .focusable()
+        .environment<ui::FocusRingKey>(sednikFocusRingStyle(palette, box));
 }
 
 ui::View sednikCheckbox(ui::Binding<bool> isChecked)

@@ -2,6 +2,7 @@
 
 #include "design/SednikShadow.h"
 #include "design/kit/SednikEnvironment.h"
+#include "design/kit/SednikModifiers.h"
 #include "design/kit/SednikRoot.h"
 #include "design/kit/SednikToggleAction.h"
 #include "ui/Views.h"
@@ -30,7 +31,9 @@ ui::View SednikSwitch::body(ui::Context& context) const
         .apply(sednikShadow, SednikShadow::xs())
         .opacity(isEnabled ? 1 : 0.5)
         .contentShape(capsule)
-        .onTapGesture([isOn = isOn, isEnabled] { sednikToggle(isOn, isEnabled, 0.18); });
+        .onTapGesture([isOn = isOn, isEnabled] { sednikToggle(isOn, isEnabled, 0.18); })
+        .focusable()
+        .environment<ui::FocusRingKey>(sednikFocusRingStyle(palette, capsule));
 }
 
 ui::View sednikSwitch(ui::Binding<bool> isOn, SednikSwitchSize size)

@@ -51,7 +51,7 @@ ui::View chartTooltip(const DailyValuePoint& point, design::ColorScheme scheme)
                           tooltipLine(palette.planGold, "Your plan", Format::money(point.cumulativePlan), palette),
                           ui::when(ahead, design::hairline()),
                           ui::when(ahead, ui::hstack({
-                                                         ui::text("You're ahead by").layoutPriority(1),
+                                                         ui::text("You're ahead by"),
                                                          ui::spacer(),
                                                          ui::text(Format::money(point.cumulativeAPI - point.cumulativePlan))
                                                              .monospacedDigit(),

@@ -42,7 +42,6 @@ ui::View PartialClaudeNotice::body(ui::Context& context) const
                        .lineLimit(2)
                        .multilineTextAlignment(ui::TextAlignment::leading)
                        .fixedSize(false, true)
-                       .layoutPriority(1)
                        .help("Claude Desktop's data never includes the per-model weekly limit. Reconnect Claude "
                              "Code to see every cap: run `claude` in a terminal and sign in once."),
                    ui::spacer(),

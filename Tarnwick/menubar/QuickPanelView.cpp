@@ -91,11 +91,10 @@ ui::View QuickPanelView::body(ui::Context& context) const
     const auto dashboardButton =
         ui::button(openDashboard, ui::hstack({
                                       ui::spacer(),
-                                      ui::text("Open Tarnwick").layoutPriority(1),
+                                      ui::text("Open Tarnwick"),
                                       ui::text(shortcutHint)
                                           .font({.size = 10.5, .design = design::FontDescription::Design::monospaced})
-                                          .foreground(palette.tertiary)
-                                          .layoutPriority(1),
+                                          .foreground(palette.tertiary),
                                       ui::spacer(),
                                   }))
             .buttonStyle(design::SednikButtonStyle::sednik({.variant = design::SednikButtonVariant::secondary,

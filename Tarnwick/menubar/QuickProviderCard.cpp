@@ -134,8 +134,7 @@ ui::View QuickProviderCard::body(ui::Context& context) const
                                         .font({.size = 10})
                                         .foreground(palette.tertiary)
                                         .lineLimit(1)),
-                       })
-                .layoutPriority(1),
+                       }),
         });
 
     const auto meter = design::meterBar({.fraction = binding ? binding->remainingPercent() / 100 : 0,
@@ -158,10 +157,7 @@ ui::View QuickProviderCard::body(ui::Context& context) const
                                return windowRow({window, binding && window == *binding, snapshot.provider, now});
                            }),
                        ui::when(overflow.has_value(),
-                                ui::hstack({ui::text(overflow.value_or(""))
-                                                .font({.size = 9.5})
-                                                .foreground(palette.tertiary)
-                                                .layoutPriority(1),
+                                ui::hstack({ui::text(overflow.value_or("")).font({.size = 9.5}).foreground(palette.tertiary),
                                             ui::spacer()})),
                    }));
 
@@ -177,7 +173,6 @@ ui::View QuickProviderCard::body(ui::Context& context) const
                                     .font({.size = 9.5})
                                     .foreground(palette.tertiary)
                                     .lineLimit(1)
-                                    .layoutPriority(1)
                                     .help(snapshot.statusMessage && !snapshot.statusMessage->empty()
                                               ? *snapshot.statusMessage
                                               : footer),

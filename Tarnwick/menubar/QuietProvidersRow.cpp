@@ -46,7 +46,7 @@ ui::View QuietProvidersRow::body(ui::Context& context) const
                                          [](const limits::ProviderSnapshot& snapshot) {
                                              return brandLogo(snapshot.provider, 17);
                                          })}),
-                          ui::text(text(snapshots)).font({.size = 11}).foreground(palette.secondary).lineLimit(1).layoutPriority(1),
+                          ui::text(text(snapshots)).font({.size = 11}).foreground(palette.secondary).lineLimit(1),
                           ui::spacer(),
                       })
         .padding(ui::Edges::horizontal, 6)

@@ -90,8 +90,7 @@ ui::View RunwayHeadline::body(ui::Context& context) const
                                       .font({.size = 15.5, .weight = design::FontWeight::semibold})
                                       .lineLimit(2)
                                       .fixedSize(false, true),
-                              })
-                       .layoutPriority(0.5), // after the figure, before the space between
+                              }),
                    ui::spacer(8),
                    ui::vstack({.alignment = ui::HorizontalAlignment::trailing, .spacing = 2},
                               {

@@ -43,8 +43,7 @@ ui::View WindowRow::body(ui::Context& context) const
             ui::text(window.title)
                 .font({.size = 11, .weight = isBinding ? design::FontWeight::semibold : design::FontWeight::regular})
                 .foreground(strong)
-                .lineLimit(1)
-                .layoutPriority(1),
+                .lineLimit(1),
             ui::when(isBinding,
                      ui::text("the limiter")
                          .font({.size = 8.5, .weight = design::FontWeight::bold})

@@ -26,10 +26,7 @@ struct FocusRing
 struct FocusRingKey
 {
     using Value = FocusRing;
-    static Value defaultValue()
-    {
-        return {Shape::roundedRectangle(4), {{design::Color{0.23, 0.51, 0.96, 1}, 2, 1}}};
-    }
+    static Value defaultValue() { return {Shape::roundedRectangle(4), {{design::Color{0.23, 0.51, 0.96, 1}, 2, 1}}}; }
 };
 
 } // namespace tarnwick::ui

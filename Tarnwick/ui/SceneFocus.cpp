@@ -55,6 +55,14 @@ void Scene::Impl::focusOn(Node* node, bool visible)
         i->showsFocusRing = true;
         ringShown = i->identity;
     }
+    // The keyboard brings what it focuses into view, innermost scroll view first.
+    bool scrolled = false;
+    if (node && focusVisible && moved)
+        for (Node* n = node->parent; n; n = n->parent)
+            if (auto* s = dynamic_cast<ScrollNode*>(n))
+                scrolled = s->reveal(node) || scrolled;
+    if (scrolled)
+        present();
     changed();
     if (moved && scene.onFocusChange)
         actions.push_back([this] {

@@ -79,6 +79,42 @@ TEST_F(ToolbarControlsTest, twoEqualValuesAreTwoSelectedSegments)
     EXPECT_EQ(medium, 2);
 }
 
+TEST_F(ToolbarControlsTest, arrowKeysMoveTheSegmentedSelectionWritingEachChangeOnce)
+{
+    int value = 1, writes = 0;
+    const ui::Binding<int> selection([&] { return value; },
+                                     [&](int v) {
+                                         value = v;
+                                         ++writes;
+                                         scene.invalidate();
+                                     });
+    // Built again on each write, as the toolbar is from the model.
+    show(ui::component([&](ui::Context&) {
+             return segmentedSelector<int>({1, 2, 3}, selection, [](const int& v) { return "v" + std::to_string(v); });
+         }),
+         {300, 40});
+    const auto key = [&](int k) {
+        const bool taken = scene.keyPressed(k, Qt::NoModifier);
+        settle();
+        return taken;
+    };
+    EXPECT_FALSE(key(Qt::Key_Right)); // nothing focused yet
+    EXPECT_TRUE(key(Qt::Key_Tab));
+    key(Qt::Key_Right);
+    EXPECT_EQ(value, 2);
+    key(Qt::Key_Right);
+    key(Qt::Key_Right); // the last already
+    EXPECT_EQ(value, 3);
+    key(Qt::Key_Left);
+    EXPECT_EQ(value, 2);
+    EXPECT_EQ(writes, 3);
+    // The whole track is one stop, ringed.
+    key(Qt::Key_Tab);
+    const auto focused = scene.focusedFrame();
+    ASSERT_TRUE(focused);
+    EXPECT_GT(focused->width(), drawn("v1")->frame.width() * 3);
+}
+
 TEST_F(ToolbarControlsTest, syncFollowsTheBusyFlags)
 {
     struct Case

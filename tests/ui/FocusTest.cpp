@@ -70,20 +70,19 @@ protected:
     Scene scene{Scene::Options{nullptr, true}};
 };
 
-const std::vector<std::string> formNames = {"save", "disabled", "hidden", "toggle", "field", "inert", "faded", "cancel"};
+const std::vector<std::string> formNames = {"save",  "disabled", "hidden", "toggle",
+                                            "field", "inert",    "faded",  "cancel"};
 
 TEST_F(SceneFocus, tabVisitsFocusableViewsInReadingOrderSkippingDisabledHiddenAndInertOnes)
 {
     auto text = std::make_shared<std::string>();
     Binding<std::string> binding([text] { return *text; }, [text](const std::string& v) { *text = v; });
-    show(vstack({button([] {}, box()).id("save"),
-                 button([] {}, box()).disabled().id("disabled"),
+    show(vstack({button([] {}, box()).id("save"), button([] {}, box()).disabled().id("disabled"),
                  vstack({button([] {}, box())}).hidden().id("hidden"),
                  box().onTapGesture([] {}).focusable().id("toggle"),
                  hstack({textInput(binding).frame({.width = 80, .height = 20})}).id("field"),
                  hstack({button([] {}, box())}).allowsHitTesting(false).id("inert"),
-                 hstack({button([] {}, box())}).opacity(0).id("faded"),
-                 button([] {}, box(60)).id("cancel")}));
+                 hstack({button([] {}, box())}).opacity(0).id("faded"), button([] {}, box(60)).id("cancel")}));
     EXPECT_EQ(scene.focusedIdentity(), std::nullopt);
 
     EXPECT_EQ(tabs(5, formNames), (std::vector<std::string>{"save", "toggle", "other", "cancel", "save"}));
@@ -291,14 +290,36 @@ TEST_F(SceneFocus, keysTheFocusedViewLeavesGoToTheViewsHoldingIt)
     EXPECT_EQ(keys, (std::vector<int>{Qt::Key_Left, Qt::Key_Right}));
 }
 
+TEST_F(SceneFocus, theKeyboardScrollsWhatItFocusesIntoView)
+{
+    std::vector<View> rows;
+    for (int i = 0; i < 30; ++i)
+        rows.push_back(button([] {}, box()).id(IdKey(i)));
+    scene.setContent(scrollView(vstack({.spacing = 0}, std::move(rows))));
+    scene.setContainerSize({100, 100});
+    scene.update();
+    const QRectF viewport(0, 0, 100, 100);
+    for (int i = 0; i < 10; ++i)
+        press(Qt::Key_Tab);
+    ASSERT_TRUE(scene.focusedFrame());
+    EXPECT_EQ(scene.focusedFrame()->bottom(), 100); // the least scroll: the tenth row at the bottom edge
+    press(Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_TRUE(viewport.contains(*scene.focusedFrame()));
+    for (int i = 0; i < 8; ++i)
+        press(Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(*scene.focusedFrame(), QRectF(30, 0, 40, 20)); // the first row, scrolled back to the top
+    press(Qt::Key_Backtab, Qt::ShiftModifier); // wraps to the last row
+    EXPECT_EQ(*scene.focusedFrame(), QRectF(30, 80, 40, 20));
+}
+
 TEST(HostViewFocus, tabMovesTheKeyboardIntoAndOutOfTextInputWidgets)
 {
     testApplication();
     auto text = std::make_shared<std::string>();
     Binding<std::string> binding([text] { return *text; }, [text](const std::string& v) { *text = v; });
     int announced = 0;
-    HostView host(vstack({button([] {}, box()), textInput(binding).frame({.width = 80, .height = 20}),
-                          button([] {}, box(60))}));
+    HostView host(
+        vstack({button([] {}, box()), textInput(binding).frame({.width = 80, .height = 20}), button([] {}, box(60))}));
     host.onFocusChanged = [&] { ++announced; };
     host.resize(200, 200);
     host.show();

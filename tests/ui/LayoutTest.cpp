@@ -81,6 +81,39 @@ TEST_F(Layouts, spacerPushesSiblingsApartAlongTheStackOnly)
     EXPECT_EQ(scene.size(), QSizeF(20, 32));
 }
 
+TEST_F(Layouts, spacersTakeWhatRemainsAfterTheTextsOfTheirRow)
+{
+    // A row of text, spacer, text offered any width that fits both texts, the spacing and the
+    // spacer's minimum: neither text is cut or wrapped, and the spacer takes the rest.
+    const std::pair<std::string, std::string> rows[] = {
+        {"Weekly limit", "62%"},
+        {"Resets", "in 3 days 4 hours"},
+        {"Claude Code usage this month", "$1,204.55"},
+        {"A", "Opus 4.1 · cached input tokens"},
+    };
+    for (const auto& [left, right] : rows) {
+        layOutIdeal(text(left).id("l"));
+        const QSizeF leftSize = frame("l").size();
+        layOutIdeal(text(right).id("r"));
+        const QSizeF rightSize = frame("r").size();
+        const double needed = leftSize.width() + rightSize.width() + 2 * 8 + 8;
+        for (double extra : {0.0, 0.5, 3.0, 40.0, 400.0}) {
+            SCOPED_TRACE(left + " | " + right + " +" + std::to_string(extra));
+            layOut(hstack({.spacing = 8}, {text(left).id("l"), spacer(8).id("s"), text(right).id("r")}),
+                   QSizeF(needed + extra, 100));
+            EXPECT_NEAR(frame("l").width(), leftSize.width(), 1e-6);
+            EXPECT_EQ(frame("l").height(), leftSize.height());
+            EXPECT_NEAR(frame("r").width(), rightSize.width(), 1e-6);
+            EXPECT_EQ(frame("r").height(), rightSize.height());
+            EXPECT_NEAR(frame("s").width(), 8 + extra, 1e-6);
+            const auto texts = scene.displayList().texts();
+            ASSERT_EQ(texts.size(), 2u);
+            EXPECT_EQ(texts[0].text, left);
+            EXPECT_EQ(texts[1].text, right);
+        }
+    }
+}
+
 TEST_F(Layouts, stackAlignsChildrenAcrossItsAxis)
 {
     const struct

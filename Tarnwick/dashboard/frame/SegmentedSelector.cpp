@@ -1,7 +1,9 @@
 #include "dashboard/frame/SegmentedSelector.h"
 
 #include "design/TarnwickPalette.h"
+#include "design/kit/SednikArrowKeys.h"
 #include "design/kit/SednikBareButtonStyle.h"
+#include "ui/FocusRing.h"
 #include "ui/Views.h"
 
 namespace tarnwick::dashboard {
@@ -36,19 +38,26 @@ ui::View SegmentedTrack::body(ui::Context& context) const
     const auto scheme = context.get<ui::ColorSchemeKey>();
     const auto palette = design::TarnwickPalette::resolve(scheme);
     std::vector<ui::View> segments;
+    std::vector<std::function<void()>> presses;
     std::size_t selectedKey = items.size();
     for (std::size_t i = 0; i < items.size(); ++i) {
         const ui::IdKey key = items[i].key.value_or(ui::IdKey(static_cast<int>(i)));
         segments.push_back(segment(items[i], *this, palette, scheme).id(key));
+        presses.push_back(items[i].press);
         if (items[i].selected && selectedKey == items.size())
             selectedKey = i;
     }
+    // One stop for Tab; Left and Right move the selection.
+    const auto selected = selectedKey < items.size() ? std::optional<std::size_t>(selectedKey) : std::nullopt;
     const design::Color track = scheme == design::ColorScheme::dark ? design::Color::black(0.24)
                                                                     : design::Color::black(0.05);
     return ui::hstack({.alignment = ui::VerticalAlignment::center, .spacing = 2}, std::move(segments))
         .padding(2)
         .background(ui::Paint(track), ui::Shape::roundedRectangle(8))
-        .animation(animatesSelection ? std::optional(ui::Animation::easeOut(0.12)) : std::nullopt, selectedKey);
+        .animation(animatesSelection ? std::optional(ui::Animation::easeOut(0.12)) : std::nullopt, selectedKey)
+        .focusable({.onKeyPress = design::sednikArrowKeyChoice(std::move(presses), selected)})
+        .transformEnvironment<ui::FocusRingKey>(
+            [](ui::FocusRing& ring) { ring.outline = ui::Shape::roundedRectangle(8); });
 }
 
 ui::View segmentedTrack(std::vector<SegmentItem> items)

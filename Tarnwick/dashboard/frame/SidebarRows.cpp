@@ -49,8 +49,7 @@ ui::View row(const RowParts& parts, ui::Context& context)
                        icon.frame({.width = 18}),
                        ui::text(parts.title)
                            .font({.size = 13, .weight = design::FontWeight::medium})
-                           .lineLimit(1)
-                           .layoutPriority(1),
+                           .lineLimit(1),
                        ui::spacer(),
                    })
             .foreground(foreground)
@@ -130,8 +129,7 @@ ui::View SidebarBackItem::body(ui::Context& context) const
                        ui::symbol("chevron.left").font({.size = 11, .weight = design::FontWeight::semibold}),
                        ui::text("Dashboard")
                            .font({.size = 13, .weight = design::FontWeight::semibold})
-                           .lineLimit(1)
-                           .layoutPriority(1),
+                           .lineLimit(1),
                        ui::spacer(),
                    })
             .foreground(hovering.get() ? palette.text : palette.secondary)

@@ -8,8 +8,7 @@ namespace tarnwick::design {
 ui::View SednikCardHeader::body(ui::Context&) const
 {
     return ui::hstack({.alignment = ui::VerticalAlignment::top, .spacing = Space::x4},
-                      {ui::vstack({.alignment = ui::HorizontalAlignment::leading, .spacing = Space::x1_5}, {content})
-                           .layoutPriority(1), // wraps at the room the action leaves, not at a share with the spacer
+                      {ui::vstack({.alignment = ui::HorizontalAlignment::leading, .spacing = Space::x1_5}, {content}),
                        ui::spacer(0), action})
         .padding(ui::Edges::horizontal, Space::x6);
 }

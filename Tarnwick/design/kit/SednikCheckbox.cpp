@@ -3,6 +3,7 @@
 #include "design/SednikShadow.h"
 #include "design/kit/SednikEnvironment.h"
 #include "design/kit/SednikIcon.h"
+#include "design/kit/SednikModifiers.h"
 #include "design/kit/SednikRoot.h"
 #include "design/kit/SednikToggleAction.h"
 #include "ui/Views.h"
@@ -39,6 +40,8 @@ ui::View SednikCheckbox::body(ui::Context& context) const
         .opacity(isEnabled ? 1 : 0.5)
         .contentShape(ui::Shape::rectangle())
         .onTapGesture([isChecked = isChecked, isEnabled] { sednikToggle(isChecked, isEnabled, 0.12); })
+        .focusable()
+        .environment<ui::FocusRingKey>(sednikFocusRingStyle(palette, box))
         .accessibilityElement()
         .accessibilityTraits(ui::AccessibilityTraits::toggle |
                              (checked ? ui::AccessibilityTraits::checked : ui::AccessibilityTraits::none));

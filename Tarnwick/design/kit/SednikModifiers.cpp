@@ -26,8 +26,16 @@ ui::View sednikFocusRing(const ui::View& view, bool focused, const SednikPalette
 {
     if (!focused)
         return view;
-    return view.overlay(roundedStroke(palette.ring, 1, cornerRadius, -0.5))
-        .overlay(roundedStroke(palette.ring.opacity(0.5), 3, cornerRadius, -2));
+    ui::View ringed = view;
+    for (const auto& stroke :
+         sednikFocusRingStyle(palette, ui::Shape::roundedRectangle(cornerRadius, ui::CornerStyle::continuous)).strokes)
+        ringed = ringed.overlay(roundedStroke(stroke.color, stroke.lineWidth, cornerRadius, -stroke.outset));
+    return ringed;
+}
+
+ui::FocusRing sednikFocusRingStyle(const SednikPalette& palette, const ui::Shape& outline)
+{
+    return {outline, {{palette.ring, 1, 0.5}, {palette.ring.opacity(0.5), 3, 2}}};
 }
 
 ui::View applyIf(const ui::View& view, bool condition, const std::function<ui::View(const ui::View&)>& transform)

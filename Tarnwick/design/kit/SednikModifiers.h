@@ -4,6 +4,7 @@
 // Chain them with View::apply: view.apply(sednikBorder, palette.border, 1, radius).
 #include "design/Color.h"
 #include "design/SednikPalette.h"
+#include "ui/FocusRing.h"
 #include "ui/View.h"
 
 #include <functional>
@@ -15,6 +16,8 @@ ui::View sednikBorder(const ui::View& view, const Color& color, double width, do
 
 // While `focused`, a 1-point ring half a point outside the view and a faint 3-point ring around it.
 ui::View sednikFocusRing(const ui::View& view, bool focused, const SednikPalette& palette, double cornerRadius);
+// The same ring around any outline, as the view layer draws it on the control that holds keyboard focus.
+ui::FocusRing sednikFocusRingStyle(const SednikPalette& palette, const ui::Shape& outline);
 
 // The transformed view when the condition holds, else the view itself (a fresh choice each build).
 ui::View applyIf(const ui::View& view, bool condition, const std::function<ui::View(const ui::View&)>& transform);

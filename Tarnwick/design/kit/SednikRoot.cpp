@@ -1,6 +1,7 @@
 #include "design/kit/SednikRoot.h"
 
 #include "design/kit/SednikEnvironment.h"
+#include "design/kit/SednikModifiers.h"
 #include "design/kit/SednikOverlay.h"
 #include "ui/Views.h"
 
@@ -19,7 +20,9 @@ struct SednikRoot
         return content.apply(sednikOverlayHost)
             .background(paintsBackground ? ui::Paint(palette.background) : ui::Paint::clear())
             .environment<SednikThemeKey>(theme)
-            .environment<SednikPaletteKey>(palette);
+            .environment<SednikPaletteKey>(palette)
+            .environment<ui::FocusRingKey>(sednikFocusRingStyle(
+                palette, ui::Shape::roundedRectangle(theme.radius.md(), ui::CornerStyle::continuous)));
     }
 };
 

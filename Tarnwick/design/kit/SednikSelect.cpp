@@ -40,7 +40,6 @@ ui::View detail::sednikSelectBody(ui::Context& context, const SednikSelectParts&
             {.alignment = ui::VerticalAlignment::center, .spacing = Space::x2},
             {ui::text(parts.currentLabel.value_or(parts.placeholder))
                  .lineLimit(1)
-                 .layoutPriority(1)
                  .foreground(hasLabel ? palette.foreground : palette.mutedForeground),
              ui::spacer(Space::x2),
              sednikIconView(std::string(SednikIcon::chevronDown), 16).foreground(palette.mutedForeground.opacity(0.8))})

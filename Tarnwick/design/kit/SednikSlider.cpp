@@ -2,6 +2,7 @@
 
 #include "design/SednikShadow.h"
 #include "design/kit/SednikEnvironment.h"
+#include "design/kit/SednikModifiers.h"
 #include "design/kit/SednikRoot.h"
 #include "ui/Views.h"
 
@@ -21,6 +22,43 @@ constexpr double controlHeight = 20;
 double usableWidth(double stripWidth)
 {
     return std::max(1.0, stripWidth - thumbSide);
+}
+
+// Left and Down lower the value by a step (a twentieth of the range without one), Right and Up
+// raise it; Home and End go to the ends.
+bool stepByKey(const ui::Binding<double>& value, const SednikSliderRange& range, std::optional<double> step,
+               const ui::KeyPress& press)
+{
+    if (press.modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return false;
+    const double span = range.upper - range.lower;
+    if (!(span > 0))
+        return false;
+    const double by = step && std::isfinite(*step) && *step > 0 ? *step : span / 20;
+    const double current = std::clamp(value.get(), range.lower, range.upper);
+    double next;
+    switch (press.key) {
+    case Qt::Key_Left:
+    case Qt::Key_Down:
+        next = current - by;
+        break;
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+        next = current + by;
+        break;
+    case Qt::Key_Home:
+        next = range.lower;
+        break;
+    case Qt::Key_End:
+        next = range.upper;
+        break;
+    default:
+        return false;
+    }
+    next = std::clamp(next, range.lower, range.upper);
+    if (next != value.get())
+        value.set(next);
+    return true;
 }
 
 } // namespace
@@ -80,6 +118,11 @@ ui::View SednikSlider::body(ui::Context& context) const
            })
         .frame({.height = controlHeight})
         .opacity(isEnabled ? 1 : 0.5)
+        .focusable({.onKeyPress = [value = value, range = range, step = step](const ui::KeyPress& press) {
+            return stepByKey(value, range, step, press);
+        }})
+        .environment<ui::FocusRingKey>(
+            sednikFocusRingStyle(palette, ui::Shape::capsule(ui::CornerStyle::continuous)))
         .accessibilityElement()
         .accessibilityTraits(ui::AccessibilityTraits::adjustable)
         .accessibilityValue(std::to_string(int(std::lround(f * 100))) + "%");

@@ -2,6 +2,7 @@
 
 #include "design/SednikShadow.h"
 #include "design/kit/SednikEnvironment.h"
+#include "design/kit/SednikModifiers.h"
 #include "design/kit/SednikRoot.h"
 #include "design/kit/SednikToggleAction.h"
 #include "ui/Views.h"
@@ -31,6 +32,8 @@ ui::View SednikSwitch::body(ui::Context& context) const
         .opacity(isEnabled ? 1 : 0.5)
         .contentShape(capsule)
         .onTapGesture([isOn = isOn, isEnabled] { sednikToggle(isOn, isEnabled, 0.18); })
+        .focusable()
+        .environment<ui::FocusRingKey>(sednikFocusRingStyle(palette, capsule))
         .accessibilityElement()
         .accessibilityTraits(ui::AccessibilityTraits::toggle |
                              (on ? ui::AccessibilityTraits::checked : ui::AccessibilityTraits::none));

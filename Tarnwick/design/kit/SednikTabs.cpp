@@ -2,8 +2,10 @@
 
 #include "design/SednikShadow.h"
 #include "design/Space.h"
+#include "design/kit/SednikArrowKeys.h"
 #include "design/kit/SednikBareButtonStyle.h"
 #include "design/kit/SednikEnvironment.h"
+#include "design/kit/SednikModifiers.h"
 #include "design/kit/SednikRoot.h"
 #include "ui/Views.h"
 
@@ -61,7 +63,12 @@ ui::View sednikTabsRow(ui::Context& context, SednikTabsVariant variant, const st
 
     std::vector<ui::View> row;
     row.reserve(tabs.size());
+    std::vector<std::function<void()>> choices;
+    std::optional<std::size_t> selected;
     for (const auto& tab : tabs) {
+        if (tab.selected && !selected)
+            selected = choices.size();
+        choices.push_back(tab.choose);
         const ui::View label =
             ui::text(tab.label)
                 .font(font)
@@ -90,7 +97,11 @@ ui::View sednikTabsRow(ui::Context& context, SednikTabsVariant variant, const st
         .padding(solid ? 3 : 0)
         .frame({.height = rowHeight})
         .background(background)
-        .fixedSize(true, false);
+        .fixedSize(true, false)
+        .focusable({.onKeyPress = sednikArrowKeyChoice(std::move(choices), selected)})
+        .environment<ui::FocusRingKey>(sednikFocusRingStyle(
+            palette, ui::Shape::roundedRectangle(solid ? theme.radius.lg() : theme.radius.md(),
+                                                 ui::CornerStyle::continuous)));
 }
 
 } // namespace tarnwick::design::detail

@@ -201,6 +201,34 @@ void ScrollNode::scrollToTarget(const QPointF& contentOrigin)
     }
 }
 
+bool ScrollNode::reveal(Node* target)
+{
+    if (children.empty())
+        return false;
+    // Content out of view may not be placed: place it all, as a scroll to a target does.
+    Node* content = children.front().get();
+    const QPointF origin = content->frame.topLeft();
+    {
+        ViewportScope everything(std::nullopt);
+        content->place(content->frame);
+    }
+    const QRectF shown = target->frame;
+    const double start = m_options.vertical ? shown.top() - origin.y() : shown.left() - origin.x();
+    const double end = m_options.vertical ? shown.bottom() - origin.y() : shown.right() - origin.x();
+    const double current = offset();
+    const double length = viewportLength();
+    double next = current;
+    if (start < current)
+        next = start;
+    else if (end > current + length)
+        next = std::min(start, end - length);
+    next = std::clamp(next, 0.0, maximumOffset());
+    if (next == current || !std::isfinite(next))
+        return false;
+    m_offset.set(next);
+    return true;
+}
+
 double ScrollNode::viewportLength() const
 {
     return m_options.vertical ? frame.height() : frame.width();

@@ -150,6 +150,9 @@ public:
     double offset() const { return std::clamp(m_offset.get(), 0.0, maximumOffset()); }
     // Brought to the start of the viewport at the next layout.
     std::optional<IdKey> pendingTarget;
+    // Scrolls the least that shows the node inside the content whole (its start when it is longer
+    // than the viewport); false when it shows already.
+    bool reveal(Node* target);
 
 protected:
     QSizeF measure(const ProposedSize& proposal) override;

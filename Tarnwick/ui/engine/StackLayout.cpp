@@ -56,10 +56,15 @@ StackLayout::Arrangement StackLayout::arrange(const ProposedSize& proposal, cons
         }
         std::vector<std::size_t> order(n);
         std::iota(order.begin(), order.end(), 0);
+        // Within a priority, spacers come last: they are the most flexible children and take what
+        // remains once the others have their lengths.
         std::stable_sort(order.begin(), order.end(), [&](std::size_t x, std::size_t y) {
             const double px = subviews[x].priority(), py = subviews[y].priority();
             if (px != py)
                 return px > py;
+            const bool sx = subviews[x].isSpacer(), sy = subviews[y].isSpacer();
+            if (sx != sy)
+                return sy;
             return c[x].flexibility < c[y].flexibility;
         });
         double remaining = *main - spacingTotal;
@@ -73,10 +78,25 @@ StackLayout::Arrangement StackLayout::arrange(const ProposedSize& proposal, cons
             double reserved = 0;
             for (std::size_t j = end; j < n; ++j)
                 reserved += c[order[j]].minimum;
+            // The group's spacers keep their minimum lengths while the others are placed.
+            double spacerMinimum = 0;
+            std::size_t others = 0;
+            for (std::size_t j = i; j < end; ++j) {
+                if (subviews[order[j]].isSpacer())
+                    spacerMinimum += c[order[j]].minimum;
+                else
+                    ++others;
+            }
             double available = remaining - reserved;
             for (std::size_t j = i; j < end; ++j) {
                 const std::size_t k = order[j];
-                const double share = std::max(available, 0.0) / double(end - j);
+                double share;
+                if (subviews[k].isSpacer()) {
+                    share = std::max(available, 0.0) / double(end - j);
+                } else {
+                    share = std::max(available - spacerMinimum, 0.0) / double(others);
+                    --others;
+                }
                 c[k].proposal = make(m_vertical, share, cross);
                 sizes[k] = subviews[k].sizeThatFits(c[k].proposal);
                 available -= along(sizes[k], m_vertical);

@@ -221,6 +221,9 @@ ui::View ActivityHeatmap::body(ui::Context& context) const
                               .lineLimit(1)
                               .padding(ui::Edges::leading, gridLeading),
                       })
+        .accessibilityElement(ui::AccessibilityChildren::ignore)
+        .accessibilityLabel(accessibilityLabel)
+        .accessibilityValue(accessibilityValue())
         .animation(animation, hovered.value_or(static_cast<std::size_t>(-1)));
 }
 

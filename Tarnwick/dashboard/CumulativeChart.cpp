@@ -198,6 +198,7 @@ ui::View CumulativeChart::body(ui::Context& context) const
                                                              .transition(ui::Transition::opacity())
                                                        : ui::View()),
                  ui::Alignment::topLeading)
+        .accessibilityLabel(accessibilityLabel)
         .animation(animation, hoveredDay)
         .id(ui::IdKey(m_identity));
 }

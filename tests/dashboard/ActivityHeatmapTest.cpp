@@ -4,6 +4,7 @@
 #include "dashboard/ActivityHeatmap.h"
 #include "design/TarnwickPalette.h"
 #include "ui/RenderToImage.h"
+#include "ui/Scene.h"
 #include "ui/TestApplication.h"
 #include "ui/Views.h"
 
@@ -170,6 +171,18 @@ TEST_F(ActivityHeatmapTest, drawsOneCellPerDayInColumns)
     EXPECT_LT(cells[6].top(), rendered.list.text("Mar")->frame.top());
     // No hover, no tooltip and no glow.
     EXPECT_FALSE(rendered.list.text("Quiet day"));
+}
+
+TEST_F(ActivityHeatmapTest, readsAsOneElementWithItsActiveDays)
+{
+    ui::Scene scene(ui::Scene::Options{.instantAnimations = true});
+    scene.setContent(activityHeatmap(heatmapDays(84)));
+    scene.setContainerSize({600, 140});
+    scene.update();
+    const auto elements = scene.accessibilityElements();
+    ASSERT_EQ(elements.size(), 1u); // no labels or cells of its own
+    EXPECT_EQ(elements[0].label, ActivityHeatmap::accessibilityLabel);
+    EXPECT_EQ(elements[0].value, "56 active days");
 }
 
 } // namespace

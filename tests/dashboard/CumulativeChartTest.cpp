@@ -6,6 +6,7 @@
 #include "dashboard/ModelCharts.h"
 #include "design/TarnwickPalette.h"
 #include "ui/RenderToImage.h"
+#include "ui/Scene.h"
 #include "ui/TestApplication.h"
 #include "ui/Views.h"
 
@@ -190,6 +191,20 @@ TEST_F(CumulativeChartTest, modelChartsUseTheirInterpolationsAndAxes)
     for (const auto& [op, drawn] : none.list.drawnOf<ui::StrokeOp>())
         EXPECT_FALSE(op->style.dash.empty()); // grid lines only
     EXPECT_TRUE(none.list.drawnOf<ui::FillOp>().empty());
+}
+
+TEST_F(CumulativeChartTest, readsAsALabelledChartHoldingItsAxisLabels)
+{
+    ui::Scene scene(ui::Scene::Options{.instantAnimations = true});
+    scene.setContent(ui::component(CumulativeChart(days({{12, 100}, {300, 250}}), "id")));
+    scene.setContainerSize({480, 220});
+    scene.update();
+    const auto elements = scene.accessibilityElements();
+    ASSERT_FALSE(elements.empty());
+    EXPECT_EQ(elements[0].label, CumulativeChart::accessibilityLabel);
+    EXPECT_EQ(elements[0].frame, QRectF(0, 0, 480, 220));
+    EXPECT_FALSE(elements[0].children.empty());
+    EXPECT_EQ(elements[0].children.size() + 1, elements.size()); // everything else lies inside
 }
 
 } // namespace

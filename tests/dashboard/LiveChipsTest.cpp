@@ -125,5 +125,17 @@ TEST_F(LiveChipsRow, noProvidersIsAnEmptyRow)
     EXPECT_TRUE(scene.displayList().texts().empty());
 }
 
+TEST_F(LiveChipsRow, eachChipReadsAsOneElementWithItsHelpAsHint)
+{
+    freshModel([&](testing::ModelFixture& f) {
+        f.limits.current = limits::LimitsState{{reading(ProviderIdentity::claude(), 30)}};
+    });
+    show(liveChips(), {800, 40});
+    const auto elements = scene.accessibilityElements();
+    ASSERT_EQ(elements.size(), 1u);
+    EXPECT_EQ(elements[0].label, "Claude 30%");
+    EXPECT_EQ(elements[0].hint, LiveChips::chipHelp(model->limits.get().providers[0], model->clock().now()));
+}
+
 } // namespace
 } // namespace tarnwick::dashboard

@@ -3,6 +3,10 @@
 
 #include "DashboardScene.h"
 #include "design/TarnwickPalette.h"
+#include "ui/HostView.h"
+
+#include <QAccessible>
+#include <QAccessibleInterface>
 
 #include <variant>
 #include <vector>
@@ -189,6 +193,42 @@ TEST_F(SidebarViewTest, hoverShowsAFillOnInactiveRowsOnly)
     settle();
     advance(0.2);
     EXPECT_EQ(hoverFills(), 1);
+}
+
+TEST_F(SidebarViewTest, readsAsNavigationWithTheActiveRowSelected)
+{
+    freshModel();
+    ui::HostView host(design::sednikTheme(ui::component(SidebarView{}).frame({.width = SidebarView::width}),
+                                          design::TarnwickStyle::theme()),
+                      ui::HostView::Options{.instantAnimations = true});
+    host.setEnvironment(ui::Environment().with<app::AppModelKey>(model));
+    const auto rebuild = model->willChange.connect([&] { host.scene().invalidate(); });
+    host.resize(192, 700);
+    host.show();
+    host.flush();
+
+    QAccessibleInterface* root = QAccessible::queryAccessibleInterface(&host);
+    ASSERT_EQ(root->childCount(), 1);
+    QAccessibleInterface* navigation = root->child(0);
+    EXPECT_EQ(navigation->text(QAccessible::Name), "Navigation");
+    const auto rows = [&] {
+        std::vector<std::pair<QString, bool>> found;
+        for (int i = 0; i < navigation->childCount(); ++i) {
+            QAccessibleInterface* row = navigation->child(i);
+            EXPECT_EQ(row->role(), QAccessible::Button);
+            found.emplace_back(row->text(QAccessible::Name), row->state().selected);
+        }
+        return found;
+    };
+    using Rows = std::vector<std::pair<QString, bool>>;
+    EXPECT_EQ(rows(), (Rows{{"Overview", true}, {"Deals", false}, {"Models", false}, {"History", false},
+                            {"Settings", false}}));
+
+    navigation->child(1)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(model->activeTab.get(), AppTab::deals);
+    host.flush();
+    EXPECT_EQ(rows(), (Rows{{"Overview", false}, {"Deals", true}, {"Models", false}, {"History", false},
+                            {"Settings", false}}));
 }
 
 } // namespace

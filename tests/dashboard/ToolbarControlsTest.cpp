@@ -186,5 +186,18 @@ TEST_F(ToolbarControlsTest, sectionCardHeadingAndHeight)
     EXPECT_LT(c->height(), 100); // the content's height
 }
 
+TEST_F(ToolbarControlsTest, segmentsReadAsButtonsWithTheSelectedOneSelected)
+{
+    showControls();
+    std::vector<std::pair<std::string, bool>> segments;
+    for (const auto& e : scene.accessibilityElements())
+        if (hasTrait(e.traits, ui::AccessibilityTraits::button))
+            segments.emplace_back(e.label, hasTrait(e.traits, ui::AccessibilityTraits::selected));
+    ASSERT_GE(segments.size(), 6u);
+    EXPECT_EQ(segments[0], std::make_pair(std::string("Both"), true));
+    EXPECT_EQ(segments[1], std::make_pair(std::string("Codex"), false));
+    EXPECT_EQ(segments[2], std::make_pair(std::string("Claude"), false));
+}
+
 } // namespace
 } // namespace tarnwick::dashboard

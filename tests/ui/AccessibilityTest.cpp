@@ -53,8 +53,9 @@ TEST_F(AccessibilityElements, textsButtonsAndMarkedViewsAreElements)
         fill(10, 10).accessibilityLabel("Codex logo").accessibilityTraits(T::image),
         text("kept out").accessibilityHidden(),
         vstack({text("inside")}).hidden(),
+        text("in 3h").help("Resets at noon"),
     }));
-    ASSERT_EQ(elements.size(), 3u);
+    ASSERT_EQ(elements.size(), 4u);
     EXPECT_EQ(elements[0].label, "Usage");
     EXPECT_EQ(elements[0].traits, T::header | T::staticText);
     EXPECT_EQ(elements[1].label, "Sync");
@@ -63,6 +64,7 @@ TEST_F(AccessibilityElements, textsButtonsAndMarkedViewsAreElements)
     EXPECT_TRUE(elements[1].children.empty()); // a button reads its label as one
     EXPECT_EQ(elements[2].label, "Codex logo");
     EXPECT_FALSE(elements[2].pressable);
+    EXPECT_EQ(elements[3].hint, "Resets at noon"); // a tooltip reads as the hint
     for (const auto& e : elements)
         EXPECT_FALSE(e.parent);
 }

@@ -40,6 +40,7 @@ ui::View chip(const limits::ProviderSnapshot& snapshot, const design::TarnwickPa
         .background(fill, shape)
         .overlay(shape.stroke(outline, 1))
         .opacity(look.dimmed ? 0.6 : 1)
+        .accessibilityElement(ui::AccessibilityChildren::combine)
         .help(LiveChips::chipHelp(snapshot, now));
 }
 

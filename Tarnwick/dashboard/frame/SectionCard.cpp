@@ -17,7 +17,8 @@ ui::View SectionCard::body(ui::Context& context) const
                                   .font(design::TarnwickType::display(10.5, design::FontWeight::semibold))
                                   .kerning(0.9)
                                   .textCase(ui::TextCase::uppercase)
-                                  .foreground(palette.secondary),
+                                  .foreground(palette.secondary)
+                                  .accessibilityTraits(ui::AccessibilityTraits::header),
                               ui::spacer(),
                               trailing,
                           }),

@@ -28,7 +28,11 @@ ui::View segment(const SegmentItem& item, const SegmentedTrack& track, const des
                            .background(ui::Paint(fill), shape)
                            .overlay(ui::when(item.selected && track.outlinesSelection, shape.stroke(palette.border, 1)))
                            .contentShape(shape);
-    return ui::button(item.press, label).buttonStyle(design::SednikBareButtonStyle::sednikBare());
+    auto segment = ui::button(item.press, label)
+                       .buttonStyle(design::SednikBareButtonStyle::sednikBare())
+                       .accessibilityTraits(item.selected ? ui::AccessibilityTraits::selected
+                                                          : ui::AccessibilityTraits::none);
+    return item.title.empty() ? segment : segment.accessibilityLabel(item.title);
 }
 
 } // namespace

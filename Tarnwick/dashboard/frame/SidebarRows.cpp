@@ -58,7 +58,10 @@ ui::View row(const RowParts& parts, ui::Context& context)
                         ui::Shape::roundedRectangle(7))
             .overlay(ui::Shape::roundedRectangle(8).stroke(palette.valueViolet.opacity(parts.active ? 0.4 : 0), 1))
             .contentShape(ui::Shape::roundedRectangle(8));
-    return withHover(ui::button(parts.press, label).buttonStyle(design::SednikBareButtonStyle::sednikBare()),
+    return withHover(ui::button(parts.press, label)
+                         .buttonStyle(design::SednikBareButtonStyle::sednikBare())
+                         .accessibilityTraits(parts.active ? ui::AccessibilityTraits::selected
+                                                           : ui::AccessibilityTraits::none),
                      hovering, !parts.active, palette);
 }
 

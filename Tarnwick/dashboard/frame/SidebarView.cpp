@@ -63,7 +63,8 @@ ui::View SidebarView::body(ui::Context& context) const
         .foreground(palette.text)
         .background(ui::Paint(tint))
         .overlay(ui::color(palette.border).frame({.width = 1}), ui::Alignment::trailing)
-        .clipped();
+        .clipped()
+        .accessibilityLabel("Navigation");
 }
 
 } // namespace tarnwick::dashboard

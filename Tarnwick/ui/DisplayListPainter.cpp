@@ -241,33 +241,6 @@ private:
         return bounds;
     }
 
-    std::uint64_t contentHash(std::size_t begin, std::size_t end, const GroupOp& group) const
-    {
-        std::uint64_t h = mixIdentity(0x736861646f77ull, bitsOf(group.shadow->radius));
-        h = mixIdentity(h, bitsOf(group.shadow->x + 3 * group.shadow->y));
-        for (std::size_t i = begin; i < end; ++i) {
-            const auto& item = m_items[i];
-            h = mixIdentity(h, item.index());
-            if (const auto* fill = std::get_if<FillOp>(&item))
-                h = hashPaint(
-                    hashRect(mixIdentity(h, std::uint64_t(fill->shape.kind()) + bitsOf(fill->shape.cornerRadius())),
-                             fill->rect),
-                    fill->paint);
-            else if (const auto* stroke = std::get_if<StrokeOp>(&item))
-                h = hashPaint(hashRect(mixIdentity(h, bitsOf(stroke->style.lineWidth)), stroke->rect), stroke->paint);
-            else if (const auto* text = std::get_if<TextOp>(&item))
-                h = hashRect(mixIdentity(h, std::hash<std::string>{}(text->text)), text->frame);
-            else if (const auto* image = std::get_if<ImageOp>(&item))
-                h = hashRect(mixIdentity(h, image->image.cacheKey()), image->frame);
-            else if (const auto* symbol = std::get_if<SymbolOp>(&item))
-                h = hashRect(mixIdentity(h, std::hash<std::string>{}(symbol->name)), symbol->frame);
-            else if (const auto* inner = std::get_if<GroupOp>(&item))
-                h = mixIdentity(
-                    h, bitsOf(inner->opacity + inner->transform.m11() + inner->transform.dx() + inner->transform.dy()));
-        }
-        return h;
-    }
-
     // Whether a soft clip would change nothing: every item lies inside the clip's straight-edged
     // core, or is the clip's own shape (or that shape inset) filled or stroked inside it.
     bool clipIsRedundant(const GroupOp& group, std::size_t begin, std::size_t end) const
@@ -403,11 +376,15 @@ private:
                             painter.opacity() == 1 && drawing == 1 && fillsOnly;
         const std::size_t painted = m_painted;
         std::optional<QImage> layer;
+        bool made = false;
         auto theLayer = [&]() -> const QImage& {
+            if (!layer && direct)
+                layer = makeLayer(painter, group, begin, end, area, toLayer);
             if (!layer)
-                layer = direct
-                            ? makeLayer(painter, group, begin, end, area, toLayer)
-                            : m_cache.layer(key, [&] { return makeLayer(painter, group, begin, end, area, toLayer); });
+                layer = m_cache.layer(key, [&] {
+                    made = true;
+                    return makeLayer(painter, group, begin, end, area, toLayer);
+                });
             return *layer;
         };
         const double dpr = painter.device()->devicePixelRatioF();
@@ -416,8 +393,17 @@ private:
         painter.scale(1 / dpr, 1 / dpr); // device pixels
         painter.setOpacity(painter.opacity() * group.opacity);
         if (group.shadow && group.shadow->color.alpha > 0) {
-            const auto key = mixIdentity(contentHash(begin, end, group), bitsOf(scale));
-            const QImage shadow = m_cache.image(key, [&] { return blurredShadow(theLayer(), *group.shadow, scale); });
+            // The blur depends on the layer's coverage alone: a layer made anew (a readout whose
+            // text changed) is known by its alpha, so that the same outline reuses its blur.
+            std::uint64_t shadowKey = key;
+            if (!direct && !theLayer().isNull() && made)
+                shadowKey = alphaHash(*layer);
+            const auto& s = *group.shadow;
+            shadowKey = mixIdentity(mixIdentity(shadowKey, bitsOf(s.radius)), bitsOf(scale));
+            shadowKey = mixIdentity(shadowKey, bitsOf(s.color.red + 2 * s.color.green + 4 * s.color.blue));
+            shadowKey = mixIdentity(shadowKey, bitsOf(s.color.alpha));
+            const QImage shadow =
+                m_cache.image(shadowKey, [&] { return blurredShadow(theLayer(), *group.shadow, scale); });
             const QPoint offset(int(std::lround(group.shadow->x * scale)), int(std::lround(group.shadow->y * scale)));
             drawImageInRows(painter, area.topLeft() + offset, shadow);
         }
@@ -460,6 +446,26 @@ private:
             p.drawImage(0, 0, mask);
         }
         return layer;
+    }
+
+    static std::uint64_t alphaHash(const QImage& layer)
+    {
+        std::uint64_t h = mixIdentity(0x616c706861ull, std::uint64_t(layer.width()) << 32 | unsigned(layer.height()));
+        for (int y = 0; y < layer.height(); ++y) {
+            const auto* row = reinterpret_cast<const QRgb*>(layer.constScanLine(y));
+            std::uint64_t packed = 0;
+            int n = 0;
+            for (int x = 0; x < layer.width(); ++x) {
+                packed = packed << 8 | qAlpha(row[x]);
+                if (++n == 8) {
+                    h = mixIdentity(h, packed);
+                    packed = 0;
+                    n = 0;
+                }
+            }
+            h = mixIdentity(h, packed ^ std::uint64_t(n) << 60);
+        }
+        return h;
     }
 
     static QImage blurredShadow(const QImage& layer, const ShadowStyle& style, double scale);

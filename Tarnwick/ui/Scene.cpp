@@ -323,6 +323,13 @@ bool Scene::scroll(const QPointF& point, const QPointF& delta)
 {
     auto& d = *m_impl;
     for (Node* node : d.hitPath(point)) {
+        if (auto* i = node->asInteraction(); i && i->handlers.onScrollWheel && i->isEnabled()) {
+            const auto action = i->handlers.onScrollWheel;
+            if (action(delta)) {
+                d.changed();
+                return true;
+            }
+        }
         auto* s = dynamic_cast<ScrollNode*>(node);
         if (!s)
             continue;

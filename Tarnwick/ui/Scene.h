@@ -77,7 +77,8 @@ public:
     void pointerPressed(const QPointF& point, int clickCount = 1);
     void pointerReleased(const QPointF& point);
     void pointerExited();
-    // Scrolls the scroll view under the point by the delta in points; false when nothing moved.
+    // A wheel or touchpad scroll at the point: the innermost view under it that takes scroll wheel
+    // events gets it first, else the scroll view under the point moves; false when nothing took it.
     bool scroll(const QPointF& point, const QPointF& delta);
     std::optional<std::string> tooltipAt(const QPointF& point);
     // The cursor shape of the innermost view under the pointer that sets one; none when no such

@@ -176,6 +176,10 @@ public:
     // it moves over the view, and absent once when it leaves.
     View onHoverLocation(std::function<void(std::optional<QPointF>)> action) const;
     View gesture(const DragGesture& drag) const;
+    // Wheel and touchpad scrolling over the view, in points (positive x: the content would move
+    // towards the trailing edge, as a drag that way). The action returns whether it took the
+    // scroll; one it leaves goes on to the scroll views around the view.
+    View onScrollWheel(std::function<bool(const QPointF& delta)> action) const;
     // The area that takes pointer input, in place of the drawn content.
     View contentShape(const Shape& shape) const;
     View allowsHitTesting(bool enabled) const;

@@ -333,6 +333,13 @@ View View::onHover(std::function<void(bool)> action) const
     return interaction(*this, std::move(h));
 }
 
+View View::onScrollWheel(std::function<bool(const QPointF& delta)> action) const
+{
+    InteractionNode::Handlers h;
+    h.onScrollWheel = std::move(action);
+    return interaction(*this, std::move(h));
+}
+
 View View::onHoverLocation(std::function<void(std::optional<QPointF>)> action) const
 {
     InteractionNode::Handlers h;

@@ -254,6 +254,21 @@ TEST(InsightsCard, swipeTargetWrapsAndIgnoresShortDrags)
     EXPECT_EQ(InsightsCard::shownIndex(0, 1), 0);
 }
 
+TEST(InsightsCard, horizontalWheelScrollsAddUpToOneSwipePerGesture)
+{
+    InsightsCard::WheelSwipe wheel;
+    using Step = std::pair<bool, std::optional<int>>;
+    EXPECT_EQ(wheel.add({0, -40}, 3, 0), (Step{false, std::nullopt})); // vertical: for the pane
+    EXPECT_EQ(wheel.add({-12, 2}, 3, 0), (Step{true, std::nullopt}));
+    EXPECT_EQ(wheel.add({-12, 0}, 3, 0), (Step{true, std::nullopt}));
+    EXPECT_EQ(wheel.add({-12, 0}, 3, 0), (Step{true, 1})); // past 30 points, like a drag
+    EXPECT_EQ(wheel.add({-60, 0}, 3, 1), (Step{true, std::nullopt})); // the same gesture goes on
+    wheel.settle();
+    EXPECT_EQ(wheel.add({45, 0}, 3, 1), (Step{true, 0}));
+    wheel.settle();
+    EXPECT_EQ(wheel.add({-80, 0}, 1, 0), (Step{true, std::nullopt})); // one insight: nothing moves
+}
+
 TEST(InsightsCard, insightsComeInOrderWhenPresentAndTheWeekAlways)
 {
     analytics::DashboardCalculator::WeekSummary week{10, 5, std::nullopt};
@@ -346,6 +361,20 @@ TEST_F(InsightsCardScene, swipesAndDotsMoveBetweenInsights)
     drag(80); // back
     EXPECT_TRUE(drawn("AI wrote 30% of your committed lines"));
     drag(80); // wraps to the last
+    EXPECT_TRUE(drawn("THIS WEEK"));
+
+    // A horizontal touchpad scroll moves on once, then again after a pause.
+    const QPointF over = drawn("ON THIS COMPUTER")->frame.bottomLeft() + QPointF(120, 40);
+    for (int i = 0; i < 6; ++i)
+        EXPECT_TRUE(scene.scroll(over, {-15, 1}));
+    settle();
+    advance(2);
+    EXPECT_TRUE(drawn("AI wrote 30% of your committed lines"));
+    EXPECT_TRUE(scene.scroll(over, {-40, 0}));
+    settle();
+    advance(2);
+    EXPECT_TRUE(drawn("DEAL DETECTED"));
+    drag(-80);
     EXPECT_TRUE(drawn("THIS WEEK"));
 
     // The first dot jumps straight back.

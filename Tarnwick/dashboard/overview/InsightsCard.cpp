@@ -8,6 +8,7 @@
 #include "ui/Views.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace tarnwick::dashboard {
 
@@ -151,6 +152,28 @@ std::optional<int> InsightsCard::swipeTarget(int n, int s, double dx)
     return target;
 }
 
+std::pair<bool, std::optional<int>> InsightsCard::WheelSwipe::add(const QPointF& delta, int n, int s)
+{
+    if (!(std::abs(delta.x()) > std::abs(delta.y())))
+        return {false, std::nullopt};
+    ++generation;
+    if (latched)
+        return {true, std::nullopt};
+    sum += delta.x();
+    const auto target = swipeTarget(n, s, sum);
+    if (target) {
+        latched = true;
+        sum = 0;
+    }
+    return {true, target};
+}
+
+void InsightsCard::WheelSwipe::settle()
+{
+    sum = 0;
+    latched = false;
+}
+
 std::string InsightsCard::cursorHeader(const analytics::CursorActivity& activity)
 {
     if (activity.requestsThisWeek >= 1)
@@ -194,6 +217,8 @@ ui::View InsightsCard::body(ui::Context& context) const
     const bool reduceMotion = context.get<ui::ReduceMotionKey>();
     auto page = context.state(0);
     auto slideForward = context.state(true);
+    const auto wheel = context.state(std::make_shared<WheelSwipe>()).get();
+    const auto queue = context.mainQueue();
 
     const auto week =
         analytics::DashboardCalculator::weekSummary(*snapshot->report, snapshot->planAssumptions, model->clock().now());
@@ -232,6 +257,19 @@ ui::View InsightsCard::body(ui::Context& context) const
                               if (const auto target = swipeTarget(n, s, drag.translation.x()))
                                   go(s, *target);
                           }})
+            .onScrollWheel([n, s, go, wheel, queue](const QPointF& delta) {
+                const auto [taken, target] = wheel->add(delta, n, s);
+                if (!taken)
+                    return false;
+                const int generation = wheel->generation;
+                queue.after(wheelSettleSeconds, [wheel, generation] {
+                    if (wheel->generation == generation)
+                        wheel->settle();
+                });
+                if (target)
+                    go(s, *target);
+                return true;
+            })
             .animation(slideAnimation, s);
 
     std::vector<ui::View> dots;

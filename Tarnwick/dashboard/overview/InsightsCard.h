@@ -12,6 +12,7 @@
 #include "ui/Context.h"
 #include "ui/View.h"
 
+#include <QPointF>
 #include <memory>
 #include <optional>
 #include <string>
@@ -29,10 +30,24 @@ struct InsightsCard
     using Insight = std::variant<analytics::CursorActivity, limits::DealEvent,
                                  analytics::DashboardCalculator::WeekSummary, Coverage>;
 
-    static constexpr double swipeThreshold = 30;   // points a drag must pass, either way
-    static constexpr double swipeMinimumDrag = 18; // points before a drag begins
+    static constexpr double swipeThreshold = 30;      // points a drag must pass, either way
+    static constexpr double wheelSettleSeconds = 0.3; // a quiet wheel ends its swipe
+    static constexpr double swipeMinimumDrag = 18;    // points before a drag begins
     static constexpr const char* cursorNote =
         "Cursor keeps no token counts on disk, so it stays out of the value math.";
+
+    // Horizontal wheel and touchpad scrolling read as a swipe: the deltas of one gesture add up like
+    // a drag's translation and change the page once; the gesture ends when the wheel goes quiet.
+    struct WheelSwipe
+    {
+        double sum = 0;
+        bool latched = false; // this gesture already changed the page
+        int generation = 0;   // counts events, so only the last one's quiet period ends the gesture
+
+        // Whether the scroll is taken (horizontal ones are), and the page it moves to.
+        std::pair<bool, std::optional<int>> add(const QPointF& delta, int n, int s);
+        void settle();
+    };
 
     std::shared_ptr<const analytics::DashboardSnapshot> snapshot;
 

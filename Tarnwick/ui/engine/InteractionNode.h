@@ -26,6 +26,7 @@ public:
         std::function<void()> buttonAction;
         std::optional<Binding<bool>> buttonPressed;
         std::optional<View::DragGesture> drag;
+        std::function<bool(const QPointF&)> onScrollWheel;
         std::optional<Shape> contentShape;
         bool hitTesting = true;
         std::optional<std::string> help;

@@ -1,0 +1,158 @@
+// The overview pane of a three-year history (about 10,000 records) in a 1140 × 780 window at
+// scale 2: a full frame (rebuild, layout, display list and paint of what is visible), a pointer
+// move over the cumulative chart and over the heatmap, and the share image written to a folder.
+#include "app/AppModelFakes.h"
+#include "app/AppModelKey.h"
+#include "dashboard/DashboardView.h"
+#include "dashboard/GeneratedHistory.h"
+#include "dashboard/overview/ShareCardRenderer.h"
+#include "design/TarnwickStyle.h"
+#include "design/kit/SednikRoot.h"
+#include "fakes/FakeClipboard.h"
+#include "fakes/FakeDesktop.h"
+#include "fakes/FakeDownloadsFolder.h"
+#include "fakes/TempHome.h"
+#include "ui/DisplayListPainter.h"
+#include "ui/RenderCache.h"
+#include "ui/Scene.h"
+#include "ui/Views.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+#include <benchmark/benchmark.h>
+#include <cstdlib>
+
+namespace {
+
+using namespace tarnwick;
+
+constexpr QSizeF windowSize{1140, 780};
+
+// The generated history with each model's records repeated under four model names.
+std::shared_ptr<const analytics::AnalyticsReport> largeReport()
+{
+    auto report = dashboard::testing::generatedHistory();
+    const auto base = report.records;
+    report.records.clear();
+    for (const auto& record : base)
+        for (int copy = 0; copy < 4; ++copy) {
+            auto variant = record;
+            if (copy > 0)
+                variant.model += "-v" + std::to_string(copy);
+            report.records.push_back(std::move(variant));
+        }
+    report.sourceBytes = 3'400'000'000;
+    return std::make_shared<const analytics::AnalyticsReport>(std::move(report));
+}
+
+struct Overview
+{
+    testing::ModelFixture fixture;
+    std::shared_ptr<app::AppModel> model = fixture.makeModel();
+    std::shared_ptr<const analytics::AnalyticsReport> report = largeReport();
+    ui::Scene scene{ui::Scene::Options{nullptr, true}};
+    ui::RenderCache cache;
+    QImage image;
+
+    Overview() : image(int(windowSize.width() * 2), int(windowSize.height() * 2), QImage::Format_ARGB32_Premultiplied)
+    {
+        image.setDevicePixelRatio(2);
+        model->report = report;
+        model->dashboard = analytics::DashboardCalculator::make(
+            report, dashboard::testing::generatedLimits(), analytics::ProviderFilter::both,
+            analytics::HistoryRange::all, dashboard::testing::generatedNow());
+        scene.setEnvironment(
+            ui::Environment().with<ui::ColorSchemeKey>(design::ColorScheme::dark).with<app::AppModelKey>(model));
+        scene.setContent(
+            design::sednikTheme(ui::component(dashboard::DashboardView{}), design::TarnwickStyle::theme()));
+        scene.setContainerSize(windowSize);
+        scene.update();
+        draw();
+    }
+    void draw()
+    {
+        scene.update();
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        ui::paintDisplayList(painter, scene.displayList(), cache);
+    }
+    // The frame of a card's title as drawn.
+    QRectF titleFrame(const std::string& title)
+    {
+        const auto found = scene.displayList().text(title);
+        return found ? found->frame : QRectF();
+    }
+};
+
+void BM_OverviewFullFrame(benchmark::State& state)
+{
+    Overview overview;
+    for (auto _ : state) {
+        overview.scene.invalidate();
+        overview.draw();
+    }
+    state.counters["records"] = double(overview.report->records.size());
+    state.counters["nodes"] = double(overview.scene.nodeCount());
+}
+BENCHMARK(BM_OverviewFullFrame)->Unit(benchmark::kMillisecond);
+
+// Each iteration moves the pointer a few points across the area below a card's title and draws.
+void pointerMoves(benchmark::State& state, const std::string& title, QPointF offset, double span)
+{
+    Overview overview;
+    const QRectF anchor = overview.titleFrame(title);
+    if (anchor.isNull()) {
+        state.SkipWithError("card not shown");
+        return;
+    }
+    const QPointF start = anchor.bottomLeft() + offset;
+    double x = 0;
+    for (auto _ : state) {
+        x = x + 7 > span ? 0 : x + 7;
+        overview.scene.pointerMoved(start + QPointF(x, 0));
+        overview.draw();
+    }
+}
+
+void BM_PointerMoveOverChart(benchmark::State& state)
+{
+    pointerMoves(state, "WORTH VS WHAT YOU PAID", {60, 120}, 480);
+}
+BENCHMARK(BM_PointerMoveOverChart)->Unit(benchmark::kMillisecond);
+
+void BM_PointerMoveOverHeatmap(benchmark::State& state)
+{
+    pointerMoves(state, "LAST 12 WEEKS", {24, 40}, 220);
+}
+BENCHMARK(BM_PointerMoveOverHeatmap)->Unit(benchmark::kMillisecond);
+
+void BM_ShareImageWritten(benchmark::State& state)
+{
+    Overview overview;
+    testing::TempHome home;
+    const auto folder = home.path() / "Downloads";
+    std::filesystem::create_directories(folder);
+    const dashboard::ShareTargets targets{std::make_shared<testing::FakeDownloadsFolder>(folder),
+                                          std::make_shared<testing::FakeClipboard>(),
+                                          std::make_shared<testing::FakeDesktop>()};
+    const auto& snapshot = *overview.model->dashboard.get();
+    const auto week = analytics::DashboardCalculator::weekSummary(*overview.report, snapshot.planAssumptions,
+                                                                  dashboard::testing::generatedNow());
+    for (auto _ : state)
+        if (!dashboard::ShareCardRenderer::render(week, snapshot, targets, dashboard::testing::generatedNow()))
+            state.SkipWithError("not written");
+}
+BENCHMARK(BM_ShareImageWritten)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -156,7 +156,7 @@ TEST_F(CompanionCardTest, aNewCodeShowsAtOnceAndThePreviousCodeIsRefused)
     EXPECT_EQ(old, "004711") << "six digits, leading zeros kept";
 
     clickText("New code");
-    waitForCode();
+    waitForCode(old);
     const std::string renewed = pairingCode.current();
     EXPECT_NE(renewed, old);
     EXPECT_FALSE(drawn(old));

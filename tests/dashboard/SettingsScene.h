@@ -85,13 +85,14 @@ protected:
         settle();
         advance(2);
     }
-    // Waits for the card to show the current pairing code.
-    void waitForCode()
+    // Waits for the card to show the current pairing code, once it differs from `previous`.
+    void waitForCode(const std::string& previous = {})
     {
-        runMain([this] {
+        runMain([this, &previous] {
             fixture->main.drain();
             settle();
-            return drawn(pairingCode.current()).has_value();
+            const std::string code = pairingCode.current();
+            return code != previous && drawn(code).has_value();
         });
     }
 

@@ -4,10 +4,10 @@
 #include "app/AppModelKey.h"
 #include "dashboard/frame/MethodText.h"
 #include "dashboard/frame/PaneFrame.h"
-#include "dashboard/frame/PlaceholderPane.h"
 #include "dashboard/frame/SectionCard.h"
 #include "dashboard/history/DailyHistoryCard.h"
 #include "dashboard/history/HistoryMethodText.h"
+#include "dashboard/overview/DashboardLoadingState.h"
 #include "design/TarnwickPalette.h"
 #include "design/kit/SednikButton.h"
 #include "ui/Views.h"
@@ -107,7 +107,7 @@ ui::View HistoryPane::body(ui::Context& context) const
         for (auto& view : methodology(**snapshot, model->isIndexingHistory.get(), rebuild, palette))
             children.push_back(std::move(view));
     } else {
-        children.push_back(loadingPlaceholder().frame(ui::View::FlexibleFrame{.minHeight = 300}));
+        children.push_back(ui::component(DashboardLoadingState{}).frame(ui::View::FlexibleFrame{.minHeight = 300}));
     }
     return paneFrame(std::move(children));
 }

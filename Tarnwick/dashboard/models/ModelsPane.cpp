@@ -5,10 +5,10 @@
 #include "app/AppModelKey.h"
 #include "dashboard/ModelCharts.h"
 #include "dashboard/frame/PaneFrame.h"
-#include "dashboard/frame/PlaceholderPane.h"
 #include "dashboard/frame/SectionCard.h"
 #include "dashboard/models/ModelInspector.h"
 #include "dashboard/models/ModelTable.h"
+#include "dashboard/overview/DashboardLoadingState.h"
 #include "design/TarnwickPalette.h"
 #include "ui/Views.h"
 
@@ -29,7 +29,7 @@ ui::View ModelsPane::body(ui::Context& context) const
     const auto palette = design::TarnwickPalette::resolve(scheme);
     const auto* snapshot = model ? &model->dashboard.get() : nullptr;
     if (!snapshot || !*snapshot)
-        return loadingPlaceholder()
+        return ui::component(DashboardLoadingState{})
             .frame(ui::View::FlexibleFrame{.maxWidth = ui::infinity, .maxHeight = ui::infinity})
             .background(ui::color(palette.background));
 

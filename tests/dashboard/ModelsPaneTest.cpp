@@ -8,6 +8,7 @@
 #include "design/TarnwickPalette.h"
 
 #include <gtest/gtest.h>
+#include <map>
 
 namespace tarnwick::dashboard {
 namespace {
@@ -180,6 +181,27 @@ TEST_F(ModelsPaneScene, selectionFollowsTheModel)
     settle();
     EXPECT_EQ(highlighted(), "Claude Haiku 4 5");
     EXPECT_EQ(count("Claude Haiku 4 5"), 2);
+}
+
+TEST_F(ModelsPaneScene, rowsReadAsOneElementEachWithTheSelectedOneSelected)
+{
+    showPane(fourModels());
+    clickText("Claude Sonnet 4 6");
+    struct Row
+    {
+        bool selected;
+        bool enabled;
+    };
+    std::map<std::string, Row> rows;
+    for (const auto& element : scene.accessibilityElements())
+        rows[element.label] = {ui::hasTrait(element.traits, ui::AccessibilityTraits::selected), element.enabled};
+    for (const auto* row : {&codex, &sonnet, &folded}) {
+        SCOPED_TRACE(row->model);
+        const auto found = rows.find(ModelRow::accessibilityLabel(*row));
+        ASSERT_NE(found, rows.end());
+        EXPECT_EQ(found->second.selected, row == &sonnet);
+        EXPECT_EQ(found->second.enabled, row != &folded) << "the folded row cannot be picked";
+    }
 }
 
 TEST_F(ModelsPaneScene, hoverFillsOnlyAnUnselectedRow)

@@ -90,6 +90,9 @@ ui::View ModelRow::body(ui::Context& context) const
             .contentShape(ui::Shape::rectangle());
     return ui::button(select, label)
         .buttonStyle(design::SednikBareButtonStyle::sednikBare())
+        .accessibilityElement(ui::AccessibilityChildren::combine)
+        .accessibilityLabel(accessibilityLabel(row))
+        .accessibilityTraits(selected ? ui::AccessibilityTraits::selected : ui::AccessibilityTraits::none)
         .disabled(row.isFolded())
         .onHover([hovering](bool inside) { hovering.set(inside); })
         .animation(ui::Animation::easeOut(0.12), hovered);

@@ -1,5 +1,6 @@
 // The overview's charts as a host draws them: a cumulative chart of 1,100 days built, laid out and
 // painted at scale 2, and one frame of the heatmap following the pointer from cell to cell.
+#include "OffscreenBenchmarks.h"
 #include "analytics/DashboardCalendar.h"
 #include "dashboard/GeneratedHistory.h"
 #include "dashboard/ActivityHeatmap.h"
@@ -9,7 +10,6 @@
 #include "ui/Scene.h"
 #include "ui/Views.h"
 
-#include <QApplication>
 #include <QImage>
 #include <QPainter>
 #include <benchmark/benchmark.h>
@@ -122,11 +122,6 @@ BENCHMARK(BM_HeatmapHoverFrame)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     ::setenv("TZ", "America/New_York", 1);
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return tarnwick::bench::runOffscreenBenchmarks(argc, argv);
 }

@@ -1,5 +1,6 @@
 // The dashboard frame at window size: a tab switch between two kept panes (rebuild, layout, display
 // list and paint of the frame the switch shows), and one full frame with the overview at scale 2.
+#include "OffscreenBenchmarks.h"
 #include "app/AppModelFakes.h"
 #include "app/AppModelKey.h"
 #include "dashboard/DashboardView.h"
@@ -10,7 +11,6 @@
 #include "ui/Scene.h"
 #include "ui/Views.h"
 
-#include <QApplication>
 #include <QImage>
 #include <QPainter>
 #include <benchmark/benchmark.h>
@@ -84,10 +84,5 @@ BENCHMARK(BM_DashboardFrame)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return tarnwick::bench::runOffscreenBenchmarks(argc, argv);
 }

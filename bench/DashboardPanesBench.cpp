@@ -2,6 +2,7 @@
 // three-year history: a full frame (rebuild, layout, display list and paint of what is visible)
 // with 60 models (the table shows the leaders and the folded row), the same for the history pane, and the frame after the pointer
 // moves from one table row to the next (only the two rows' hover state changes).
+#include "OffscreenBenchmarks.h"
 #include "GeneratedHistory.h"
 #include "app/AppModelFakes.h"
 #include "app/AppModelKey.h"
@@ -13,7 +14,6 @@
 #include "ui/Scene.h"
 #include "ui/Views.h"
 
-#include <QApplication>
 #include <QImage>
 #include <QPainter>
 #include <benchmark/benchmark.h>
@@ -135,12 +135,7 @@ BENCHMARK(BM_ModelRowHover)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     ::setenv("TZ", "America/New_York", 1);
     ::setenv("LANG", "en_US.UTF-8", 1);
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return tarnwick::bench::runOffscreenBenchmarks(argc, argv);
 }

@@ -1,6 +1,7 @@
 // The overview pane of a three-year history (about 10,000 records) in a 1140 × 780 window at
 // scale 2: a full frame (rebuild, layout, display list and paint of what is visible), a pointer
 // move over the cumulative chart and over the heatmap, and the share image written to a folder.
+#include "OffscreenBenchmarks.h"
 #include "app/AppModelFakes.h"
 #include "app/AppModelKey.h"
 #include "dashboard/DashboardView.h"
@@ -17,7 +18,6 @@
 #include "ui/Scene.h"
 #include "ui/Views.h"
 
-#include <QApplication>
 #include <QImage>
 #include <QPainter>
 #include <benchmark/benchmark.h>
@@ -149,10 +149,5 @@ BENCHMARK(BM_ShareImageWritten)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return tarnwick::bench::runOffscreenBenchmarks(argc, argv);
 }

@@ -1,6 +1,7 @@
 // The settings pane's providers section with all 35 tiles in a 1140 × 780 window at scale 2: a full
 // frame (rebuild, layout, display list, paint) and the frame a tile hover shows (the pointer
 // moves from one tile to the next: two tiles change, the tooltip moves).
+#include "OffscreenBenchmarks.h"
 #include "app/AppModelFakes.h"
 #include "app/AppModelKey.h"
 #include "dashboard/DashboardView.h"
@@ -15,7 +16,6 @@
 #include "ui/Scene.h"
 #include "ui/Views.h"
 
-#include <QApplication>
 #include <QImage>
 #include <QPainter>
 #include <benchmark/benchmark.h>
@@ -108,16 +108,12 @@ BENCHMARK(BM_ProviderTileHoverFrame)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication application(argc, argv);
-    design::TarnwickType::registerBundledFonts();
-    // The keyring of this machine stays out of the measurement.
-    testing::FakeUserDefaults defaults;
-    testing::FakeSecrets secrets;
-    limits::ConnectedProvidersStore::replaceShared(
-        std::make_unique<limits::ConnectedProvidersStore>(defaults, secrets, "bench"));
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return tarnwick::bench::runOffscreenBenchmarks(argc, argv, [] {
+        design::TarnwickType::registerBundledFonts();
+        // The keyring of this machine stays out of the measurement.
+        static testing::FakeUserDefaults defaults;
+        static testing::FakeSecrets secrets;
+        limits::ConnectedProvidersStore::replaceShared(
+            std::make_unique<limits::ConnectedProvidersStore>(defaults, secrets, "bench"));
+    });
 }

@@ -1,6 +1,7 @@
 // The tray meter and the quick panel as the tray program makes them on every change of the limits:
 // the meter image drawn at twice the scale in each style, and the panel with four providers built,
 // laid out, recorded and painted at twice the scale.
+#include "OffscreenBenchmarks.h"
 #include "../tests/app/AppModelFakes.h"
 #include "fakes/FakeUserDefaults.h"
 #include "app/SettingsStore.h"
@@ -13,7 +14,6 @@
 #include "ui/RenderCache.h"
 #include "ui/Scene.h"
 
-#include <QApplication>
 #include <QImage>
 #include <QPainter>
 #include <benchmark/benchmark.h>
@@ -127,12 +127,8 @@ BENCHMARK(BM_QuickPanelFourProvidersLayoutOnly)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication application(argc, argv);
-    static testing::FakeUserDefaults defaults;
-    app::SettingsStore::replaceShared(std::make_unique<app::SettingsStore>(defaults));
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return tarnwick::bench::runOffscreenBenchmarks(argc, argv, [] {
+        static testing::FakeUserDefaults defaults;
+        app::SettingsStore::replaceShared(std::make_unique<app::SettingsStore>(defaults));
+    });
 }

@@ -2,6 +2,7 @@
 // placed next to the click, its content (the quick panel with four providers) resolved, laid out
 // and painted. Offscreen platform; "first" makes the panel anew for every show (the first click
 // after launch), "again" shows the same panel after it was closed.
+#include "OffscreenBenchmarks.h"
 #include "app/AppModel.h"
 #include "app/ProductionServices.h"
 #include "app/shell/ModelHosting.h"
@@ -159,11 +160,5 @@ BENCHMARK(BM_ShowAgain)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv)
 {
-    if (std::getenv("QT_QPA_PLATFORM") == nullptr)
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return tarnwick::bench::runOffscreenBenchmarks(argc, argv);
 }

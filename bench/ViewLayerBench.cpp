@@ -1,5 +1,6 @@
 // The view layer on a quick-panel-sized tree (about 300 nodes): building the view value, resolving
 // and laying it out, recording the display list, and painting it, as a host view does on every rebuild.
+#include "OffscreenBenchmarks.h"
 #include "design/TarnwickPalette.h"
 #include "design/TarnwickStyle.h"
 #include "design/kit/Hairline.h"
@@ -12,7 +13,6 @@
 #include "ui/Scene.h"
 #include "ui/Views.h"
 
-#include <QApplication>
 #include <QImage>
 #include <QPainter>
 #include <benchmark/benchmark.h>
@@ -292,10 +292,5 @@ BENCHMARK(BM_ScrollRowsWheel)->Arg(100)->Arg(1000)->Arg(3000)->Unit(benchmark::k
 
 int main(int argc, char** argv)
 {
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return tarnwick::bench::runOffscreenBenchmarks(argc, argv);
 }

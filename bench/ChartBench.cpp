@@ -6,6 +6,7 @@
 #include "dashboard/GeneratedHistory.h"
 #include "dashboard/ActivityHeatmap.h"
 #include "dashboard/CumulativeChart.h"
+#include "dashboard/ModelCharts.h"
 #include "ui/DisplayListPainter.h"
 #include "ui/RenderCache.h"
 #include "ui/Scene.h"
@@ -92,6 +93,32 @@ void BM_CumulativeChart1100DaysNoPaint(benchmark::State& state)
     }
 }
 BENCHMARK(BM_CumulativeChart1100DaysNoPaint)->Unit(benchmark::kMillisecond);
+
+// The models pane's daily worth chart over "All" (about 1,100 spiky days), built, laid out and
+// painted at 2× in the pane's card.
+void BM_DailyWorthChart1100Days(benchmark::State& state)
+{
+    const auto points = analytics::DashboardCalculator::make(dashboard::testing::generatedHistory(1100),
+                                                            dashboard::testing::generatedLimits(),
+                                                            analytics::ProviderFilter::both, analytics::HistoryRange::all,
+                                                            dashboard::testing::generatedNow())
+                            .daily;
+    const QSizeF size(900, 150);
+    ui::Scene scene(ui::Scene::Options{nullptr, true});
+    scene.setContainerSize(size);
+    ui::RenderCache cache;
+    QImage image = canvas(size, 2);
+    for (auto _ : state) {
+        scene.setContent(ui::component(dashboard::DailyWorthChart{design::ColorScheme::dark, points}));
+        scene.update();
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        ui::paintDisplayList(painter, scene.displayList(), cache);
+    }
+    state.counters["drawItems"] = double(scene.displayList().items.size());
+    state.counters["days"] = double(points.size());
+}
+BENCHMARK(BM_DailyWorthChart1100Days)->Unit(benchmark::kMillisecond);
 
 // The pointer moves to the next cell: the lens, sheen, glow and tooltip change, then what changed
 // is repainted at 2×, as a host does.

@@ -408,3 +408,52 @@ ui::View chartView(ChartContent content, std::function<ui::View(const ChartGeome
 }
 
 } // namespace tarnwick::dashboard::chart
+
+namespace tarnwick::dashboard::chart {
+
+ui::View chartMarksLayer(std::shared_ptr<const ChartContent> base, std::vector<ChartMark> marks,
+                         std::function<ui::View(const ChartGeometry&)> overlay)
+{
+    auto shared = std::make_shared<const std::vector<ChartMark>>(std::move(marks));
+    return ui::geometryReader([base = std::move(base), shared, overlay = std::move(overlay)](const ui::GeometryProxy& proxy) {
+        const ChartGeometry g = chartGeometry(*base, proxy.size);
+        std::vector<ui::View> children;
+        std::vector<PlacedLayout::Placement> placements;
+        auto add = [&](ui::View view, PlacedLayout::Placement placement) {
+            children.push_back(std::move(view));
+            placements.push_back(placement);
+        };
+        for (const auto& mark : *shared) {
+            if (const auto* rule = std::get_if<RuleMark>(&mark)) {
+                const double width = rule->style.lineWidth + 2;
+                add(ui::Shape::path([](const QRectF& rect) {
+                        QPainterPath path;
+                        path.moveTo(rect.center().x(), rect.top());
+                        path.lineTo(rect.center().x(), rect.bottom());
+                        return path;
+                    })
+                        .stroke(rule->stroke, rule->style),
+                    {{g.dates.position(rule->date), g.plot.top()}, ui::UnitPoint::top, {width, g.plot.height()}});
+            } else if (const auto* point = std::get_if<PointMark>(&mark)) {
+                if (!std::isfinite(point->point.value) || !std::isfinite(point->point.date.sinceReference))
+                    continue;
+                const double radius = std::sqrt(std::max(point->symbolSize, 0.0) / M_PI);
+                add(ui::Shape::path([radius](const QRectF& rect) {
+                        QPainterPath path;
+                        path.addEllipse(rect.center(), radius, radius);
+                        return path;
+                    })
+                        .fill(point->fill),
+                    {{g.dates.position(point->point.date), g.values.position(point->point.value)}, ui::UnitPoint::center,
+                     {2 * radius + 2, 2 * radius + 2}});
+            } else if (!isEmpty(mark)) {
+                add(markView(mark, g), {g.plot.topLeft(), ui::UnitPoint::topLeading, ui::ProposedSize::of(g.plot.size())});
+            }
+        }
+        if (overlay)
+            add(overlay(g), {{0, 0}, ui::UnitPoint::topLeading, ui::ProposedSize::of(proxy.size)});
+        return ui::layout(std::make_shared<PlacedLayout>(std::move(placements), proxy.size), std::move(children));
+    });
+}
+
+} // namespace tarnwick::dashboard::chart

@@ -144,6 +144,10 @@ void BM_HeatmapHoverFrame(benchmark::State& state)
     state.counters["nodes"] = double(scene.nodeCount());
     state.counters["drawItems"] = double(scene.displayList().items.size());
     state.counters["paintedItems"] = benchmark::Counter(double(painted), benchmark::Counter::kAvgIterations);
+    // Milliseconds per frame in each step.
+    state.counters["updateMs"] = benchmark::Counter(frame.updateSeconds() * 1000, benchmark::Counter::kAvgIterations);
+    state.counters["damageMs"] = benchmark::Counter(frame.damageSeconds() * 1000, benchmark::Counter::kAvgIterations);
+    state.counters["paintMs"] = benchmark::Counter(frame.paintSeconds() * 1000, benchmark::Counter::kAvgIterations);
     state.counters["damagedShare"] =
         benchmark::Counter(area / (size.width() * size.height()), benchmark::Counter::kAvgIterations);
 }

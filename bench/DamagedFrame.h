@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QRegion>
 #include <QSizeF>
+#include <chrono>
 #include <cstddef>
 #include <utility>
 #include <vector>
@@ -43,7 +44,9 @@ public:
     // Updates, then repaints only where the drawing changed; answers the items painted.
     std::size_t paintChanged()
     {
+        const auto begin = Clock::now();
         m_scene.update();
+        const auto updated = Clock::now();
         auto shown = ui::paintedItems(m_scene.displayList());
         const auto rects = ui::damage(m_shown, shown);
         m_shown = std::move(shown);
@@ -51,6 +54,9 @@ public:
         for (const auto& rect : rects)
             m_region += rect.toAlignedRect();
         m_painted = 0;
+        const auto damaged = Clock::now();
+        m_updateSeconds += std::chrono::duration<double>(updated - begin).count();
+        m_damageSeconds += std::chrono::duration<double>(damaged - updated).count();
         if (m_region.isEmpty())
             return 0;
         QPainter painter(&m_image);
@@ -59,8 +65,15 @@ public:
         painter.fillRect(m_region.boundingRect(), Qt::transparent);
         painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
         m_painted = ui::paintDisplayList(painter, m_scene.displayList(), m_cache, QRectF(m_region.boundingRect()));
+        m_paintSeconds += std::chrono::duration<double>(Clock::now() - damaged).count();
         return m_painted;
     }
+
+    // Wall time spent so far in paintChanged's three steps: the scene's update (build, layout,
+    // display list), the damage and the clipped paint.
+    double updateSeconds() const { return m_updateSeconds; }
+    double damageSeconds() const { return m_damageSeconds; }
+    double paintSeconds() const { return m_paintSeconds; }
 
     // The region the last frame painted (points) and how many drawing items it replayed.
     const QRegion& region() const { return m_region; }
@@ -69,12 +82,17 @@ public:
     ui::RenderCache& cache() { return m_cache; }
 
 private:
+    using Clock = std::chrono::steady_clock;
+
     ui::Scene& m_scene;
     ui::RenderCache m_cache;
     QImage m_image;
     std::vector<ui::PaintedItem> m_shown;
     QRegion m_region;
     std::size_t m_painted = 0;
+    double m_updateSeconds = 0;
+    double m_damageSeconds = 0;
+    double m_paintSeconds = 0;
 };
 
 } // namespace tarnwick::bench

@@ -123,6 +123,10 @@ void pointerMoves(benchmark::State& state, const std::string& title, QPointF off
         area += double(bounds.width()) * bounds.height();
     }
     state.counters["paintedItems"] = benchmark::Counter(double(painted), benchmark::Counter::kAvgIterations);
+    // Milliseconds per frame in each step.
+    state.counters["updateMs"] = benchmark::Counter(frame.updateSeconds() * 1000, benchmark::Counter::kAvgIterations);
+    state.counters["damageMs"] = benchmark::Counter(frame.damageSeconds() * 1000, benchmark::Counter::kAvgIterations);
+    state.counters["paintMs"] = benchmark::Counter(frame.paintSeconds() * 1000, benchmark::Counter::kAvgIterations);
     state.counters["damagedShare"] =
         benchmark::Counter(area / (windowSize.width() * windowSize.height()), benchmark::Counter::kAvgIterations);
 }

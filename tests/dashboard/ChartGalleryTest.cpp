@@ -1,5 +1,6 @@
 // Pictures of the charts and the heatmap over a generated three-year history, in both schemes,
-// written as test artefacts (chart-gallery-light.png, chart-gallery-dark.png) to
+// written as test artefacts (chart-gallery-light.png, chart-gallery-dark.png, and the daily worth
+// of all the days in daily-worth-all-light.png, daily-worth-all-dark.png) to
 // $TARNWICK_TEST_ARTIFACTS, else ./test-artifacts.
 #include "GeneratedHistory.h"
 #include "dashboard/ActivityHeatmap.h"
@@ -88,6 +89,20 @@ TEST(ChartGallery, rendersAThreeYearHistoryInBothSchemes)
         ASSERT_FALSE(image.isNull());
         const auto file = directory / (scheme == ColorScheme::dark ? "chart-gallery-dark.png" : "chart-gallery-light.png");
         EXPECT_TRUE(image.save(QString::fromStdString(file.string()))) << file;
+
+        // The models pane's daily worth over all three years: drawn in strips, it must look as one line.
+        const auto palette = TarnwickPalette::resolve(scheme);
+        const QImage all = ui::renderToImage(
+            card("Daily worth \u00B7 all", View(),
+                 ui::component(DailyWorthChart{scheme, snapshot.daily}).frame({.width = 900, .height = 150}), palette)
+                .padding(20)
+                .background(palette.background, ui::Shape::rectangle())
+                .colorScheme(scheme),
+            2);
+        ASSERT_FALSE(all.isNull());
+        const auto allFile =
+            directory / (scheme == ColorScheme::dark ? "daily-worth-all-dark.png" : "daily-worth-all-light.png");
+        EXPECT_TRUE(all.save(QString::fromStdString(allFile.string()))) << allFile;
     }
 }
 

@@ -222,7 +222,7 @@ ui::View HeatmapGrid::body(ui::Context& context) const
             // cell keeps its size, so a hover repaints only around the lens.
             if ((s - 1) * std::max(rect.width(), rect.height()) < unseenGrowth)
                 s = 1;
-            add(std::move(cell).id(ui::IdKey((*days)[i].day)),
+            add(std::move(cell).allowsHitTesting(false).id(ui::IdKey((*days)[i].day)),
                 {rect.center(), ui::UnitPoint::center, {rect.width() * s, rect.height() * s}});
         };
         const bool hasHovered = hovered && *hovered < days->size();

@@ -187,7 +187,8 @@ ui::View CumulativeChart::body(ui::Context& context) const
     // point across that until the pointer moves, and a pointer move rebuilds only the layer.
     return chart::chartView(*base)
         .id(ui::IdKey(m_identity))
-        .overlay(ui::component(CumulativeChartHover{std::make_shared<const CumulativeChart>(*this), base}))
+        .overlay(ui::component(CumulativeChartHover{std::make_shared<const CumulativeChart>(*this),
+                                                    std::make_shared<chart::ChartGeometryCache>(base)}))
         .accessibilityLabel(accessibilityLabel);
 }
 

@@ -60,7 +60,7 @@ ui::View cumulativeChart(const analytics::DashboardSnapshot& snapshot);
 struct CumulativeChartHover
 {
     std::shared_ptr<const CumulativeChart> owner; // its daily points
-    std::shared_ptr<const chart::ChartContent> base; // what the chart under it draws
+    std::shared_ptr<chart::ChartGeometryCache> base; // of what the chart under it draws
 
     ui::View body(ui::Context& context) const;
 };

@@ -385,11 +385,12 @@ ui::View chartView(ChartContent content, std::function<ui::View(const ChartGeome
         if (content.valueAxis.grid)
             for (double v : g.valueTicks) {
                 const double y = g.values.position(v);
-                add(gridLine(*content.valueAxis.grid), {{g.plot.left(), y}, ui::UnitPoint::leading, {g.plot.width(), 2.0}});
+                add(gridLine(*content.valueAxis.grid).allowsHitTesting(false),
+                    {{g.plot.left(), y}, ui::UnitPoint::leading, {g.plot.width(), 2.0}});
             }
         for (const auto& mark : content.marks)
             if (!isEmpty(mark))
-                add(markView(mark, g), {g.plot.topLeft(), ui::UnitPoint::topLeading, plotSize});
+                add(markView(mark, g).allowsHitTesting(false), {g.plot.topLeft(), ui::UnitPoint::topLeading, plotSize});
         for (std::size_t i = 0; i < g.valueLabels.size(); ++i)
             add(ui::text(g.valueLabels[i])
                     .font(labelFont())
@@ -411,12 +412,21 @@ ui::View chartView(ChartContent content, std::function<ui::View(const ChartGeome
 
 namespace tarnwick::dashboard::chart {
 
-ui::View chartMarksLayer(std::shared_ptr<const ChartContent> base, std::vector<ChartMark> marks,
+const ChartGeometry& ChartGeometryCache::at(QSizeF size)
+{
+    if (!m_geometry || size != m_size) {
+        m_geometry = chartGeometry(*m_content, size);
+        m_size = size;
+    }
+    return *m_geometry;
+}
+
+ui::View chartMarksLayer(std::shared_ptr<ChartGeometryCache> base, std::vector<ChartMark> marks,
                          std::function<ui::View(const ChartGeometry&)> overlay)
 {
     auto shared = std::make_shared<const std::vector<ChartMark>>(std::move(marks));
     return ui::geometryReader([base = std::move(base), shared, overlay = std::move(overlay)](const ui::GeometryProxy& proxy) {
-        const ChartGeometry g = chartGeometry(*base, proxy.size);
+        const ChartGeometry g = base->at(proxy.size);
         std::vector<ui::View> children;
         std::vector<PlacedLayout::Placement> placements;
         auto add = [&](ui::View view, PlacedLayout::Placement placement) {
@@ -432,7 +442,8 @@ ui::View chartMarksLayer(std::shared_ptr<const ChartContent> base, std::vector<C
                         path.lineTo(rect.center().x(), rect.bottom());
                         return path;
                     })
-                        .stroke(rule->stroke, rule->style),
+                        .stroke(rule->stroke, rule->style)
+                        .allowsHitTesting(false),
                     {{g.dates.position(rule->date), g.plot.top()}, ui::UnitPoint::top, {width, g.plot.height()}});
             } else if (const auto* point = std::get_if<PointMark>(&mark)) {
                 if (!std::isfinite(point->point.value) || !std::isfinite(point->point.date.sinceReference))
@@ -443,11 +454,13 @@ ui::View chartMarksLayer(std::shared_ptr<const ChartContent> base, std::vector<C
                         path.addEllipse(rect.center(), radius, radius);
                         return path;
                     })
-                        .fill(point->fill),
+                        .fill(point->fill)
+                        .allowsHitTesting(false),
                     {{g.dates.position(point->point.date), g.values.position(point->point.value)}, ui::UnitPoint::center,
                      {2 * radius + 2, 2 * radius + 2}});
             } else if (!isEmpty(mark)) {
-                add(markView(mark, g), {g.plot.topLeft(), ui::UnitPoint::topLeading, ui::ProposedSize::of(g.plot.size())});
+                add(markView(mark, g).allowsHitTesting(false),
+                    {g.plot.topLeft(), ui::UnitPoint::topLeading, ui::ProposedSize::of(g.plot.size())});
             }
         }
         if (overlay)

@@ -2,7 +2,8 @@
 
 // A chart drawn through the view layer: the value axis with its labels and grid lines at the
 // leading edge, the date labels under the plot, and the marks in the plot frame, each mark one
-// path view, so charts record into the display list and render in previews.
+// path view, so charts record into the display list and render in previews. Marks take no pointer
+// hits (an overlay tracks the pointer), so hit testing never builds their paths.
 #include "dashboard/chart/ChartContent.h"
 #include "dashboard/chart/ChartScale.h"
 #include "dashboard/chart/ChartTicks.h"
@@ -12,6 +13,7 @@
 #include <QSizeF>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -44,10 +46,25 @@ ChartGeometry chartGeometry(const ChartContent& content, QSizeF size);
 // size and built from the chart's geometry (hover tracking, tooltips).
 ui::View chartView(ChartContent content, std::function<ui::View(const ChartGeometry&)> overlay = {});
 
-// Marks laid over a chart of `base` at the same size (hover marks that change while the chart
-// stays), each at its own extent: a rule as wide as its stroke over the plot's height, a point as
-// its dot; other marks span the plot. `overlay` as in chartView.
-ui::View chartMarksLayer(std::shared_ptr<const ChartContent> base, std::vector<ChartMark> marks,
+// The geometry of one content, kept for the last size asked: layers rebuilt over an unchanged
+// chart (hover marks) share it instead of measuring and formatting its axis labels again.
+class ChartGeometryCache
+{
+public:
+    explicit ChartGeometryCache(std::shared_ptr<const ChartContent> content) : m_content(std::move(content)) {}
+
+    const ChartGeometry& at(QSizeF size);
+
+private:
+    std::shared_ptr<const ChartContent> m_content;
+    QSizeF m_size;
+    std::optional<ChartGeometry> m_geometry;
+};
+
+// Marks laid over a chart of the cache's content at the same size (hover marks that change while
+// the chart stays), each at its own extent: a rule as wide as its stroke over the plot's height, a
+// point as its dot; other marks span the plot. `overlay` as in chartView.
+ui::View chartMarksLayer(std::shared_ptr<ChartGeometryCache> base, std::vector<ChartMark> marks,
                          std::function<ui::View(const ChartGeometry&)> overlay = {});
 
 } // namespace tarnwick::dashboard::chart

@@ -182,13 +182,13 @@ ui::View CumulativeChart::body(ui::Context& context) const
 {
     const auto scheme = context.get<ui::ColorSchemeKey>();
     const auto palette = TarnwickPalette::resolve(scheme);
-    auto base = std::make_shared<const chart::ChartContent>(content(palette, scheme, std::nullopt));
+    auto base = std::make_shared<chart::ChartGeometryCache>(
+        std::make_shared<const chart::ChartContent>(content(palette, scheme, std::nullopt)));
     // The chart takes its identity, so another period replaces it; the hover layer keeps its
     // point across that until the pointer moves, and a pointer move rebuilds only the layer.
-    return chart::chartView(*base)
+    return chart::chartView(base)
         .id(ui::IdKey(m_identity))
-        .overlay(ui::component(CumulativeChartHover{std::make_shared<const CumulativeChart>(*this),
-                                                    std::make_shared<chart::ChartGeometryCache>(base)}))
+        .overlay(ui::component(CumulativeChartHover{std::make_shared<const CumulativeChart>(*this), base}))
         .accessibilityLabel(accessibilityLabel);
 }
 

@@ -259,12 +259,26 @@ ui::View markView(const ChartMark& mark, const ChartGeometry& g)
         if (interpolation != Interpolation::linear || unit->size() <= 2 * lineChunk || !color || color->alpha < 1 ||
             line->style.cap != ui::StrokeStyle::Cap::round || !line->style.dash.empty())
             return stroked(unit);
+        // Each piece is framed by its own points (and its stroke's reach), so that a change over one
+        // part of the plot (a hover rule) repaints only the pieces there.
+        const QSizeF plot = g.plot.size();
+        const double pad = line->style.lineWidth;
         std::vector<ui::View> pieces;
+        std::vector<PlacedLayout::Placement> placements;
         for (std::size_t first = 0; first + 1 < unit->size(); first += lineChunk) {
             const std::size_t end = std::min(unit->size(), first + lineChunk + 1);
-            pieces.push_back(stroked(std::make_shared<const std::vector<QPointF>>(unit->begin() + long(first), unit->begin() + long(end))));
+            auto part = std::make_shared<const std::vector<QPointF>>(unit->begin() + long(first), unit->begin() + long(end));
+            QRectF frame;
+            for (const auto& u : *part)
+                frame |= QRectF(u.x() * plot.width(), u.y() * plot.height(), 0, 0).adjusted(-pad, -pad, pad, pad);
+            pieces.push_back(ui::Shape::path([part, offset = frame.topLeft(), plot](const QRectF& rect) {
+                                 return linePath(inRect(*part, QRectF(rect.topLeft() - offset, plot), true),
+                                                 Interpolation::linear);
+                             })
+                                 .stroke(line->stroke, line->style));
+            placements.push_back({frame.topLeft(), ui::UnitPoint::topLeading, ui::ProposedSize::of(frame.size())});
         }
-        return ui::zstack(std::move(pieces));
+        return ui::layout(std::make_shared<PlacedLayout>(std::move(placements), plot), std::move(pieces));
     }
     if (const auto* rule = std::get_if<RuleMark>(&mark)) {
         const double x = (g.dates.position(rule->date) - g.plot.left()) / std::max(g.plot.width(), 1e-9);
@@ -370,10 +384,15 @@ ChartGeometry chartGeometry(const ChartContent& content, QSizeF size)
 
 ui::View chartView(ChartContent content, std::function<ui::View(const ChartGeometry&)> overlay)
 {
-    auto shared = std::make_shared<const ChartContent>(std::move(content));
-    return ui::geometryReader([shared, overlay = std::move(overlay)](const ui::GeometryProxy& proxy) {
-        const auto& content = *shared;
-        const ChartGeometry g = chartGeometry(content, proxy.size);
+    return chartView(std::make_shared<ChartGeometryCache>(std::make_shared<const ChartContent>(std::move(content))),
+                     std::move(overlay));
+}
+
+ui::View chartView(std::shared_ptr<ChartGeometryCache> chart, std::function<ui::View(const ChartGeometry&)> overlay)
+{
+    return ui::geometryReader([chart = std::move(chart), overlay = std::move(overlay)](const ui::GeometryProxy& proxy) {
+        const auto& content = chart->content();
+        const ChartGeometry g = chart->at(proxy.size);
         std::vector<ui::View> children;
         std::vector<PlacedLayout::Placement> placements;
         auto add = [&](ui::View view, PlacedLayout::Placement placement) {

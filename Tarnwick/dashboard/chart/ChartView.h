@@ -54,12 +54,16 @@ public:
     explicit ChartGeometryCache(std::shared_ptr<const ChartContent> content) : m_content(std::move(content)) {}
 
     const ChartGeometry& at(QSizeF size);
+    const ChartContent& content() const { return *m_content; }
 
 private:
     std::shared_ptr<const ChartContent> m_content;
     QSizeF m_size;
     std::optional<ChartGeometry> m_geometry;
 };
+
+// The chart of the cache's content, as chartView; layers over it share the cache.
+ui::View chartView(std::shared_ptr<ChartGeometryCache> chart, std::function<ui::View(const ChartGeometry&)> overlay = {});
 
 // Marks laid over a chart of the cache's content at the same size (hover marks that change while
 // the chart stays), each at its own extent: a rule as wide as its stroke over the plot's height, a

@@ -1,5 +1,6 @@
 #include "app/shell/QuickPanelWindow.h"
 
+#include "app/shell/WindowAccessibility.h"
 #include "design/TarnwickStyle.h"
 
 #include <QGuiApplication>
@@ -54,6 +55,7 @@ QuickPanelWindow::QuickPanelWindow(const platform::Clock& clock, const std::func
 {
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_NoSystemBackground);
+    markAsAppWindow(*this);
     setWindowTitle(QStringLiteral("Tarnwick"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

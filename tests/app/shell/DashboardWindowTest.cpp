@@ -3,6 +3,7 @@
 #include "app/AppModelFakes.h"
 #include "ui/TestApplication.h"
 
+#include <QAccessible>
 #include <QCoreApplication>
 #include <QImage>
 #include <gtest/gtest.h>
@@ -35,6 +36,20 @@ TEST(DashboardWindow, theTopBarsItemsLieOverTheContent)
         }
         EXPECT_LT(chips.right(), controls.left());
     }
+}
+
+TEST(DashboardWindow, readsAsAWindowNamedByItsTitle)
+{
+    ui::testApplication();
+    testing::ModelFixture fixture;
+    DashboardWindow window(fixture.makeModel(), {1140, 780});
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(&window);
+    ASSERT_NE(face, nullptr);
+    EXPECT_EQ(face->role(), QAccessible::Window);
+    EXPECT_EQ(face->text(QAccessible::Name), "Tarnwick");
+    // Other widgets keep their usual interfaces.
+    QWidget plain;
+    EXPECT_NE(QAccessible::queryAccessibleInterface(&plain)->role(), QAccessible::Window);
 }
 
 // The top bar's items are child widgets painted into the window at their offset; drawn layers

@@ -5,6 +5,7 @@
 
 #include <QGuiApplication>
 #include <QImage>
+#include <QKeyEvent>
 #include <QVBoxLayout>
 #include <QWindow>
 #include <cmath>
@@ -149,6 +150,15 @@ void QuickPanelWindow::resizeContent(double wantedHeight, bool reduceMotion)
     }
     // Also finishes a slide-in that is still running.
     m_animator.run({m_restFrame, 1}, resizeCurve());
+}
+
+void QuickPanelWindow::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        dismiss(false);
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void QuickPanelWindow::activationMoved(QWindow* focus)

@@ -1,10 +1,12 @@
 // The overview's charts as a host draws them: a cumulative chart of 1,100 days built, laid out and
 // painted at scale 2, and one frame of the heatmap following the pointer from cell to cell.
+#include "DamagedFrame.h"
 #include "OffscreenBenchmarks.h"
 #include "analytics/DashboardCalendar.h"
 #include "dashboard/GeneratedHistory.h"
 #include "dashboard/ActivityHeatmap.h"
 #include "dashboard/CumulativeChart.h"
+#include "dashboard/ModelCharts.h"
 #include "ui/DisplayListPainter.h"
 #include "ui/RenderCache.h"
 #include "ui/Scene.h"
@@ -92,29 +94,58 @@ void BM_CumulativeChart1100DaysNoPaint(benchmark::State& state)
 }
 BENCHMARK(BM_CumulativeChart1100DaysNoPaint)->Unit(benchmark::kMillisecond);
 
-// The pointer moves to the next cell: the lens, sheen, glow and tooltip change, then the frame is
-// painted at 2×.
+// The models pane's daily worth chart over "All" (about 1,100 spiky days), built, laid out and
+// painted at 2× in the pane's card.
+void BM_DailyWorthChart1100Days(benchmark::State& state)
+{
+    const auto points = analytics::DashboardCalculator::make(dashboard::testing::generatedHistory(1100),
+                                                            dashboard::testing::generatedLimits(),
+                                                            analytics::ProviderFilter::both, analytics::HistoryRange::all,
+                                                            dashboard::testing::generatedNow())
+                            .daily;
+    const QSizeF size(900, 150);
+    ui::Scene scene(ui::Scene::Options{nullptr, true});
+    scene.setContainerSize(size);
+    ui::RenderCache cache;
+    QImage image = canvas(size, 2);
+    for (auto _ : state) {
+        scene.setContent(ui::component(dashboard::DailyWorthChart{design::ColorScheme::dark, points}));
+        scene.update();
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        ui::paintDisplayList(painter, scene.displayList(), cache);
+    }
+    state.counters["drawItems"] = double(scene.displayList().items.size());
+    state.counters["days"] = double(points.size());
+}
+BENCHMARK(BM_DailyWorthChart1100Days)->Unit(benchmark::kMillisecond);
+
+// The pointer moves to the next cell: the lens, sheen, glow and tooltip change, then what changed
+// is repainted at 2×, as a host does.
 void BM_HeatmapHoverFrame(benchmark::State& state)
 {
     const QSizeF size(380, 170);
     ui::Scene scene(ui::Scene::Options{nullptr, true});
     scene.setContainerSize(size);
     scene.setContent(dashboard::activityHeatmap(heatmap(84)));
-    scene.update();
-    ui::RenderCache cache;
-    QImage image = canvas(size, 2);
+    bench::DamagedFrame frame(scene, size, 2);
+    frame.paintAll();
     const auto g = dashboard::ActivityHeatmap::geometry(84, {size.width(), 120});
     std::size_t cell = 0;
+    double area = 0;
+    std::size_t painted = 0;
     for (auto _ : state) {
         cell = (cell + 8) % 84;
         scene.pointerMoved(g.cellRect(cell).center());
-        scene.update();
-        image.fill(Qt::transparent);
-        QPainter painter(&image);
-        ui::paintDisplayList(painter, scene.displayList(), cache);
+        painted += frame.paintChanged();
+        const QRect bounds = frame.region().boundingRect();
+        area += double(bounds.width()) * bounds.height();
     }
     state.counters["nodes"] = double(scene.nodeCount());
     state.counters["drawItems"] = double(scene.displayList().items.size());
+    state.counters["paintedItems"] = benchmark::Counter(double(painted), benchmark::Counter::kAvgIterations);
+    state.counters["damagedShare"] =
+        benchmark::Counter(area / (size.width() * size.height()), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_HeatmapHoverFrame)->Unit(benchmark::kMillisecond);
 

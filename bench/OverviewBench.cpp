@@ -1,6 +1,7 @@
 // The overview pane of a three-year history (about 10,000 records) in a 1140 × 780 window at
 // scale 2: a full frame (rebuild, layout, display list and paint of what is visible), a pointer
-// move over the cumulative chart and over the heatmap, and the share image written to a folder.
+// move over the cumulative chart and over the heatmap (the update, the damage and a repaint of
+// what changed), and the share image written to a folder.
 #include "OffscreenBenchmarks.h"
 #include "SceneFrames.h"
 #include "app/AppModelFakes.h"
@@ -75,8 +76,8 @@ void BM_OverviewFullFrame(benchmark::State& state)
 }
 BENCHMARK(BM_OverviewFullFrame)->Unit(benchmark::kMillisecond);
 
-// Each iteration moves the pointer a few points across the area below a card's title; the scene
-// updates and what changed is repainted.
+// Each iteration moves the pointer a few points across the area below a card's title; the host
+// then repaints only where the drawing changed.
 void pointerMoves(benchmark::State& state, const std::string& title, QPointF offset, double span)
 {
     Overview overview;
@@ -87,11 +88,18 @@ void pointerMoves(benchmark::State& state, const std::string& title, QPointF off
     }
     const QPointF start = anchor.bottomLeft() + offset;
     double x = 0;
+    double area = 0;
+    std::size_t painted = 0;
     for (auto _ : state) {
         x = x + 7 > span ? 0 : x + 7;
         overview.frames.scene.pointerMoved(start + QPointF(x, 0));
-        overview.frames.changedFrame();
+        painted += overview.frames.changedFrame();
+        const QRect bounds = overview.frames.frame().region().boundingRect();
+        area += double(bounds.width()) * bounds.height();
     }
+    state.counters["paintedItems"] = benchmark::Counter(double(painted), benchmark::Counter::kAvgIterations);
+    state.counters["damagedShare"] =
+        benchmark::Counter(area / (windowSize.width() * windowSize.height()), benchmark::Counter::kAvgIterations);
 }
 
 void BM_PointerMoveOverChart(benchmark::State& state)

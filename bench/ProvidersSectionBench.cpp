@@ -88,7 +88,7 @@ void BM_ProviderTileHoverFrame(benchmark::State& state)
         section.frames.scene.pointerMoved(onFirst ? first : second);
         painted = section.frames.changedFrame();
     }
-    const QRect damaged = section.frames.lastDamage().boundingRect();
+    const QRect damaged = section.frames.frame().region().boundingRect();
     state.counters["painted"] = double(painted);
     state.counters["damage"] = double(damaged.width()) * damaged.height();
 }

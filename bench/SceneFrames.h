@@ -1,77 +1,46 @@
 #pragma once
 
-// A scene drawn offscreen the way the program's host draws it: a full frame paints the whole
-// window; a changed frame updates the scene, works out the damage against what was last shown and
-// paints only that region, clipped to it. Also finds where a text or a keyed view was drawn.
-#include "ui/DisplayListDamage.h"
-#include "ui/DisplayListPainter.h"
-#include "ui/RenderCache.h"
+// A dashboard scene drawn offscreen in a window of a size at a scale: a full frame rebuilds the
+// scene and paints the whole window; a changed frame is what a host does after input (see
+// DamagedFrame). Also finds where a text or a keyed view was drawn.
+#include "DamagedFrame.h"
 #include "ui/Scene.h"
 
-#include <QImage>
-#include <QPainter>
-#include <QRegion>
 #include <string>
 #include <utility>
-#include <vector>
 
 namespace tarnwick::bench {
 
 class SceneFrames
 {
 public:
-    SceneFrames(QSizeF size, double scale, ui::Environment environment, ui::View content)
-        : m_image(int(size.width() * scale), int(size.height() * scale), QImage::Format_ARGB32_Premultiplied)
+    SceneFrames(QSizeF size, double scale, ui::Environment environment, ui::View content) : m_frame(scene, size, scale)
     {
-        m_image.setDevicePixelRatio(scale);
         scene.setEnvironment(std::move(environment));
         scene.setContent(std::move(content));
         scene.setContainerSize(size);
         fullFrame();
     }
 
-    // Rebuilds nothing by itself: brings the scene up to date, then paints the whole window.
-    std::size_t fullFrame()
+    // Brings the scene up to date and paints the whole window.
+    void fullFrame()
     {
         settle();
-        m_shown = ui::paintedItems(scene.displayList());
-        m_image.fill(Qt::transparent);
-        QPainter painter(&m_image);
-        return ui::paintDisplayList(painter, scene.displayList(), m_cache);
+        m_frame.paintAll();
     }
-
     // The scene rebuilt from scratch and painted whole.
-    std::size_t rebuiltFrame()
+    void rebuiltFrame()
     {
         scene.invalidate();
-        return fullFrame();
+        fullFrame();
     }
-
-    // What the host does after an event: update, damage against the last shown list, a paint
-    // clipped to the damaged region. Answers the number of items painted.
+    // Updates, then repaints only what changed; answers the items painted.
     std::size_t changedFrame()
     {
         settle();
-        auto shown = ui::paintedItems(scene.displayList());
-        const auto rects = ui::damage(m_shown, shown);
-        m_shown = std::move(shown);
-        QRegion region;
-        for (const auto& rect : rects)
-            region += rect.toAlignedRect();
-        m_lastDamage = region;
-        if (region.isEmpty())
-            return 0;
-        QPainter painter(&m_image);
-        painter.setClipRegion(region);
-        painter.setCompositionMode(QPainter::CompositionMode_Source);
-        painter.fillRect(region.boundingRect(), Qt::transparent);
-        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-        return ui::paintDisplayList(painter, scene.displayList(), m_cache, QRectF(region.boundingRect()));
+        return m_frame.paintChanged();
     }
-
-    // The region the last changed frame repainted, in points.
-    const QRegion& lastDamage() const { return m_lastDamage; }
-    const QImage& image() const { return m_image; }
+    const DamagedFrame& frame() const { return m_frame; }
 
     QRectF textFrame(const std::string& text)
     {
@@ -90,10 +59,7 @@ private:
             scene.update();
     }
 
-    QImage m_image;
-    ui::RenderCache m_cache;
-    std::vector<ui::PaintedItem> m_shown;
-    QRegion m_lastDamage;
+    DamagedFrame m_frame;
 };
 
 } // namespace tarnwick::bench

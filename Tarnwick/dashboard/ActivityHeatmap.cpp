@@ -7,6 +7,7 @@
 #include "ui/Views.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -23,8 +24,10 @@ namespace Format = analytics::TarnwickFormat;
 constexpr double cellRadius = 3.5;
 constexpr double tooltipRise = 4;
 constexpr double gridLeading = ActivityHeatmap::labelWidth + 7;
+constexpr double unseenGrowth = 0.01; // points
 
-ui::View heatmapTooltip(const HeatmapDay& day, const TarnwickPalette& palette, design::ColorScheme scheme)
+ui::View heatmapTooltip(const HeatmapDay& day, const std::string& date, const TarnwickPalette& palette,
+                        design::ColorScheme scheme)
 {
     const bool dark = scheme == design::ColorScheme::dark;
     const auto box = ui::Shape::roundedRectangle(8);
@@ -36,7 +39,7 @@ ui::View heatmapTooltip(const HeatmapDay& day, const TarnwickPalette& palette, d
             : ui::text("Quiet day").font({.size = 10, .weight = FontWeight::medium}).foreground(palette.tertiary);
     return ui::vstack({.alignment = ui::HorizontalAlignment::leading, .spacing = 2},
                       {
-                          ui::text(Format::withPattern(day.date, "EEE, MMM d"))
+                          ui::text(date)
                               .font({.size = 10.5, .weight = FontWeight::bold})
                               .foreground(palette.text),
                           detail,
@@ -151,70 +154,16 @@ std::pair<std::string, std::string> ActivityHeatmap::monthLabels() const
 
 ui::View ActivityHeatmap::body(ui::Context& context) const
 {
-    const auto scheme = context.get<ui::ColorSchemeKey>();
-    const bool reduceMotion = context.get<ui::ReduceMotionKey>();
-    const auto palette = TarnwickPalette::resolve(scheme);
-    auto hover = context.state<std::optional<std::size_t>>(std::nullopt);
-    const auto hovered = hover.get();
-    auto self = std::make_shared<const ActivityHeatmap>(*this);
-
-    auto area = ui::geometryReader([self, hover, hovered, reduceMotion, palette, scheme](const ui::GeometryProxy& proxy) {
-        const auto& days = self->m_days;
-        const Geometry g = geometry(days.size(), proxy.size);
-        std::vector<ui::View> children;
-        std::vector<chart::PlacedLayout::Placement> placements;
-        auto add = [&](ui::View view, chart::PlacedLayout::Placement placement) {
-            children.push_back(std::move(view));
-            placements.push_back(placement);
-        };
-        for (int row = 0; row < 7; ++row)
-            add(ui::text(self->rowLabel(row))
-                    .font({.size = 9})
-                    .foreground(palette.tertiary)
-                    .lineLimit(1)
-                    .frame({.width = labelWidth, .height = g.cellHeight, .alignment = ui::Alignment::leading}),
-                {{0, (gap + g.cellHeight) * row}, ui::UnitPoint::topLeading, {}});
-
-        const auto cellShape = ui::Shape::roundedRectangle(cellRadius);
-        auto placeCell = [&](std::size_t i, ui::View cell) {
-            const QRectF rect = g.cellRect(i);
-            const double s = lensScale(i, hovered, reduceMotion);
-            add(std::move(cell).id(ui::IdKey(days[i].day)),
-                {rect.center(), ui::UnitPoint::center, {rect.width() * s, rect.height() * s}});
-        };
-        const bool hasHovered = hovered && *hovered < days.size();
-        for (std::size_t i = 0; i < days.size(); ++i)
-            if (!hasHovered || i != *hovered)
-                placeCell(i, cellShape.fill(heatColor(days[i], palette, scheme)));
-        // The hovered cell last, so that it and its glow lie over its magnified neighbours.
-        if (hasHovered)
-            placeCell(*hovered, ui::zstack({cellShape.fill(heatColor(days[*hovered], palette, scheme)),
-                                            cellShape.fill(Color::white(0.16))})
-                                    .shadow(palette.valueViolet.opacity(0.5), 9));
-
-        add(chart::trackPointer(
-                [hover, g, count = days.size(), reduceMotion](const QPointF& location) {
-                    hover.set(indexAt(location, count, g, hover.get(), reduceMotion));
-                },
-                [hover] { hover.set(std::nullopt); }),
-            {{0, 0}, ui::UnitPoint::topLeading, ui::ProposedSize::of(proxy.size)});
-
-        const auto center = hovered ? tooltipCenter(*hovered, days.size(), g, proxy.size.width()) : std::nullopt;
-        add(ui::when(center.has_value(),
-                     center ? heatmapTooltip(days[*hovered], palette, scheme)
-                                  .allowsHitTesting(false)
-                                  .transition(ui::Transition::opacity().combined(ui::Transition::offset(0, tooltipRise)))
-                            : ui::View()),
-            {center.value_or(QPointF()), ui::UnitPoint::center, {}});
-        return ui::layout(std::make_shared<chart::PlacedLayout>(std::move(placements), proxy.size), std::move(children));
-    });
-
+    const auto palette = TarnwickPalette::resolve(context.get<ui::ColorSchemeKey>());
+    auto days = std::make_shared<const std::vector<HeatmapDay>>(m_days);
+    std::array<std::string, 7> rowLabels;
+    for (int row = 0; row < 7; ++row)
+        rowLabels[std::size_t(row)] = rowLabel(row);
     const auto [firstMonth, lastMonth] = monthLabels();
-    const std::optional<ui::Animation> animation =
-        reduceMotion ? std::nullopt : std::optional(ui::Animation::spring(0.28, 0.62));
     return ui::vstack({.alignment = ui::HorizontalAlignment::leading, .spacing = 9},
                       {
-                          area.frame({.minHeight = minimumHeight, .maxHeight = ui::infinity}),
+                          ui::component(HeatmapGrid{days, std::make_shared<HeatmapLabels>(days, rowLabels)})
+                              .frame({.minHeight = minimumHeight, .maxHeight = ui::infinity}),
                           ui::hstack({ui::text(firstMonth), ui::spacer(), ui::text(lastMonth)})
                               .font({.size = 9})
                               .foreground(palette.tertiary)
@@ -223,8 +172,89 @@ ui::View ActivityHeatmap::body(ui::Context& context) const
                       })
         .accessibilityElement(ui::AccessibilityChildren::ignore)
         .accessibilityLabel(accessibilityLabel)
-        .accessibilityValue(accessibilityValue())
-        .animation(animation, hovered.value_or(static_cast<std::size_t>(-1)));
+        .accessibilityValue(accessibilityValue());
+}
+
+HeatmapLabels::HeatmapLabels(std::shared_ptr<const std::vector<HeatmapDay>> days, std::array<std::string, 7> rows)
+    : m_days(std::move(days)), m_rows(std::move(rows)), m_dates(m_days->size())
+{
+}
+
+const std::string& HeatmapLabels::date(std::size_t index)
+{
+    auto& label = m_dates.at(index);
+    if (!label)
+        label = Format::withPattern((*m_days)[index].date, "EEE, MMM d");
+    return *label;
+}
+
+ui::View HeatmapGrid::body(ui::Context& context) const
+{
+    using G = ActivityHeatmap;
+    const auto scheme = context.get<ui::ColorSchemeKey>();
+    const bool reduceMotion = context.get<ui::ReduceMotionKey>();
+    const auto palette = TarnwickPalette::resolve(scheme);
+    auto hover = context.state<std::optional<std::size_t>>(std::nullopt);
+    const auto hovered = hover.get();
+
+    auto area = ui::geometryReader([days = days, labels = labels, hover, hovered, reduceMotion, palette,
+                                    scheme](const ui::GeometryProxy& proxy) {
+        const G::Geometry g = G::geometry(days->size(), proxy.size);
+        std::vector<ui::View> children;
+        std::vector<chart::PlacedLayout::Placement> placements;
+        auto add = [&](ui::View view, chart::PlacedLayout::Placement placement) {
+            children.push_back(std::move(view));
+            placements.push_back(placement);
+        };
+        for (int row = 0; row < 7; ++row)
+            add(ui::text(labels->row(row))
+                    .font({.size = 9})
+                    .foreground(palette.tertiary)
+                    .lineLimit(1)
+                    .frame({.width = G::labelWidth, .height = g.cellHeight, .alignment = ui::Alignment::leading}),
+                {{0, (G::gap + g.cellHeight) * row}, ui::UnitPoint::topLeading, {}});
+
+        const auto cellShape = ui::Shape::roundedRectangle(cellRadius);
+        auto placeCell = [&](std::size_t i, ui::View cell) {
+            const QRectF rect = g.cellRect(i);
+            double s = G::lensScale(i, hovered, reduceMotion);
+            // Far from the pointer the lens grows a cell by less than anything a pixel shows: the
+            // cell keeps its size, so a hover repaints only around the lens.
+            if ((s - 1) * std::max(rect.width(), rect.height()) < unseenGrowth)
+                s = 1;
+            add(std::move(cell).id(ui::IdKey((*days)[i].day)),
+                {rect.center(), ui::UnitPoint::center, {rect.width() * s, rect.height() * s}});
+        };
+        const bool hasHovered = hovered && *hovered < days->size();
+        for (std::size_t i = 0; i < days->size(); ++i)
+            if (!hasHovered || i != *hovered)
+                placeCell(i, cellShape.fill(G::heatColor((*days)[i], palette, scheme)));
+        // The hovered cell last, so that it and its glow lie over its magnified neighbours.
+        if (hasHovered)
+            placeCell(*hovered, ui::zstack({cellShape.fill(G::heatColor((*days)[*hovered], palette, scheme)),
+                                            cellShape.fill(Color::white(0.16))})
+                                    .shadow(palette.valueViolet.opacity(0.5), 9));
+
+        add(chart::trackPointer(
+                [hover, g, count = days->size(), reduceMotion](const QPointF& location) {
+                    hover.set(G::indexAt(location, count, g, hover.get(), reduceMotion));
+                },
+                [hover] { hover.set(std::nullopt); }),
+            {{0, 0}, ui::UnitPoint::topLeading, ui::ProposedSize::of(proxy.size)});
+
+        const auto center = hovered ? G::tooltipCenter(*hovered, days->size(), g, proxy.size.width()) : std::nullopt;
+        add(ui::when(center.has_value(),
+                     center ? heatmapTooltip((*days)[*hovered], labels->date(*hovered), palette, scheme)
+                                  .allowsHitTesting(false)
+                                  .transition(ui::Transition::opacity().combined(ui::Transition::offset(0, tooltipRise)))
+                            : ui::View()),
+            {center.value_or(QPointF()), ui::UnitPoint::center, {}});
+        return ui::layout(std::make_shared<chart::PlacedLayout>(std::move(placements), proxy.size), std::move(children));
+    });
+
+    const std::optional<ui::Animation> animation =
+        reduceMotion ? std::nullopt : std::optional(ui::Animation::spring(0.28, 0.62));
+    return area.animation(animation, hovered.value_or(static_cast<std::size_t>(-1)));
 }
 
 ui::View activityHeatmap(std::vector<analytics::HeatmapDay> days)

@@ -13,7 +13,9 @@
 #include <QPointF>
 #include <QRectF>
 #include <QSizeF>
+#include <array>
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -79,5 +81,32 @@ private:
 };
 
 ui::View activityHeatmap(std::vector<analytics::HeatmapDay> days);
+
+// The heatmap's texts, made once per set of days: the weekday labels and, as cells are hovered,
+// each cell's date. Shared by the grid's rebuilds.
+class HeatmapLabels
+{
+public:
+    HeatmapLabels(std::shared_ptr<const std::vector<analytics::HeatmapDay>> days, std::array<std::string, 7> rows);
+
+    const std::string& row(int row) const { return m_rows.at(static_cast<std::size_t>(row)); }
+    // "Tue, Mar 10": the date of the day at the index, which lies within the days.
+    const std::string& date(std::size_t index);
+
+private:
+    std::shared_ptr<const std::vector<analytics::HeatmapDay>> m_days;
+    std::array<std::string, 7> m_rows;
+    std::vector<std::optional<std::string>> m_dates;
+};
+
+// The grid of cells with the weekday labels, the lens and the tooltip. Holds the hovered cell, so
+// a pointer move rebuilds this alone.
+struct HeatmapGrid
+{
+    std::shared_ptr<const std::vector<analytics::HeatmapDay>> days;
+    std::shared_ptr<HeatmapLabels> labels;
+
+    ui::View body(ui::Context& context) const;
+};
 
 } // namespace tarnwick::dashboard

@@ -84,6 +84,16 @@ std::vector<chart::ChartPoint> series(const std::vector<DailyValuePoint>& daily,
     return points;
 }
 
+// The rule on the hovered day and a dot on each line.
+std::vector<chart::ChartMark> hoverMarks(const DailyValuePoint& hover, const TarnwickPalette& palette)
+{
+    return {
+        chart::RuleMark{hover.date, palette.secondary.opacity(0.5), {.lineWidth = 1, .dash = {2, 2}}},
+        chart::PointMark{{hover.date, hover.cumulativeAPI}, palette.valueViolet, 52},
+        chart::PointMark{{hover.date, hover.cumulativePlan}, palette.planGold, 45},
+    };
+}
+
 // An empty hover, built out of line: GCC's uninitialised-use check misreads an inline empty optional.
 [[gnu::noinline]] std::optional<DailyValuePoint> noPoint()
 {
@@ -144,11 +154,9 @@ chart::ChartContent CumulativeChart::content(const TarnwickPalette& palette, des
                                       palette.planGold,
                                       {.lineWidth = 2, .cap = ui::StrokeStyle::Cap::round, .join = ui::StrokeStyle::Join::miter},
                                       chart::Interpolation::linear});
-    if (hover) {
-        c.marks.push_back(chart::RuleMark{hover->date, palette.secondary.opacity(0.5), {.lineWidth = 1, .dash = {2, 2}}});
-        c.marks.push_back(chart::PointMark{{hover->date, hover->cumulativeAPI}, palette.valueViolet, 52});
-        c.marks.push_back(chart::PointMark{{hover->date, hover->cumulativePlan}, palette.planGold, 45});
-    }
+    if (hover)
+        for (auto& mark : hoverMarks(*hover, palette))
+            c.marks.push_back(std::move(mark));
     c.valueDomain = std::pair{0.0, maximum(m_daily) * 1.08};
     c.valueAxis = {.visible = true,
                    .desiredCount = 4,
@@ -173,16 +181,28 @@ std::optional<DailyValuePoint> CumulativeChart::pointAt(const QPointF& location,
 ui::View CumulativeChart::body(ui::Context& context) const
 {
     const auto scheme = context.get<ui::ColorSchemeKey>();
+    const auto palette = TarnwickPalette::resolve(scheme);
+    auto base = std::make_shared<const chart::ChartContent>(content(palette, scheme, std::nullopt));
+    // The chart takes its identity, so another period replaces it; the hover layer keeps its
+    // point across that until the pointer moves, and a pointer move rebuilds only the layer.
+    return chart::chartView(*base)
+        .id(ui::IdKey(m_identity))
+        .overlay(ui::component(CumulativeChartHover{std::make_shared<const CumulativeChart>(*this), base}))
+        .accessibilityLabel(accessibilityLabel);
+}
+
+ui::View CumulativeChartHover::body(ui::Context& context) const
+{
+    const auto scheme = context.get<ui::ColorSchemeKey>();
     const bool reduceMotion = context.get<ui::ReduceMotionKey>();
     const auto palette = TarnwickPalette::resolve(scheme);
     auto hover = context.state<std::optional<DailyValuePoint>>(std::nullopt);
     const auto hovered = hover.get();
-    auto self = std::make_shared<const CumulativeChart>(*this);
 
-    auto overlay = [self, hover](const chart::ChartGeometry& geometry) {
+    auto overlay = [owner = owner, hover](const chart::ChartGeometry& geometry) {
         return chart::trackPointer(
-            [self, hover, geometry](const QPointF& location) {
-                if (auto point = self->pointAt(location, geometry))
+            [owner, hover, geometry](const QPointF& location) {
+                if (auto point = owner->pointAt(location, geometry))
                     hover.set(std::move(point));
             },
             [hover] { hover.set(noPoint()); });
@@ -191,16 +211,14 @@ ui::View CumulativeChart::body(ui::Context& context) const
         reduceMotion ? std::nullopt : std::optional(ui::Animation::easeOut(hoverAnimationSeconds));
     const std::string hoveredDay = hovered ? hovered->day : std::string();
 
-    return chart::chartView(content(palette, scheme, hovered), overlay)
+    return chart::chartMarksLayer(base, hovered ? hoverMarks(*hovered, palette) : std::vector<chart::ChartMark>(), overlay)
         .overlay(ui::when(hovered.has_value(), hovered ? ui::component(ChartTooltip{*hovered})
                                                              .padding(ui::EdgeInsets{tooltipTop, tooltipLeading, 0, 0})
                                                              .allowsHitTesting(false)
                                                              .transition(ui::Transition::opacity())
                                                        : ui::View()),
                  ui::Alignment::topLeading)
-        .accessibilityLabel(accessibilityLabel)
-        .animation(animation, hoveredDay)
-        .id(ui::IdKey(m_identity));
+        .animation(animation, hoveredDay);
 }
 
 ui::View cumulativeChart(const analytics::DashboardSnapshot& snapshot)

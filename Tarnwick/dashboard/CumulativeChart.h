@@ -12,6 +12,7 @@
 
 #include <QPointF>
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -53,6 +54,16 @@ private:
 };
 
 ui::View cumulativeChart(const analytics::DashboardSnapshot& snapshot);
+
+// What the chart draws over itself for the pointer: the hovered day's rule, dots and tooltip, and
+// the layer tracking the pointer. Holds the hovered point, so a pointer move rebuilds this alone.
+struct CumulativeChartHover
+{
+    std::shared_ptr<const CumulativeChart> owner; // its daily points
+    std::shared_ptr<const chart::ChartContent> base; // what the chart under it draws
+
+    ui::View body(ui::Context& context) const;
+};
 
 // The hovered day's date, worth and plan cost, and by how much the worth is ahead when it is.
 struct ChartTooltip

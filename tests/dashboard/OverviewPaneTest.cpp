@@ -10,6 +10,10 @@
 #include "design/kit/PreviewRender.h"
 #include "ui/RenderToImage.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
 namespace tarnwick::dashboard {
 namespace {
 
@@ -261,6 +265,68 @@ TEST_F(OverviewPaneTest, theModelsLinkSwitchesTheTab)
     showGenerated();
     clickText("All models \u2192");
     EXPECT_EQ(model->activeTab.get(), app::AppTab::models);
+}
+
+// The custom paths drawn (chart lines and areas, hover marks), known by their builders: building
+// a view again makes new ones.
+std::vector<std::uint64_t> pathShapes(const ui::DisplayList& list)
+{
+    std::vector<std::uint64_t> shapes;
+    for (const auto& [op, drawn] : list.drawnOf<ui::FillOp>())
+        if (op->shape.kind() == ui::Shape::Kind::path)
+            shapes.push_back(op->shape.hash());
+    for (const auto& [op, drawn] : list.drawnOf<ui::StrokeOp>())
+        if (op->shape.kind() == ui::Shape::Kind::path)
+            shapes.push_back(op->shape.hash());
+    std::sort(shapes.begin(), shapes.end());
+    return shapes;
+}
+
+bool includes(const std::vector<std::uint64_t>& all, const std::vector<std::uint64_t>& part)
+{
+    return std::includes(all.begin(), all.end(), part.begin(), part.end());
+}
+
+TEST_F(OverviewPaneTest, aPointerMoveOverAChartOrTheHeatmapRebuildsOnlyItsReadout)
+{
+    showGenerated();
+    const auto still = pathShapes(scene.displayList());
+    ASSERT_FALSE(still.empty());
+    const auto tooltipShown = [&] { return drawn("You're ahead by") || drawn("Your plan"); };
+    const auto heatmapTooltipShown = [&] {
+        for (const auto& text : scene.displayList().texts())
+            if (text.opacity > 0 && (text.text == "Quiet day" || text.text.ends_with(" tokens")))
+                return true;
+        return false;
+    };
+
+    const QRectF chartTitle = drawn("WORTH VS WHAT YOU PAID")->frame;
+    scene.pointerMoved(chartTitle.bottomLeft() + QPointF(200, 120));
+    settle();
+    advance(1);
+    ASSERT_TRUE(tooltipShown());
+    // The chart's area and lines are the very ones drawn before: only the hover layer was built.
+    const auto hovering = pathShapes(scene.displayList());
+    EXPECT_TRUE(includes(hovering, still));
+    EXPECT_GT(hovering.size(), still.size()); // the rule and the dots
+
+    std::optional<QPointF> cell; // the middle of a heatmap cell in the second week
+    for (const auto& [op, drawn] : scene.displayList().drawnOf<ui::FillOp>())
+        if (op->shape.kind() == ui::Shape::Kind::roundedRectangle && op->shape.cornerRadius() == 3.5 && !cell)
+            cell = drawn.bounds.center() + QPointF(drawn.bounds.width() + 4, 0);
+    ASSERT_TRUE(cell);
+    scene.pointerMoved(*cell);
+    settle();
+    advance(1);
+    EXPECT_FALSE(tooltipShown());
+    EXPECT_TRUE(heatmapTooltipShown());
+    EXPECT_EQ(pathShapes(scene.displayList()), still); // nothing else was built again
+
+    scene.pointerExited();
+    settle();
+    advance(3);
+    EXPECT_FALSE(heatmapTooltipShown());
+    EXPECT_EQ(pathShapes(scene.displayList()), still);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "dashboard/chart/ChartView.h"
 
 #include "design/QtConversion.h"
+#include "dashboard/chart/DenseSeries.h"
 #include "dashboard/chart/PlacedLayout.h"
 #include "ui/Views.h"
 
@@ -100,6 +101,123 @@ std::vector<QPointF> inRect(const std::vector<QPointF>& unit, const QRectF& rect
     return straight ? simplifiedPolyline(points, straightTolerance) : points;
 }
 
+// A long smooth series (the daily worth over years) is drawn in strips: thinned to two device
+// pixel columns a point at scale 2, laid out as a fine polyline, each strip filled on its own.
+constexpr std::size_t densePoints = 128;
+constexpr double denseColumn = 0.5;
+constexpr double flatteningStep = 0.5;
+constexpr double sampleStep = 0.5; // of the line's edges: a device pixel at scale 2
+constexpr double stripWidth = 6;
+constexpr double stripOverlap = 0.5; // opaque line strips overlap, so no seam shows between them
+
+// The polyline of a dense mark in the rectangle it was last drawn in, made again for another one.
+class DensePolyline
+{
+public:
+    DensePolyline(std::shared_ptr<const std::vector<QPointF>> unit, Interpolation interpolation)
+        : m_unit(std::move(unit)), m_interpolation(interpolation)
+    {
+    }
+    const std::vector<QPointF>& in(const QRectF& rect)
+    {
+        if (!m_made || rect != m_rect) {
+            m_polyline = flattenedCurve(decimatedByColumns(inRect(*m_unit, rect, false), denseColumn), m_interpolation,
+                                        flatteningStep);
+            m_rect = rect;
+            m_made = true;
+        }
+        return m_polyline;
+    }
+
+private:
+    std::shared_ptr<const std::vector<QPointF>> m_unit;
+    Interpolation m_interpolation;
+    QRectF m_rect;
+    bool m_made = false;
+    std::vector<QPointF> m_polyline;
+};
+
+// A strip's path for the rectangle it was last drawn in (the painter asks again for each frame).
+class StripPath
+{
+public:
+    template <class Make> const QPainterPath& in(const QRectF& rect, Make&& make)
+    {
+        if (!m_made || rect != m_rect) {
+            m_path = make();
+            m_rect = rect;
+            m_made = true;
+        }
+        return m_path;
+    }
+
+private:
+    QRectF m_rect;
+    bool m_made = false;
+    QPainterPath m_path;
+};
+
+// The strips [left + i·width, left + (i + 1)·width], the first and last open towards their side.
+std::pair<double, double> stripBounds(const QRectF& rect, std::size_t index, std::size_t count)
+{
+    const double from = index == 0 ? -HUGE_VAL : rect.left() + double(index) * stripWidth;
+    const double to = index + 1 == count ? HUGE_VAL : rect.left() + double(index + 1) * stripWidth;
+    return {from, to};
+}
+
+std::size_t stripCount(const ChartGeometry& g)
+{
+    return std::max<std::size_t>(1, std::size_t(std::ceil(g.plot.width() / stripWidth)));
+}
+
+ui::View denseArea(std::shared_ptr<const std::vector<QPointF>> unit, double baseline, const AreaMark& area,
+                   const ChartGeometry& g)
+{
+    auto polyline = std::make_shared<DensePolyline>(std::move(unit), area.interpolation);
+    const std::size_t count = stripCount(g);
+    std::vector<ui::View> strips;
+    strips.reserve(count);
+    for (std::size_t i = 0; i < count; ++i)
+        strips.push_back(ui::Shape::path([polyline, baseline, i, count, kept = std::make_shared<StripPath>()](
+                                             const QRectF& rect) {
+                             return kept->in(rect, [&] {
+                                 const auto [from, to] = stripBounds(rect, i, count);
+                                 return areaStrip(polyline->in(rect), rect.top() + baseline * rect.height(), from, to);
+                             });
+                         })
+                             .fill(area.fill));
+    return ui::zstack(std::move(strips));
+}
+
+ui::View denseLine(std::shared_ptr<const std::vector<QPointF>> unit, const LineMark& line, const ChartGeometry& g)
+{
+    auto polyline = std::make_shared<DensePolyline>(std::move(unit), line.interpolation);
+    const std::size_t count = stripCount(g);
+    const double radius = line.style.lineWidth / 2;
+    std::vector<ui::View> strips;
+    strips.reserve(count);
+    for (std::size_t i = 0; i < count; ++i)
+        strips.push_back(ui::Shape::path([polyline, radius, i, count, kept = std::make_shared<StripPath>()](
+                                             const QRectF& rect) {
+                             return kept->in(rect, [&] {
+                                 const auto [from, to] = stripBounds(rect, i, count);
+                                 return strokeRegion(polyline->in(rect), radius, from - stripOverlap,
+                                                     to + stripOverlap, sampleStep);
+                             });
+                         })
+                             .fill(line.stroke));
+    return ui::zstack(std::move(strips));
+}
+
+// Whether a line is drawn the same as the region its stroke covers: a smooth curve (no corners
+// for the joins to shape) in one opaque colour with round caps and no dashes.
+bool fillsAsRegion(const LineMark& line, std::size_t count)
+{
+    const auto* color = line.stroke.color();
+    return count > densePoints && line.interpolation == Interpolation::monotone && color && color->alpha >= 1 &&
+           line.style.cap == ui::StrokeStyle::Cap::round && line.style.dash.empty() && line.style.lineWidth > 0;
+}
+
 bool isEmpty(const ChartMark& mark)
 {
     if (const auto* area = std::get_if<AreaMark>(&mark))
@@ -116,6 +234,8 @@ ui::View markView(const ChartMark& mark, const ChartGeometry& g)
         const double h = std::max(g.plot.height(), 1e-9);
         const double baseline = (g.values.position(std::clamp(0.0, g.values.domainLower, g.values.domainUpper)) - g.plot.top()) / h;
         auto interpolation = area->interpolation;
+        if (interpolation == Interpolation::monotone && unit->size() > densePoints)
+            return denseArea(std::move(unit), baseline, *area, g);
         return ui::Shape::path([unit, baseline, interpolation](const QRectF& rect) {
                    return areaPath(inRect(*unit, rect, interpolation == Interpolation::linear), rect.top() + baseline * rect.height(), interpolation);
                })
@@ -124,6 +244,8 @@ ui::View markView(const ChartMark& mark, const ChartGeometry& g)
     if (const auto* line = std::get_if<LineMark>(&mark)) {
         const auto unit = unitPoints(line->points, g);
         const auto interpolation = line->interpolation;
+        if (fillsAsRegion(*line, unit->size()))
+            return denseLine(unit, *line, g);
         auto stroked = [&](std::shared_ptr<const std::vector<QPointF>> part) {
             return ui::Shape::path([part, interpolation](const QRectF& rect) {
                        return linePath(inRect(*part, rect, interpolation == Interpolation::linear), interpolation);
@@ -279,6 +401,55 @@ ui::View chartView(ChartContent content, std::function<ui::View(const ChartGeome
         for (const auto& tick : g.dateTicks)
             add(ui::text(tick.label).font(labelFont()).foreground(content.dateAxis.labelPaint).lineLimit(1).fixedSize(),
                 {{g.dates.position(tick.date) + dateLabelInset, g.plot.bottom() + dateLabelGap}, ui::UnitPoint::topLeading, {}});
+        if (overlay)
+            add(overlay(g), {{0, 0}, ui::UnitPoint::topLeading, ui::ProposedSize::of(proxy.size)});
+        return ui::layout(std::make_shared<PlacedLayout>(std::move(placements), proxy.size), std::move(children));
+    });
+}
+
+} // namespace tarnwick::dashboard::chart
+
+namespace tarnwick::dashboard::chart {
+
+ui::View chartMarksLayer(std::shared_ptr<const ChartContent> base, std::vector<ChartMark> marks,
+                         std::function<ui::View(const ChartGeometry&)> overlay)
+{
+    auto shared = std::make_shared<const std::vector<ChartMark>>(std::move(marks));
+    return ui::geometryReader([base = std::move(base), shared, overlay = std::move(overlay)](const ui::GeometryProxy& proxy) {
+        const ChartGeometry g = chartGeometry(*base, proxy.size);
+        std::vector<ui::View> children;
+        std::vector<PlacedLayout::Placement> placements;
+        auto add = [&](ui::View view, PlacedLayout::Placement placement) {
+            children.push_back(std::move(view));
+            placements.push_back(placement);
+        };
+        for (const auto& mark : *shared) {
+            if (const auto* rule = std::get_if<RuleMark>(&mark)) {
+                const double width = rule->style.lineWidth + 2;
+                add(ui::Shape::path([](const QRectF& rect) {
+                        QPainterPath path;
+                        path.moveTo(rect.center().x(), rect.top());
+                        path.lineTo(rect.center().x(), rect.bottom());
+                        return path;
+                    })
+                        .stroke(rule->stroke, rule->style),
+                    {{g.dates.position(rule->date), g.plot.top()}, ui::UnitPoint::top, {width, g.plot.height()}});
+            } else if (const auto* point = std::get_if<PointMark>(&mark)) {
+                if (!std::isfinite(point->point.value) || !std::isfinite(point->point.date.sinceReference))
+                    continue;
+                const double radius = std::sqrt(std::max(point->symbolSize, 0.0) / M_PI);
+                add(ui::Shape::path([radius](const QRectF& rect) {
+                        QPainterPath path;
+                        path.addEllipse(rect.center(), radius, radius);
+                        return path;
+                    })
+                        .fill(point->fill),
+                    {{g.dates.position(point->point.date), g.values.position(point->point.value)}, ui::UnitPoint::center,
+                     {2 * radius + 2, 2 * radius + 2}});
+            } else if (!isEmpty(mark)) {
+                add(markView(mark, g), {g.plot.topLeft(), ui::UnitPoint::topLeading, ui::ProposedSize::of(g.plot.size())});
+            }
+        }
         if (overlay)
             add(overlay(g), {{0, 0}, ui::UnitPoint::topLeading, ui::ProposedSize::of(proxy.size)});
         return ui::layout(std::make_shared<PlacedLayout>(std::move(placements), proxy.size), std::move(children));

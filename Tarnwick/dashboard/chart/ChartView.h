@@ -11,6 +11,7 @@
 #include <QRectF>
 #include <QSizeF>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -42,5 +43,11 @@ ChartGeometry chartGeometry(const ChartContent& content, QSizeF size);
 // The chart at the size it is offered. `overlay`, when given, is laid over the whole chart at its
 // size and built from the chart's geometry (hover tracking, tooltips).
 ui::View chartView(ChartContent content, std::function<ui::View(const ChartGeometry&)> overlay = {});
+
+// Marks laid over a chart of `base` at the same size (hover marks that change while the chart
+// stays), each at its own extent: a rule as wide as its stroke over the plot's height, a point as
+// its dot; other marks span the plot. `overlay` as in chartView.
+ui::View chartMarksLayer(std::shared_ptr<const ChartContent> base, std::vector<ChartMark> marks,
+                         std::function<ui::View(const ChartGeometry&)> overlay = {});
 
 } // namespace tarnwick::dashboard::chart

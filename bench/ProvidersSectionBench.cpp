@@ -82,15 +82,18 @@ void BM_ProviderTileHoverFrame(benchmark::State& state)
     const QPointF first = section.frames.centreOf("minimax-0");
     const QPointF second = section.frames.centreOf("kimi-0");
     bool onFirst = false;
+    double area = 0;
     std::size_t painted = 0;
     for (auto _ : state) {
         onFirst = !onFirst;
         section.frames.scene.pointerMoved(onFirst ? first : second);
-        painted = section.frames.changedFrame();
+        painted += section.frames.changedFrame();
+        const QRect bounds = section.frames.frame().region().boundingRect();
+        area += double(bounds.width()) * bounds.height();
     }
-    const QRect damaged = section.frames.frame().region().boundingRect();
-    state.counters["painted"] = double(painted);
-    state.counters["damage"] = double(damaged.width()) * damaged.height();
+    state.counters["paintedItems"] = benchmark::Counter(double(painted), benchmark::Counter::kAvgIterations);
+    state.counters["damagedShare"] =
+        benchmark::Counter(area / (windowSize.width() * windowSize.height()), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_ProviderTileHoverFrame)->Unit(benchmark::kMillisecond);
 

@@ -3,19 +3,15 @@
 // with 60 models (the table shows the leaders and the folded row), the same for the history pane, and the frame after the pointer
 // moves from one table row to the next (only the two rows' hover state changes).
 #include "OffscreenBenchmarks.h"
+#include "SceneFrames.h"
 #include "GeneratedHistory.h"
 #include "app/AppModelFakes.h"
 #include "app/AppModelKey.h"
 #include "dashboard/DashboardView.h"
 #include "design/TarnwickStyle.h"
 #include "design/kit/SednikRoot.h"
-#include "ui/DisplayListPainter.h"
-#include "ui/RenderCache.h"
-#include "ui/Scene.h"
 #include "ui/Views.h"
 
-#include <QImage>
-#include <QPainter>
 #include <benchmark/benchmark.h>
 #include <cstdlib>
 
@@ -35,52 +31,39 @@ std::shared_ptr<const analytics::AnalyticsReport> historyWithSixtyModels()
     return std::make_shared<const analytics::AnalyticsReport>(std::move(report));
 }
 
+std::shared_ptr<app::AppModel> paneModel(testing::ModelFixture& fixture, app::AppTab tab,
+                                         analytics::HistoryRange range)
+{
+    auto model = fixture.makeModel();
+    model->report = historyWithSixtyModels();
+    model->dashboard = analytics::DashboardCalculator::make(model->report.get(), dashboard::testing::generatedLimits(),
+                                                            analytics::ProviderFilter::both, range,
+                                                            dashboard::testing::generatedNow());
+    model->activeTab = tab;
+    return model;
+}
+
 struct Frame
 {
     testing::ModelFixture fixture;
-    std::shared_ptr<app::AppModel> model = fixture.makeModel();
-    ui::Scene scene{ui::Scene::Options{nullptr, true}};
-    ui::RenderCache cache;
-    QImage image{int(windowSize.width() * scale), int(windowSize.height() * scale), QImage::Format_ARGB32_Premultiplied};
+    std::shared_ptr<app::AppModel> model;
+    bench::SceneFrames frames;
 
     explicit Frame(app::AppTab tab, analytics::HistoryRange range = analytics::HistoryRange::all)
+        : model(paneModel(fixture, tab, range)),
+          frames(windowSize, scale,
+                 ui::Environment().with<ui::ColorSchemeKey>(design::ColorScheme::dark).with<app::AppModelKey>(model),
+                 design::sednikTheme(ui::component(dashboard::DashboardView{}), design::TarnwickStyle::theme()))
     {
-        image.setDevicePixelRatio(scale);
-        model->report = historyWithSixtyModels();
-        model->dashboard = analytics::DashboardCalculator::make(model->report.get(), dashboard::testing::generatedLimits(),
-                                                                analytics::ProviderFilter::both, range,
-                                                                dashboard::testing::generatedNow());
-        model->activeTab = tab;
-        scene.setEnvironment(ui::Environment()
-                                 .with<ui::ColorSchemeKey>(design::ColorScheme::dark)
-                                 .with<app::AppModelKey>(model));
-        scene.setContent(design::sednikTheme(ui::component(dashboard::DashboardView{}), design::TarnwickStyle::theme()));
-        scene.setContainerSize(windowSize);
-        draw();
-    }
-    void draw()
-    {
-        scene.update();
-        image.fill(Qt::transparent);
-        QPainter painter(&image);
-        ui::paintDisplayList(painter, scene.displayList(), cache);
-    }
-    // The centre of the first drawn text equal to the given one.
-    QPointF centreOf(const std::string& text)
-    {
-        const auto found = scene.displayList().text(text);
-        return found ? found->frame.center() : QPointF();
     }
 };
 
 void fullFrame(benchmark::State& state, app::AppTab tab, analytics::HistoryRange range = analytics::HistoryRange::all)
 {
     Frame frame(tab, range);
-    for (auto _ : state) {
-        frame.scene.invalidate();
-        frame.draw();
-    }
-    state.counters["nodes"] = double(frame.scene.nodeCount());
+    for (auto _ : state)
+        frame.frames.rebuiltFrame();
+    state.counters["nodes"] = double(frame.frames.scene.nodeCount());
 }
 
 // Three years ("All"): the daily worth chart strokes one curve through 1,100 days.
@@ -104,28 +87,29 @@ BENCHMARK(BM_HistoryPaneFrame)->Unit(benchmark::kMillisecond);
 
 // Each iteration moves the pointer onto the other of two neighbouring rows (30 days, 36 models):
 // with paint 0, the scene's update and display list (the two rows rebuild, not the pane); with
-// paint 1, also the whole window painted at 2×, as the host does.
+// paint 1, also the damage and the paint of the changed region at 2×, as the host does.
 void BM_ModelRowHover(benchmark::State& state)
 {
     Frame frame(app::AppTab::models, analytics::HistoryRange::thirtyDays);
     const auto& models = frame.model->dashboard.get()->displayModels;
     state.counters["models"] = double(frame.model->dashboard.get()->models.size());
     // The rows' token counts, which differ from row to row.
-    const QPointF points[] = {frame.centreOf(analytics::TarnwickFormat::tokens(models[1].tokens)),
-                              frame.centreOf(analytics::TarnwickFormat::tokens(models[2].tokens))};
+    const QPointF points[] = {frame.frames.textCentre(analytics::TarnwickFormat::tokens(models[1].tokens)),
+                              frame.frames.textCentre(analytics::TarnwickFormat::tokens(models[2].tokens))};
     if (points[0].isNull() || points[1].isNull()) {
         state.SkipWithError("rows not drawn");
         return;
     }
+    auto& scene = frame.frames.scene;
     const bool paint = state.range(0) != 0;
     int i = 0;
     for (auto _ : state) {
-        frame.scene.pointerMoved(points[i++ % 2]);
+        scene.pointerMoved(points[i++ % 2]);
         if (paint) {
-            frame.draw();
+            frame.frames.changedFrame();
         } else {
-            frame.scene.update();
-            benchmark::DoNotOptimize(frame.scene.displayList().items.size());
+            scene.update();
+            benchmark::DoNotOptimize(scene.displayList().items.size());
         }
     }
 }

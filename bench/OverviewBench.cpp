@@ -2,8 +2,8 @@
 // scale 2: a full frame (rebuild, layout, display list and paint of what is visible), a pointer
 // move over the cumulative chart and over the heatmap (the update, the damage and a repaint of
 // what changed), and the share image written to a folder.
-#include "DamagedFrame.h"
 #include "OffscreenBenchmarks.h"
+#include "SceneFrames.h"
 #include "app/AppModelFakes.h"
 #include "app/AppModelKey.h"
 #include "dashboard/DashboardView.h"
@@ -15,13 +15,8 @@
 #include "fakes/FakeDesktop.h"
 #include "fakes/FakeDownloadsFolder.h"
 #include "fakes/TempHome.h"
-#include "ui/DisplayListPainter.h"
-#include "ui/RenderCache.h"
-#include "ui/Scene.h"
 #include "ui/Views.h"
 
-#include <QImage>
-#include <QPainter>
 #include <benchmark/benchmark.h>
 #include <cstdlib>
 
@@ -48,54 +43,36 @@ std::shared_ptr<const analytics::AnalyticsReport> largeReport()
     return std::make_shared<const analytics::AnalyticsReport>(std::move(report));
 }
 
+std::shared_ptr<app::AppModel> overviewModel(testing::ModelFixture& fixture,
+                                             const std::shared_ptr<const analytics::AnalyticsReport>& report)
+{
+    auto model = fixture.makeModel();
+    model->report = report;
+    model->dashboard = analytics::DashboardCalculator::make(report, dashboard::testing::generatedLimits(),
+                                                            analytics::ProviderFilter::both,
+                                                            analytics::HistoryRange::all,
+                                                            dashboard::testing::generatedNow());
+    return model;
+}
+
 struct Overview
 {
     testing::ModelFixture fixture;
-    std::shared_ptr<app::AppModel> model = fixture.makeModel();
     std::shared_ptr<const analytics::AnalyticsReport> report = largeReport();
-    ui::Scene scene{ui::Scene::Options{nullptr, true}};
-    ui::RenderCache cache;
-    QImage image;
-
-    Overview() : image(int(windowSize.width() * 2), int(windowSize.height() * 2), QImage::Format_ARGB32_Premultiplied)
-    {
-        image.setDevicePixelRatio(2);
-        model->report = report;
-        model->dashboard = analytics::DashboardCalculator::make(
-            report, dashboard::testing::generatedLimits(), analytics::ProviderFilter::both,
-            analytics::HistoryRange::all, dashboard::testing::generatedNow());
-        scene.setEnvironment(
-            ui::Environment().with<ui::ColorSchemeKey>(design::ColorScheme::dark).with<app::AppModelKey>(model));
-        scene.setContent(
-            design::sednikTheme(ui::component(dashboard::DashboardView{}), design::TarnwickStyle::theme()));
-        scene.setContainerSize(windowSize);
-        scene.update();
-        draw();
-    }
-    void draw()
-    {
-        scene.update();
-        image.fill(Qt::transparent);
-        QPainter painter(&image);
-        ui::paintDisplayList(painter, scene.displayList(), cache);
-    }
-    // The frame of a card's title as drawn.
-    QRectF titleFrame(const std::string& title)
-    {
-        const auto found = scene.displayList().text(title);
-        return found ? found->frame : QRectF();
-    }
+    std::shared_ptr<app::AppModel> model = overviewModel(fixture, report);
+    bench::SceneFrames frames{
+        windowSize, 2,
+        ui::Environment().with<ui::ColorSchemeKey>(design::ColorScheme::dark).with<app::AppModelKey>(model),
+        design::sednikTheme(ui::component(dashboard::DashboardView{}), design::TarnwickStyle::theme())};
 };
 
 void BM_OverviewFullFrame(benchmark::State& state)
 {
     Overview overview;
-    for (auto _ : state) {
-        overview.scene.invalidate();
-        overview.draw();
-    }
+    for (auto _ : state)
+        overview.frames.rebuiltFrame();
     state.counters["records"] = double(overview.report->records.size());
-    state.counters["nodes"] = double(overview.scene.nodeCount());
+    state.counters["nodes"] = double(overview.frames.scene.nodeCount());
 }
 BENCHMARK(BM_OverviewFullFrame)->Unit(benchmark::kMillisecond);
 
@@ -104,22 +81,20 @@ BENCHMARK(BM_OverviewFullFrame)->Unit(benchmark::kMillisecond);
 void pointerMoves(benchmark::State& state, const std::string& title, QPointF offset, double span)
 {
     Overview overview;
-    const QRectF anchor = overview.titleFrame(title);
+    const QRectF anchor = overview.frames.textFrame(title);
     if (anchor.isNull()) {
         state.SkipWithError("card not shown");
         return;
     }
-    bench::DamagedFrame frame(overview.scene, windowSize, 2);
-    frame.paintAll();
     const QPointF start = anchor.bottomLeft() + offset;
     double x = 0;
     double area = 0;
     std::size_t painted = 0;
     for (auto _ : state) {
         x = x + 7 > span ? 0 : x + 7;
-        overview.scene.pointerMoved(start + QPointF(x, 0));
-        painted += frame.paintChanged();
-        const QRect bounds = frame.region().boundingRect();
+        overview.frames.scene.pointerMoved(start + QPointF(x, 0));
+        painted += overview.frames.changedFrame();
+        const QRect bounds = overview.frames.frame().region().boundingRect();
         area += double(bounds.width()) * bounds.height();
     }
     state.counters["paintedItems"] = benchmark::Counter(double(painted), benchmark::Counter::kAvgIterations);

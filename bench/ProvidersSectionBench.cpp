@@ -1,7 +1,8 @@
 // The settings pane's providers section with all 35 tiles in a 1140 × 780 window at scale 2: a full
 // frame (rebuild, layout, display list, paint) and the frame a tile hover shows (the pointer
-// moves from one tile to the next: two tiles change, the tooltip moves).
+// moves from one tile to the next: two tiles change, the tooltip moves; only that is repainted).
 #include "OffscreenBenchmarks.h"
+#include "SceneFrames.h"
 #include "app/AppModelFakes.h"
 #include "app/AppModelKey.h"
 #include "dashboard/DashboardView.h"
@@ -11,13 +12,8 @@
 #include "fakes/FakeSecrets.h"
 #include "fakes/FakeUserDefaults.h"
 #include "limits/ConnectedProvidersStore.h"
-#include "ui/DisplayListPainter.h"
-#include "ui/RenderCache.h"
-#include "ui/Scene.h"
 #include "ui/Views.h"
 
-#include <QImage>
-#include <QPainter>
 #include <benchmark/benchmark.h>
 #include <cstdlib>
 
@@ -28,45 +24,33 @@ using namespace tarnwick;
 constexpr QSizeF windowSize{1140, 780};
 constexpr double scale = 2;
 
+ui::Environment sectionEnvironment(const std::shared_ptr<app::AppModel>& model)
+{
+    return ui::Environment().with<ui::ColorSchemeKey>(design::ColorScheme::dark).with<app::AppModelKey>(model);
+}
+
 struct Section
 {
     testing::ModelFixture fixture;
-    std::shared_ptr<app::AppModel> model = fixture.makeModel();
-    ui::Scene scene{ui::Scene::Options{nullptr, true}};
-    ui::RenderCache cache;
-    QImage image{int(windowSize.width() * scale), int(windowSize.height() * scale),
-                 QImage::Format_ARGB32_Premultiplied};
+    std::shared_ptr<app::AppModel> model = settingsModel(fixture);
+    bench::SceneFrames frames{windowSize, scale, sectionEnvironment(model),
+                              design::sednikTheme(ui::component(dashboard::DashboardView{}),
+                                                  design::TarnwickStyle::theme())};
 
-    Section()
+    static std::shared_ptr<app::AppModel> settingsModel(testing::ModelFixture& fixture)
     {
-        image.setDevicePixelRatio(scale);
+        auto model = fixture.makeModel();
         model->activeTab = app::AppTab::settings;
-        scene.setEnvironment(
-            ui::Environment().with<ui::ColorSchemeKey>(design::ColorScheme::dark).with<app::AppModelKey>(model));
-        scene.setContent(
-            design::sednikTheme(ui::component(dashboard::DashboardView{}), design::TarnwickStyle::theme()));
-        scene.setContainerSize(windowSize);
-        draw();
+        return model;
     }
-    void draw()
-    {
-        while (scene.needsUpdate())
-            scene.update();
-        image.fill(Qt::transparent);
-        QPainter painter(&image);
-        ui::paintDisplayList(painter, scene.displayList(), cache);
-    }
-    QPointF centreOf(const char* key) { return scene.frameOf(ui::IdKey(key)).value_or(QRectF()).center(); }
 };
 
 void BM_ProvidersSectionFullFrame(benchmark::State& state)
 {
     Section section;
-    for (auto _ : state) {
-        section.scene.invalidate();
-        section.draw();
-    }
-    state.counters["nodes"] = double(section.scene.nodeCount());
+    for (auto _ : state)
+        section.frames.rebuiltFrame();
+    state.counters["nodes"] = double(section.frames.scene.nodeCount());
 }
 BENCHMARK(BM_ProvidersSectionFullFrame)->Unit(benchmark::kMillisecond);
 
@@ -74,10 +58,11 @@ BENCHMARK(BM_ProvidersSectionFullFrame)->Unit(benchmark::kMillisecond);
 void BM_ProvidersSectionRebuild(benchmark::State& state)
 {
     Section section;
+    auto& scene = section.frames.scene;
     for (auto _ : state) {
-        section.scene.invalidate();
-        section.scene.update();
-        benchmark::DoNotOptimize(section.scene.displayList().items.size());
+        scene.invalidate();
+        scene.update();
+        benchmark::DoNotOptimize(scene.displayList().items.size());
     }
 }
 BENCHMARK(BM_ProvidersSectionRebuild)->Unit(benchmark::kMillisecond);
@@ -86,21 +71,29 @@ void BM_ProvidersSectionPaint(benchmark::State& state)
 {
     Section section;
     for (auto _ : state)
-        section.draw();
+        section.frames.fullFrame();
 }
 BENCHMARK(BM_ProvidersSectionPaint)->Unit(benchmark::kMillisecond);
 
+// The pointer moves from one tile to the next: the scene updates, and what changed is repainted.
 void BM_ProviderTileHoverFrame(benchmark::State& state)
 {
     Section section;
-    const QPointF first = section.centreOf("minimax-0");
-    const QPointF second = section.centreOf("kimi-0");
+    const QPointF first = section.frames.centreOf("minimax-0");
+    const QPointF second = section.frames.centreOf("kimi-0");
     bool onFirst = false;
+    double area = 0;
+    std::size_t painted = 0;
     for (auto _ : state) {
         onFirst = !onFirst;
-        section.scene.pointerMoved(onFirst ? first : second);
-        section.draw();
+        section.frames.scene.pointerMoved(onFirst ? first : second);
+        painted += section.frames.changedFrame();
+        const QRect bounds = section.frames.frame().region().boundingRect();
+        area += double(bounds.width()) * bounds.height();
     }
+    state.counters["paintedItems"] = benchmark::Counter(double(painted), benchmark::Counter::kAvgIterations);
+    state.counters["damagedShare"] =
+        benchmark::Counter(area / (windowSize.width() * windowSize.height()), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_ProviderTileHoverFrame)->Unit(benchmark::kMillisecond);
 

@@ -181,6 +181,9 @@ TEST_F(ModelsPaneScene, selectionFollowsTheModel)
     settle();
     EXPECT_EQ(highlighted(), "Claude Haiku 4 5");
     EXPECT_EQ(count("Claude Haiku 4 5"), 2);
+    // The header, formatted once per dashboard, follows the new one.
+    EXPECT_TRUE(drawn(ModelsPane::subtitle(*model->dashboard.get())));
+    EXPECT_FALSE(drawn(ModelsPane::subtitle(fourModels())));
 }
 
 TEST_F(ModelsPaneScene, rowsReadAsOneElementEachWithTheSelectedOneSelected)

@@ -314,7 +314,7 @@ protected:
             model->loadCursorActivityNow();
         }
         auto snapshot = std::make_shared<DashboardSnapshot>(testing::generatedSnapshot());
-        show(ui::component(InsightsCard{snapshot}), {296, 300});
+        show(ui::component(InsightsCard{OverviewFigures::make(snapshot, model->clock().now())}), {296, 300});
         advance(2);
     }
     std::size_t dotCount()

@@ -220,6 +220,46 @@ TEST_F(OverviewPaneTest, theCoverageNoteOpensWhereItWentOnlyWhenThereIsOne)
     EXPECT_NEAR(topOf(analytics::TarnwickFormat::modelDisplayName(first.model)), title + 12 + 6.5, 2);
 }
 
+// The pane keeps its figures between rebuilds: they must follow every dashboard the model sets
+// and the turn of the day, whatever else rebuilds the pane.
+TEST_F(OverviewPaneTest, keptFiguresFollowEachNewDashboardAndTheTurnOfTheDay)
+{
+    freshModel([](tarnwick::testing::ModelFixture& fixture) {
+        fixture.limits.current = testing::generatedLimits();
+        fixture.clock.advance(testing::generatedNow().secondsSince(fixture.clock.now()));
+    });
+    model->dashboard = testing::generatedSnapshot();
+    show(ui::component(OverviewPane{}), {1140, 1400});
+    advance(2);
+    const auto weekText = [this] {
+        const auto& snapshot = *model->dashboard.get();
+        const auto week = analytics::DashboardCalculator::weekSummary(*snapshot.report, snapshot.planAssumptions,
+                                                                      model->clock().now());
+        // The week strip's headline as drawn.
+        return analytics::TarnwickFormat::money(week.apiEquivalent, false) + "  of work this week";
+    };
+    const std::string busyWeek = weekText();
+    ASSERT_NE(busyWeek, "$0  of work this week");
+    EXPECT_TRUE(drawn(busyWeek));
+    EXPECT_TRUE(drawn(caption()));
+
+    // A dashboard of another period: its own caption, not the kept one.
+    const std::string allTime = caption();
+    model->dashboard = testing::generatedSnapshot(HistoryRange::sevenDays);
+    settle();
+    ASSERT_NE(caption(), allTime);
+    EXPECT_TRUE(drawn(caption()));
+    EXPECT_FALSE(drawn(allTime));
+
+    // Ten days on, nothing falls in the week; a rebuild for another reason shows it.
+    fixture->clock.advance(10 * 86400);
+    model->analyticsError = std::string("Scan failed: disk full");
+    settle();
+    ASSERT_EQ(weekText(), "$0  of work this week");
+    EXPECT_TRUE(drawn(weekText()));
+    EXPECT_FALSE(drawn(busyWeek));
+}
+
 TEST_F(OverviewPaneTest, theModelsLinkSwitchesTheTab)
 {
     showGenerated();

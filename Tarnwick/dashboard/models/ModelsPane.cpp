@@ -4,6 +4,7 @@
 #include "app/AppModel.h"
 #include "app/AppModelKey.h"
 #include "dashboard/ModelCharts.h"
+#include "dashboard/frame/DashboardWatch.h"
 #include "dashboard/frame/PaneFrame.h"
 #include "dashboard/frame/SectionCard.h"
 #include "dashboard/models/ModelInspector.h"
@@ -15,6 +16,17 @@
 #include <memory>
 
 namespace tarnwick::dashboard {
+namespace {
+
+// The pane's dated texts, formatted once per dashboard.
+struct PeriodTexts
+{
+    DashboardWatch watch;
+    std::string subtitle;
+    std::string period;
+};
+
+} // namespace
 
 std::string ModelsPane::subtitle(const analytics::DashboardSnapshot& snapshot)
 {
@@ -34,6 +46,11 @@ ui::View ModelsPane::body(ui::Context& context) const
             .background(ui::color(palette.background));
 
     const auto& dashboard = **snapshot;
+    const auto texts = context.state(std::make_shared<PeriodTexts>()).get();
+    if (texts->watch.changed(*model)) {
+        texts->subtitle = subtitle(dashboard);
+        texts->period = dashboard.periodLabel();
+    }
     const auto selected = model->selectedModel();
     std::weak_ptr<app::AppModel> weak = model;
     auto table = ui::component(ModelTable{
@@ -45,7 +62,7 @@ ui::View ModelsPane::body(ui::Context& context) const
         },
     });
     return paneFrame({
-        paneHeader("Where it went", subtitle(dashboard), {.spacing = 3, .subtitleSize = 11.5}),
+        paneHeader("Where it went", texts->subtitle, {.spacing = 3, .subtitleSize = 11.5}),
         ui::hstack({.alignment = ui::VerticalAlignment::top, .spacing = 14},
                    {
                        sectionCard({.title = "By model", .fills = true, .content = table}),
@@ -56,7 +73,7 @@ ui::View ModelsPane::body(ui::Context& context) const
                                 : ui::View(),
                    })
             .frame(ui::View::FlexibleFrame{.minHeight = 420}),
-        sectionCard({.title = "Daily worth \u00B7 " + dashboard.periodLabel(),
+        sectionCard({.title = "Daily worth \u00B7 " + texts->period,
                      .content = ui::component(DailyWorthChart{scheme, dashboard.daily})
                                     .frame(ui::View::FlexibleFrame{.maxWidth = ui::infinity, .minHeight = 150, .maxHeight = 150})}),
     });

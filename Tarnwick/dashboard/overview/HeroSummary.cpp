@@ -39,8 +39,9 @@ std::string HeroSummary::caption(const analytics::DashboardSnapshot& snapshot)
 
 ui::View HeroSummary::body(ui::Context& context) const
 {
-    if (!snapshot)
+    if (!figures || !figures->snapshot)
         return {};
+    const auto& snapshot = figures->snapshot;
     const auto palette = design::TarnwickPalette::resolve(context.get<ui::ColorSchemeKey>());
     const auto font = design::TarnwickType::display(30, design::FontWeight::bold);
     const Headline line = headline(snapshot->apiEquivalent, snapshot->planEquivalent);
@@ -77,7 +78,7 @@ ui::View HeroSummary::body(ui::Context& context) const
 
     return ui::vstack({.alignment = ui::HorizontalAlignment::leading, .spacing = 7},
                       {
-                          ui::text(caption(*snapshot))
+                          ui::text(figures->caption)
                               .font({.size = 10.5, .weight = design::FontWeight::bold})
                               .kerning(0.9)
                               .textCase(ui::TextCase::uppercase)

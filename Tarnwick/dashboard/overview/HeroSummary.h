@@ -3,6 +3,7 @@
 // The overview's opening block: the period, one sentence saying whether the plans paid for
 // themselves in it, and the raw figures with an "estimate" pill below.
 #include "analytics/DashboardSnapshot.h"
+#include "dashboard/overview/OverviewFigures.h"
 #include "ui/Context.h"
 #include "ui/View.h"
 
@@ -34,7 +35,7 @@ struct HeroSummary
     static constexpr const char* estimateHelp =
         "\u201CWorth\u201D prices every request at the provider's public pay-per-use rate. Details in History.";
 
-    std::shared_ptr<const analytics::DashboardSnapshot> snapshot;
+    std::shared_ptr<const OverviewFigures> figures;
 
     static Headline headline(double worth, double plan);
     // Tokens, worth and, with a plan cost, what was paid, joined with " · ".

@@ -212,7 +212,7 @@ ui::View InsightsCard::slide(const Insight& insight, const design::TarnwickPalet
 ui::View InsightsCard::body(ui::Context& context) const
 {
     const auto& model = context.get<app::AppModelKey>();
-    if (!snapshot || !snapshot->report || !model)
+    if (!figures || !figures->snapshot || !figures->snapshot->report || !model)
         return {};
     const auto palette = design::TarnwickPalette::resolve(context.get<ui::ColorSchemeKey>());
     const bool reduceMotion = context.get<ui::ReduceMotionKey>();
@@ -221,9 +221,8 @@ ui::View InsightsCard::body(ui::Context& context) const
     const auto wheel = context.state(std::make_shared<WheelSwipe>()).get();
     const auto queue = context.mainQueue();
 
-    const auto week =
-        analytics::DashboardCalculator::weekSummary(*snapshot->report, snapshot->planAssumptions, model->clock().now());
-    const auto list = insights(model->cursorActivity.get(), model->dealEvents(), week, model->claudeCoverageNote());
+    const auto list =
+        insights(model->cursorActivity.get(), model->dealEvents(), figures->week, model->claudeCoverageNote());
     const int n = static_cast<int>(list.size());
     const int s = shownIndex(page.get(), n);
 

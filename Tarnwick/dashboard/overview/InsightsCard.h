@@ -6,6 +6,7 @@
 #include "analytics/CursorActivity.h"
 #include "analytics/DashboardCalculator.h"
 #include "analytics/DashboardSnapshot.h"
+#include "dashboard/overview/OverviewFigures.h"
 #include "design/TarnwickPalette.h"
 #include "limits/DealEvent.h"
 #include "platform/clock/Date.h"
@@ -49,7 +50,7 @@ struct InsightsCard
         void settle();
     };
 
-    std::shared_ptr<const analytics::DashboardSnapshot> snapshot;
+    std::shared_ptr<const OverviewFigures> figures;
 
     // In order, each when present: the Cursor activity, the newest deal, the week (always), the note.
     static std::vector<Insight> insights(const std::optional<analytics::CursorActivity>& cursor,

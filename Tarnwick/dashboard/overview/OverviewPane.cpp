@@ -27,7 +27,7 @@ namespace tarnwick::dashboard {
 
 namespace {
 
-using Snapshot = std::shared_ptr<const analytics::DashboardSnapshot>;
+using Figures = std::shared_ptr<const OverviewFigures>;
 
 ui::View rightColumn(std::vector<ui::View> children)
 {
@@ -35,8 +35,9 @@ ui::View rightColumn(std::vector<ui::View> children)
         .frame(ui::View::Frame{.width = OverviewPane::columnWidth});
 }
 
-ui::View firstRow(const Snapshot& snapshot)
+ui::View firstRow(const Figures& figures)
 {
+    const auto& snapshot = figures->snapshot;
     return overviewRow(sectionCard({.title = "Worth vs what you paid",
                                     .trailing = chartLegend(),
                                     .fills = true,
@@ -44,13 +45,13 @@ ui::View firstRow(const Snapshot& snapshot)
                                         ui::View::FlexibleFrame{.minHeight = 250, .maxHeight = ui::infinity})}),
                        rightColumn({
                            ui::component(BangForBuckCard{snapshot}),
-                           ui::component(InsightsCard{snapshot}),
+                           ui::component(InsightsCard{figures}),
                        }),
                        OverviewPane::columnWidth);
 }
 
-ui::View secondRow(const Snapshot& snapshot, const std::optional<std::string>& coverageNote,
-                   const design::TarnwickPalette& palette)
+ui::View secondRow(const std::shared_ptr<const analytics::DashboardSnapshot>& snapshot,
+                   const std::optional<std::string>& coverageNote, const design::TarnwickPalette& palette)
 {
     return overviewRow(
         sectionCard({.title = "Where it went",
@@ -99,8 +100,9 @@ ui::View OverviewPane::body(ui::Context& context) const
         return view.frame(ui::View::FlexibleFrame{.maxWidth = ui::infinity, .maxHeight = ui::infinity})
             .background(ui::color(palette.background));
     };
-    const auto& dashboard = model ? model->dashboard.get() : std::nullopt;
-    const auto shown = content(dashboard.has_value(), dashboard ? dashboard->totalTokens : 0,
+    // A pointer: a conditional between the stored optional and nullopt would copy the snapshot.
+    const auto* dashboard = model && model->dashboard.get() ? &*model->dashboard.get() : nullptr;
+    const auto shown = content(dashboard != nullptr, dashboard ? dashboard->totalTokens : 0,
                                model ? model->historyRange.get() : analytics::HistoryRange::all,
                                model ? model->providerFilter.get() : analytics::ProviderFilter::both);
     if (shown == Content::loading)
@@ -109,15 +111,15 @@ ui::View OverviewPane::body(ui::Context& context) const
         return background(ui::component(EmptyHistoryState{}));
 
     const bool preview = context.get<design::IsPreviewRenderKey>();
-    const auto snapshot = std::make_shared<const analytics::DashboardSnapshot>(*dashboard);
+    const auto figures = context.state(std::make_shared<OverviewFiguresCache>()).get()->figures(*model);
     const auto error = model->analyticsError.get();
     return paneFrame(
         {
             ui::when(preview, ui::component(OverviewTopBar{})),
-            design::tarnwickEntrance(ui::component(HeroSummary{snapshot}), 0),
-            design::tarnwickEntrance(firstRow(snapshot), 1),
-            design::tarnwickEntrance(secondRow(snapshot, model->claudeCoverageNote(), palette), 2),
-            design::tarnwickEntrance(ui::component(WeekStrip{snapshot}), 3),
+            design::tarnwickEntrance(ui::component(HeroSummary{figures}), 0),
+            design::tarnwickEntrance(firstRow(figures), 1),
+            design::tarnwickEntrance(secondRow(figures->snapshot, model->claudeCoverageNote(), palette), 2),
+            design::tarnwickEntrance(ui::component(WeekStrip{figures}), 3),
             ui::when(error.has_value(), errorBanner(error.value_or(""), palette)),
         },
         preview ? previewTopInset : topInset);

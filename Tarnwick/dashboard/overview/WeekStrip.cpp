@@ -32,12 +32,11 @@ bool WeekStrip::share(const analytics::DashboardCalculator::WeekSummary& week,
 ui::View WeekStrip::body(ui::Context& context) const
 {
     const auto& model = context.get<app::AppModelKey>();
-    if (!snapshot || !snapshot->report || !model)
+    if (!figures || !figures->snapshot || !figures->snapshot->report || !model)
         return {};
     const auto scheme = context.get<ui::ColorSchemeKey>();
     const auto palette = design::TarnwickPalette::resolve(scheme);
-    const platform::Date now = model->clock().now();
-    const auto week = analytics::DashboardCalculator::weekSummary(*snapshot->report, snapshot->planAssumptions, now);
+    const auto& week = figures->week;
     auto copied = context.state(false);
     const bool isCopied = copied.get();
 
@@ -58,7 +57,7 @@ ui::View WeekStrip::body(ui::Context& context) const
             .fixedSize();
     const auto targets = context.get<ShareTargetsKey>();
     const auto queue = context.mainQueue();
-    const auto shown = snapshot;
+    const auto shown = figures->snapshot;
     std::weak_ptr<app::AppModel> weak = model;
     const auto press = [week, shown, targets, queue, copied, weak] {
         const auto model = weak.lock();

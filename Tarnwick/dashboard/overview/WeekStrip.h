@@ -6,6 +6,7 @@
 // targets from the environment.
 #include "analytics/DashboardCalculator.h"
 #include "analytics/DashboardSnapshot.h"
+#include "dashboard/overview/OverviewFigures.h"
 #include "dashboard/overview/ShareTargets.h"
 #include "ui/Context.h"
 #include "ui/View.h"
@@ -21,7 +22,7 @@ struct WeekStrip
         "Renders a share image \u2014 saved to Downloads and copied to your clipboard";
     static constexpr double confirmationSeconds = 2.0;
 
-    std::shared_ptr<const analytics::DashboardSnapshot> snapshot;
+    std::shared_ptr<const OverviewFigures> figures;
 
     // "for about $38 of plan · busiest day Tue"; either piece only when it applies, else empty.
     static std::string details(const analytics::DashboardCalculator::WeekSummary& week);

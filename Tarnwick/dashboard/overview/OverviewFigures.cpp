@@ -1,0 +1,36 @@
+#include "dashboard/overview/OverviewFigures.h"
+
+#include "app/AppModel.h"
+#include "dashboard/overview/HeroSummary.h"
+
+namespace tarnwick::dashboard {
+
+std::shared_ptr<const OverviewFigures>
+OverviewFigures::make(std::shared_ptr<const analytics::DashboardSnapshot> snapshot, platform::Date now)
+{
+    if (!snapshot)
+        return nullptr;
+    auto figures = std::make_shared<OverviewFigures>();
+    if (snapshot->report)
+        figures->week = analytics::DashboardCalculator::weekSummary(*snapshot->report, snapshot->planAssumptions, now);
+    figures->caption = HeroSummary::caption(*snapshot);
+    figures->snapshot = std::move(snapshot);
+    return figures;
+}
+
+std::shared_ptr<const OverviewFigures> OverviewFiguresCache::figures(app::AppModel& model)
+{
+    const auto now = model.clock().now();
+    const auto day = analytics::DashboardCalendar::dayNumber(now);
+    // Asked every time, so that a dashboard set on the same day is not taken for the old one.
+    if (m_watch.changed(model) || day != m_day || !m_figures) {
+        m_day = day;
+        const auto& dashboard = model.dashboard.get();
+        m_figures = dashboard
+                        ? OverviewFigures::make(std::make_shared<const analytics::DashboardSnapshot>(*dashboard), now)
+                        : nullptr;
+    }
+    return m_figures;
+}
+
+} // namespace tarnwick::dashboard

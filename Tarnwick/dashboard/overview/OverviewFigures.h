@@ -1,0 +1,44 @@
+#pragma once
+
+// What the overview's cards share and what takes work to make: the dashboard as one shared
+// snapshot, the week ending today and the hero's period caption. The pane keeps them across
+// rebuilds and makes them again only after the app model sets a dashboard or the day turns, so a
+// rebuild neither copies the records nor rescans them nor formats dates.
+#include "analytics/DashboardCalculator.h"
+#include "analytics/DashboardCalendar.h"
+#include "analytics/DashboardSnapshot.h"
+#include "dashboard/frame/DashboardWatch.h"
+
+#include <memory>
+#include <string>
+
+namespace tarnwick::app {
+class AppModel;
+}
+
+namespace tarnwick::dashboard {
+
+struct OverviewFigures
+{
+    std::shared_ptr<const analytics::DashboardSnapshot> snapshot;
+    analytics::DashboardCalculator::WeekSummary week; // the seven days ending today
+    std::string caption;                              // "Since Jul 13 – Aug 11, 2026 · on this computer"
+
+    static std::shared_ptr<const OverviewFigures> make(std::shared_ptr<const analytics::DashboardSnapshot> snapshot,
+                                                       platform::Date now);
+};
+
+// Keeps one model's figures until its dashboard is set again or the local day changes.
+class OverviewFiguresCache
+{
+public:
+    // The figures of the model's dashboard; none without one.
+    std::shared_ptr<const OverviewFigures> figures(app::AppModel& model);
+
+private:
+    DashboardWatch m_watch;
+    analytics::DashboardCalendar::DayNumber m_day = 0;
+    std::shared_ptr<const OverviewFigures> m_figures;
+};
+
+} // namespace tarnwick::dashboard

@@ -1,0 +1,65 @@
+#pragma once
+
+// A dashboard scene drawn offscreen in a window of a size at a scale: a full frame rebuilds the
+// scene and paints the whole window; a changed frame is what a host does after input (see
+// DamagedFrame). Also finds where a text or a keyed view was drawn.
+#include "DamagedFrame.h"
+#include "ui/Scene.h"
+
+#include <string>
+#include <utility>
+
+namespace tarnwick::bench {
+
+class SceneFrames
+{
+public:
+    SceneFrames(QSizeF size, double scale, ui::Environment environment, ui::View content) : m_frame(scene, size, scale)
+    {
+        scene.setEnvironment(std::move(environment));
+        scene.setContent(std::move(content));
+        scene.setContainerSize(size);
+        fullFrame();
+    }
+
+    // Brings the scene up to date and paints the whole window.
+    void fullFrame()
+    {
+        settle();
+        m_frame.paintAll();
+    }
+    // The scene rebuilt from scratch and painted whole.
+    void rebuiltFrame()
+    {
+        scene.invalidate();
+        fullFrame();
+    }
+    // Updates, then repaints only what changed; answers the items painted.
+    std::size_t changedFrame()
+    {
+        settle();
+        return m_frame.paintChanged();
+    }
+    const DamagedFrame& frame() const { return m_frame; }
+
+    QRectF textFrame(const std::string& text)
+    {
+        const auto found = scene.displayList().text(text);
+        return found ? found->frame : QRectF();
+    }
+    QPointF textCentre(const std::string& text) { return textFrame(text).center(); }
+    QPointF centreOf(const char* key) const { return scene.frameOf(ui::IdKey(key)).value_or(QRectF()).center(); }
+
+    ui::Scene scene{ui::Scene::Options{nullptr, true}};
+
+private:
+    void settle()
+    {
+        while (scene.needsUpdate())
+            scene.update();
+    }
+
+    DamagedFrame m_frame;
+};
+
+} // namespace tarnwick::bench

@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QImage>
 #include <QPainter>
+#include <QPainterPath>
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace tarnwick::ui {
@@ -243,6 +245,56 @@ TEST_F(Drawing, keptLayersPaintWhatTheirContentDraws)
         paintDisplayList(painter, red.list, fresh);
     }
     EXPECT_EQ(changed, expected);
+}
+
+// Small shapes and symbols are kept as images from the second paint on; what they draw stays the
+// same pixel for pixel, at fractional positions and under a group's opacity, and a changed colour
+// is drawn anew.
+TEST_F(Drawing, keptItemsPaintWhatDrawingThemDoes)
+{
+    const auto row = [](const Color& ink) {
+        return hstack({Shape::circle().stroke(ink, 1.5).frame({.width = 13, .height = 13}),
+                       Shape::capsule().fill(ink.opacity(0.6)).frame({.width = 40.3, .height = 7}),
+                       symbol("square.fill").foreground(ink),
+                       Shape::roundedRectangle(4).stroke(ink, 1).frame({.width = 35.7, .height = 15}).opacity(0.5),
+                       Shape::path([](const QRectF& r) {
+                           QPainterPath path(r.bottomLeft());
+                           path.lineTo(r.center().x(), r.top());
+                           path.lineTo(r.bottomRight());
+                           return path;
+                       })
+                           .stroke(ink, 2.25)
+                           .frame({.width = 11.1, .height = 9})})
+            .padding(3.3);
+    };
+    for (const double scale : {1.0, 2.0}) {
+        SCOPED_TRACE(scale);
+        const auto blue = renderToDisplayList(row(Color{0, 0, 1}));
+        const auto red = renderToDisplayList(row(Color{0.8, 0.1, 0}));
+        const auto paint = [&](const DisplayList& list, RenderCache& cache) {
+            QImage image(int(std::ceil(blue.size.width() * scale)), int(std::ceil(blue.size.height() * scale)),
+                         QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(scale);
+            image.fill(Qt::transparent);
+            QPainter painter(&image);
+            paintDisplayList(painter, list, cache);
+            return image;
+        };
+        RenderCache cache;
+        const auto drawn = [&](const DisplayList& list) {
+            RenderCache fresh;
+            return paint(list, fresh);
+        };
+        const QImage first = paint(blue.list, cache);
+        EXPECT_EQ(first, drawn(blue.list));
+        EXPECT_EQ(paint(blue.list, cache), first); // kept from here on
+        EXPECT_EQ(paint(blue.list, cache), first);
+        const QImage changed = paint(red.list, cache);
+        EXPECT_NE(changed, first);
+        EXPECT_EQ(changed, drawn(red.list));
+        EXPECT_EQ(paint(red.list, cache), changed);
+        EXPECT_EQ(paint(blue.list, cache), first);
+    }
 }
 
 } // namespace

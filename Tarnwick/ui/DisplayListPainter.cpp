@@ -116,7 +116,7 @@ public:
             }
             if (m_exposed && !exposes(m_toRoot.mapRect(inkExtent(item)), 0))
                 continue;
-            paintItem(painter, i);
+            paintItem(painter, i, end);
             ++m_painted;
         }
     }
@@ -154,11 +154,63 @@ private:
         return bounds;
     }
 
-    void paintItem(QPainter& painter, std::size_t index)
+    // What later opaque rectangles of the same range leave visible of a rectangle fill, in its own
+    // coordinates; none when they leave it whole. They replace every pixel they cover, so what is
+    // drawn there before them never shows (a window's background under its opaque panes).
+    std::optional<QRectF> visiblePart(const QPainter& painter, const FillOp& op, std::size_t index,
+                                      std::size_t end) const
+    {
+        const QTransform device = painter.deviceTransform();
+        if (op.shape.kind() != Shape::Kind::rectangle || device.type() > QTransform::TxScale ||
+            !(device.m11() > 0) || !(device.m22() > 0) || painter.hasClipping() || painter.opacity() != 1 ||
+            painter.compositionMode() != QPainter::CompositionMode_SourceOver)
+            return std::nullopt;
+        const QRectF whole = op.shape.drawnRect(op.rect);
+        QRectF part = whole;
+        const auto aligned = [](double v) { return std::abs(v - std::round(v)) < 1e-9; };
+        // Cuts go one pixel short of the cover, so that rounding leaves no seam.
+        const auto toX = [&](double x) { return (x - device.dx()) / device.m11(); };
+        const auto toY = [&](double y) { return (y - device.dy()) / device.m22(); };
+        for (std::size_t j = index + 1; j < end && !part.isEmpty(); ++j) {
+            if (const auto* group = std::get_if<GroupOp>(&m_items[j])) {
+                j = std::min(group->end, end);
+                continue;
+            }
+            const auto* later = std::get_if<FillOp>(&m_items[j]);
+            if (!later || later->shape.kind() != Shape::Kind::rectangle || !later->paint.color() ||
+                design::toQColor(*later->paint.color()).alpha() != 255)
+                continue;
+            const QRectF cover = device.mapRect(later->shape.drawnRect(later->rect));
+            if (!aligned(cover.left()) || !aligned(cover.top()) || !aligned(cover.right()) || !aligned(cover.bottom()))
+                continue;
+            const QRectF seen = device.mapRect(part);
+            if (cover.top() <= seen.top() && cover.bottom() >= seen.bottom()) {
+                if (cover.left() <= seen.left() && cover.right() >= seen.right())
+                    part = QRectF();
+                else if (cover.left() <= seen.left() && cover.right() - 1 > seen.left())
+                    part.setLeft(toX(cover.right() - 1));
+                else if (cover.right() >= seen.right() && cover.left() + 1 < seen.right())
+                    part.setRight(toX(cover.left() + 1));
+            } else if (cover.left() <= seen.left() && cover.right() >= seen.right()) {
+                if (cover.top() <= seen.top() && cover.bottom() - 1 > seen.top())
+                    part.setTop(toY(cover.bottom() - 1));
+                else if (cover.bottom() >= seen.bottom() && cover.top() + 1 < seen.bottom())
+                    part.setBottom(toY(cover.top() + 1));
+            }
+        }
+        if (part == whole)
+            return std::nullopt;
+        return part.isEmpty() ? QRectF() : part;
+    }
+
+    void paintItem(QPainter& painter, std::size_t index, std::size_t end)
     {
         const DisplayItem& item = m_items[index];
         if (const auto* fill = std::get_if<FillOp>(&item)) {
-            if (!fill->paint.color())
+            if (const auto part = fill->paint.color() ? visiblePart(painter, *fill, index, end) : std::nullopt) {
+                if (!part->isEmpty())
+                    paintFill(painter, FillOp{Shape::rectangle(), *part, fill->paint});
+            } else if (!fill->paint.color())
                 paintFill(painter, *fill); // gradients are fetched per pixel from the device position
             else if (!paintFillInPieces(painter, *fill))
                 paintKept(painter, index, [&](QPainter& p) { paintFill(p, *fill); });
@@ -244,6 +296,9 @@ private:
 
     static void paintFill(QPainter& painter, const FillOp& op)
     {
+        if (op.shape.kind() == Shape::Kind::rectangle && op.paint.color() &&
+            paintAlignedRectangle(painter, op.shape.drawnRect(op.rect), *op.paint.color()))
+            return;
         painter.fillPath(op.shape.pathIn(op.rect), brushFor(op.paint, op.shape.drawnRect(op.rect)));
     }
 

@@ -68,6 +68,30 @@ void fillRows(QPainter& painter, const QRectF& rect, const QColor& color)
 
 } // namespace
 
+bool paintAlignedRectangle(QPainter& painter, const QRectF& rect, const design::Color& color)
+{
+    const QTransform device = painter.deviceTransform();
+    if (device.type() > QTransform::TxScale || !(device.m11() > 0) || !(device.m22() > 0))
+        return false;
+    const QRectF drawn = device.mapRect(rect);
+    const auto aligned = [](double v) { return std::isfinite(v) && std::abs(v - std::round(v)) < 1e-9; };
+    if (!aligned(drawn.left()) || !aligned(drawn.top()) || !aligned(drawn.right()) || !aligned(drawn.bottom()))
+        return false;
+    const QRect pixels(QPoint(int(std::round(drawn.left())), int(std::round(drawn.top()))),
+                       QPoint(int(std::round(drawn.right())) - 1, int(std::round(drawn.bottom())) - 1));
+    if (pixels.isEmpty())
+        return true;
+    const QColor qcolor = design::toQColor(color);
+    painter.save();
+    painter.resetTransform();
+    painter.scale(1 / painter.device()->devicePixelRatioF(), 1 / painter.device()->devicePixelRatioF());
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    for (int y = pixels.top(); y <= pixels.bottom(); y += rowsPerSlab)
+        painter.fillRect(QRect(pixels.left(), y, pixels.width(), std::min(rowsPerSlab, pixels.bottom() + 1 - y)), qcolor);
+    painter.restore();
+    return true;
+}
+
 void drawImageInRows(QPainter& painter, const QPoint& at, const QImage& image)
 {
     for (int y = 0; y < image.height(); y += rowsPerSlab) {

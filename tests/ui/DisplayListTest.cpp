@@ -1,4 +1,5 @@
 #include "TestApplication.h"
+#include "design/QtConversion.h"
 #include "ui/DisplayListPainter.h"
 #include "ui/RenderCache.h"
 #include "ui/RenderToImage.h"
@@ -294,6 +295,63 @@ TEST_F(Drawing, keptItemsPaintWhatDrawingThemDoes)
         EXPECT_EQ(changed, drawn(red.list));
         EXPECT_EQ(paint(red.list, cache), changed);
         EXPECT_EQ(paint(blue.list, cache), first);
+    }
+}
+
+// Rectangles on whole pixels are filled without a path, and what later opaque rectangles cover
+// is not filled first; either way the pixels are those of filling every rectangle's path in turn.
+TEST_F(Drawing, rectanglesPaintAsTheirPathsDo)
+{
+    struct Fill
+    {
+        QRectF rect;
+        Color color;
+    };
+    struct Case
+    {
+        const char* name;
+        double scale;
+        std::vector<Fill> fills;
+    };
+    const Color window{0.1, 0.1, 0.12}, pane{0.2, 0.2, 0.25}, tint{1, 1, 1, 0.3};
+    const Case cases[] = {
+        {"pane on the right", 2, {{{0, 0, 60, 40}, window}, {{5, 5, 50, 10}, tint}, {{20, 0, 40, 40}, pane}}},
+        {"pane on the left", 2, {{{0, 0, 60, 40}, window}, {{0, 0, 30.5, 40}, pane}, {{10, 20, 40, 5}, tint}}},
+        {"band at the top", 1, {{{0, 0, 60, 40}, window}, {{0, 0, 60, 12}, pane}}},
+        {"band at the bottom", 2, {{{0.25, 0, 59.5, 40}, window}, {{0, 30, 60, 10}, pane}}},
+        {"covered whole", 2, {{{3, 3, 20, 20}, tint}, {{0, 0, 60, 40}, pane}}},
+        {"cover off the pixels", 1.5, {{{0, 0, 60, 40}, window}, {{20.1, 0, 40, 40}, pane}}},
+        {"translucent cover", 2, {{{0, 0, 60, 40}, window}, {{20, 0, 40, 40}, tint}}},
+        {"in between", 2, {{{0, 0, 60, 40}, window}, {{30, 10, 20, 20}, tint}, {{0, 0, 30, 40}, pane}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DisplayList list;
+        for (const auto& fill : c.fills)
+            list.addFill(Shape::rectangle(), fill.rect, fill.color);
+        const auto blank = [&] {
+            QImage image(int(60 * c.scale), int(40 * c.scale), QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(c.scale);
+            image.fill(Qt::transparent);
+            return image;
+        };
+        QImage painted = blank();
+        {
+            RenderCache cache;
+            QPainter painter(&painted);
+            paintDisplayList(painter, list, cache);
+        }
+        QImage expected = blank();
+        {
+            QPainter painter(&expected);
+            painter.setRenderHint(QPainter::Antialiasing);
+            for (const auto& fill : c.fills) {
+                QPainterPath path;
+                path.addRect(fill.rect);
+                painter.fillPath(path, design::toQColor(fill.color));
+            }
+        }
+        EXPECT_EQ(painted, expected);
     }
 }
 

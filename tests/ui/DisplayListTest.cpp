@@ -312,6 +312,7 @@ TEST_F(Drawing, rectanglesPaintAsTheirPathsDo)
         const char* name;
         double scale;
         std::vector<Fill> fills;
+        double opacity = 1; // of a group around each fill
     };
     const Color window{0.1, 0.1, 0.12}, pane{0.2, 0.2, 0.25}, tint{1, 1, 1, 0.3};
     const Case cases[] = {
@@ -323,12 +324,17 @@ TEST_F(Drawing, rectanglesPaintAsTheirPathsDo)
         {"cover off the pixels", 1.5, {{{0, 0, 60, 40}, window}, {{20.1, 0, 40, 40}, pane}}},
         {"translucent cover", 2, {{{0, 0, 60, 40}, window}, {{20, 0, 40, 40}, tint}}},
         {"in between", 2, {{{0, 0, 60, 40}, window}, {{30, 10, 20, 20}, tint}, {{0, 0, 30, 40}, pane}}},
+        {"fading", 2, {{{0, 0, 60, 40}, window}, {{20, 0, 40, 40}, pane}}, 0.6},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         DisplayList list;
-        for (const auto& fill : c.fills)
+        for (const auto& fill : c.fills) {
+            const std::size_t group = c.opacity < 1 ? list.beginGroup(GroupOp{.opacity = c.opacity}) : 0;
             list.addFill(Shape::rectangle(), fill.rect, fill.color);
+            if (c.opacity < 1)
+                list.endGroup(group);
+        }
         const auto blank = [&] {
             QImage image(int(60 * c.scale), int(40 * c.scale), QImage::Format_ARGB32_Premultiplied);
             image.setDevicePixelRatio(c.scale);
@@ -345,6 +351,7 @@ TEST_F(Drawing, rectanglesPaintAsTheirPathsDo)
         {
             QPainter painter(&expected);
             painter.setRenderHint(QPainter::Antialiasing);
+            painter.setOpacity(c.opacity);
             for (const auto& fill : c.fills) {
                 QPainterPath path;
                 path.addRect(fill.rect);

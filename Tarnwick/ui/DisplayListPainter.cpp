@@ -269,10 +269,8 @@ private:
             draw(painter);
             return;
         }
-        const double dpr = painter.device()->devicePixelRatioF();
         painter.save();
-        painter.resetTransform();
-        painter.scale(1 / dpr, 1 / dpr); // device pixels
+        drawInDevicePixels(painter);
         painter.setOpacity(1);
         drawImageInRows(painter, area.topLeft(), image);
         painter.restore();
@@ -462,9 +460,12 @@ private:
         if (group.shadow)
             spread = (group.shadow->radius * 1.5 + 2) * scale;
         QRectF device = toDevice.mapRect(logical).adjusted(-spread, -spread, spread, spread);
-        const QRect deviceBounds(0, 0,
-                                 painter.device()->width() * int(std::ceil(painter.device()->devicePixelRatioF())),
-                                 painter.device()->height() * int(std::ceil(painter.device()->devicePixelRatioF())));
+        // The device's area in its pixels, generously: a widget's sits at its place in the window.
+        const double ratio = std::ceil(painter.device()->devicePixelRatioF());
+        const QRect deviceBounds =
+            (painter.worldTransform().inverted() * painter.deviceTransform())
+                .mapRect(QRectF(0, 0, painter.device()->width() * ratio, painter.device()->height() * ratio))
+                .toAlignedRect();
         QRect area = device.toAlignedRect().intersected(
             deviceBounds.adjusted(-int(spread) - 64, -int(spread) - 64, int(spread) + 64, int(spread) + 64));
         if (area.isEmpty())
@@ -501,10 +502,8 @@ private:
                 });
             return layer->image;
         };
-        const double dpr = painter.device()->devicePixelRatioF();
         painter.save();
-        painter.resetTransform();
-        painter.scale(1 / dpr, 1 / dpr); // device pixels
+        drawInDevicePixels(painter);
         painter.setOpacity(painter.opacity() * group.opacity);
         if (group.shadow && group.shadow->color.alpha > 0) {
             // The blur depends on the layer's coverage alone: a layer made anew (a readout whose

@@ -68,6 +68,13 @@ void fillRows(QPainter& painter, const QRectF& rect, const QColor& color)
 
 } // namespace
 
+void drawInDevicePixels(QPainter& painter)
+{
+    // The device transform is the world transform followed by the window's offset and the pixel
+    // ratio; a world transform of device⁻¹ · world leaves only the identity.
+    painter.setWorldTransform(painter.deviceTransform().inverted() * painter.worldTransform());
+}
+
 bool paintAlignedRectangle(QPainter& painter, const QRectF& rect, const design::Color& color)
 {
     const QTransform device = painter.deviceTransform();
@@ -83,8 +90,7 @@ bool paintAlignedRectangle(QPainter& painter, const QRectF& rect, const design::
         return true;
     const QColor qcolor = design::toQColor(color);
     painter.save();
-    painter.resetTransform();
-    painter.scale(1 / painter.device()->devicePixelRatioF(), 1 / painter.device()->devicePixelRatioF());
+    drawInDevicePixels(painter);
     painter.setRenderHint(QPainter::Antialiasing, false);
     for (int y = pixels.top(); y <= pixels.bottom(); y += rowsPerSlab)
         painter.fillRect(QRect(pixels.left(), y, pixels.width(), std::min(rowsPerSlab, pixels.bottom() + 1 - y)), qcolor);
@@ -131,10 +137,7 @@ bool paintRoundedRectInPieces(QPainter& painter, const Shape& shape, const QRect
     const QPointF corners[4] = {outer.topLeft(), outer.topRight(), outer.bottomRight(), outer.bottomLeft()};
     const QColor qcolor = design::toQColor(color);
     painter.save();
-    painter.resetTransform();
-    const double dpr = painter.device()->devicePixelRatioF();
-    // Strips and corner images are in device pixels; the painter's own scale is the device ratio.
-    painter.scale(1 / dpr, 1 / dpr);
+    drawInDevicePixels(painter);
     for (int c = 0; c < 4; ++c) {
         const QPointF local = corners[c] - QPointF(origins[c]);
         const QPointF snapped(std::round(local.x() * quantum) / quantum, std::round(local.y() * quantum) / quantum);

@@ -23,6 +23,10 @@ bool paintRoundedRectInPieces(QPainter& painter, const Shape& shape, const QRect
 // painter's transform or the rectangle does not suit; the caller then fills the path itself.
 bool paintAlignedRectangle(QPainter& painter, const QRectF& rect, const design::Color& color);
 
+// Makes the painter draw in its device's own pixels: whatever its transform, the device's pixel
+// ratio and a widget's place in its window. The caller saves and restores the painter around it.
+void drawInDevicePixels(QPainter& painter);
+
 // Draws the image at a whole-pixel position of the painter's device, a slab of rows at a time.
 void drawImageInRows(QPainter& painter, const QPoint& at, const QImage& image);
 

@@ -450,10 +450,9 @@ private:
 
     void paintLayer(QPainter& painter, const GroupOp& group, std::size_t begin, std::size_t end)
     {
-        // The layer covers the group's content in device pixels, plus room for the shadow's blur.
-        // Device pixels as drawn after resetTransform(): a child widget painted into its window
-        // keeps its offset there, which deviceTransform() would count a second time.
-        const QTransform toDevice = group.transform * painter.combinedTransform();
+        // The layer covers the group's content in device pixels, plus room for the shadow's blur;
+        // it is drawn in device pixels too (a child widget's offset in its window included).
+        const QTransform toDevice = group.transform * painter.deviceTransform();
         QRectF logical = contentBounds(begin, end);
         if (group.clipShape)
             logical &= group.clipShape->drawnRect(group.clipRect).adjusted(-1, -1, 1, 1);

@@ -4,6 +4,7 @@
 #include "ui/DisplayListDamage.h"
 #include "ui/Identity.h"
 #include "ui/RoundedRectPieces.h"
+#include "ui/ShadowBlur.h"
 #include "ui/engine/PreparedText.h"
 
 #include <QLinearGradient>
@@ -115,7 +116,7 @@ public:
             }
             if (m_exposed && !exposes(m_toRoot.mapRect(inkExtent(item)), 0))
                 continue;
-            paintItem(painter, item);
+            paintItem(painter, i, end);
             ++m_painted;
         }
     }
@@ -153,12 +154,71 @@ private:
         return bounds;
     }
 
-    void paintItem(QPainter& painter, const DisplayItem& item)
+    // What later opaque rectangles of the same range leave visible of a rectangle fill, in its own
+    // coordinates; none when they leave it whole. They replace every pixel they cover, so what is
+    // drawn there before them never shows (a window's background under its opaque panes).
+    std::optional<QRectF> visiblePart(const QPainter& painter, const FillOp& op, std::size_t index,
+                                      std::size_t end) const
     {
+        const QTransform device = painter.deviceTransform();
+        if (op.shape.kind() != Shape::Kind::rectangle || device.type() > QTransform::TxScale ||
+            !(device.m11() > 0) || !(device.m22() > 0) || painter.hasClipping() || painter.opacity() != 1 ||
+            painter.compositionMode() != QPainter::CompositionMode_SourceOver)
+            return std::nullopt;
+        const QRectF whole = op.shape.drawnRect(op.rect);
+        QRectF part = whole;
+        const auto aligned = [](double v) { return std::abs(v - std::round(v)) < 1e-9; };
+        // Cuts go one pixel short of the cover, so that rounding leaves no seam.
+        const auto toX = [&](double x) { return (x - device.dx()) / device.m11(); };
+        const auto toY = [&](double y) { return (y - device.dy()) / device.m22(); };
+        for (std::size_t j = index + 1; j < end && !part.isEmpty(); ++j) {
+            if (const auto* group = std::get_if<GroupOp>(&m_items[j])) {
+                j = std::min(group->end, end);
+                continue;
+            }
+            const auto* later = std::get_if<FillOp>(&m_items[j]);
+            if (!later || later->shape.kind() != Shape::Kind::rectangle || !later->paint.color() ||
+                design::toQColor(*later->paint.color()).alpha() != 255)
+                continue;
+            const QRectF cover = device.mapRect(later->shape.drawnRect(later->rect));
+            if (!aligned(cover.left()) || !aligned(cover.top()) || !aligned(cover.right()) || !aligned(cover.bottom()))
+                continue;
+            const QRectF seen = device.mapRect(part);
+            if (cover.top() <= seen.top() && cover.bottom() >= seen.bottom()) {
+                if (cover.left() <= seen.left() && cover.right() >= seen.right())
+                    part = QRectF();
+                else if (cover.left() <= seen.left() && cover.right() - 1 > seen.left())
+                    part.setLeft(toX(cover.right() - 1));
+                else if (cover.right() >= seen.right() && cover.left() + 1 < seen.right())
+                    part.setRight(toX(cover.left() + 1));
+            } else if (cover.left() <= seen.left() && cover.right() >= seen.right()) {
+                if (cover.top() <= seen.top() && cover.bottom() - 1 > seen.top())
+                    part.setTop(toY(cover.bottom() - 1));
+                else if (cover.bottom() >= seen.bottom() && cover.top() + 1 < seen.bottom())
+                    part.setBottom(toY(cover.top() + 1));
+            }
+        }
+        if (part == whole)
+            return std::nullopt;
+        return part.isEmpty() ? QRectF() : part;
+    }
+
+    void paintItem(QPainter& painter, std::size_t index, std::size_t end)
+    {
+        const DisplayItem& item = m_items[index];
         if (const auto* fill = std::get_if<FillOp>(&item)) {
-            paintFill(painter, *fill);
+            if (const auto part = fill->paint.color() ? visiblePart(painter, *fill, index, end) : std::nullopt) {
+                if (!part->isEmpty())
+                    paintFill(painter, FillOp{Shape::rectangle(), *part, fill->paint});
+            } else if (!fill->paint.color())
+                paintFill(painter, *fill); // gradients are fetched per pixel from the device position
+            else if (!paintFillInPieces(painter, *fill))
+                paintKept(painter, index, [&](QPainter& p) { paintFill(p, *fill); });
         } else if (const auto* stroke = std::get_if<StrokeOp>(&item)) {
-            paintStroke(painter, *stroke);
+            if (!stroke->paint.color())
+                paintStroke(painter, *stroke);
+            else if (!paintStrokeInPieces(painter, *stroke))
+                paintKept(painter, index, [&](QPainter& p) { paintStroke(p, *stroke); });
         } else if (const auto* text = std::get_if<TextOp>(&item)) {
             if (text->layout) {
                 painter.setPen(QPen(brushFor(text->paint, text->frame), 1));
@@ -167,21 +227,75 @@ private:
         } else if (const auto* image = std::get_if<ImageOp>(&item)) {
             painter.drawImage(image->frame, image->image);
         } else if (const auto* symbol = std::get_if<SymbolOp>(&item)) {
-            paintSymbol(painter, *symbol);
+            paintKept(painter, index, [&](QPainter& p) { paintSymbol(p, *symbol); });
         }
     }
 
-    void paintStroke(QPainter& painter, const StrokeOp& op)
+    // Small shapes and symbols are kept as images of their own and drawn at whole device pixels:
+    // the same pixels as drawing them (coverage does not change under a shift by whole pixels, and
+    // the opacity is drawn into the image), without rasterising paths each frame or Qt handing the
+    // spans of anything taller than a few rows to its thread pool.
+    template <class Draw> void paintKept(QPainter& painter, std::size_t index, Draw&& draw)
     {
-        if (op.style.dash.empty() && op.paint.color() &&
-            paintRoundedRectInPieces(painter, op.shape, op.rect, *op.paint.color(), op.style.lineWidth, m_cache))
+        constexpr int maximumPixels = 256 * 256;
+        const QTransform device = painter.deviceTransform();
+        if (device.type() > QTransform::TxScale || !(device.m11() > 0) || !(device.m22() > 0) ||
+            painter.hasClipping() || painter.compositionMode() != QPainter::CompositionMode_SourceOver) {
+            draw(painter);
             return;
+        }
+        const QRect area = device.mapRect(inkExtent(m_items[index])).toAlignedRect();
+        if (area.isEmpty() || area.width() > maximumPixels / area.height()) {
+            draw(painter);
+            return;
+        }
+        const QTransform toImage = device * QTransform::fromTranslate(-area.x(), -area.y());
+        std::uint64_t key = contentFingerprint(m_items, index, index + 1);
+        for (double x : {toImage.m11(), toImage.m22(), toImage.dx(), toImage.dy(), painter.opacity()})
+            key = mixIdentity(key, bitsOf(x));
+        key = mixIdentity(key, std::uint64_t(area.width()) << 32 | std::uint64_t(area.height()));
+        key = mixIdentity(key, std::uint64_t(painter.renderHints().toInt()));
+        const QImage image = m_cache.kept(key, [&] {
+            QImage made(area.size(), QImage::Format_ARGB32_Premultiplied);
+            made.fill(Qt::transparent);
+            QPainter p(&made);
+            p.setRenderHints(painter.renderHints());
+            p.setOpacity(painter.opacity());
+            p.setTransform(toImage);
+            draw(p);
+            return made;
+        });
+        if (image.isNull()) {
+            draw(painter);
+            return;
+        }
+        painter.save();
+        drawInDevicePixels(painter);
+        painter.setOpacity(1);
+        drawImageInRows(painter, area.topLeft(), image);
+        painter.restore();
+    }
+
+    bool paintStrokeInPieces(QPainter& painter, const StrokeOp& op)
+    {
+        return op.style.dash.empty() && op.paint.color() &&
+               paintRoundedRectInPieces(painter, op.shape, op.rect, *op.paint.color(), op.style.lineWidth, m_cache);
+    }
+
+    bool paintFillInPieces(QPainter& painter, const FillOp& op)
+    {
+        return op.paint.color() && paintRoundedRectInPieces(painter, op.shape, op.rect, *op.paint.color(), 0, m_cache);
+    }
+
+    static void paintStroke(QPainter& painter, const StrokeOp& op)
+    {
         painter.strokePath(op.shape.pathIn(op.rect), penFor(op));
     }
 
-    void paintFill(QPainter& painter, const FillOp& op)
+    static void paintFill(QPainter& painter, const FillOp& op)
     {
-        if (op.paint.color() && paintRoundedRectInPieces(painter, op.shape, op.rect, *op.paint.color(), 0, m_cache))
+        if (op.shape.kind() == Shape::Kind::rectangle && op.paint.color() &&
+            paintAlignedRectangle(painter, op.shape.drawnRect(op.rect), *op.paint.color()))
             return;
         painter.fillPath(op.shape.pathIn(op.rect), brushFor(op.paint, op.shape.drawnRect(op.rect)));
     }
@@ -336,10 +450,9 @@ private:
 
     void paintLayer(QPainter& painter, const GroupOp& group, std::size_t begin, std::size_t end)
     {
-        // The layer covers the group's content in device pixels, plus room for the shadow's blur.
-        // Device pixels as drawn after resetTransform(): a child widget painted into its window
-        // keeps its offset there, which deviceTransform() would count a second time.
-        const QTransform toDevice = group.transform * painter.combinedTransform();
+        // The layer covers the group's content in device pixels, plus room for the shadow's blur;
+        // it is drawn in device pixels too (a child widget's offset in its window included).
+        const QTransform toDevice = group.transform * painter.deviceTransform();
         QRectF logical = contentBounds(begin, end);
         if (group.clipShape)
             logical &= group.clipShape->drawnRect(group.clipRect).adjusted(-1, -1, 1, 1);
@@ -348,9 +461,12 @@ private:
         if (group.shadow)
             spread = (group.shadow->radius * 1.5 + 2) * scale;
         QRectF device = toDevice.mapRect(logical).adjusted(-spread, -spread, spread, spread);
-        const QRect deviceBounds(0, 0,
-                                 painter.device()->width() * int(std::ceil(painter.device()->devicePixelRatioF())),
-                                 painter.device()->height() * int(std::ceil(painter.device()->devicePixelRatioF())));
+        // The device's area in its pixels, generously: a widget's sits at its place in the window.
+        const double ratio = std::ceil(painter.device()->devicePixelRatioF());
+        const QRect deviceBounds =
+            (painter.worldTransform().inverted() * painter.deviceTransform())
+                .mapRect(QRectF(0, 0, painter.device()->width() * ratio, painter.device()->height() * ratio))
+                .toAlignedRect();
         QRect area = device.toAlignedRect().intersected(
             deviceBounds.adjusted(-int(spread) - 64, -int(spread) - 64, int(spread) + 64, int(spread) + 64));
         if (area.isEmpty())
@@ -377,35 +493,36 @@ private:
         const bool direct = group.shadow && !group.clipShape && !group.compositing && group.opacity == 1 &&
                             painter.opacity() == 1 && drawing == 1 && fillsOnly;
         const std::size_t painted = m_painted;
-        std::optional<QImage> layer;
-        bool made = false;
+        std::optional<RenderCache::DrawnLayer> layer;
         auto theLayer = [&]() -> const QImage& {
-            if (!layer && direct)
-                layer = makeLayer(painter, group, begin, end, area, toLayer);
             if (!layer)
                 layer = m_cache.layer(key, [&] {
-                    made = true;
-                    return makeLayer(painter, group, begin, end, area, toLayer);
+                    QImage made = makeLayer(painter, group, begin, end, area, toLayer);
+                    const std::uint64_t coverage = group.shadow ? alphaHash(made) : 0;
+                    return RenderCache::DrawnLayer{std::move(made), coverage};
                 });
-            return *layer;
+            return layer->image;
         };
-        const double dpr = painter.device()->devicePixelRatioF();
         painter.save();
-        painter.resetTransform();
-        painter.scale(1 / dpr, 1 / dpr); // device pixels
+        drawInDevicePixels(painter);
         painter.setOpacity(painter.opacity() * group.opacity);
         if (group.shadow && group.shadow->color.alpha > 0) {
             // The blur depends on the layer's coverage alone: a layer made anew (a readout whose
             // text changed) is known by its alpha, so that the same outline reuses its blur.
             std::uint64_t shadowKey = key;
-            if (!direct && !theLayer().isNull() && made)
-                shadowKey = alphaHash(*layer);
+            if (!direct) {
+                theLayer();
+                shadowKey = layer->coverage;
+            }
             const auto& s = *group.shadow;
             shadowKey = mixIdentity(mixIdentity(shadowKey, bitsOf(s.radius)), bitsOf(scale));
             shadowKey = mixIdentity(shadowKey, bitsOf(s.color.red + 2 * s.color.green + 4 * s.color.blue));
             shadowKey = mixIdentity(shadowKey, bitsOf(s.color.alpha));
-            const QImage shadow =
-                m_cache.image(shadowKey, [&] { return blurredShadow(theLayer(), *group.shadow, scale); });
+            // A direct group's layer is made for its shadow alone, which takes over its memory.
+            const QImage shadow = m_cache.image(shadowKey, [&] {
+                return blurredShadow(direct ? makeLayer(painter, group, begin, end, area, toLayer) : theLayer(),
+                                     *group.shadow, scale);
+            });
             const QPoint offset(int(std::lround(group.shadow->x * scale)), int(std::lround(group.shadow->y * scale)));
             drawImageInRows(painter, area.topLeft() + offset, shadow);
         }
@@ -470,83 +587,12 @@ private:
         return h;
     }
 
-    static QImage blurredShadow(const QImage& layer, const ShadowStyle& style, double scale);
-
     const std::vector<DisplayItem>& m_items;
     RenderCache& m_cache;
     std::optional<QRectF> m_exposed; // root coordinates; items wholly outside are skipped
     QTransform m_toRoot;             // from the coordinates of the group being painted
     std::size_t m_painted = 0;
 };
-
-// Three box blurs approximate a Gaussian; the box widths follow from the standard deviation.
-void boxBlur(std::vector<float>& alpha, int width, int height, int radius, bool horizontal)
-{
-    if (radius <= 0)
-        return;
-    std::vector<float> line(std::size_t(horizontal ? width : height));
-    const int lines = horizontal ? height : width;
-    const int length = horizontal ? width : height;
-    const float norm = 1.0f / float(2 * radius + 1);
-    for (int l = 0; l < lines; ++l) {
-        auto at = [&](int i) -> float& {
-            return horizontal ? alpha[std::size_t(l) * std::size_t(width) + std::size_t(i)]
-                              : alpha[std::size_t(i) * std::size_t(width) + std::size_t(l)];
-        };
-        float sum = 0;
-        for (int i = -radius; i <= radius; ++i)
-            if (i >= 0 && i < length)
-                sum += at(i);
-        for (int i = 0; i < length; ++i) {
-            line[std::size_t(i)] = sum * norm;
-            const int out = i - radius, in = i + radius + 1;
-            if (out >= 0)
-                sum -= at(out);
-            if (in < length)
-                sum += at(in);
-        }
-        for (int i = 0; i < length; ++i)
-            at(i) = line[std::size_t(i)];
-    }
-}
-
-QImage Replayer::blurredShadow(const QImage& layer, const ShadowStyle& style, double scale)
-{
-    const int w = layer.width(), h = layer.height();
-    std::vector<float> alpha(std::size_t(w) * std::size_t(h));
-    for (int y = 0; y < h; ++y) {
-        const auto* row = reinterpret_cast<const QRgb*>(layer.constScanLine(y));
-        for (int x = 0; x < w; ++x)
-            alpha[std::size_t(y) * std::size_t(w) + std::size_t(x)] = float(qAlpha(row[x])) / 255.0f;
-    }
-    const double sigma = style.radius / 2 * scale;
-    if (sigma > 0.1) {
-        const double ideal = std::sqrt(12 * sigma * sigma / 3 + 1);
-        int lower = int(std::floor(ideal));
-        if (lower % 2 == 0)
-            --lower;
-        const int upper = lower + 2;
-        const double m =
-            std::round((12 * sigma * sigma - 3.0 * lower * lower - 4.0 * 3 * lower - 3 * 3) / (-4.0 * lower - 4));
-        for (int pass = 0; pass < 3; ++pass) {
-            const int size = pass < m ? lower : upper;
-            const int radius = (size - 1) / 2;
-            boxBlur(alpha, w, h, radius, true);
-            boxBlur(alpha, w, h, radius, false);
-        }
-    }
-    QImage shadow(w, h, QImage::Format_ARGB32_Premultiplied);
-    const QColor c = design::toQColor(style.color);
-    for (int y = 0; y < h; ++y) {
-        auto* row = reinterpret_cast<QRgb*>(shadow.scanLine(y));
-        for (int x = 0; x < w; ++x) {
-            const float a =
-                std::clamp(alpha[std::size_t(y) * std::size_t(w) + std::size_t(x)], 0.0f, 1.0f) * float(c.alphaF());
-            row[x] = qPremultiply(qRgba(c.red(), c.green(), c.blue(), int(std::lround(a * 255))));
-        }
-    }
-    return shadow;
-}
 
 } // namespace
 

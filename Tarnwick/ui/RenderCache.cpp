@@ -61,17 +61,17 @@ QImage RenderCache::symbol(const std::string& file, QSize pixels, const design::
     return image;
 }
 
-const QImage* RenderCache::findLayer(std::uint64_t key)
+const RenderCache::DrawnLayer* RenderCache::findLayer(std::uint64_t key)
 {
     for (auto& layer : m_layers)
-        if (layer.key == key && !layer.image.isNull()) {
+        if (layer.key == key && !layer.drawn.image.isNull()) {
             layer.used = ++m_layerClock;
-            return &layer.image;
+            return &layer.drawn;
         }
     return nullptr;
 }
 
-void RenderCache::offerLayer(std::uint64_t key, const QImage& image)
+void RenderCache::offerLayer(std::uint64_t key, const DrawnLayer& drawn)
 {
     auto seen = std::find_if(m_layers.begin(), m_layers.end(), [&](const Layer& l) { return l.key == key; });
     if (seen == m_layers.end()) {
@@ -79,28 +79,28 @@ void RenderCache::offerLayer(std::uint64_t key, const QImage& image)
         constexpr std::size_t seenLimit = 64;
         if (m_layers.size() >= seenLimit) {
             auto oldest = std::min_element(m_layers.begin(), m_layers.end(), [](const Layer& a, const Layer& b) {
-                return a.image.isNull() != b.image.isNull() ? a.image.isNull() : a.used < b.used;
+                return a.drawn.image.isNull() != b.drawn.image.isNull() ? a.drawn.image.isNull() : a.used < b.used;
             });
             m_layers.erase(oldest);
         }
-        m_layers.push_back({key, QImage(), ++m_layerClock});
+        m_layers.push_back({key, DrawnLayer(), ++m_layerClock});
         return;
     }
-    seen->image = image;
+    seen->drawn = drawn;
     seen->used = ++m_layerClock;
     auto bytes = [&] {
         std::size_t total = 0;
         for (const auto& l : m_layers)
-            total += std::size_t(l.image.sizeInBytes());
+            total += std::size_t(l.drawn.image.sizeInBytes());
         return total;
     };
     while (bytes() > layerBytes) {
         auto oldest = m_layers.end();
         for (auto it = m_layers.begin(); it != m_layers.end(); ++it)
-            if (!it->image.isNull() && it->key != key && (oldest == m_layers.end() || it->used < oldest->used))
+            if (!it->drawn.image.isNull() && it->key != key && (oldest == m_layers.end() || it->used < oldest->used))
                 oldest = it;
         if (oldest == m_layers.end()) {
-            seen->image = QImage(); // larger than the whole budget
+            seen->drawn = DrawnLayer(); // larger than the whole budget
             break;
         }
         m_layers.erase(oldest);

@@ -1,7 +1,7 @@
 #pragma once
 
-// What the painter keeps between frames: symbol renderers and their tinted rasters, and the
-// blurred masks of shadows. Owned by whoever paints (a host view, an offscreen render).
+// What the painter keeps between frames: symbol renderers and their tinted rasters, the blurred
+// masks of shadows, drawn layers and small items drawn once. Owned by whoever paints (a host view, an offscreen render).
 #include "design/Color.h"
 
 #include <QImage>
@@ -37,34 +37,63 @@ public:
         return m_images.emplace(key, make()).first->second;
     }
 
+    // A drawn layer and, for one under a shadow, a hash of its coverage (alpha): layers that differ
+    // only in colour cast the same shadow.
+    struct DrawnLayer
+    {
+        QImage image;
+        std::uint64_t coverage = 0;
+    };
+
     // A drawn layer under its key: kept from the second time it is drawn, so that a layer drawn
     // once (changing content) costs no memory; least recently used layers go past a byte budget.
-    template <class Make> QImage layer(std::uint64_t key, Make&& make)
+    template <class Make> DrawnLayer layer(std::uint64_t key, Make&& make)
     {
-        if (const QImage* kept = findLayer(key))
+        if (const DrawnLayer* kept = findLayer(key))
             return *kept;
-        QImage made = make();
+        DrawnLayer made = make();
         offerLayer(key, made);
         return made;
     }
 
+    // A small item drawn into an image of its own, under its key: made the second time the key is
+    // asked for and kept; null before that (the caller then draws the item itself), so that an
+    // item that changes every frame costs nothing extra.
+    template <class Make> QImage kept(std::uint64_t key, Make&& make)
+    {
+        if (m_kept.size() >= keptLimit || m_keptBytes >= keptBytes) {
+            m_kept.clear();
+            m_keptBytes = 0;
+        }
+        auto [it, added] = m_kept.try_emplace(key);
+        if (added || !it->second.isNull())
+            return it->second;
+        it->second = make();
+        m_keptBytes += std::size_t(it->second.sizeInBytes());
+        return it->second;
+    }
+
 private:
     static constexpr std::size_t limit = 256;
+    static constexpr std::size_t keptLimit = 4096;
+    static constexpr std::size_t keptBytes = 8u << 20;
     static constexpr std::size_t layerBytes = 32u << 20;
     struct Layer
     {
         std::uint64_t key = 0;
-        QImage image; // null while only seen once
+        DrawnLayer drawn; // a null image while only seen once
         std::uint64_t used = 0;
     };
-    const QImage* findLayer(std::uint64_t key);
-    void offerLayer(std::uint64_t key, const QImage& image);
+    const DrawnLayer* findLayer(std::uint64_t key);
+    void offerLayer(std::uint64_t key, const DrawnLayer& drawn);
     QSvgRenderer* renderer(const std::string& file);
 
     std::unordered_map<std::string, std::unique_ptr<QSvgRenderer>> m_renderers;
     std::unordered_map<std::uint64_t, QImage> m_symbols;
     std::unordered_map<std::uint64_t, QImage> m_images;
     std::vector<Layer> m_layers;
+    std::unordered_map<std::uint64_t, QImage> m_kept;
+    std::size_t m_keptBytes = 0;
     std::uint64_t m_layerClock = 0;
 };
 

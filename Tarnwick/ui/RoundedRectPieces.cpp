@@ -68,6 +68,36 @@ void fillRows(QPainter& painter, const QRectF& rect, const QColor& color)
 
 } // namespace
 
+void drawInDevicePixels(QPainter& painter)
+{
+    // The device transform is the world transform followed by the window's offset and the pixel
+    // ratio; a world transform of device⁻¹ · world leaves only the identity.
+    painter.setWorldTransform(painter.deviceTransform().inverted() * painter.worldTransform());
+}
+
+bool paintAlignedRectangle(QPainter& painter, const QRectF& rect, const design::Color& color)
+{
+    const QTransform device = painter.deviceTransform();
+    if (device.type() > QTransform::TxScale || !(device.m11() > 0) || !(device.m22() > 0))
+        return false;
+    const QRectF drawn = device.mapRect(rect);
+    const auto aligned = [](double v) { return std::isfinite(v) && std::abs(v - std::round(v)) < 1e-9; };
+    if (!aligned(drawn.left()) || !aligned(drawn.top()) || !aligned(drawn.right()) || !aligned(drawn.bottom()))
+        return false;
+    const QRect pixels(QPoint(int(std::round(drawn.left())), int(std::round(drawn.top()))),
+                       QPoint(int(std::round(drawn.right())) - 1, int(std::round(drawn.bottom())) - 1));
+    if (pixels.isEmpty())
+        return true;
+    const QColor qcolor = design::toQColor(color);
+    painter.save();
+    drawInDevicePixels(painter);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    for (int y = pixels.top(); y <= pixels.bottom(); y += rowsPerSlab)
+        painter.fillRect(QRect(pixels.left(), y, pixels.width(), std::min(rowsPerSlab, pixels.bottom() + 1 - y)), qcolor);
+    painter.restore();
+    return true;
+}
+
 void drawImageInRows(QPainter& painter, const QPoint& at, const QImage& image)
 {
     for (int y = 0; y < image.height(); y += rowsPerSlab) {
@@ -107,10 +137,7 @@ bool paintRoundedRectInPieces(QPainter& painter, const Shape& shape, const QRect
     const QPointF corners[4] = {outer.topLeft(), outer.topRight(), outer.bottomRight(), outer.bottomLeft()};
     const QColor qcolor = design::toQColor(color);
     painter.save();
-    painter.resetTransform();
-    const double dpr = painter.device()->devicePixelRatioF();
-    // Strips and corner images are in device pixels; the painter's own scale is the device ratio.
-    painter.scale(1 / dpr, 1 / dpr);
+    drawInDevicePixels(painter);
     for (int c = 0; c < 4; ++c) {
         const QPointF local = corners[c] - QPointF(origins[c]);
         const QPointF snapped(std::round(local.x() * quantum) / quantum, std::round(local.y() * quantum) / quantum);

@@ -18,6 +18,15 @@ namespace tarnwick::ui {
 bool paintRoundedRectInPieces(QPainter& painter, const Shape& shape, const QRectF& rect, const design::Color& color,
                               double lineWidth, RenderCache& cache);
 
+// Fills a rectangle whose edges fall on whole device pixels in a solid colour, in slabs of rows
+// and without rasterising a path: the same pixels as filling it antialiased. False when the
+// painter's transform or the rectangle does not suit; the caller then fills the path itself.
+bool paintAlignedRectangle(QPainter& painter, const QRectF& rect, const design::Color& color);
+
+// Makes the painter draw in its device's own pixels: whatever its transform, the device's pixel
+// ratio and a widget's place in its window. The caller saves and restores the painter around it.
+void drawInDevicePixels(QPainter& painter);
+
 // Draws the image at a whole-pixel position of the painter's device, a slab of rows at a time.
 void drawImageInRows(QPainter& painter, const QPoint& at, const QImage& image);
 

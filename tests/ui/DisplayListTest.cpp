@@ -1,4 +1,5 @@
 #include "TestApplication.h"
+#include "design/QtConversion.h"
 #include "ui/DisplayListPainter.h"
 #include "ui/RenderCache.h"
 #include "ui/RenderToImage.h"
@@ -7,6 +8,8 @@
 #include <QDir>
 #include <QImage>
 #include <QPainter>
+#include <QPainterPath>
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace tarnwick::ui {
@@ -243,6 +246,120 @@ TEST_F(Drawing, keptLayersPaintWhatTheirContentDraws)
         paintDisplayList(painter, red.list, fresh);
     }
     EXPECT_EQ(changed, expected);
+}
+
+// Small shapes and symbols are kept as images from the second paint on; what they draw stays the
+// same pixel for pixel, at fractional positions and under a group's opacity, and a changed colour
+// is drawn anew.
+TEST_F(Drawing, keptItemsPaintWhatDrawingThemDoes)
+{
+    const auto row = [](const Color& ink) {
+        return hstack({Shape::circle().stroke(ink, 1.5).frame({.width = 13, .height = 13}),
+                       Shape::capsule().fill(ink.opacity(0.6)).frame({.width = 40.3, .height = 7}),
+                       symbol("square.fill").foreground(ink),
+                       Shape::roundedRectangle(4).stroke(ink, 1).frame({.width = 35.7, .height = 15}).opacity(0.5),
+                       Shape::path([](const QRectF& r) {
+                           QPainterPath path(r.bottomLeft());
+                           path.lineTo(r.center().x(), r.top());
+                           path.lineTo(r.bottomRight());
+                           return path;
+                       })
+                           .stroke(ink, 2.25)
+                           .frame({.width = 11.1, .height = 9})})
+            .padding(3.3);
+    };
+    for (const double scale : {1.0, 2.0}) {
+        SCOPED_TRACE(scale);
+        const auto blue = renderToDisplayList(row(Color{0, 0, 1}));
+        const auto red = renderToDisplayList(row(Color{0.8, 0.1, 0}));
+        const auto paint = [&](const DisplayList& list, RenderCache& cache) {
+            QImage image(int(std::ceil(blue.size.width() * scale)), int(std::ceil(blue.size.height() * scale)),
+                         QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(scale);
+            image.fill(Qt::transparent);
+            QPainter painter(&image);
+            paintDisplayList(painter, list, cache);
+            return image;
+        };
+        RenderCache cache;
+        const auto drawn = [&](const DisplayList& list) {
+            RenderCache fresh;
+            return paint(list, fresh);
+        };
+        const QImage first = paint(blue.list, cache);
+        EXPECT_EQ(first, drawn(blue.list));
+        EXPECT_EQ(paint(blue.list, cache), first); // kept from here on
+        EXPECT_EQ(paint(blue.list, cache), first);
+        const QImage changed = paint(red.list, cache);
+        EXPECT_NE(changed, first);
+        EXPECT_EQ(changed, drawn(red.list));
+        EXPECT_EQ(paint(red.list, cache), changed);
+        EXPECT_EQ(paint(blue.list, cache), first);
+    }
+}
+
+// Rectangles on whole pixels are filled without a path, and what later opaque rectangles cover
+// is not filled first; either way the pixels are those of filling every rectangle's path in turn.
+TEST_F(Drawing, rectanglesPaintAsTheirPathsDo)
+{
+    struct Fill
+    {
+        QRectF rect;
+        Color color;
+    };
+    struct Case
+    {
+        const char* name;
+        double scale;
+        std::vector<Fill> fills;
+        double opacity = 1; // of a group around each fill
+    };
+    const Color window{0.1, 0.1, 0.12}, pane{0.2, 0.2, 0.25}, tint{1, 1, 1, 0.3};
+    const Case cases[] = {
+        {"pane on the right", 2, {{{0, 0, 60, 40}, window}, {{5, 5, 50, 10}, tint}, {{20, 0, 40, 40}, pane}}},
+        {"pane on the left", 2, {{{0, 0, 60, 40}, window}, {{0, 0, 30.5, 40}, pane}, {{10, 20, 40, 5}, tint}}},
+        {"band at the top", 1, {{{0, 0, 60, 40}, window}, {{0, 0, 60, 12}, pane}}},
+        {"band at the bottom", 2, {{{0.25, 0, 59.5, 40}, window}, {{0, 30, 60, 10}, pane}}},
+        {"covered whole", 2, {{{3, 3, 20, 20}, tint}, {{0, 0, 60, 40}, pane}}},
+        {"cover off the pixels", 1.5, {{{0, 0, 60, 40}, window}, {{20.1, 0, 40, 40}, pane}}},
+        {"translucent cover", 2, {{{0, 0, 60, 40}, window}, {{20, 0, 40, 40}, tint}}},
+        {"in between", 2, {{{0, 0, 60, 40}, window}, {{30, 10, 20, 20}, tint}, {{0, 0, 30, 40}, pane}}},
+        {"fading", 2, {{{0, 0, 60, 40}, window}, {{20, 0, 40, 40}, pane}}, 0.6},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DisplayList list;
+        for (const auto& fill : c.fills) {
+            const std::size_t group = c.opacity < 1 ? list.beginGroup(GroupOp{.opacity = c.opacity}) : 0;
+            list.addFill(Shape::rectangle(), fill.rect, fill.color);
+            if (c.opacity < 1)
+                list.endGroup(group);
+        }
+        const auto blank = [&] {
+            QImage image(int(60 * c.scale), int(40 * c.scale), QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(c.scale);
+            image.fill(Qt::transparent);
+            return image;
+        };
+        QImage painted = blank();
+        {
+            RenderCache cache;
+            QPainter painter(&painted);
+            paintDisplayList(painter, list, cache);
+        }
+        QImage expected = blank();
+        {
+            QPainter painter(&expected);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setOpacity(c.opacity);
+            for (const auto& fill : c.fills) {
+                QPainterPath path;
+                path.addRect(fill.rect);
+                painter.fillPath(path, design::toQColor(fill.color));
+            }
+        }
+        EXPECT_EQ(painted, expected);
+    }
 }
 
 } // namespace

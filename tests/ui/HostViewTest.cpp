@@ -4,6 +4,7 @@
 #include "fakes/FakeClock.h"
 #include "fakes/SpinEventLoop.h"
 #include "platform/observe/Published.h"
+#include "ui/RenderToImage.h"
 #include "ui/Transaction.h"
 #include "ui/Views.h"
 
@@ -302,6 +303,30 @@ TEST_F(HostViews, offscreenTextInputsDrawTheirTextOrPlaceholder)
     scene.update();
     EXPECT_TRUE(scene.displayList().text("\u2022\u2022\u2022\u2022\u2022\u2022"));
     EXPECT_EQ(scene.size().width(), 180);
+}
+
+// A host placed inside a window draws its content where it is, layers, shadows and kept shapes
+// included, as an offscreen render of the same view does.
+TEST_F(HostViews, aHostInsideAWindowDrawsAsAnOffscreenRender)
+{
+    const View content = zstack({Shape::roundedRectangle(3).fill(Color{0.2, 0.4, 0.9}).frame({.width = 50, .height = 30})
+                                     .shadow(Color::black(0.4), 3, 0, 2),
+                                 Shape::circle().stroke(Color{1, 0.5, 0}, 1.5).frame({.width = 12, .height = 12})})
+                             .frame({.width = 60, .height = 40});
+    QWidget window;
+    window.setAttribute(Qt::WA_TranslucentBackground);
+    window.resize(120, 100);
+    auto* host = new HostView(content, &window);
+    host->setGeometry(30, 20, 60, 40);
+    window.show();
+    const QImage expected = renderToImage(content).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    for (int paint = 0; paint < 3; ++paint) {
+        SCOPED_TRACE(paint);
+        QImage drawn(window.size(), QImage::Format_ARGB32_Premultiplied);
+        drawn.fill(Qt::transparent);
+        window.render(&drawn);
+        EXPECT_EQ(drawn.copy(30, 20, 60, 40), expected);
+    }
 }
 
 } // namespace

@@ -99,6 +99,7 @@ void pointerMoves(benchmark::State& state, const std::string& title, QPointF off
     }
     state.counters["paintedItems"] = benchmark::Counter(double(painted), benchmark::Counter::kAvgIterations);
     // Milliseconds per frame in each step.
+    const auto& frame = overview.frames.frame();
     state.counters["updateMs"] = benchmark::Counter(frame.updateSeconds() * 1000, benchmark::Counter::kAvgIterations);
     state.counters["damageMs"] = benchmark::Counter(frame.damageSeconds() * 1000, benchmark::Counter::kAvgIterations);
     state.counters["paintMs"] = benchmark::Counter(frame.paintSeconds() * 1000, benchmark::Counter::kAvgIterations);

@@ -92,6 +92,7 @@ void Scene::update()
         d.index();
         if (building) {
             d.carryDepartures(oldNodes);
+            d.previousIds = std::move(oldNodes);
             old.reset();
             d.detached.clear();
             d.resolver.collect();

@@ -5,7 +5,7 @@
 #include "ui/engine/AnimationStore.h"
 #include "ui/engine/Node.h"
 
-#include <unordered_set>
+#include <unordered_map>
 
 namespace tarnwick::ui {
 
@@ -27,7 +27,7 @@ class Presenter
 {
 public:
     Presenter(AnimationStore& store, double now, bool instant, std::uint64_t generation,
-              const std::unordered_set<Identity>* previousIdentities)
+              const std::unordered_map<Identity, Node*>* previousIdentities)
         : m_store(store), m_now(now), m_instant(instant), m_generation(generation), m_previous(previousIdentities)
     {
     }
@@ -65,7 +65,7 @@ private:
     double m_now;
     bool m_instant;
     std::uint64_t m_generation;
-    const std::unordered_set<Identity>* m_previous;
+    const std::unordered_map<Identity, Node*>* m_previous; // keys only
 };
 
 } // namespace tarnwick::ui

@@ -76,7 +76,8 @@ struct Scene::Impl
     std::optional<Animation> pendingAnimation;
     bool rebuilt = false;
 
-    std::unordered_set<Identity> previousIds;
+    // The identities of the tree before the last build (its nodes are gone; only the keys count).
+    std::unordered_map<Identity, Node*> previousIds;
     std::unordered_map<Identity, Node*> nodes;
     std::unordered_map<Identity, std::function<void()>> disappearHandlers;
     std::vector<TimelineNode*> timelines;
@@ -198,7 +199,7 @@ struct Scene::Impl
     bool rebuildParts();
 
     // Views that left the tree under an animation keep drawing under their old parent's identity.
-    // `oldNodes` indexes the tree of the previous build, still alive.
+    // `oldNodes` indexes the tree of the previous build, still alive; it becomes `previousIds` after.
     void carryDepartures(const std::unordered_map<Identity, Node*>& oldNodes);
 
     void observePreferences();

@@ -85,7 +85,7 @@ void Scene::update()
     }
     if (m_needsLayout) {
         m_needsLayout = false;
-        std::unordered_map<Identity, Node*> oldNodes;
+        NodeIndex oldNodes(&d.indexMemory);
         if (building)
             oldNodes.swap(d.nodes);
         d.layout();

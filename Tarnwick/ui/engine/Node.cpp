@@ -340,6 +340,11 @@ void Node::presentChildren(Presenter& presenter, const QPointF& target, const QP
     });
 }
 
+bool Node::hasLayeredChildren() const
+{
+    return std::any_of(children.begin(), children.end(), [](const auto& child) { return child->zIndex != 0; });
+}
+
 std::vector<Node*> Node::drawingOrder() const
 {
     std::vector<Node*> order;
@@ -383,6 +388,13 @@ void Node::recordChildren(DisplayList& list) const
 {
     for (const auto& d : departing)
         d.node->recordAll(list);
+    // Most children are in tree order: a long list is not copied to be drawn.
+    if (!hasLayeredChildren()) {
+        for (const auto& child : children)
+            if (!child->culled)
+                child->recordAll(list);
+        return;
+    }
     for (Node* child : drawingOrder())
         if (!child->culled)
             child->recordAll(list);
@@ -395,6 +407,14 @@ bool Node::containsContent(const QPointF&) const
 
 bool Node::hitTestChildren(const QPointF& point, std::vector<Node*>& path)
 {
+    if (!hasLayeredChildren()) {
+        for (auto it = children.rbegin(); it != children.rend(); ++it)
+            if (!(*it)->culled && (*it)->hitTest(point, path)) {
+                path.push_back(this);
+                return true;
+            }
+        return false;
+    }
     const auto order = drawingOrder();
     for (auto it = order.rbegin(); it != order.rend(); ++it)
         if (!(*it)->culled && (*it)->hitTest(point, path)) {

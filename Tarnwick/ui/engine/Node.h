@@ -62,6 +62,7 @@ public:
     // Outside the viewport of the scroll view that holds it at the last present: neither drawn nor hit.
     bool culled = false;
     double layoutPriority = 0;
+    double zIndex = 0;
     Node* parent = nullptr;
     NodeList children;
     QRectF frame; // target frame after layout
@@ -71,7 +72,6 @@ public:
     std::uint64_t generation = 0; // the build that made it; its animation applies to changes of that build only
     std::shared_ptr<const Transition> transition; // null: fade
     std::optional<IdKey> explicitKey;
-    double zIndex = 0;
     // What the accessibility modifiers set on this view; null when none did.
     std::shared_ptr<const AccessibilityInfo> accessibility;
     // Builds this node's content again after the state it owns changed; null when it cannot be
@@ -167,6 +167,7 @@ protected:
     bool hitTestChildren(const QPointF& point, std::vector<Node*>& path);
     // Children in drawing order (by z-index, then tree order).
     std::vector<Node*> drawingOrder() const;
+    bool hasLayeredChildren() const;
 
 };
 

@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <functional>
+#include <memory_resource>
 #include <memory>
 #include <optional>
 #include <unordered_map>
@@ -76,9 +77,10 @@ struct Scene::Impl
     std::optional<Animation> pendingAnimation;
     bool rebuilt = false;
 
+    std::pmr::unsynchronized_pool_resource indexMemory;
     // The identities of the tree before the last build (its nodes are gone; only the keys count).
-    std::unordered_map<Identity, Node*> previousIds;
-    std::unordered_map<Identity, Node*> nodes;
+    NodeIndex previousIds{&indexMemory};
+    NodeIndex nodes{&indexMemory};
     std::unordered_map<Identity, std::function<void()>> disappearHandlers;
     std::vector<TimelineNode*> timelines;
     std::vector<PreferenceNode*> observers;
@@ -192,7 +194,7 @@ struct Scene::Impl
     void index();
 
     // The same for parts built again: `oldNodes` are the nodes they replaced.
-    void indexParts(const std::vector<Node*>& parts, const std::unordered_map<Identity, Node*>& oldNodes);
+    void indexParts(const std::vector<Node*>& parts, const NodeIndex& oldNodes);
 
     // Builds again only the bodies whose owners' state changed. False (with nothing changed) when
     // the whole tree must be built instead.
@@ -200,7 +202,7 @@ struct Scene::Impl
 
     // Views that left the tree under an animation keep drawing under their old parent's identity.
     // `oldNodes` indexes the tree of the previous build, still alive; it becomes `previousIds` after.
-    void carryDepartures(const std::unordered_map<Identity, Node*>& oldNodes);
+    void carryDepartures(const NodeIndex& oldNodes);
 
     void observePreferences();
 

@@ -29,7 +29,7 @@ void Scene::Impl::index()
 {
     const std::size_t count = nodes.size();
     nodes.clear();
-    nodes.reserve(count);
+    nodes.reserve(std::max(count, previousIds.size()));
     timelines.clear();
     observers.clear();
     focusWatched.clear();
@@ -45,7 +45,7 @@ void Scene::Impl::index()
     std::erase_if(timelineRefreshed, [&](const auto& e) { return !nodes.count(e.first); });
 }
 
-void Scene::Impl::indexParts(const std::vector<Node*>& parts, const std::unordered_map<Identity, Node*>& oldNodes)
+void Scene::Impl::indexParts(const std::vector<Node*>& parts, const NodeIndex& oldNodes)
 {
     std::unordered_set<const Node*> gone;
     std::unordered_map<Identity, std::function<void()>> leaving;
@@ -115,7 +115,7 @@ bool Scene::Impl::rebuildParts()
             return false;
         built.push_back(std::move(content));
     }
-    std::unordered_map<Identity, Node*> oldNodes;
+    NodeIndex oldNodes(&indexMemory);
     for (std::size_t i = 0; i < parts.size(); ++i) {
         Node* part = parts[i];
         oldNodes.try_emplace(part->identity, part);
@@ -164,7 +164,7 @@ bool Scene::Impl::rebuildParts()
     return true;
 }
 
-void Scene::Impl::carryDepartures(const std::unordered_map<Identity, Node*>& oldNodes)
+void Scene::Impl::carryDepartures(const NodeIndex& oldNodes)
 {
     std::vector<Node*> removed;
     for (auto& [identity, node] : oldNodes) {

@@ -223,6 +223,13 @@ TEST_F(IncrementalUpdates, viewsAreNotMeasuredAgainForLengthsTheyIgnore)
                  rows.push_back(textRow(i));
              return scrollView(vstack({.spacing = 2}, std::move(rows)));
          }},
+        {"texts filling the width in a scroll view",
+         [&] {
+             std::vector<View> rows;
+             for (int i = 0; i < 60; ++i)
+                 rows.push_back(text("row " + std::to_string(i)).frame({.maxWidth = infinity}).id(IdKey(i)));
+             return scrollView(vstack(std::move(rows)));
+         }},
         {"rows of a fixed height in a scroll view",
          [&] {
              std::vector<View> rows;

@@ -66,6 +66,13 @@ std::uint8_t LayoutNode::computeIndependence()
         const auto& frame = static_cast<const FixedFrameLayout&>(layout).frame();
         return std::uint8_t((frame.width ? ofWidth : 0) | (frame.height ? ofHeight : 0) | contentIndependence());
     }
+    if (type == typeid(FlexibleFrameLayout)) {
+        // A length the frame leaves free is its content's, offered as proposed.
+        const auto& f = static_cast<const FlexibleFrameLayout&>(layout).frame();
+        const bool freeWidth = !f.minWidth && !f.idealWidth && !f.maxWidth;
+        const bool freeHeight = !f.minHeight && !f.idealHeight && !f.maxHeight;
+        return std::uint8_t(((freeWidth ? ofWidth : 0) | (freeHeight ? ofHeight : 0)) & contentIndependence());
+    }
     if (type == typeid(FixedSizeLayout)) {
         const auto& fixed = static_cast<const FixedSizeLayout&>(layout);
         return std::uint8_t((fixed.horizontal() ? ofWidth : 0) | (fixed.vertical() ? ofHeight : 0) |

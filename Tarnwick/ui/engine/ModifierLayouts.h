@@ -44,6 +44,7 @@ class FlexibleFrameLayout : public Layout
 {
 public:
     explicit FlexibleFrameLayout(View::FlexibleFrame frame) : m_frame(frame) {}
+    const View::FlexibleFrame& frame() const { return m_frame; }
     QSizeF sizeThatFits(const ProposedSize& proposal, const LayoutSubviews& subviews) const override;
     void placeSubviews(const QRectF& bounds, const ProposedSize& proposal,
                        const LayoutSubviews& subviews) const override;

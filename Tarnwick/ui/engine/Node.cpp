@@ -163,14 +163,19 @@ void Node::operator delete(void* block, std::size_t size) noexcept
 
 void Node::addChild(std::unique_ptr<Node> child)
 {
-    child->parent = this;
-    if (child->hasPreferences)
+    takeIn(*child);
+    children.push_back(std::move(child));
+}
+
+void Node::takeIn(Node& child)
+{
+    child.parent = this;
+    if (child.hasPreferences)
         for (Node* n = this; n && !n->hasPreferences; n = n->parent)
             n->hasPreferences = true;
-    if (child->buildsInLayout)
+    if (child.buildsInLayout)
         for (Node* n = this; n && !n->buildsInLayout; n = n->parent)
             n->buildsInLayout = true;
-    children.push_back(std::move(child));
 }
 
 std::unique_ptr<Node> Node::replaceChild(std::size_t index, std::unique_ptr<Node> child)
@@ -194,6 +199,13 @@ void Node::inheritTraits(const Node& content)
 
 void Node::adopt(NodeList nodes)
 {
+    if (children.empty()) {
+        children = std::move(nodes);
+        for (auto& child : children)
+            takeIn(*child);
+        return;
+    }
+    children.reserve(children.size() + nodes.size());
     for (auto& node : nodes)
         addChild(std::move(node));
 }

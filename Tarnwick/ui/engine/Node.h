@@ -169,6 +169,9 @@ protected:
     std::vector<Node*> drawingOrder() const;
     bool hasLayeredChildren() const;
 
+private:
+    // Makes this node the parent of a child it is about to hold.
+    void takeIn(Node& child);
 };
 
 } // namespace tarnwick::ui

@@ -337,7 +337,9 @@ private:
     void paintLayer(QPainter& painter, const GroupOp& group, std::size_t begin, std::size_t end)
     {
         // The layer covers the group's content in device pixels, plus room for the shadow's blur.
-        const QTransform toDevice = group.transform * painter.deviceTransform();
+        // Device pixels as drawn after resetTransform(): a child widget painted into its window
+        // keeps its offset there, which deviceTransform() would count a second time.
+        const QTransform toDevice = group.transform * painter.combinedTransform();
         QRectF logical = contentBounds(begin, end);
         if (group.clipShape)
             logical &= group.clipShape->drawnRect(group.clipRect).adjusted(-1, -1, 1, 1);

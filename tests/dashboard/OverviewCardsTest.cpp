@@ -386,5 +386,25 @@ TEST_F(InsightsCardScene, swipesAndDotsMoveBetweenInsights)
     EXPECT_TRUE(drawn("AI wrote 30% of your committed lines"));
 }
 
+TEST_F(InsightsCardScene, dotsReadAsInsightNOfCountWithTheCurrentOneSelected)
+{
+    showInsights(true);
+    const auto dots = [this] {
+        std::vector<std::pair<std::string, bool>> found;
+        for (const auto& e : scene.accessibilityElements())
+            if (e.label.starts_with("Insight "))
+                found.emplace_back(e.label, hasTrait(e.traits, ui::AccessibilityTraits::selected));
+        return found;
+    };
+    using Dots = std::vector<std::pair<std::string, bool>>;
+    EXPECT_EQ(dots(), (Dots{{"Insight 1 of 3", true}, {"Insight 2 of 3", false}, {"Insight 3 of 3", false}}));
+    for (const auto& e : scene.accessibilityElements())
+        if (e.label == "Insight 3 of 3")
+            EXPECT_TRUE(e.pressable);
+
+    drag(-80);
+    EXPECT_EQ(dots(), (Dots{{"Insight 1 of 3", false}, {"Insight 2 of 3", true}, {"Insight 3 of 3", false}}));
+}
+
 } // namespace
 } // namespace tarnwick::dashboard

@@ -49,6 +49,33 @@ TEST_F(SettingsPaneTest, everySwitchWritesItsOwnSetting)
     }
 }
 
+TEST_F(SettingsPaneTest, everySwitchReadsAsItsRowsTitle)
+{
+    showSection(SettingsSection::general);
+    std::vector<std::string> labels;
+    for (const auto& e : scene.accessibilityElements())
+        if (hasTrait(e.traits, ui::AccessibilityTraits::toggle)) {
+            labels.push_back(e.label);
+            if (e.label == "Start at login")
+                EXPECT_EQ(e.hint, "Adds Tarnwick to your desktop session's autostart");
+        }
+    EXPECT_EQ(labels, (std::vector<std::string>{"Show Tarnwick in the taskbar", "Start at login", "Running low",
+                                                "Fresh tank", "Deals & cap changes"}));
+}
+
+TEST_F(SettingsPaneTest, styleCardsReadAsMenuBarStylesWithTheChosenOneSelected)
+{
+    showSection(SettingsSection::menubar);
+    std::vector<std::pair<std::string, bool>> cards;
+    for (const auto& e : scene.accessibilityElements())
+        if (e.label.ends_with(" menu bar style"))
+            cards.emplace_back(e.label, hasTrait(e.traits, ui::AccessibilityTraits::selected));
+    EXPECT_EQ(cards, (std::vector<std::pair<std::string, bool>>{{"Signal Stack menu bar style", true},
+                                                                {"Binding Ring menu bar style", false},
+                                                                {"Runway menu bar style", false},
+                                                                {"Quiet menu bar style", false}}));
+}
+
 TEST_F(SettingsPaneTest, aSettingChangedElsewhereShowsOnTheNextDraw)
 {
     showSection(SettingsSection::general);

@@ -24,6 +24,7 @@ public:
     }
     void setToolTip(const std::string& text) override { toolTip = text; }
     void setTitle(const std::string& text) override { title = text; }
+    void setAccessibleName(const std::string& name) override { accessibleName = name; }
     void setVisible(bool value) override { visible = value; }
     platform::StatusItemForm form() const override { return currentForm; }
     void setClickHandler(ClickHandler handler) override { m_onClick = std::move(handler); }
@@ -46,6 +47,7 @@ public:
     int imageUpdates = 0;
     std::string toolTip;
     std::string title;
+    std::string accessibleName = "Tarnwick";
     bool visible = true;
     platform::StatusItemForm currentForm;
 

@@ -177,6 +177,7 @@ TEST_F(StatusItemTest, registersWithTheWatcherAndShowsItsProperties)
     auto properties = allProperties(service);
     EXPECT_EQ(properties.value("Category").toString(), "ApplicationStatus");
     EXPECT_EQ(properties.value("Title").toString(), "Tarnwick");
+    EXPECT_EQ(properties.value("IconAccessibleDesc").toString(), "Tarnwick");
     EXPECT_EQ(properties.value("Status").toString(), "Active");
     EXPECT_EQ(properties.value("IconName").toString(), "com.quillmoor.tarnwick"); // nothing drawn yet
     EXPECT_FALSE(properties.value("ItemIsMenu").toBool());
@@ -184,6 +185,7 @@ TEST_F(StatusItemTest, registersWithTheWatcherAndShowsItsProperties)
     item.setImage(toStatusImage(meter(36, 18)), toStatusImage(meter(72, 36)));
     item.setToolTip("Codex Pro: 42% left (5h)\nClaude: waiting");
     item.setTitle(" 5h");
+    item.setAccessibleName("Tarnwick: Codex 58% left, Claude no reading");
     item.setVisible(false);
     properties = allProperties(service);
     EXPECT_EQ(properties.value("IconName").toString(), "");
@@ -200,6 +202,8 @@ TEST_F(StatusItemTest, registersWithTheWatcherAndShowsItsProperties)
     EXPECT_EQ(toolTip.title, "Tarnwick");
     EXPECT_EQ(toolTip.description, "Codex Pro: 42% left (5h)\nClaude: waiting");
     EXPECT_EQ(properties.value("XAyatanaLabel").toString(), "5h");
+    EXPECT_EQ(properties.value("Title").toString(), "Tarnwick: Codex 58% left, Claude no reading");
+    EXPECT_EQ(properties.value("IconAccessibleDesc").toString(), "Tarnwick: Codex 58% left, Claude no reading");
     EXPECT_EQ(properties.value("Status").toString(), "Passive");
 
     const auto one = callItem(service, "org.freedesktop.DBus.Properties", "Get", {"org.kde.StatusNotifierItem", "Id"});
@@ -267,6 +271,7 @@ TEST_F(StatusItemTest, theDesktopItemFollowsTheWatcher)
     std::vector<StatusClick> clicks;
     item.setClickHandler([&](const StatusClick& click) { clicks.push_back(click); });
     item.setTitle("3d");
+    item.setAccessibleName("Tarnwick: Codex 8% left (critical)");
     settle();
     EXPECT_EQ(item.form(), StatusItemForm::none);
 
@@ -275,6 +280,7 @@ TEST_F(StatusItemTest, theDesktopItemFollowsTheWatcher)
     ASSERT_EQ(watcher.registrations.size(), 1u);
     const QString service = watcher.registrations.front();
     EXPECT_EQ(allProperties(service).value("XAyatanaLabel").toString(), "3d");
+    EXPECT_EQ(allProperties(service).value("Title").toString(), "Tarnwick: Codex 8% left (critical)");
     ASSERT_TRUE(callItem(service, "org.kde.StatusNotifierItem", "Activate", {40, 12}));
     ASSERT_TRUE(spinUntil([&] { return clicks.size() == 1; }));
     EXPECT_EQ(clicks.front(), (StatusClick{StatusClick::Button::left, 40, 12}));

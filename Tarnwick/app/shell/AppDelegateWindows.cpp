@@ -118,6 +118,7 @@ void AppDelegate::updateStatusItem(const limits::LimitsState& state)
     }
     m_statusItemLength = length;
     m_statusItem->setToolTip(statusTooltip(state, now));
+    m_statusItem->setAccessibleName(statusAccessibleName(state));
 }
 
 void AppDelegate::handleClick(const platform::StatusClick& click)

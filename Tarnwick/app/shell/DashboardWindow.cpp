@@ -1,6 +1,7 @@
 #include "app/shell/DashboardWindow.h"
 
 #include "app/shell/ModelHosting.h"
+#include "app/shell/WindowAccessibility.h"
 #include "app/shell/WindowGeometry.h"
 #include "dashboard/DashboardToolbarChips.h"
 #include "dashboard/DashboardToolbarControls.h"
@@ -40,6 +41,7 @@ DashboardWindow::DashboardWindow(const std::shared_ptr<AppModel>& model, QSizeF 
       m_chips(toolbarItem(ui::component(dashboard::DashboardToolbarChips{}), this)),
       m_controls(toolbarItem(ui::component(dashboard::DashboardToolbarControls{}), this))
 {
+    markAsAppWindow(*this);
     setWindowTitle(QStringLiteral("Tarnwick"));
     setAutoFillBackground(true);
     // The content reaches under the top bar; the bar's items float over it, later children in front.

@@ -1,6 +1,7 @@
 #include "app/shell/QuickPanelPreviewWindow.h"
 
 #include "app/shell/ModelHosting.h"
+#include "app/shell/WindowAccessibility.h"
 #include "app/shell/WindowGeometry.h"
 #include "design/TarnwickStyle.h"
 #include "ui/Views.h"
@@ -28,6 +29,7 @@ QuickPanelPreviewWindow::QuickPanelPreviewWindow(const std::shared_ptr<AppModel>
                                                       .maxWidth = INFINITY, .maxHeight = INFINITY,
                                                       .alignment = ui::Alignment::top});
                                               });
+    markAsAppWindow(*this);
     setWindowTitle(QStringLiteral("Tarnwick menu"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -1,9 +1,11 @@
 #include "app/shell/QuickPanelWindow.h"
 
+#include "app/shell/WindowAccessibility.h"
 #include "design/TarnwickStyle.h"
 
 #include <QGuiApplication>
 #include <QImage>
+#include <QKeyEvent>
 #include <QVBoxLayout>
 #include <QWindow>
 #include <cmath>
@@ -54,6 +56,7 @@ QuickPanelWindow::QuickPanelWindow(const platform::Clock& clock, const std::func
 {
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_NoSystemBackground);
+    markAsAppWindow(*this);
     setWindowTitle(QStringLiteral("Tarnwick"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -147,6 +150,15 @@ void QuickPanelWindow::resizeContent(double wantedHeight, bool reduceMotion)
     }
     // Also finishes a slide-in that is still running.
     m_animator.run({m_restFrame, 1}, resizeCurve());
+}
+
+void QuickPanelWindow::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        dismiss(false);
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void QuickPanelWindow::activationMoved(QWindow* focus)

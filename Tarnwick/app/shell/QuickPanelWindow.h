@@ -45,6 +45,10 @@ public:
     // The height its content asks for, clamped; ignored within half a point of the current one.
     void resizeContent(double wantedHeight, bool reduceMotion);
 
+protected:
+    // Escape closes it, as it closes any popup; a menu open inside it takes the Escape first.
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     void activationMoved(QWindow* focus);
 

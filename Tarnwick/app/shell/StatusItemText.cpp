@@ -63,4 +63,25 @@ std::string statusTooltip(const limits::LimitsState& state, platform::Date now)
     return tooltip;
 }
 
+std::string statusAccessibleName(const limits::LimitsState& state)
+{
+    std::string name = "Tarnwick";
+    const char* separator = ": ";
+    for (const auto& snapshot : state.byUrgency()) {
+        name += separator + snapshot.provider.name;
+        separator = ", ";
+        const auto remaining = snapshot.remainingPercent();
+        if (!remaining) {
+            name += " no reading";
+            continue;
+        }
+        name += " " + analytics::TarnwickFormat::leftText(*snapshot.generalUsedPercent);
+        if (*remaining <= design::TarnwickStyle::criticalRemaining)
+            name += " (critical)";
+        else if (*remaining <= design::TarnwickStyle::cautionRemaining)
+            name += " (low)";
+    }
+    return name;
+}
+
 } // namespace tarnwick::app

@@ -24,4 +24,9 @@ std::optional<std::string> runwayTitle(const limits::LimitsState& state, bool sh
 // One line per provider, most urgent first.
 std::string statusTooltip(const limits::LimitsState& state, platform::Date now);
 
+// What screen readers say for the tray icon: "Tarnwick", then what the meter shows in words, most
+// urgent first ("Tarnwick: Codex 8% left (critical), Claude 63% left"); "no reading" for a provider
+// without one.
+std::string statusAccessibleName(const limits::LimitsState& state);
+
 } // namespace tarnwick::app

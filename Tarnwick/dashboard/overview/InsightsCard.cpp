@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 namespace tarnwick::dashboard {
 
@@ -283,7 +284,11 @@ ui::View InsightsCard::body(ui::Context& context) const
                            .onTapGesture([go, i, s] {
                                if (i != s)
                                    go(s, i);
-                           }));
+                           })
+                           .accessibilityElement()
+                           .accessibilityLabel("Insight " + std::to_string(i + 1) + " of " + std::to_string(n))
+                           .accessibilityTraits(current ? ui::AccessibilityTraits::selected
+                                                        : ui::AccessibilityTraits::none));
     }
     const auto dotRow = ui::hstack({.alignment = ui::VerticalAlignment::center, .spacing = 5}, std::move(dots))
                             .frame(ui::View::FlexibleFrame{.maxWidth = ui::infinity})

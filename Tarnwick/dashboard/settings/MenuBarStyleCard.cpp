@@ -71,7 +71,10 @@ ui::View MenuBarStyleCard::body(ui::Context& context) const
             .background(ui::Paint(fill), shape)
             .overlay(outline)
             .contentShape(shape);
-    return ui::button(choose, label).buttonStyle(design::SednikBareButtonStyle::sednikBare());
+    return ui::button(choose, label)
+        .buttonStyle(design::SednikBareButtonStyle::sednikBare())
+        .accessibilityLabel(std::string(app::displayName(style)) + " menu bar style")
+        .accessibilityTraits(selected ? ui::AccessibilityTraits::selected : ui::AccessibilityTraits::none);
 }
 
 } // namespace tarnwick::dashboard

@@ -18,7 +18,10 @@ ui::View SettingToggle::body(ui::Context& context) const
                                      })
                               .layoutPriority(1), // the texts take the width before the spacer
                           ui::spacer(),
-                          design::sednikSwitch(isOn, design::SednikSwitchSize::small),
+                          // The switch has no text of its own: it reads as the row's title.
+                          design::sednikSwitch(isOn, design::SednikSwitchSize::small)
+                              .accessibilityLabel(title)
+                              .accessibilityHint(subtitle),
                       })
         .padding(ui::Edges::vertical, 3);
 }

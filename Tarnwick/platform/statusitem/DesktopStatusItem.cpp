@@ -13,6 +13,7 @@ struct DesktopStatusItem::State
     StatusImage twoX;
     std::string toolTip;
     std::string title;
+    std::string accessibleName = "Tarnwick";
     bool visible = true;
     ClickHandler onClick;
     FormHandler onForm;
@@ -23,6 +24,7 @@ struct DesktopStatusItem::State
         item.setImage(oneX, twoX);
         item.setToolTip(toolTip);
         item.setTitle(title);
+        item.setAccessibleName(accessibleName);
         item.setVisible(visible);
     }
 
@@ -92,6 +94,12 @@ void DesktopStatusItem::setTitle(const std::string& title)
 {
     m_state->title = title;
     m_state->forEachShown([&](StatusItem& item) { item.setTitle(title); });
+}
+
+void DesktopStatusItem::setAccessibleName(const std::string& name)
+{
+    m_state->accessibleName = name;
+    m_state->forEachShown([&](StatusItem& item) { item.setAccessibleName(name); });
 }
 
 void DesktopStatusItem::setVisible(bool visible)

@@ -20,6 +20,7 @@ public:
     void setImage(const StatusImage& oneX, const StatusImage& twoX) override;
     void setToolTip(const std::string& text) override;
     void setTitle(const std::string& title) override;
+    void setAccessibleName(const std::string& name) override;
     void setVisible(bool visible) override;
     StatusItemForm form() const override;
     void setClickHandler(ClickHandler handler) override;

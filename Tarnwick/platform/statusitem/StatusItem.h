@@ -50,6 +50,9 @@ public:
     virtual void setToolTip(const std::string& text) = 0;
     // The runway title shown beside the icon by trays that show labels; empty for none.
     virtual void setTitle(const std::string& title) = 0;
+    // What screen readers say for the icon: the program's name and the meter's state in words
+    // ("Tarnwick: Codex 40% left, …"). A new item reads "Tarnwick".
+    virtual void setAccessibleName(const std::string& name) = 0;
     // Shown or hidden in the tray; a new item is visible.
     virtual void setVisible(bool visible) = 0;
 

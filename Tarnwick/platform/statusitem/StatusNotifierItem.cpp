@@ -44,6 +44,7 @@ const char* const introspection = R"xml(  <interface name="org.kde.StatusNotifie
     <property name="Menu" type="o" access="read"/>
     <property name="XAyatanaLabel" type="s" access="read"/>
     <property name="XAyatanaLabelGuide" type="s" access="read"/>
+    <property name="IconAccessibleDesc" type="s" access="read"/>
     <method name="ContextMenu"><arg name="x" type="i" direction="in"/><arg name="y" type="i" direction="in"/></method>
     <method name="Activate"><arg name="x" type="i" direction="in"/><arg name="y" type="i" direction="in"/></method>
     <method name="SecondaryActivate"><arg name="x" type="i" direction="in"/><arg name="y" type="i" direction="in"/></method>
@@ -160,6 +161,7 @@ public:
     sni::PixmapList pixmaps;
     QString toolTip;
     QString title;
+    QString accessibleName = QStringLiteral("Tarnwick");
     bool visible = true;
     StatusItemForm form = StatusItemForm::none;
     ClickHandler onClick;
@@ -173,7 +175,7 @@ private:
         return {
             {QStringLiteral("Category"), QStringLiteral("ApplicationStatus")},
             {QStringLiteral("Id"), QStringLiteral("com.quillmoor.tarnwick")},
-            {QStringLiteral("Title"), QStringLiteral("Tarnwick")},
+            {QStringLiteral("Title"), accessibleName},
             {QStringLiteral("Status"), status()},
             {QStringLiteral("WindowId"), 0},
             {QStringLiteral("IconName"), pixmaps.isEmpty() ? fallbackIconName : QString()},
@@ -186,6 +188,7 @@ private:
             {QStringLiteral("Menu"), QVariant::fromValue(QDBusObjectPath(QStringLiteral("/NO_DBUSMENU")))},
             {QStringLiteral("XAyatanaLabel"), title},
             {QStringLiteral("XAyatanaLabelGuide"), title},
+            {QStringLiteral("IconAccessibleDesc"), accessibleName},
         };
     }
 
@@ -282,6 +285,18 @@ void StatusNotifierItem::setTitle(const std::string& title)
         return;
     m_object->title = value;
     m_object->emitSignal(QStringLiteral("XAyatanaNewLabel"), {value, value});
+}
+
+// Hosts read the item's name from its title; indicator hosts read the icon's description, which
+// they fetch again with the icon.
+void StatusNotifierItem::setAccessibleName(const std::string& name)
+{
+    const QString value = QString::fromStdString(name);
+    if (value == m_object->accessibleName)
+        return;
+    m_object->accessibleName = value;
+    m_object->emitSignal(QStringLiteral("NewTitle"));
+    m_object->emitSignal(QStringLiteral("NewIcon"));
 }
 
 void StatusNotifierItem::setVisible(bool visible)

@@ -55,12 +55,17 @@ void SystemTrayStatusItem::setImage(const StatusImage& oneX, const StatusImage& 
     showWhenReady();
 }
 
+// The tooltip is all such a tray shows of the item in words: the program's name heads it, as the
+// notifier item's tooltip title does.
 void SystemTrayStatusItem::setToolTip(const std::string& text)
 {
-    m_state->icon.setToolTip(QString::fromStdString(text));
+    const QString name = QStringLiteral("Tarnwick");
+    m_state->icon.setToolTip(text.empty() ? name : name + QLatin1Char('\n') + QString::fromStdString(text));
 }
 
 void SystemTrayStatusItem::setTitle(const std::string&) {}
+
+void SystemTrayStatusItem::setAccessibleName(const std::string&) {}
 
 void SystemTrayStatusItem::setVisible(bool visible)
 {

@@ -2,7 +2,7 @@
 
 // The toolkit's tray icon (QSystemTrayIcon), for desktops whose tray has no StatusNotifierItem
 // host. Trigger is a left click and Context a right click, both placed at the pointer. The tray
-// shows no title beside the icon. Needs the widgets application.
+// shows no title beside the icon, and reads no name but its tooltip. Needs the widgets application.
 #include "platform/statusitem/StatusItem.h"
 
 #include <memory>
@@ -23,6 +23,7 @@ public:
     void setImage(const StatusImage& oneX, const StatusImage& twoX) override;
     void setToolTip(const std::string& text) override;
     void setTitle(const std::string& title) override;
+    void setAccessibleName(const std::string& name) override;
     void setVisible(bool visible) override;
     StatusItemForm form() const override;
     void setClickHandler(ClickHandler handler) override;

@@ -284,6 +284,26 @@ TEST_F(DelegateFixture, withoutATrayRequestsForThePanelOpenTheDashboard)
     EXPECT_THAT(drain(), ElementsAre("openDashboard", "applyAppearance"));
 }
 
+TEST_F(DelegateFixture, theTrayItemReadsTheMeterInWords)
+{
+    make(true);
+    delegate->launch();
+    drain();
+    EXPECT_EQ(statusItem->accessibleName, "Tarnwick: Claude no reading, Codex no reading");
+
+    limits::ProviderSnapshot codex;
+    codex.provider = limits::ProviderIdentity::codex();
+    codex.plan = "Pro";
+    codex.generalUsedPercent = 90.4;
+    codex.windows = {{"Weekly", 90.4, std::nullopt}};
+    codex.updatedAt = fixture.clock.now();
+    codex.isLive = true;
+    fixture.limits.complete(limits::LimitsState{{codex}});
+    drain();
+    EXPECT_EQ(statusItem->accessibleName, "Tarnwick: Codex 10% left (critical)");
+    EXPECT_EQ(statusItem->toolTip, "Codex Pro: 10% left (Weekly)");
+}
+
 TEST_F(DelegateFixture, trayClicksToggleThePanelAndRightClicksOpenTheDashboard)
 {
     fixture.limits.answerAtOnce = true;

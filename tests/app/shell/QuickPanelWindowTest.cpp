@@ -5,6 +5,7 @@
 #include "ui/Views.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -83,6 +84,19 @@ TEST_F(QuickPanelWindowTest, reduceMotionActsAtOnce)
     panel->dismiss(true);
     EXPECT_FALSE(panel->isVisible());
     EXPECT_FALSE(panel->animator().isRunning());
+}
+
+TEST_F(QuickPanelWindowTest, escapeInTheContentClosesIt)
+{
+    panel->present(placement, true);
+    QKeyEvent shifted(QEvent::KeyPress, Qt::Key_Escape, Qt::ShiftModifier);
+    QApplication::sendEvent(&panel->host().hosting(), &shifted);
+    EXPECT_TRUE(panel->isOpen());
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(&panel->host().hosting(), &escape);
+    EXPECT_FALSE(panel->isOpen());
+    advance(0.13);
+    EXPECT_FALSE(panel->isVisible());
 }
 
 TEST_F(QuickPanelWindowTest, resizesKeepTheTopEdgeWithinTheClamp)

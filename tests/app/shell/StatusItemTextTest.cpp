@@ -92,5 +92,17 @@ TEST(StatusItemText, tooltipListsProvidersMostUrgentFirst)
                                          "Z.ai: Sign in");
 }
 
+TEST(StatusItemText, accessibleNameSaysWhatTheMeterShowsMostUrgentFirst)
+{
+    EXPECT_EQ(statusAccessibleName(LimitsState{}), "Tarnwick");
+    EXPECT_EQ(statusAccessibleName(LimitsState::empty()), "Tarnwick: Claude no reading, Codex no reading");
+    const LimitsState state{{reading(ProviderIdentity::codex(), 37.5, 3600),
+                             reading(ProviderIdentity::claude(), 90.4, 3600),
+                             ProviderSnapshot::placeholder(ProviderIdentity{"zai", "Z.ai", "00AA00"}, "Sign in"),
+                             reading(ProviderIdentity{"openrouter", "OpenRouter", "8888FF"}, 75, std::nullopt)}};
+    EXPECT_EQ(statusAccessibleName(state),
+              "Tarnwick: Claude 10% left (critical), OpenRouter 25% left (low), Codex 62% left, Z.ai no reading");
+}
+
 } // namespace
 } // namespace tarnwick::app

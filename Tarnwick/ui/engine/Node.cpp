@@ -280,7 +280,9 @@ std::uint8_t Node::childrenIndependence()
 void Node::invalidateLayout()
 {
     for (Node* n = this; n; n = n->parent) {
+        // New answers fill the cache from its first entry: the entries looked at are all new.
         n->m_cacheCount = 0;
+        n->m_cacheNext = 0;
         n->m_needsPlace = true;
         n->m_independence = unknownIndependence;
     }

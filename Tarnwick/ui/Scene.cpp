@@ -85,13 +85,14 @@ void Scene::update()
     }
     if (m_needsLayout) {
         m_needsLayout = false;
-        std::unordered_map<Identity, Node*> oldNodes;
+        NodeIndex oldNodes(&d.indexMemory);
         if (building)
             oldNodes.swap(d.nodes);
         d.layout();
         d.index();
         if (building) {
             d.carryDepartures(oldNodes);
+            d.previousIds = std::move(oldNodes);
             old.reset();
             d.detached.clear();
             d.resolver.collect();

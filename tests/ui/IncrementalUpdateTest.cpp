@@ -2,6 +2,7 @@
 #include "ui/Layout.h"
 #include "ui/Scene.h"
 #include "ui/Views.h"
+#include "ui/engine/Node.h"
 
 #include <gtest/gtest.h>
 #include <map>
@@ -192,6 +193,87 @@ TEST_F(IncrementalUpdates, aBodyThatChangesItsShapeRebuildsItsParent)
     EXPECT_TRUE(shows("first"));
     EXPECT_TRUE(shows("second"));
     EXPECT_FALSE(shows("closed"));
+}
+
+// A text's size does not depend on the height it is offered, nor a fixed frame's on what it fixes:
+// stacks and frames offering such views other heights, as they measure and then place them, get
+// the first answer again instead of measuring the subtree anew.
+TEST_F(IncrementalUpdates, viewsAreNotMeasuredAgainForLengthsTheyIgnore)
+{
+    const auto palette = Color::black(0.1);
+    auto textRow = [&](int i) {
+        return text("row " + std::to_string(i)).padding(4).background(palette, Shape::roundedRectangle(4)).id(IdKey(i));
+    };
+    auto fixedRow = [&](int i) {
+        return hstack({Shape::circle().fill(Color::black(1)).frame({.width = 8, .height = 8}), text("row " + std::to_string(i))})
+            .frame({.height = 20})
+            .id(IdKey(i));
+    };
+    struct Case
+    {
+        const char* name;
+        std::function<View()> view;
+    };
+    const std::vector<Case> cases = {
+        {"texts in a stack of fixed width", [&] { return vstack({text("a"), text("b")}).frame({.width = 120}); }},
+        {"padded rows with backgrounds in a scroll view",
+         [&] {
+             std::vector<View> rows;
+             for (int i = 0; i < 60; ++i)
+                 rows.push_back(textRow(i));
+             return scrollView(vstack({.spacing = 2}, std::move(rows)));
+         }},
+        {"texts filling the width in a scroll view",
+         [&] {
+             std::vector<View> rows;
+             for (int i = 0; i < 60; ++i)
+                 rows.push_back(text("row " + std::to_string(i)).frame({.maxWidth = infinity}).id(IdKey(i)));
+             return scrollView(vstack(std::move(rows)));
+         }},
+        {"rows of a fixed height in a scroll view",
+         [&] {
+             std::vector<View> rows;
+             for (int i = 0; i < 60; ++i)
+                 rows.push_back(fixedRow(i));
+             return scrollView(vstack(std::move(rows)));
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scene fresh{Scene::Options{nullptr, true}};
+        fresh.setContent(c.view());
+        fresh.setContainerSize({200, 100});
+        const auto before = Node::measureCount();
+        fresh.update();
+        // At most twice each: for what its parent offers, and again at the size it took when its
+        // parent is placed (offering every height a stack tries would take three to five).
+        EXPECT_LE(Node::measureCount() - before, 2 * fresh.nodeCount());
+        EXPECT_TRUE(fresh.displayList().text("row 0") || fresh.displayList().text("a"));
+    }
+}
+
+// A part built again may no longer ignore the heights it is offered: what its ancestors knew of
+// their content is forgotten with their sizes.
+TEST_F(IncrementalUpdates, aRebuiltPartThatNowFillsItsHeightIsLaidOutAgain)
+{
+    std::optional<Binding<bool>> fills;
+    auto part = component([&](Context& context) {
+                    fills = context.state(false);
+                    if (fills->get())
+                        return Shape::rectangle().fill(Color::black(1)).frame({.width = 50});
+                    return text("fixed").frame({.height = 20});
+                }).id(IdKey("part"));
+    // The inner stack is offered the outer one's shortest and tallest heights before its share.
+    show(vstack({.spacing = 0}, {vstack({.spacing = 0}, {text("top").frame({.height = 20}), part}),
+                                 text("bottom").frame({.height = 20})}),
+         {200, 100});
+    ASSERT_TRUE(scene.frameOf(IdKey("part")));
+    EXPECT_EQ(scene.frameOf(IdKey("part"))->height(), 20);
+
+    fills->set(true);
+    scene.update();
+    ASSERT_TRUE(scene.frameOf(IdKey("part")));
+    EXPECT_EQ(scene.frameOf(IdKey("part"))->height(), 60);
 }
 
 } // namespace

@@ -34,7 +34,7 @@ std::shared_ptr<const void> collectPreference(Node* node, const detail::Preferen
 {
     if (!node->hasPreferences)
         return nullptr;
-    if (auto* p = dynamic_cast<PreferenceNode*>(node); p && p->writes == &ops && p->value)
+    if (auto* p = node->asPreference(); p && p->writes == &ops && p->value)
         return p->value(Anchor{node->frame});
     std::shared_ptr<const void> value;
     for (auto& child : node->children) {

@@ -24,6 +24,7 @@ public:
 
 protected:
     QSizeF measure(const ProposedSize&) override { return {0, 0}; }
+    std::uint8_t computeIndependence() override { return ofBoth; }
 };
 
 // Holds the body of a component that has state, so the body can be built again alone.
@@ -37,6 +38,7 @@ protected:
     {
         return children.empty() ? QSizeF(0, 0) : children.front()->sizeThatFits(proposal);
     }
+    std::uint8_t computeIndependence() override { return contentIndependence(); }
 };
 
 // The value a subtree collected for a preference key; null when nothing in it set one.
@@ -47,6 +49,7 @@ class PreferenceNode : public Node
 {
 public:
     explicit PreferenceNode(const ResolveContext& context) : Node(context) {}
+    PreferenceNode* asPreference() override { return this; }
 
     const detail::PreferenceOps* writes = nullptr;
     std::function<std::shared_ptr<const void>(const Anchor&)> value;
@@ -112,6 +115,7 @@ public:
     TimelineNode(const ResolveContext& context, Resolver& resolver, TimelineSchedule schedule,
                  std::function<View(platform::Date)> content);
 
+    TimelineNode* asTimeline() override { return this; }
     const TimelineSchedule& schedule() const { return m_schedule; }
     // Builds the content anew for the current date; false when its size changed and the whole
     // tree must be laid out again.

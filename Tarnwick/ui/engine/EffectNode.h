@@ -38,6 +38,7 @@ public:
 
 protected:
     QSizeF measure(const ProposedSize& proposal) override;
+    std::uint8_t computeIndependence() override { return contentIndependence(); }
     void record(DisplayList& list) const override;
 
 private:

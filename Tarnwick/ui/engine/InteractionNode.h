@@ -58,6 +58,7 @@ public:
 
 protected:
     QSizeF measure(const ProposedSize& proposal) override;
+    std::uint8_t computeIndependence() override { return contentIndependence(); }
     bool containsContent(const QPointF& point) const override;
     void record(DisplayList& list) const override;
 };

@@ -1,5 +1,10 @@
 #include "ui/engine/LayoutNode.h"
 
+#include "ui/engine/ModifierLayouts.h"
+#include "ui/engine/StackLayout.h"
+
+#include <typeinfo>
+
 namespace tarnwick::ui {
 
 QSizeF LayoutSubview::sizeThatFits(const ProposedSize& proposal) const
@@ -42,6 +47,38 @@ const LayoutSubviews& LayoutNode::subviews()
 QSizeF LayoutNode::measure(const ProposedSize& proposal)
 {
     return m_layout->sizeThatFits(proposal, subviews());
+}
+
+std::uint8_t LayoutNode::computeIndependence()
+{
+    // Only layouts whose answers are known to follow their children's; any other may read any length.
+    const Layout& layout = *m_layout;
+    const std::type_info& type = typeid(layout);
+    if (type == typeid(StackLayout) || type == typeid(ZStackLayout))
+        return childrenIndependence();
+    if (type == typeid(PaddingLayout))
+        return contentIndependence();
+    if (type == typeid(LayersLayout)) {
+        const std::size_t primary = static_cast<const LayersLayout&>(layout).primary();
+        return primary < children.size() ? children[primary]->independence() : std::uint8_t(ofBoth);
+    }
+    if (type == typeid(FixedFrameLayout)) {
+        const auto& frame = static_cast<const FixedFrameLayout&>(layout).frame();
+        return std::uint8_t((frame.width ? ofWidth : 0) | (frame.height ? ofHeight : 0) | contentIndependence());
+    }
+    if (type == typeid(FlexibleFrameLayout)) {
+        // A length the frame leaves free is its content's, offered as proposed.
+        const auto& f = static_cast<const FlexibleFrameLayout&>(layout).frame();
+        const bool freeWidth = !f.minWidth && !f.idealWidth && !f.maxWidth;
+        const bool freeHeight = !f.minHeight && !f.idealHeight && !f.maxHeight;
+        return std::uint8_t(((freeWidth ? ofWidth : 0) | (freeHeight ? ofHeight : 0)) & contentIndependence());
+    }
+    if (type == typeid(FixedSizeLayout)) {
+        const auto& fixed = static_cast<const FixedSizeLayout&>(layout);
+        return std::uint8_t((fixed.horizontal() ? ofWidth : 0) | (fixed.vertical() ? ofHeight : 0) |
+                            contentIndependence());
+    }
+    return 0;
 }
 
 void LayoutNode::layoutChildren(const QRectF& rect)

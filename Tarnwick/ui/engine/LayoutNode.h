@@ -20,6 +20,7 @@ public:
 
 protected:
     QSizeF measure(const ProposedSize& proposal) override;
+    std::uint8_t computeIndependence() override;
     void layoutChildren(const QRectF& rect) override;
 
 private:

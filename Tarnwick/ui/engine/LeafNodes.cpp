@@ -295,6 +295,20 @@ bool TextNode::containsContent(const QPointF& point) const
     return rectContains(presented, point);
 }
 
+std::uint8_t SpacerNode::computeIndependence()
+{
+    // A spacer in a stack grows along the stack only.
+    switch (axis) {
+    case Axis::horizontal:
+        return ofHeight;
+    case Axis::vertical:
+        return ofWidth;
+    case Axis::none:
+        break;
+    }
+    return 0;
+}
+
 QSizeF SpacerNode::measure(const ProposedSize& proposal)
 {
     auto grow = [this](std::optional<double> proposed) {

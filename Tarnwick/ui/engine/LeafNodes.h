@@ -88,6 +88,8 @@ public:
 
 protected:
     QSizeF measure(const ProposedSize& proposal) override;
+    // Lines are broken for the proposed width alone.
+    std::uint8_t computeIndependence() override { return ofHeight; }
     void layoutChildren(const QRectF& rect) override;
     void record(DisplayList& list) const override;
     bool containsContent(const QPointF& point) const override;
@@ -127,6 +129,7 @@ public:
 
 protected:
     QSizeF measure(const ProposedSize& proposal) override;
+    std::uint8_t computeIndependence() override;
 
 private:
     double m_minLength;

@@ -29,6 +29,7 @@ class FixedFrameLayout : public Layout
 {
 public:
     explicit FixedFrameLayout(View::Frame frame) : m_frame(frame) {}
+    const View::Frame& frame() const { return m_frame; }
     QSizeF sizeThatFits(const ProposedSize& proposal, const LayoutSubviews& subviews) const override;
     void placeSubviews(const QRectF& bounds, const ProposedSize& proposal,
                        const LayoutSubviews& subviews) const override;
@@ -43,6 +44,7 @@ class FlexibleFrameLayout : public Layout
 {
 public:
     explicit FlexibleFrameLayout(View::FlexibleFrame frame) : m_frame(frame) {}
+    const View::FlexibleFrame& frame() const { return m_frame; }
     QSizeF sizeThatFits(const ProposedSize& proposal, const LayoutSubviews& subviews) const override;
     void placeSubviews(const QRectF& bounds, const ProposedSize& proposal,
                        const LayoutSubviews& subviews) const override;
@@ -57,6 +59,8 @@ class FixedSizeLayout : public Layout
 {
 public:
     FixedSizeLayout(bool horizontal, bool vertical) : m_horizontal(horizontal), m_vertical(vertical) {}
+    bool horizontal() const { return m_horizontal; }
+    bool vertical() const { return m_vertical; }
     QSizeF sizeThatFits(const ProposedSize& proposal, const LayoutSubviews& subviews) const override;
     void placeSubviews(const QRectF& bounds, const ProposedSize& proposal,
                        const LayoutSubviews& subviews) const override;
@@ -87,6 +91,7 @@ class LayersLayout : public Layout
 {
 public:
     LayersLayout(std::size_t primary, Alignment alignment) : m_primary(primary), m_alignment(alignment) {}
+    std::size_t primary() const { return m_primary; }
     QSizeF sizeThatFits(const ProposedSize& proposal, const LayoutSubviews& subviews) const override;
     void placeSubviews(const QRectF& bounds, const ProposedSize& proposal,
                        const LayoutSubviews& subviews) const override;

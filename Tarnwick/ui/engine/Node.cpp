@@ -4,10 +4,91 @@
 #include "ui/engine/Presenter.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <cstdint>
 #include <cmath>
+#include <mutex>
+#include <new>
+#include <vector>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define TARNWICK_POOLED_NODES 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TARNWICK_POOLED_NODES 0
+#endif
+#endif
+#ifndef TARNWICK_POOLED_NODES
+#define TARNWICK_POOLED_NODES 1
+#endif
 
 namespace tarnwick::ui {
 namespace {
+
+#if TARNWICK_POOLED_NODES
+// Blocks are sized in steps of a granule; each thread keeps a free list per size and carves new
+// blocks from large chunks. Chunks are never given back: a tree of the same size built again
+// reuses them. A block freed on another thread joins that thread's lists.
+class NodePool
+{
+public:
+    static constexpr std::size_t granule = 32;
+    static constexpr std::size_t largest = 4096;
+
+    void* allocate(std::size_t size)
+    {
+        const std::size_t index = (size + granule - 1) / granule;
+        if (FreeBlock* block = m_free[index]) {
+            m_free[index] = block->next;
+            return block;
+        }
+        const std::size_t bytes = index * granule;
+        if (std::size_t(m_end - m_cursor) < bytes) {
+            m_cursor = newChunk();
+            m_end = m_cursor + chunkBytes;
+        }
+        void* block = m_cursor;
+        m_cursor += bytes;
+        return block;
+    }
+
+    void release(void* pointer, std::size_t size)
+    {
+        const std::size_t index = (size + granule - 1) / granule;
+        auto* block = static_cast<FreeBlock*>(pointer);
+        block->next = m_free[index];
+        m_free[index] = block;
+    }
+
+private:
+    static constexpr std::size_t chunkBytes = 256 * 1024;
+    struct FreeBlock
+    {
+        FreeBlock* next;
+    };
+
+    static char* newChunk()
+    {
+        // Held here for the life of the program, so leak checkers see them as reachable.
+        static std::mutex mutex;
+        static auto* chunks = new std::vector<void*>;
+        void* chunk = ::operator new(chunkBytes, std::align_val_t(granule));
+        const std::lock_guard lock(mutex);
+        chunks->push_back(chunk);
+        return static_cast<char*>(chunk);
+    }
+
+    std::array<FreeBlock*, largest / granule + 1> m_free{};
+    char* m_cursor = nullptr;
+    char* m_end = nullptr;
+};
+
+// Trivially destructible, so nodes freed late in a thread's exit find it still usable.
+thread_local NodePool nodePool;
+#endif
+
+thread_local std::uint64_t measures = 0;
 
 const Transition& fade()
 {
@@ -60,16 +141,41 @@ bool Node::inViewport(const QRectF& frame)
 
 Node::~Node() = default;
 
+void* Node::operator new(std::size_t size)
+{
+#if TARNWICK_POOLED_NODES
+    if (size <= NodePool::largest)
+        return nodePool.allocate(size);
+#endif
+    return ::operator new(size);
+}
+
+void Node::operator delete(void* block, std::size_t size) noexcept
+{
+#if TARNWICK_POOLED_NODES
+    if (size <= NodePool::largest) {
+        nodePool.release(block, size);
+        return;
+    }
+#endif
+    ::operator delete(block, size);
+}
+
 void Node::addChild(std::unique_ptr<Node> child)
 {
-    child->parent = this;
-    if (child->hasPreferences)
+    takeIn(*child);
+    children.push_back(std::move(child));
+}
+
+void Node::takeIn(Node& child)
+{
+    child.parent = this;
+    if (child.hasPreferences)
         for (Node* n = this; n && !n->hasPreferences; n = n->parent)
             n->hasPreferences = true;
-    if (child->buildsInLayout)
+    if (child.buildsInLayout)
         for (Node* n = this; n && !n->buildsInLayout; n = n->parent)
             n->buildsInLayout = true;
-    children.push_back(std::move(child));
 }
 
 std::unique_ptr<Node> Node::replaceChild(std::size_t index, std::unique_ptr<Node> child)
@@ -93,32 +199,92 @@ void Node::inheritTraits(const Node& content)
 
 void Node::adopt(NodeList nodes)
 {
+    if (children.empty()) {
+        children = std::move(nodes);
+        for (auto& child : children)
+            takeIn(*child);
+        return;
+    }
+    children.reserve(children.size() + nodes.size());
     for (auto& node : nodes)
         addChild(std::move(node));
 }
 
+double Node::CacheEntry::pack(const std::optional<double>& length)
+{
+    // A NaN payload that arithmetic does not produce.
+    static constexpr std::uint64_t absent = 0x7ff8'0000'7a6e'0001ull;
+    return length ? *length : std::bit_cast<double>(absent);
+}
+
+bool Node::CacheEntry::answers(double proposedWidth, double proposedHeight, std::uint8_t ignored) const
+{
+    // Bitwise, so the NaN of an absent length matches itself.
+    return ((ignored & ofWidth) || std::bit_cast<std::uint64_t>(width) == std::bit_cast<std::uint64_t>(proposedWidth)) &&
+           ((ignored & ofHeight) ||
+            std::bit_cast<std::uint64_t>(height) == std::bit_cast<std::uint64_t>(proposedHeight));
+}
+
 QSizeF Node::sizeThatFits(const ProposedSize& proposal)
 {
+    const double width = CacheEntry::pack(proposal.width);
+    const double height = CacheEntry::pack(proposal.height);
+    const std::uint8_t ignored = (m_independence & unknownIndependence) ? 0 : m_independence;
     for (int i = 0; i < m_cacheCount; ++i)
-        if (m_cache[i].proposal == proposal)
+        if (m_cache[i].answers(width, height, ignored))
             return m_cache[i].size;
+    ++measures;
     QSizeF size = measure(proposal);
     // Infinity is a valid answer to an infinite proposal; NaN and negative lengths are not.
     if (!(size.width() >= 0))
         size.setWidth(0);
     if (!(size.height() >= 0))
         size.setHeight(0);
-    m_cache[m_cacheNext] = {proposal, size};
-    m_cacheNext = (m_cacheNext + 1) % int(m_cache.size());
-    m_cacheCount = std::min(m_cacheCount + 1, int(m_cache.size()));
+    m_cache[m_cacheNext] = {width, height, size};
+    m_cacheNext = std::int8_t((m_cacheNext + 1) % int(m_cache.size()));
+    m_cacheCount = std::int8_t(std::min(m_cacheCount + 1, int(m_cache.size())));
+    // Its children were just measured, so theirs are known and at hand.
+    if (m_independence & unknownIndependence)
+        m_independence = computeIndependence();
     return size;
+}
+
+std::uint64_t Node::measureCount()
+{
+    return measures;
+}
+
+std::uint8_t Node::independence()
+{
+    if (m_independence & unknownIndependence)
+        m_independence = computeIndependence();
+    return m_independence;
+}
+
+std::uint8_t Node::contentIndependence()
+{
+    return children.empty() ? std::uint8_t(ofBoth) : children.front()->independence();
+}
+
+std::uint8_t Node::childrenIndependence()
+{
+    std::uint8_t shared = ofBoth;
+    for (auto& child : children) {
+        shared &= child->independence();
+        if (!shared)
+            break;
+    }
+    return shared;
 }
 
 void Node::invalidateLayout()
 {
     for (Node* n = this; n; n = n->parent) {
+        // New answers fill the cache from its first entry: the entries looked at are all new.
         n->m_cacheCount = 0;
+        n->m_cacheNext = 0;
         n->m_needsPlace = true;
+        n->m_independence = unknownIndependence;
     }
 }
 
@@ -188,6 +354,11 @@ void Node::presentChildren(Presenter& presenter, const QPointF& target, const QP
     });
 }
 
+bool Node::hasLayeredChildren() const
+{
+    return std::any_of(children.begin(), children.end(), [](const auto& child) { return child->zIndex != 0; });
+}
+
 std::vector<Node*> Node::drawingOrder() const
 {
     std::vector<Node*> order;
@@ -231,6 +402,13 @@ void Node::recordChildren(DisplayList& list) const
 {
     for (const auto& d : departing)
         d.node->recordAll(list);
+    // Most children are in tree order: a long list is not copied to be drawn.
+    if (!hasLayeredChildren()) {
+        for (const auto& child : children)
+            if (!child->culled)
+                child->recordAll(list);
+        return;
+    }
     for (Node* child : drawingOrder())
         if (!child->culled)
             child->recordAll(list);
@@ -243,6 +421,14 @@ bool Node::containsContent(const QPointF&) const
 
 bool Node::hitTestChildren(const QPointF& point, std::vector<Node*>& path)
 {
+    if (!hasLayeredChildren()) {
+        for (auto it = children.rbegin(); it != children.rend(); ++it)
+            if (!(*it)->culled && (*it)->hitTest(point, path)) {
+                path.push_back(this);
+                return true;
+            }
+        return false;
+    }
     const auto order = drawingOrder();
     for (auto it = order.rbegin(); it != order.rend(); ++it)
         if (!(*it)->culled && (*it)->hitTest(point, path)) {

@@ -21,35 +21,62 @@ namespace tarnwick::ui {
 class Presenter;
 class DisplayList;
 class InteractionNode;
+class PreferenceNode;
+class TimelineNode;
 
 class Node
 {
+    // Layout reads these on every node it visits, often as its first touch of the node: they come
+    // first, beside the vtable, and take few cache lines.
+    struct CacheEntry
+    {
+        // A proposal packed into two lengths: an absent dimension is stored as a NaN of its own.
+        static double pack(const std::optional<double>& length);
+        // Whether it holds the answer for a packed proposal, ignoring the lengths in `ignored`.
+        bool answers(double proposedWidth, double proposedHeight, std::uint8_t ignored) const;
+
+        double width;
+        double height;
+        QSizeF size;
+    };
+    static constexpr std::uint8_t unknownIndependence = 0x80;
+    std::int8_t m_cacheCount = 0;
+    std::int8_t m_cacheNext = 0;
+    bool m_needsPlace = true;
+    std::uint8_t m_independence = unknownIndependence;
+    std::array<CacheEntry, 4> m_cache;
+
 public:
     explicit Node(const ResolveContext& context);
     virtual ~Node();
     Node(const Node&) = delete;
     Node& operator=(const Node&) = delete;
+    // A build makes and drops nodes by the thousand: they live in pooled blocks of a few fixed
+    // sizes, reused in the order they were freed, rather than in the general heap.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* block, std::size_t size) noexcept;
 
+    bool isEmptyView = false;
+    bool hasPreferences = false; // this node or a descendant writes a preference
+    bool buildsInLayout = false; // this node or a descendant builds content while it is placed
+    // Outside the viewport of the scroll view that holds it at the last present: neither drawn nor hit.
+    bool culled = false;
+    double layoutPriority = 0;
+    double zIndex = 0;
+    Node* parent = nullptr;
+    NodeList children;
+    QRectF frame; // target frame after layout
     Identity identity;
     Environment environment;
     std::optional<Animation> animation;
     std::uint64_t generation = 0; // the build that made it; its animation applies to changes of that build only
     std::shared_ptr<const Transition> transition; // null: fade
     std::optional<IdKey> explicitKey;
-    double layoutPriority = 0;
-    double zIndex = 0;
-    bool isEmptyView = false;
-    bool hasPreferences = false; // this node or a descendant writes a preference
-    bool buildsInLayout = false; // this node or a descendant builds content while it is placed
-    // Outside the viewport of the scroll view that holds it at the last present: neither drawn nor hit.
-    bool culled = false;
     // What the accessibility modifiers set on this view; null when none did.
     std::shared_ptr<const AccessibilityInfo> accessibility;
     // Builds this node's content again after the state it owns changed; null when it cannot be
     // rebuilt alone. Answers null when the new content no longer fits in one node.
     std::function<std::unique_ptr<Node>()> rebuildContent;
-    Node* parent = nullptr;
-    NodeList children;
 
     void addChild(std::unique_ptr<Node> child);
     // Puts `child` in place of the child at `index`; returns the one it replaced.
@@ -63,6 +90,17 @@ public:
     // frame, with nothing below it invalidated, keeps its children where they are; inside a scroll
     // view, nodes outside the viewport leave their children unplaced until they come into view.
     QSizeF sizeThatFits(const ProposedSize& proposal);
+    // The lengths of a proposal this node's size does not depend on (a text's height, both for a
+    // fixed frame): answers to proposals that differ only there are shared. Kept until invalidated.
+    enum Independence : std::uint8_t
+    {
+        ofWidth = 1,
+        ofHeight = 2,
+        ofBoth = ofWidth | ofHeight,
+    };
+    std::uint8_t independence();
+    // How many measures (answers not found in a node's cache) this thread has run.
+    static std::uint64_t measureCount();
     void place(const QRectF& rect);
     // Forgets the cached answers of this node and its ancestors (its content was rebuilt).
     void invalidateLayout();
@@ -87,8 +125,8 @@ public:
     // Laid out but never drawn nor hit (with all it holds).
     virtual bool isHidden() const { return false; }
     virtual InteractionNode* asInteraction() { return nullptr; }
-    // Nodes whose content is built during layout (geometry readers, preference layers) rebuild it here.
-    QRectF frame; // target frame after layout
+    virtual PreferenceNode* asPreference() { return nullptr; }
+    virtual TimelineNode* asTimeline() { return nullptr; }
 
     // Presentation: the frame and effects at the current animation time.
     virtual void present(Presenter& presenter, const QPointF& parentTarget, const QPointF& parentPresented);
@@ -111,6 +149,13 @@ public:
 
 protected:
     virtual QSizeF measure(const ProposedSize& proposal) = 0;
+    // This node's rule for `independence`; by default it depends on both lengths. A node whose
+    // measure may answer differently for proposals that differ in a length must not claim it.
+    virtual std::uint8_t computeIndependence() { return 0; }
+    // For nodes that answer their only child's size for the same proposal ((0, 0) without one).
+    std::uint8_t contentIndependence();
+    // What all children share (both lengths without children).
+    std::uint8_t childrenIndependence();
     virtual void layoutChildren(const QRectF& rect);
     virtual void record(DisplayList& list) const;
     virtual bool containsContent(const QPointF& point) const;
@@ -122,17 +167,11 @@ protected:
     bool hitTestChildren(const QPointF& point, std::vector<Node*>& path);
     // Children in drawing order (by z-index, then tree order).
     std::vector<Node*> drawingOrder() const;
+    bool hasLayeredChildren() const;
 
 private:
-    struct CacheEntry
-    {
-        ProposedSize proposal;
-        QSizeF size;
-    };
-    std::array<CacheEntry, 4> m_cache;
-    int m_cacheCount = 0;
-    int m_cacheNext = 0;
-    bool m_needsPlace = true;
+    // Makes this node the parent of a child it is about to hold.
+    void takeIn(Node& child);
 };
 
 } // namespace tarnwick::ui

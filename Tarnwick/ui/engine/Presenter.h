@@ -5,7 +5,8 @@
 #include "ui/engine/AnimationStore.h"
 #include "ui/engine/Node.h"
 
-#include <unordered_set>
+#include <memory_resource>
+#include <unordered_map>
 
 namespace tarnwick::ui {
 
@@ -23,11 +24,15 @@ enum class Channel : std::uint64_t
     content,
 };
 
+// The nodes of a built tree by identity. Rebuilt with every build, so its entries come from a pool
+// the scene keeps rather than from the general heap.
+using NodeIndex = std::pmr::unordered_map<Identity, Node*>;
+
 class Presenter
 {
 public:
     Presenter(AnimationStore& store, double now, bool instant, std::uint64_t generation,
-              const std::unordered_set<Identity>* previousIdentities)
+              const NodeIndex* previousIdentities)
         : m_store(store), m_now(now), m_instant(instant), m_generation(generation), m_previous(previousIdentities)
     {
     }
@@ -65,7 +70,7 @@ private:
     double m_now;
     bool m_instant;
     std::uint64_t m_generation;
-    const std::unordered_set<Identity>* m_previous;
+    const NodeIndex* m_previous; // keys only
 };
 
 } // namespace tarnwick::ui

@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <functional>
+#include <memory_resource>
 #include <memory>
 #include <optional>
 #include <unordered_map>
@@ -76,8 +77,10 @@ struct Scene::Impl
     std::optional<Animation> pendingAnimation;
     bool rebuilt = false;
 
-    std::unordered_set<Identity> previousIds;
-    std::unordered_map<Identity, Node*> nodes;
+    std::pmr::unsynchronized_pool_resource indexMemory;
+    // The identities of the tree before the last build (its nodes are gone; only the keys count).
+    NodeIndex previousIds{&indexMemory};
+    NodeIndex nodes{&indexMemory};
     std::unordered_map<Identity, std::function<void()>> disappearHandlers;
     std::vector<TimelineNode*> timelines;
     std::vector<PreferenceNode*> observers;
@@ -191,15 +194,15 @@ struct Scene::Impl
     void index();
 
     // The same for parts built again: `oldNodes` are the nodes they replaced.
-    void indexParts(const std::vector<Node*>& parts, const std::unordered_map<Identity, Node*>& oldNodes);
+    void indexParts(const std::vector<Node*>& parts, const NodeIndex& oldNodes);
 
     // Builds again only the bodies whose owners' state changed. False (with nothing changed) when
     // the whole tree must be built instead.
     bool rebuildParts();
 
     // Views that left the tree under an animation keep drawing under their old parent's identity.
-    // `oldNodes` indexes the tree of the previous build, still alive.
-    void carryDepartures(const std::unordered_map<Identity, Node*>& oldNodes);
+    // `oldNodes` indexes the tree of the previous build, still alive; it becomes `previousIds` after.
+    void carryDepartures(const NodeIndex& oldNodes);
 
     void observePreferences();
 

@@ -8,11 +8,11 @@ void Scene::Impl::note(Node* node, std::vector<std::function<void()>>& appearing
                        std::unordered_map<Identity, std::function<void()>>& handlers)
 {
     nodes.try_emplace(node->identity, node);
-    if (auto* t = dynamic_cast<TimelineNode*>(node)) {
+    if (auto* t = node->asTimeline()) {
         timelines.push_back(t);
         timelineRefreshed.try_emplace(t->identity, now());
     }
-    if (auto* p = dynamic_cast<PreferenceNode*>(node); p && p->observes && p->onChange)
+    if (auto* p = node->asPreference(); p && p->observes && p->onChange)
         observers.push_back(p);
     auto* i = node->asInteraction();
     if (!i)
@@ -27,7 +27,9 @@ void Scene::Impl::note(Node* node, std::vector<std::function<void()>>& appearing
 
 void Scene::Impl::index()
 {
+    const std::size_t count = nodes.size();
     nodes.clear();
+    nodes.reserve(std::max(count, previousIds.size()));
     timelines.clear();
     observers.clear();
     focusWatched.clear();
@@ -43,7 +45,7 @@ void Scene::Impl::index()
     std::erase_if(timelineRefreshed, [&](const auto& e) { return !nodes.count(e.first); });
 }
 
-void Scene::Impl::indexParts(const std::vector<Node*>& parts, const std::unordered_map<Identity, Node*>& oldNodes)
+void Scene::Impl::indexParts(const std::vector<Node*>& parts, const NodeIndex& oldNodes)
 {
     std::unordered_set<const Node*> gone;
     std::unordered_map<Identity, std::function<void()>> leaving;
@@ -113,7 +115,7 @@ bool Scene::Impl::rebuildParts()
             return false;
         built.push_back(std::move(content));
     }
-    std::unordered_map<Identity, Node*> oldNodes;
+    NodeIndex oldNodes(&indexMemory);
     for (std::size_t i = 0; i < parts.size(); ++i) {
         Node* part = parts[i];
         oldNodes.try_emplace(part->identity, part);
@@ -149,6 +151,7 @@ bool Scene::Impl::rebuildParts()
     for (auto& [identity, node] : oldNodes)
         if (std::find(kept.begin(), kept.end(), node) == kept.end())
             owners.insert(identity);
+    previousIds = std::move(oldNodes);
     resolver.animatedChanges.clear();
     resolver.collect(&owners);
     resolver.buildAnimation.reset();
@@ -161,23 +164,20 @@ bool Scene::Impl::rebuildParts()
     return true;
 }
 
-void Scene::Impl::carryDepartures(const std::unordered_map<Identity, Node*>& oldNodes)
+void Scene::Impl::carryDepartures(const NodeIndex& oldNodes)
 {
-    previousIds.clear();
-    for (auto& [identity, node] : oldNodes)
-        previousIds.insert(identity);
-    for (auto& [identity, node] : oldNodes) {
-        if (node->departing.empty())
-            continue;
-        if (auto it = nodes.find(identity); it != nodes.end() && it->second != node)
-            for (auto& d : node->departing)
-                it->second->departing.push_back(std::move(d));
-        node->departing.clear();
-    }
     std::vector<Node*> removed;
-    for (auto& [identity, node] : oldNodes)
-        if (!nodes.count(identity) && node->parent && nodes.count(node->parent->identity))
+    for (auto& [identity, node] : oldNodes) {
+        const auto now = nodes.find(identity);
+        if (!node->departing.empty()) {
+            if (now != nodes.end() && now->second != node)
+                for (auto& d : node->departing)
+                    now->second->departing.push_back(std::move(d));
+            node->departing.clear();
+        }
+        if (now == nodes.end() && node->parent && nodes.count(node->parent->identity))
             removed.push_back(node);
+    }
     for (Node* node : removed) {
         Node* newParent = nodes[node->parent->identity];
         if (options.instantAnimations || !newParent->animation || (node->transition && node->transition->isIdentity()))

@@ -17,6 +17,7 @@ void LayoutSpec::resolve(Resolver& resolver, const ResolveContext& context, Node
 {
     auto node = std::make_unique<LayoutNode>(context, m_layout);
     NodeList children;
+    children.reserve(m_children.size());
     for (std::size_t i = 0; i < m_children.size(); ++i)
         resolver.resolveInto(m_children[i], Resolver::childContext(context, i, m_children[i]), children);
     if (m_axis != StackAxis::none)

@@ -174,6 +174,48 @@ TEST_F(IncrementalUpdates, hiddenPanesAreNotRebuilt)
     EXPECT_EQ(scene.displayList().text("a 1")->opacity, 0);
 }
 
+TEST_F(IncrementalUpdates, aHoveredTileRaisedAboveItsNeighboursRebuildsItselfOnly)
+{
+    // Two overlapping tiles; the hovered one draws above the other.
+    int parentBuilds = 0;
+    auto tile = [this](int index, std::string name) {
+        return component([this, index, name](Context& context) {
+                   ++builds[index];
+                   auto hovered = context.state(false);
+                   return text(name)
+                       .frame({.width = 40, .height = 20})
+                       .contentShape(Shape::rectangle())
+                       .zIndex(hovered.get() ? 5 : 0)
+                       .onHover([hovered](bool inside) mutable { hovered.set(inside); });
+               })
+            .id(IdKey(index));
+    };
+    show(component([&](Context&) {
+             ++parentBuilds;
+             return hstack({.spacing = -20}, {tile(0, "a"), tile(1, "b")});
+         }),
+         {200, 100});
+    auto order = [this] {
+        std::string drawn;
+        for (const auto& t : scene.displayList().texts())
+            drawn += t.text;
+        return drawn;
+    };
+    ASSERT_EQ(order(), "ab");
+    const QPointF onlyFirst = scene.frameOf(IdKey(0))->topLeft() + QPointF(5, 10);
+    builds.clear();
+
+    scene.pointerMoved(onlyFirst);
+    scene.update();
+    EXPECT_EQ(order(), "ba");
+    EXPECT_EQ(builds, (std::map<int, int>{{0, 1}}));
+
+    scene.pointerMoved({199, 99});
+    scene.update();
+    EXPECT_EQ(order(), "ab");
+    EXPECT_EQ(parentBuilds, 1);
+}
+
 TEST_F(IncrementalUpdates, aBodyThatChangesItsShapeRebuildsItsParent)
 {
     std::optional<Binding<bool>> open;

@@ -184,13 +184,17 @@ std::unique_ptr<Node> Node::replaceChild(std::size_t index, std::unique_ptr<Node
     std::swap(children[index], children.back());
     auto old = std::move(children.back());
     children.pop_back();
+    if (zIndexSource == old.get())
+        zIndexSource = children[index].get();
     return old;
 }
 
 void Node::inheritTraits(const Node& content)
 {
-    if (zIndex == 0)
+    if (zIndex == 0) {
         zIndex = content.zIndex;
+        zIndexSource = &content;
+    }
     if (layoutPriority == 0)
         layoutPriority = content.layoutPriority;
     if (!transition)

@@ -63,6 +63,8 @@ public:
     bool culled = false;
     double layoutPriority = 0;
     double zIndex = 0;
+    // The child whose z-index this node took (a wrapper sets none of its own); null otherwise.
+    const Node* zIndexSource = nullptr;
     Node* parent = nullptr;
     NodeList children;
     QRectF frame; // target frame after layout

@@ -107,11 +107,10 @@ bool Scene::Impl::rebuildParts()
     std::vector<std::unique_ptr<Node>> built;
     for (Node* part : parts) {
         auto content = part->rebuildContent();
-        // A body whose z-index, priority or transition changed changes what its wrappers took from
-        // it: the tree is built whole.
+        // A body whose priority or transition changed changes what its wrappers took from it: the
+        // tree is built whole. A new z-index is handed up below.
         const Node& was = *part->children.front();
-        if (!content || content->zIndex != was.zIndex || content->layoutPriority != was.layoutPriority ||
-            content->transition != was.transition)
+        if (!content || content->layoutPriority != was.layoutPriority || content->transition != was.transition)
             return false;
         built.push_back(std::move(content));
     }
@@ -120,6 +119,11 @@ bool Scene::Impl::rebuildParts()
         Node* part = parts[i];
         oldNodes.try_emplace(part->identity, part);
         detached.push_back(part->replaceChild(0, std::move(built[i])));
+        // The wrappers that took the body's z-index take the new one; their parents order their
+        // children when they draw.
+        const Node* from = part->children.front().get();
+        for (Node* n = part; n && n->zIndexSource == from; from = n, n = n->parent)
+            n->zIndex = from->zIndex;
 
         detail::walkNodes(detached.back().get(), [&](Node* node) { oldNodes.try_emplace(node->identity, node); });
         part->animation = part->children.front()->animation;

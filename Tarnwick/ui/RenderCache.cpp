@@ -40,8 +40,8 @@ QImage RenderCache::symbol(const std::string& file, QSize pixels, const design::
         mixIdentity(std::hash<std::string>{}(file), std::uint64_t(pixels.width()) << 32 | unsigned(pixels.height())),
         std::uint64_t(std::lround(color.red * 255)) << 24 | std::uint64_t(std::lround(color.green * 255)) << 16 |
             std::uint64_t(std::lround(color.blue * 255)) << 8 | std::uint64_t(std::lround(color.alpha * 255)));
-    if (auto it = m_symbols.find(key); it != m_symbols.end())
-        return it->second;
+    if (const QImage* found = m_symbols.find(key))
+        return *found;
     QSvgRenderer* svg = renderer(file);
     if (!svg)
         return {};
@@ -55,10 +55,33 @@ QImage RenderCache::symbol(const std::string& file, QSize pixels, const design::
         p.setCompositionMode(QPainter::CompositionMode_SourceIn);
         p.fillRect(image.rect(), design::toQColor(color));
     }
-    if (m_symbols.size() >= limit)
-        m_symbols.clear();
-    m_symbols.emplace(key, image);
-    return image;
+    return m_symbols.put(key, std::move(image));
+}
+
+const QImage* RenderCache::Generations::find(std::uint64_t key)
+{
+    if (auto it = m_recent.find(key); it != m_recent.end())
+        return &it->second;
+    auto it = m_older.find(key);
+    if (it == m_older.end())
+        return nullptr;
+    QImage image = std::move(it->second);
+    m_older.erase(it);
+    return &put(key, std::move(image));
+}
+
+const QImage& RenderCache::Generations::put(std::uint64_t key, QImage image)
+{
+    auto it = m_recent.find(key);
+    if (it == m_recent.end() && (m_recent.size() >= m_count || m_recentBytes >= m_bytes)) {
+        m_older = std::move(m_recent);
+        m_recent.clear();
+        m_recentBytes = 0;
+    }
+    if (it != m_recent.end())
+        m_recentBytes -= std::size_t(it->second.sizeInBytes());
+    m_recentBytes += std::size_t(image.sizeInBytes());
+    return m_recent.insert_or_assign(key, std::move(image)).first->second;
 }
 
 const RenderCache::DrawnLayer* RenderCache::findLayer(std::uint64_t key)

@@ -30,11 +30,9 @@ public:
     // An image (a shadow, a shape's corner) cached under the key, made with `make` when absent.
     template <class Make> QImage image(std::uint64_t key, Make&& make)
     {
-        if (auto it = m_images.find(key); it != m_images.end())
-            return it->second;
-        if (m_images.size() >= 4 * limit)
-            m_images.clear();
-        return m_images.emplace(key, make()).first->second;
+        if (const QImage* found = m_images.find(key))
+            return *found;
+        return m_images.put(key, make());
     }
 
     // A drawn layer and, for one under a shadow, a hash of its coverage (alpha): layers that differ
@@ -61,22 +59,32 @@ public:
     // item that changes every frame costs nothing extra.
     template <class Make> QImage kept(std::uint64_t key, Make&& make)
     {
-        if (m_kept.size() >= keptLimit || m_keptBytes >= keptBytes) {
-            m_kept.clear();
-            m_keptBytes = 0;
-        }
-        auto [it, added] = m_kept.try_emplace(key);
-        if (added || !it->second.isNull())
-            return it->second;
-        it->second = make();
-        m_keptBytes += std::size_t(it->second.sizeInBytes());
-        return it->second;
+        const QImage* seen = m_kept.find(key);
+        if (!seen)
+            return m_kept.put(key, QImage());
+        return seen->isNull() ? m_kept.put(key, make()) : *seen;
     }
 
+    // Images under keys within a count and a byte budget. Past half of either, the entries not
+    // asked for since the last such turn go, so what recent frames use stays.
+    class Generations
+    {
+    public:
+        Generations(std::size_t count, std::size_t bytes) : m_count(count / 2), m_bytes(bytes / 2) {}
+        // The image under the key (moved into the recent half), or null when absent.
+        const QImage* find(std::uint64_t key);
+        const QImage& put(std::uint64_t key, QImage image);
+
+    private:
+        std::unordered_map<std::uint64_t, QImage> m_recent;
+        std::unordered_map<std::uint64_t, QImage> m_older;
+        std::size_t m_recentBytes = 0;
+        std::size_t m_count;
+        std::size_t m_bytes;
+    };
+
 private:
-    static constexpr std::size_t limit = 256;
-    static constexpr std::size_t keptLimit = 4096;
-    static constexpr std::size_t keptBytes = 8u << 20;
+    static constexpr std::size_t unbounded = std::size_t(-1);
     static constexpr std::size_t layerBytes = 32u << 20;
     struct Layer
     {
@@ -89,11 +97,10 @@ private:
     QSvgRenderer* renderer(const std::string& file);
 
     std::unordered_map<std::string, std::unique_ptr<QSvgRenderer>> m_renderers;
-    std::unordered_map<std::uint64_t, QImage> m_symbols;
-    std::unordered_map<std::uint64_t, QImage> m_images;
+    Generations m_symbols{256, unbounded};
+    Generations m_images{1024, unbounded};
     std::vector<Layer> m_layers;
-    std::unordered_map<std::uint64_t, QImage> m_kept;
-    std::size_t m_keptBytes = 0;
+    Generations m_kept{4096, 8u << 20};
     std::uint64_t m_layerClock = 0;
 };
 

@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <gtest/gtest.h>
+#include <map>
 
 namespace tarnwick::ui {
 namespace {
@@ -34,6 +35,29 @@ TEST(RenderCache, keptItemsAreMadeOnTheSecondAskAndReused)
     EXPECT_TRUE(ask(2, 0xffff0000).isNull());
     EXPECT_EQ(ask(2, 0xffff0000), filled(0xffff0000));
     EXPECT_EQ(made, 2);
+}
+
+// Past its bound the cache lets go of what recent frames did not ask for, never of all at once: an
+// image asked for every frame is made once however many others come and go.
+TEST(RenderCache, imagesAskedForEachFrameStayPastTheBound)
+{
+    RenderCache cache;
+    std::map<std::uint64_t, int> made;
+    const auto ask = [&](std::uint64_t key) {
+        return cache.image(key, [&] {
+            ++made[key];
+            return filled(0xff000000 | QRgb(key));
+        });
+    };
+    for (std::uint64_t frame = 0; frame < 500; ++frame) {
+        EXPECT_EQ(ask(1), filled(0xff000001));
+        for (std::uint64_t other = 0; other < 10; ++other)
+            ask(1000 + frame * 10 + other);
+    }
+    EXPECT_EQ(made[1], 1);
+    // One asked for long ago is made again.
+    ask(1000);
+    EXPECT_EQ(made[1000], 2);
 }
 
 } // namespace

@@ -42,6 +42,15 @@ std::vector<analytics::HeatmapDay> heatmap(int count)
     return days;
 }
 
+// The daily points of a generated three-year history, both providers.
+auto threeYearsOfDays()
+{
+    return analytics::DashboardCalculator::make(dashboard::testing::generatedHistory(1100),
+                                                dashboard::testing::generatedLimits(), analytics::ProviderFilter::both,
+                                                analytics::HistoryRange::all, dashboard::testing::generatedNow())
+        .daily;
+}
+
 QImage canvas(QSizeF size, double scale)
 {
     QImage image(int(size.width() * scale) + 2, int(size.height() * scale) + 2, QImage::Format_ARGB32_Premultiplied);
@@ -52,11 +61,7 @@ QImage canvas(QSizeF size, double scale)
 // A new chart value each time (as when the snapshot changes), built, laid out and painted at 2×.
 void BM_CumulativeChart1100Days(benchmark::State& state)
 {
-    const auto points = analytics::DashboardCalculator::make(dashboard::testing::generatedHistory(1100),
-                                                            dashboard::testing::generatedLimits(),
-                                                            analytics::ProviderFilter::both, analytics::HistoryRange::all,
-                                                            dashboard::testing::generatedNow())
-                            .daily;
+    const auto points = threeYearsOfDays();
     const QSizeF size(760, 260);
     ui::Scene scene(ui::Scene::Options{nullptr, true});
     scene.setContainerSize(size);
@@ -77,11 +82,7 @@ BENCHMARK(BM_CumulativeChart1100Days)->Unit(benchmark::kMillisecond);
 
 void BM_CumulativeChart1100DaysNoPaint(benchmark::State& state)
 {
-    const auto points = analytics::DashboardCalculator::make(dashboard::testing::generatedHistory(1100),
-                                                            dashboard::testing::generatedLimits(),
-                                                            analytics::ProviderFilter::both, analytics::HistoryRange::all,
-                                                            dashboard::testing::generatedNow())
-                            .daily;
+    const auto points = threeYearsOfDays();
     const QSizeF size(760, 260);
     ui::Scene scene(ui::Scene::Options{nullptr, true});
     scene.setContainerSize(size);
@@ -98,11 +99,7 @@ BENCHMARK(BM_CumulativeChart1100DaysNoPaint)->Unit(benchmark::kMillisecond);
 // painted at 2× in the pane's card.
 void BM_DailyWorthChart1100Days(benchmark::State& state)
 {
-    const auto points = analytics::DashboardCalculator::make(dashboard::testing::generatedHistory(1100),
-                                                            dashboard::testing::generatedLimits(),
-                                                            analytics::ProviderFilter::both, analytics::HistoryRange::all,
-                                                            dashboard::testing::generatedNow())
-                            .daily;
+    const auto points = threeYearsOfDays();
     const QSizeF size(900, 150);
     ui::Scene scene(ui::Scene::Options{nullptr, true});
     scene.setContainerSize(size);

@@ -170,43 +170,40 @@ std::size_t stripCount(const ChartGeometry& g)
     return std::max<std::size_t>(1, std::size_t(std::ceil(g.plot.width() / stripWidth)));
 }
 
-ui::View denseArea(std::shared_ptr<const std::vector<QPointF>> unit, double baseline, const AreaMark& area,
-                   const ChartGeometry& g)
+// The plot's strips filled with the paint, each strip's path made by `make(polyline, rect, from, to)`.
+template <class Make>
+ui::View denseStrips(std::shared_ptr<DensePolyline> polyline, const ui::Paint& paint, const ChartGeometry& g, Make make)
 {
-    auto polyline = std::make_shared<DensePolyline>(std::move(unit), area.interpolation);
     const std::size_t count = stripCount(g);
     std::vector<ui::View> strips;
     strips.reserve(count);
     for (std::size_t i = 0; i < count; ++i)
-        strips.push_back(ui::Shape::path([polyline, baseline, i, count, kept = std::make_shared<StripPath>()](
-                                             const QRectF& rect) {
-                             return kept->in(rect, [&] {
-                                 const auto [from, to] = stripBounds(rect, i, count);
-                                 return areaStrip(polyline->in(rect), rect.top() + baseline * rect.height(), from, to);
-                             });
-                         })
-                             .fill(area.fill));
+        strips.push_back(
+            ui::Shape::path([polyline, make, i, count, kept = std::make_shared<StripPath>()](const QRectF& rect) {
+                return kept->in(rect, [&] {
+                    const auto [from, to] = stripBounds(rect, i, count);
+                    return make(polyline->in(rect), rect, from, to);
+                });
+            }).fill(paint));
     return ui::zstack(std::move(strips));
+}
+
+ui::View denseArea(std::shared_ptr<const std::vector<QPointF>> unit, double baseline, const AreaMark& area,
+                   const ChartGeometry& g)
+{
+    return denseStrips(std::make_shared<DensePolyline>(std::move(unit), area.interpolation), area.fill, g,
+                       [baseline](const std::vector<QPointF>& points, const QRectF& rect, double from, double to) {
+                           return areaStrip(points, rect.top() + baseline * rect.height(), from, to);
+                       });
 }
 
 ui::View denseLine(std::shared_ptr<const std::vector<QPointF>> unit, const LineMark& line, const ChartGeometry& g)
 {
-    auto polyline = std::make_shared<DensePolyline>(std::move(unit), line.interpolation);
-    const std::size_t count = stripCount(g);
-    const double radius = line.style.lineWidth / 2;
-    std::vector<ui::View> strips;
-    strips.reserve(count);
-    for (std::size_t i = 0; i < count; ++i)
-        strips.push_back(ui::Shape::path([polyline, radius, i, count, kept = std::make_shared<StripPath>()](
-                                             const QRectF& rect) {
-                             return kept->in(rect, [&] {
-                                 const auto [from, to] = stripBounds(rect, i, count);
-                                 return strokeRegion(polyline->in(rect), radius, from - stripOverlap,
-                                                     to + stripOverlap, sampleStep);
-                             });
-                         })
-                             .fill(line.stroke));
-    return ui::zstack(std::move(strips));
+    return denseStrips(std::make_shared<DensePolyline>(std::move(unit), line.interpolation), line.stroke, g,
+                       [radius = line.style.lineWidth / 2](const std::vector<QPointF>& points, const QRectF&,
+                                                           double from, double to) {
+                           return strokeRegion(points, radius, from - stripOverlap, to + stripOverlap, sampleStep);
+                       });
 }
 
 // Whether a line is drawn the same as the region its stroke covers: a smooth curve (no corners

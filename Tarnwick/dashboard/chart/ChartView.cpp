@@ -104,10 +104,10 @@ std::vector<QPointF> inRect(const std::vector<QPointF>& unit, const QRectF& rect
     return straight ? simplifiedPolyline(points, straightTolerance) : points;
 }
 
-// A long series (the daily worth or the running totals over years) is rasterised straight into
-// device pixels, its area and line drawn as coverage runs: a smooth curve thinned to a device
-// pixel column and laid out as a polyline a device pixel fine, straight segments as they are.
-// Consecutive such marks share one image.
+// A long smooth series (the daily worth over years) is rasterised straight into device pixels:
+// thinned to a device pixel column, laid out as a polyline a device pixel fine, its area and line
+// drawn as coverage runs. Consecutive such marks share one image. (Straight segments of a smooth
+// total stay paths: the painter fills their few long edges faster than an image is made.)
 constexpr std::size_t densePoints = 128;
 
 // One dense mark: its plotted points and, for an area, its baseline (both as fractions of the
@@ -159,11 +159,7 @@ public:
             points.reserve(layer.unit->size());
             for (const auto& u : *layer.unit)
                 points.push_back(toImage.map(QPointF(plot.left() + u.x() * plot.width(), plot.top() + u.y() * plot.height())));
-            // Straight segments are thinned as a path of them would be; a curve to what a pixel
-            // column shows, then laid out a device pixel fine.
-            const auto polyline = layer.interpolation == Interpolation::linear
-                                      ? simplifiedPolyline(points, straightTolerance * scale)
-                                      : flattenedCurve(decimatedByColumns(points, 1), layer.interpolation, 1);
+            const auto polyline = flattenedCurve(decimatedByColumns(points, 1), layer.interpolation, 1);
             const QImage paint = paintPixels(layer.paint, plot, toImage, size);
             if (layer.baseline)
                 drawArea(image, polyline, toImage.map(QPointF(0, plot.top() + *layer.baseline * plot.height())).y(), paint);
@@ -190,37 +186,12 @@ double baselineOf(const ChartGeometry& g)
     return (g.values.position(std::clamp(0.0, g.values.domainLower, g.values.domainUpper)) - g.plot.top()) / h;
 }
 
-// Whether a polyline (in points) turns by so little at every corner that a mitred or bevelled
-// join lies within a round one's pixels: by under 23°, a mitre reaches past the round join by
-// less than 4% of the line's half width.
-bool turnsGently(const std::vector<QPointF>& unit, QSizeF plot)
-{
-    constexpr double gentleTurn = 0.92; // cosine of the largest turn
-    std::optional<QPointF> before;
-    for (std::size_t i = 0; i + 1 < unit.size(); ++i) {
-        const QPointF d((unit[i + 1].x() - unit[i].x()) * plot.width(), (unit[i + 1].y() - unit[i].y()) * plot.height());
-        const double length = std::sqrt(d.x() * d.x() + d.y() * d.y());
-        if (!(length > 0))
-            continue;
-        if (before && QPointF::dotProduct(*before, d / length) < gentleTurn)
-            return false;
-        before = d / length;
-    }
-    return true;
-}
-
-bool isDenseInterpolation(Interpolation interpolation)
-{
-    return interpolation == Interpolation::monotone || interpolation == Interpolation::linear;
-}
-
-// The mark as a dense layer: a long monotone or straight-segment area, or such a line in one
-// opaque colour with round caps and no dashes whose joins are round or do not show (a smooth
-// curve, or gentle turns).
+// The mark as a dense layer: a long monotone area, or a long monotone line in one opaque colour
+// with round caps and no dashes (a smooth curve has no corners for the joins to shape).
 std::optional<DenseLayer> denseLayer(const ChartMark& mark, const ChartGeometry& g)
 {
     if (const auto* area = std::get_if<AreaMark>(&mark)) {
-        if (!isDenseInterpolation(area->interpolation) || area->points.size() <= densePoints)
+        if (area->interpolation != Interpolation::monotone || area->points.size() <= densePoints)
             return std::nullopt;
         auto unit = unitPoints(area->points, g);
         if (unit->size() <= densePoints)
@@ -229,15 +200,12 @@ std::optional<DenseLayer> denseLayer(const ChartMark& mark, const ChartGeometry&
     }
     if (const auto* line = std::get_if<LineMark>(&mark)) {
         const auto* color = line->stroke.color();
-        if (!isDenseInterpolation(line->interpolation) || line->points.size() <= densePoints || !color ||
+        if (line->interpolation != Interpolation::monotone || line->points.size() <= densePoints || !color ||
             color->alpha < 1 || line->style.cap != ui::StrokeStyle::Cap::round || !line->style.dash.empty() ||
             !(line->style.lineWidth > 0))
             return std::nullopt;
         auto unit = unitPoints(line->points, g);
         if (unit->size() <= densePoints)
-            return std::nullopt;
-        if (line->interpolation == Interpolation::linear && line->style.join != ui::StrokeStyle::Join::round &&
-            !turnsGently(*unit, g.plot.size()))
             return std::nullopt;
         return DenseLayer{std::move(unit), line->interpolation, line->stroke, std::nullopt, line->style.lineWidth / 2};
     }

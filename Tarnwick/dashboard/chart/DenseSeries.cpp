@@ -69,10 +69,8 @@ void drawSpans(QImage& image, const std::vector<Span>& spans, const QImage& pain
         target = target == 0 ? source : source + byteMul(target, 255 - (source >> 24));
     };
     // Per column, the rows every sample's run passes through whole: covered fully, with nothing to
-    // add up. They are drawn row by row afterwards, along the image's memory.
+    // add up. They are drawn afterwards along the image's rows, which a column crosses.
     std::vector<int> cores(std::size_t(width) * 2, 0);
-    int coresTop = height;
-    int coresBottom = 0;
     for (int column = 0; column < width; ++column) {
         int low = height;
         int high = -1;
@@ -111,8 +109,6 @@ void drawSpans(QImage& image, const std::vector<Span>& spans, const QImage& pain
                 // No run begins or ends inside the core, so its counts stay as they are.
                 cores[2 * std::size_t(column)] = coreBegin;
                 cores[2 * std::size_t(column) + 1] = coreEnd;
-                coresTop = std::min(coresTop, coreBegin);
-                coresBottom = std::max(coresBottom, coreEnd);
                 y = coreEnd - 1;
                 continue;
             }
@@ -125,14 +121,27 @@ void drawSpans(QImage& image, const std::vector<Span>& spans, const QImage& pain
             partial[std::size_t(height)] = 0;
         }
     }
-    for (int y = coresTop; y < coresBottom; ++y) {
-        std::uint32_t* row = pixels + std::size_t(y) * stride;
-        const std::uint32_t* paintRow = paintPixels + std::size_t(y) * paintStride;
-        for (int column = 0; column < width; ++column) {
-            if (y < cores[2 * std::size_t(column)] || y >= cores[2 * std::size_t(column) + 1])
-                continue;
-            const std::uint32_t source = paintRow[paintByRow ? 0 : column];
-            row[column] = source + byteMul(row[column], 255 - (source >> 24));
+    // In blocks of columns a cache line wide, down the rows any of the block's cores cover.
+    constexpr int block = 16;
+    for (int first = 0; first < width; first += block) {
+        const int end = std::min(width, first + block);
+        int top = height;
+        int bottom = 0;
+        for (int column = first; column < end; ++column)
+            if (cores[2 * std::size_t(column)] < cores[2 * std::size_t(column) + 1]) {
+                top = std::min(top, cores[2 * std::size_t(column)]);
+                bottom = std::max(bottom, cores[2 * std::size_t(column) + 1]);
+            }
+        for (int y = top; y < bottom; ++y) {
+            std::uint32_t* row = pixels + std::size_t(y) * stride;
+            const std::uint32_t* paintRow = paintPixels + std::size_t(y) * paintStride;
+            for (int column = first; column < end; ++column) {
+                if (y < cores[2 * std::size_t(column)] || y >= cores[2 * std::size_t(column) + 1])
+                    continue;
+                const std::uint32_t source = paintRow[paintByRow ? 0 : column];
+                const std::uint32_t target = row[column];
+                row[column] = target == 0 ? source : source + byteMul(target, 255 - (source >> 24));
+            }
         }
     }
 }

@@ -1,5 +1,6 @@
 // The overview's charts as a host draws them: a cumulative chart of 1,100 days built, laid out and
-// painted at scale 2, and one frame of the heatmap following the pointer from cell to cell.
+// painted at scale 2, the models pane's daily worth the same way (and painted again unchanged),
+// and one frame of the heatmap following the pointer from cell to cell.
 #include "DamagedFrame.h"
 #include "OffscreenBenchmarks.h"
 #include "analytics/DashboardCalendar.h"
@@ -116,6 +117,26 @@ void BM_DailyWorthChart1100Days(benchmark::State& state)
     state.counters["days"] = double(points.size());
 }
 BENCHMARK(BM_DailyWorthChart1100Days)->Unit(benchmark::kMillisecond);
+
+// The same chart painted again without a rebuild (a window exposed): the chart's image is kept.
+// The frame above, where the chart is new, is the one that counts.
+void BM_DailyWorthChart1100DaysRepaint(benchmark::State& state)
+{
+    const auto points = threeYearsOfDays();
+    const QSizeF size(900, 150);
+    ui::Scene scene(ui::Scene::Options{nullptr, true});
+    scene.setContainerSize(size);
+    scene.setContent(ui::component(dashboard::DailyWorthChart{design::ColorScheme::dark, points}));
+    scene.update();
+    ui::RenderCache cache;
+    QImage image = canvas(size, 2);
+    for (auto _ : state) {
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        ui::paintDisplayList(painter, scene.displayList(), cache);
+    }
+}
+BENCHMARK(BM_DailyWorthChart1100DaysRepaint)->Unit(benchmark::kMillisecond);
 
 // The pointer moves to the next cell: the lens, sheen, glow and tooltip change, then what changed
 // is repainted at 2×, as a host does.

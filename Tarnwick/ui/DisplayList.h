@@ -56,10 +56,22 @@ struct TextOp
     std::shared_ptr<const PreparedText> layout;
 };
 
+// Pixels made when they are drawn, on the device's own pixel grid (a long chart series
+// rasterised directly instead of as a path).
+class ImageSource
+{
+public:
+    virtual ~ImageSource() = default;
+    // What lies in `frame` (root coordinates) mapped by `toImage` (a scale and a translation)
+    // into an image of `size` pixels, transparent where nothing is drawn.
+    virtual QImage image(const QRectF& frame, const QTransform& toImage, const QSize& size) const = 0;
+};
+
 struct ImageOp
 {
     QRectF frame;
     QImage image;
+    std::shared_ptr<const ImageSource> source; // when set, drawn instead of the image
 };
 
 struct SymbolOp

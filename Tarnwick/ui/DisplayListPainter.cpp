@@ -7,9 +7,7 @@
 #include "ui/ShadowBlur.h"
 #include "ui/engine/PreparedText.h"
 
-#include <QLinearGradient>
 #include <QPainterPath>
-#include <QRadialGradient>
 #include <QRegion>
 #include <algorithm>
 #include <cmath>
@@ -19,22 +17,6 @@
 
 namespace tarnwick::ui {
 namespace {
-
-QBrush brushFor(const Paint& paint, const QRectF& rect)
-{
-    if (const auto* color = paint.color())
-        return QBrush(design::toQColor(*color));
-    const Gradient& g = *paint.gradient();
-    auto finite = [](double x) { return std::isfinite(x) ? std::max(x, 0.0) : 0.0; };
-    QGradient gradient = g.kind == Gradient::Kind::radial
-                             ? QGradient(QRadialGradient(g.center.in(rect), finite(g.endRadius), g.center.in(rect),
-                                                         finite(g.startRadius)))
-                             : QGradient(QLinearGradient(g.start.in(rect), g.end.in(rect)));
-    for (const auto& stop : g.stops)
-        gradient.setColorAt(std::clamp(std::isfinite(stop.location) ? stop.location : 0.0, 0.0, 1.0),
-                            design::toQColor(stop.color));
-    return QBrush(gradient);
-}
 
 QPen penFor(const StrokeOp& op)
 {
@@ -230,7 +212,10 @@ private:
                 text->layout->draw(painter, text->frame.topLeft());
             }
         } else if (const auto* image = std::get_if<ImageOp>(&item)) {
-            painter.drawImage(image->frame, image->image);
+            if (image->source)
+                paintImageSource(painter, *image);
+            else
+                painter.drawImage(image->frame, image->image);
         } else if (const auto* symbol = std::get_if<SymbolOp>(&item)) {
             paintKept(painter, index, [&](QPainter& p) { paintSymbol(p, *symbol); });
         }
@@ -284,6 +269,32 @@ private:
         painter.setOpacity(1);
         drawImageInRows(painter, area.topLeft(), image);
         painter.restore();
+    }
+
+    // A source's pixels are made for the device's grid and drawn there one to one; under a
+    // rotation or shear they are made at the device's scale and drawn transformed.
+    static void paintImageSource(QPainter& painter, const ImageOp& op)
+    {
+        const QTransform device = painter.deviceTransform();
+        if (device.type() <= QTransform::TxScale && device.m11() > 0 && device.m22() > 0) {
+            const QRect area = device.mapRect(op.frame).toAlignedRect();
+            if (area.isEmpty())
+                return;
+            const QImage image =
+                op.source->image(op.frame, device * QTransform::fromTranslate(-area.x(), -area.y()), area.size());
+            painter.save();
+            drawInDevicePixels(painter);
+            drawImageInRows(painter, area.topLeft(), image);
+            painter.restore();
+            return;
+        }
+        const double scale = std::max(1.0, std::ceil(std::sqrt(std::abs(device.determinant()))));
+        const QSize size(int(std::ceil(op.frame.width() * scale)), int(std::ceil(op.frame.height() * scale)));
+        if (size.isEmpty())
+            return;
+        const QTransform toImage = QTransform::fromTranslate(-op.frame.x(), -op.frame.y()) *
+                                   QTransform::fromScale(size.width() / op.frame.width(), size.height() / op.frame.height());
+        painter.drawImage(op.frame, op.source->image(op.frame, toImage, size));
     }
 
     bool paintStrokeInPieces(QPainter& painter, const StrokeOp& op)

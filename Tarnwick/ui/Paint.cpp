@@ -1,6 +1,11 @@
 #include "ui/Paint.h"
 
+#include "design/QtConversion.h"
+
+#include <QLinearGradient>
+#include <QRadialGradient>
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 
 namespace tarnwick::ui {
@@ -43,6 +48,22 @@ Paint Paint::opacity(double factor) const
     for (auto& stop : g.stops)
         stop.color = stop.color.opacity(factor);
     return g;
+}
+
+QBrush brushFor(const Paint& paint, const QRectF& rect)
+{
+    if (const auto* color = paint.color())
+        return QBrush(design::toQColor(*color));
+    const Gradient& g = *paint.gradient();
+    auto finite = [](double x) { return std::isfinite(x) ? std::max(x, 0.0) : 0.0; };
+    QGradient gradient = g.kind == Gradient::Kind::radial
+                             ? QGradient(QRadialGradient(g.center.in(rect), finite(g.endRadius), g.center.in(rect),
+                                                         finite(g.startRadius)))
+                             : QGradient(QLinearGradient(g.start.in(rect), g.end.in(rect)));
+    for (const auto& stop : g.stops)
+        gradient.setColorAt(std::clamp(std::isfinite(stop.location) ? stop.location : 0.0, 0.0, 1.0),
+                            design::toQColor(stop.color));
+    return QBrush(gradient);
 }
 
 } // namespace tarnwick::ui

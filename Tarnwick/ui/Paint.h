@@ -4,6 +4,9 @@
 #include "design/Color.h"
 #include "ui/Gradient.h"
 
+#include <QBrush>
+#include <QRectF>
+
 #include <variant>
 
 namespace tarnwick::ui {
@@ -30,5 +33,8 @@ public:
 private:
     std::variant<design::Color, Gradient> m_value;
 };
+
+// The Qt brush of the paint over the rectangle a gradient spans.
+QBrush brushFor(const Paint& paint, const QRectF& rect);
 
 } // namespace tarnwick::ui

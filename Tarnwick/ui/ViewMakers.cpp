@@ -117,15 +117,19 @@ private:
 class ImageSpec : public ViewSpec
 {
 public:
-    ImageSpec(QImage image, ImageOptions options) : m_image(std::move(image)), m_options(options) {}
+    ImageSpec(QImage image, ImageOptions options, std::shared_ptr<const ImageSource> source = {})
+        : m_image(std::move(image)), m_options(options), m_source(std::move(source))
+    {
+    }
     void resolve(Resolver&, const ResolveContext& context, NodeList& out) const override
     {
-        out.push_back(std::make_unique<ImageNode>(context, m_image, m_options.resizable));
+        out.push_back(std::make_unique<ImageNode>(context, m_image, m_options.resizable, m_source));
     }
 
 private:
     QImage m_image;
     ImageOptions m_options;
+    std::shared_ptr<const ImageSource> m_source;
 };
 
 class SymbolSpec : public ViewSpec
@@ -443,6 +447,11 @@ View color(const Paint& paint)
 View image(const QImage& image, const ImageOptions& options)
 {
     return View(std::make_shared<ImageSpec>(image, options));
+}
+
+View image(std::shared_ptr<const ImageSource> source)
+{
+    return View(std::make_shared<ImageSpec>(QImage(), ImageOptions{.resizable = true}, std::move(source)));
 }
 
 View symbol(std::string name)

@@ -84,12 +84,16 @@ View text(std::vector<TextRun> runs);
 // A colour or gradient filling all of the offered space.
 View color(const Paint& paint);
 
+class ImageSource;
+
 struct ImageOptions
 {
     bool resizable = false; // false: the image's own size in points
 };
 // An image; a null image draws nothing at size zero.
 View image(const QImage& image, const ImageOptions& options = {});
+// Pixels the source makes for the device when drawn, in all of the offered space.
+View image(std::shared_ptr<const ImageSource> source);
 
 // A named symbol image in the environment's font size and weight, tinted with the foreground.
 View symbol(std::string name);

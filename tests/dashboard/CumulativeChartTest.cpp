@@ -4,7 +4,9 @@
 #include "analytics/TarnwickFormat.h"
 #include "dashboard/CumulativeChart.h"
 #include "dashboard/ModelCharts.h"
+#include "design/QtConversion.h"
 #include "design/TarnwickPalette.h"
+#include "dashboard/chart/ChartView.h"
 #include "ui/RenderToImage.h"
 #include "ui/Scene.h"
 #include "ui/TestApplication.h"
@@ -191,6 +193,49 @@ TEST_F(CumulativeChartTest, modelChartsUseTheirInterpolationsAndAxes)
     for (const auto& [op, drawn] : none.list.drawnOf<ui::StrokeOp>())
         EXPECT_FALSE(op->style.dash.empty()); // grid lines only
     EXPECT_TRUE(none.list.drawnOf<ui::FillOp>().empty());
+}
+
+// A long daily worth is drawn as one image made on the device's pixels: at 1× and 2×, and off
+// the pixel grid, its line and area lie where the chart's scales put them.
+TEST_F(CumulativeChartTest, aLongDailyWorthIsOneImageOnTheDevicesPixels)
+{
+    std::vector<DailyValuePoint> points = days(std::vector<std::pair<double, double>>(400, {0, 0}));
+    for (auto& p : points)
+        p.codexAPI = 610;
+    const DailyWorthChart worth{ColorScheme::dark, points};
+    const QSizeF size(401.5, 150);
+    const auto list = ui::renderToDisplayList(ui::component(worth).frame({.width = size.width(), .height = size.height()}));
+    const auto images = list.list.drawnOf<ui::ImageOp>();
+    ASSERT_EQ(images.size(), 1u);
+    EXPECT_TRUE(images[0].first->source);
+    for (const auto& [op, drawn] : list.list.drawnOf<ui::StrokeOp>())
+        EXPECT_FALSE(op->style.dash.empty()); // grid lines only
+    EXPECT_TRUE(list.list.drawnOf<ui::FillOp>().empty());
+
+    const auto g = chart::chartGeometry(worth.content(), size);
+    const double lineY = g.values.position(610);
+    for (double tick : g.valueTicks)
+        ASSERT_GT(std::fabs(g.values.position(tick) - lineY), 6) << "a grid line next to the line";
+    const auto palette = TarnwickPalette::dark();
+    const QRgb violet = design::toQColor(palette.valueViolet).rgba();
+    for (double scale : {1.0, 2.0}) {
+        SCOPED_TRACE(scale);
+        const QImage image =
+            ui::renderToImage(ui::component(worth).frame({.width = size.width(), .height = size.height()}), scale)
+                .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        const int x = int(g.plot.center().x() * scale);
+        const auto at = [&](double y) { return image.pixel(x, int(std::floor(y * scale))); };
+        // The line, two points wide, in its opaque colour.
+        EXPECT_EQ(qAlpha(at(lineY)), 255);
+        EXPECT_NEAR(qRed(at(lineY)), qRed(violet), 2);
+        EXPECT_NEAR(qBlue(at(lineY)), qBlue(violet), 2);
+        // Nothing above it; the area under it fades from 30% at the plot's top to nothing at its bottom.
+        EXPECT_EQ(qAlpha(at(lineY - 1 - 2 / scale)), 0);
+        const double areaY = lineY + 1 + 3 / scale;
+        const double fade = 0.3 * (1 - (std::floor(areaY * scale) + 0.5 - g.plot.top() * scale) / (g.plot.height() * scale));
+        EXPECT_NEAR(qAlpha(at(areaY)), 255 * fade, 3);
+        EXPECT_EQ(qAlpha(at(g.plot.bottom() + 2.5 / scale)), 0);
+    }
 }
 
 TEST_F(CumulativeChartTest, readsAsALabelledChartHoldingItsAxisLabels)

@@ -1,10 +1,11 @@
-// Long series drawn in strips: column thinning keeps what a column shows, the fine polyline
-// follows the curve, the stroke's region covers what the stroke covers, and area strips add up
-// to the whole area.
+// Long series rasterised directly: column thinning keeps what a column shows, the fine polyline
+// follows the curve, and the rasterised area and stroke cover what they should, in the paint of
+// their row, over what the image holds.
 #include "dashboard/chart/DenseSeries.h"
 
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QPainterPath>
 #include <algorithm>
 #include <cmath>
@@ -101,59 +102,133 @@ TEST(DenseSeries, theFinePolylineFollowsTheCurveThroughEveryPoint)
     EXPECT_EQ(flattenedCurve(points, Interpolation::linear, 0.5), points);
 }
 
-TEST(DenseSeries, theStrokeRegionCoversWhatARoundStrokeCovers)
+// A paint that is the same colour in every row: opaque white, so a pixel's alpha is its coverage.
+QImage white(int height)
 {
-    const auto line = spikes(60, 0.8);
-    const double radius = 1.2;
-    // Cut into strips as a chart draws it, each a little wider than its share.
-    std::vector<QPainterPath> strips;
-    for (double from = -10; from < 60; from += 6)
-        strips.push_back(strokeRegion(line, radius, from - 0.5, from + 6.5, 0.5));
-    const auto covered = [&](const QPointF& p) {
-        return std::any_of(strips.begin(), strips.end(), [&](const QPainterPath& s) { return s.contains(p); });
-    };
-    int inside = 0;
-    for (double x = -3; x < 52; x += 0.37)
-        for (double y = 0; y < 125; y += 0.53) {
-            const QPointF p(x, y);
-            const double d = distanceToPolyline(p, line);
-            if (d < radius - 0.05) {
-                EXPECT_TRUE(covered(p)) << x << ", " << y;
-                ++inside;
-            } else if (d > radius + 0.05) {
-                EXPECT_FALSE(covered(p)) << x << ", " << y;
-            }
-        }
-    EXPECT_GT(inside, 1000);
-    EXPECT_TRUE(strokeRegion({}, radius, 0, 10, 0.5).isEmpty());
-    EXPECT_TRUE(strokeRegion(line, radius, 100, 110, 0.5).isEmpty());
+    QImage paint(1, height, QImage::Format_ARGB32_Premultiplied);
+    paint.fill(Qt::white);
+    return paint;
 }
 
-TEST(DenseSeries, areaStripsAddUpToTheWholeArea)
+QImage transparent(int width, int height)
 {
-    const auto line = spikes(60, 0.8);
-    const double baseline = 120;
-    QPainterPath whole;
-    whole.moveTo(line.front().x(), baseline);
-    for (const auto& p : line)
-        whole.lineTo(p);
-    whole.lineTo(line.back().x(), baseline);
-    whole.closeSubpath();
-    std::vector<QPainterPath> strips;
-    strips.push_back(areaStrip(line, baseline, -HUGE_VAL, 6));
-    for (double from = 6; from < 42; from += 6)
-        strips.push_back(areaStrip(line, baseline, from, from + 6));
-    strips.push_back(areaStrip(line, baseline, 42, HUGE_VAL));
-    for (double x = -1; x < 49; x += 0.29)
-        for (double y = 0; y < 121; y += 0.41) {
-            const QPointF p(x, y);
-            int count = 0;
-            for (const auto& s : strips)
-                count += s.contains(p) ? 1 : 0;
-            if (std::fmod(x, 6) < 1e-6) // on a shared edge
-                continue;
-            EXPECT_EQ(count, whole.contains(p) ? 1 : 0) << x << ", " << y;
+    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    return image;
+}
+
+// The share of the pixel square [x, x + 1] × [y, y + 1] that the predicate covers, from a fine grid.
+template <class Covers> double coverageOf(int x, int y, Covers covers)
+{
+    constexpr int n = 16;
+    int inside = 0;
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j)
+            inside += covers(x + (i + 0.5) / n, y + (j + 0.5) / n) ? 1 : 0;
+    return double(inside) / (n * n);
+}
+
+double heightAt(const std::vector<QPointF>& polyline, double x)
+{
+    for (std::size_t i = 0; i + 1 < polyline.size(); ++i)
+        if (x <= polyline[i + 1].x())
+            return polyline[i].y() + (polyline[i + 1].y() - polyline[i].y()) * (x - polyline[i].x()) /
+                                         (polyline[i + 1].x() - polyline[i].x());
+    return polyline.back().y();
+}
+
+TEST(DenseSeries, aRasterisedAreaCoversThePixelsUnderTheCurve)
+{
+    // A steep rise, a flat top, a fall below the baseline's other side and a gentle slope, none
+    // on whole pixels.
+    const std::vector<QPointF> line{{1.3, 12.6}, {3.7, 2.2}, {6.5, 2.2}, {9.1, 17.4}, {14.6, 15.3}};
+    const double baseline = 14.5;
+    QImage image = transparent(16, 20);
+    drawArea(image, line, baseline, white(20));
+    double drawn = 0;
+    double exact = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const double expected = coverageOf(x, y, [&](double px, double py) {
+                if (px < line.front().x() || px > line.back().x())
+                    return false;
+                const double h = heightAt(line, px);
+                return py >= std::min(h, baseline) && py <= std::max(h, baseline);
+            });
+            const int alpha = qAlpha(image.pixel(x, y));
+            // Exact down a column, sampled eight times across it: an edge pixel is off by at most
+            // an eighth of a steep edge's share.
+            EXPECT_NEAR(alpha / 255.0, expected, 0.07) << x << ", " << y;
+            if (expected == 0)
+                EXPECT_EQ(alpha, 0) << x << ", " << y;
+            if (expected == 1)
+                EXPECT_EQ(alpha, 255) << x << ", " << y;
+            drawn += alpha / 255.0;
+            exact += expected;
         }
+    EXPECT_NEAR(drawn, exact, 0.5);
+}
+
+TEST(DenseSeries, aRasterisedStrokeCoversWhatARoundStrokeCovers)
+{
+    const auto line = spikes(40, 1.1);
+    const double radius = 2;
+    QImage image = transparent(50, 130);
+    drawStroke(image, line, radius, white(130));
+    double drawn = 0;
+    double expected = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const double d = distanceToPolyline(QPointF(x + 0.5, y + 0.5), line);
+            const int alpha = qAlpha(image.pixel(x, y));
+            if (d < radius - 0.75) {
+                EXPECT_EQ(alpha, 255) << x << ", " << y;
+            } else if (d > radius + 0.75) {
+                EXPECT_EQ(alpha, 0) << x << ", " << y;
+            } else {
+                const double share = coverageOf(x, y, [&](double px, double py) {
+                    return distanceToPolyline(QPointF(px, py), line) <= radius;
+                });
+                EXPECT_NEAR(alpha / 255.0, share, 0.08) << x << ", " << y;
+                drawn += alpha / 255.0;
+                expected += share;
+            }
+        }
+    EXPECT_NEAR(drawn / expected, 1, 0.01);
+
+    QImage nothing = transparent(50, 130);
+    drawStroke(nothing, {}, radius, white(130));
+    drawStroke(nothing, {{100, 10}, {120, 20}}, radius, white(130)); // past the image's right edge
+    EXPECT_EQ(nothing, transparent(50, 130));
+}
+
+TEST(DenseSeries, rasterisedRegionsTakeThePaintOfTheirRowAndDrawOverWhatIsThere)
+{
+    // Rows of the paint in steps of colour and opacity; a band across the whole image, over an
+    // opaque background.
+    QImage paint(1, 8, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < 8; ++y)
+        paint.setPixel(0, y, qPremultiply(qRgba(200, 40 * y % 256, 90, 255 - 30 * y)));
+    QImage image(6, 8, QImage::Format_ARGB32_Premultiplied);
+    image.fill(qRgb(10, 20, 30));
+    const QImage before = image;
+    drawArea(image, {{0, 1}, {6, 1}}, 6.5, paint);
+    for (int x = 0; x < 6; ++x) {
+        EXPECT_EQ(image.pixel(x, 0), before.pixel(x, 0));
+        EXPECT_EQ(image.pixel(x, 7), before.pixel(x, 7));
+        for (int y = 1; y < 6; ++y) {
+            // Source over: the paint, then what shows through it.
+            const QRgb p = paint.pixel(0, y);
+            const QRgb b = before.pixel(x, y);
+            const int rest = 255 - qAlpha(p);
+            EXPECT_NEAR(qRed(image.pixel(x, y)), qRed(p) + qRed(b) * rest / 255.0, 1) << x << ", " << y;
+            EXPECT_NEAR(qGreen(image.pixel(x, y)), qGreen(p) + qGreen(b) * rest / 255.0, 1) << x << ", " << y;
+            EXPECT_EQ(qAlpha(image.pixel(x, y)), 255);
+        }
+        // Half of the last row: half of the paint over the background.
+        const QRgb p = paint.pixel(0, 6);
+        EXPECT_NEAR(qRed(image.pixel(x, 6)), qRed(p) / 2.0 + 10 * (1 - qAlpha(p) / 510.0), 1.5);
+    }
 }
 
 } // namespace

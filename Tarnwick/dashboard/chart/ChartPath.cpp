@@ -104,15 +104,6 @@ void appendThrough(QPainterPath& path, const std::vector<QPointF>& points, Inter
     }
 }
 
-double distanceToLine(const QPointF& p, const QPointF& a, const QPointF& b)
-{
-    const QPointF d = b - a;
-    const double length = std::hypot(d.x(), d.y());
-    if (length == 0)
-        return std::hypot(p.x() - a.x(), p.y() - a.y());
-    return std::fabs(d.x() * (a.y() - p.y()) - d.y() * (a.x() - p.x())) / length;
-}
-
 } // namespace
 
 std::vector<QPointF> simplifiedPolyline(const std::vector<QPointF>& points, double tolerance)
@@ -127,15 +118,24 @@ std::vector<QPointF> simplifiedPolyline(const std::vector<QPointF>& points, doub
     while (!spans.empty()) {
         const auto [first, last] = spans.back();
         spans.pop_back();
+        // The distance to the line through the span's ends is the cross product over the span's
+        // length, the same for every point (or the distance to its first point, where its ends meet).
+        const QPointF a = points[first];
+        const QPointF d = points[last] - a;
+        const double length = std::sqrt(d.x() * d.x() + d.y() * d.y());
         double farthest = -1;
         std::size_t index = first;
         for (std::size_t i = first + 1; i < last; ++i) {
-            const double d = distanceToLine(points[i], points[first], points[last]);
-            if (d > farthest) {
-                farthest = d;
+            const QPointF p = points[i];
+            const double measure = length == 0 ? (p.x() - a.x()) * (p.x() - a.x()) + (p.y() - a.y()) * (p.y() - a.y())
+                                               : std::fabs(d.x() * (a.y() - p.y()) - d.y() * (a.x() - p.x()));
+            if (measure > farthest) {
+                farthest = measure;
                 index = i;
             }
         }
+        if (index != first)
+            farthest = length == 0 ? std::sqrt(farthest) : farthest / length;
         if (index != first && !(farthest <= tolerance)) {
             keep[index] = true;
             spans.emplace_back(first, index);

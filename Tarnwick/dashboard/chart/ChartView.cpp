@@ -3,13 +3,16 @@
 #include "design/QtConversion.h"
 #include "dashboard/chart/DenseSeries.h"
 #include "dashboard/chart/PlacedLayout.h"
+#include "ui/DisplayList.h"
 #include "ui/Views.h"
 
 #include <QFontMetricsF>
+#include <QPainter>
 #include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <utility>
 
 namespace tarnwick::dashboard::chart {
 namespace {
@@ -101,118 +104,123 @@ std::vector<QPointF> inRect(const std::vector<QPointF>& unit, const QRectF& rect
     return straight ? simplifiedPolyline(points, straightTolerance) : points;
 }
 
-// A long smooth series (the daily worth over years) is drawn in strips: thinned to two device
-// pixel columns a point at scale 2, laid out as a fine polyline, each strip filled on its own.
+// A long smooth series (the daily worth over years) is rasterised straight into device pixels:
+// thinned to a device pixel column, laid out as a polyline a device pixel fine, its area and line
+// drawn as coverage runs. Consecutive such marks share one image. (Straight segments of a smooth
+// total stay paths: the painter fills their few long edges faster than an image is made.)
 constexpr std::size_t densePoints = 128;
-constexpr double denseColumn = 0.5;
-constexpr double flatteningStep = 0.5;
-constexpr double sampleStep = 0.5; // of the line's edges: a device pixel at scale 2
-constexpr double stripWidth = 6;
-constexpr double stripOverlap = 0.5; // opaque line strips overlap, so no seam shows between them
 
-// The polyline of a dense mark in the rectangle it was last drawn in, made again for another one.
-class DensePolyline
+// One dense mark: its plotted points and, for an area, its baseline (both as fractions of the
+// plot), or, for a line, its stroke's radius in points.
+struct DenseLayer
+{
+    std::shared_ptr<const std::vector<QPointF>> unit;
+    Interpolation interpolation = Interpolation::monotone;
+    ui::Paint paint;
+    std::optional<double> baseline;
+    double radius = 0;
+};
+
+// The paint's pixels over an image: one column when the paint changes only down the image (a flat
+// colour or a top-to-bottom gradient), else the image's size. A gradient spans `rect`.
+QImage paintPixels(const ui::Paint& paint, const QRectF& rect, const QTransform& toImage, const QSize& size)
+{
+    const auto* gradient = paint.gradient();
+    const bool byRow = !gradient || (gradient->kind == ui::Gradient::Kind::linear && gradient->start.x == gradient->end.x);
+    QImage pixels(byRow ? 1 : size.width(), size.height(), QImage::Format_ARGB32_Premultiplied);
+    pixels.fill(Qt::transparent);
+    QPainter painter(&pixels);
+    // A column of rows is taken from the image's middle.
+    const QTransform toPixels = toImage * QTransform::fromTranslate(byRow ? -double(size.width() / 2) : 0, 0);
+    painter.setTransform(toPixels);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.fillRect(toPixels.inverted().mapRect(QRectF(QPointF(-1, -1), QSizeF(pixels.size()) + QSizeF(2, 2))),
+                     ui::brushFor(paint, rect));
+    return pixels;
+}
+
+// Dense marks over a plot inset by `pad` from the frame the image is drawn in (the line's reach
+// past the plot). Keeps the image it made last, for repaints of the same frame on the same device.
+class DenseSeriesImage final : public ui::ImageSource
 {
 public:
-    DensePolyline(std::shared_ptr<const std::vector<QPointF>> unit, Interpolation interpolation)
-        : m_unit(std::move(unit)), m_interpolation(interpolation)
+    DenseSeriesImage(std::vector<DenseLayer> layers, double pad) : m_layers(std::move(layers)), m_pad(pad) {}
+
+    QImage image(const QRectF& frame, const QTransform& toImage, const QSize& size) const override
     {
-    }
-    const std::vector<QPointF>& in(const QRectF& rect)
-    {
-        if (!m_made || rect != m_rect) {
-            m_polyline = flattenedCurve(decimatedByColumns(inRect(*m_unit, rect, false), denseColumn), m_interpolation,
-                                        flatteningStep);
-            m_rect = rect;
-            m_made = true;
+        if (!m_image.isNull() && frame == m_frame && toImage == m_toImage && size == m_image.size())
+            return m_image;
+        QImage image(size, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        const QRectF plot = frame.adjusted(m_pad, m_pad, -m_pad, -m_pad);
+        const double scale = std::sqrt(std::abs(toImage.determinant()));
+        for (const auto& layer : m_layers) {
+            std::vector<QPointF> points;
+            points.reserve(layer.unit->size());
+            for (const auto& u : *layer.unit)
+                points.push_back(toImage.map(QPointF(plot.left() + u.x() * plot.width(), plot.top() + u.y() * plot.height())));
+            const auto polyline = flattenedCurve(decimatedByColumns(points, 1), layer.interpolation, 1);
+            const QImage paint = paintPixels(layer.paint, plot, toImage, size);
+            if (layer.baseline)
+                drawArea(image, polyline, toImage.map(QPointF(0, plot.top() + *layer.baseline * plot.height())).y(), paint);
+            else
+                drawStroke(image, polyline, layer.radius * scale, paint);
         }
-        return m_polyline;
+        m_frame = frame;
+        m_toImage = toImage;
+        m_image = image;
+        return image;
     }
 
 private:
-    std::shared_ptr<const std::vector<QPointF>> m_unit;
-    Interpolation m_interpolation;
-    QRectF m_rect;
-    bool m_made = false;
-    std::vector<QPointF> m_polyline;
+    std::vector<DenseLayer> m_layers;
+    double m_pad;
+    mutable QRectF m_frame;
+    mutable QTransform m_toImage;
+    mutable QImage m_image;
 };
 
-// A strip's path for the rectangle it was last drawn in (the painter asks again for each frame).
-class StripPath
+double baselineOf(const ChartGeometry& g)
 {
-public:
-    template <class Make> const QPainterPath& in(const QRectF& rect, Make&& make)
-    {
-        if (!m_made || rect != m_rect) {
-            m_path = make();
-            m_rect = rect;
-            m_made = true;
-        }
-        return m_path;
+    const double h = std::max(g.plot.height(), 1e-9);
+    return (g.values.position(std::clamp(0.0, g.values.domainLower, g.values.domainUpper)) - g.plot.top()) / h;
+}
+
+// The mark as a dense layer: a long monotone area, or a long monotone line in one opaque colour
+// with round caps and no dashes (a smooth curve has no corners for the joins to shape).
+std::optional<DenseLayer> denseLayer(const ChartMark& mark, const ChartGeometry& g)
+{
+    if (const auto* area = std::get_if<AreaMark>(&mark)) {
+        if (area->interpolation != Interpolation::monotone || area->points.size() <= densePoints)
+            return std::nullopt;
+        auto unit = unitPoints(area->points, g);
+        if (unit->size() <= densePoints)
+            return std::nullopt;
+        return DenseLayer{std::move(unit), area->interpolation, area->fill, baselineOf(g)};
     }
-
-private:
-    QRectF m_rect;
-    bool m_made = false;
-    QPainterPath m_path;
-};
-
-// The strips [left + i·width, left + (i + 1)·width], the first and last open towards their side.
-std::pair<double, double> stripBounds(const QRectF& rect, std::size_t index, std::size_t count)
-{
-    const double from = index == 0 ? -HUGE_VAL : rect.left() + double(index) * stripWidth;
-    const double to = index + 1 == count ? HUGE_VAL : rect.left() + double(index + 1) * stripWidth;
-    return {from, to};
+    if (const auto* line = std::get_if<LineMark>(&mark)) {
+        const auto* color = line->stroke.color();
+        if (line->interpolation != Interpolation::monotone || line->points.size() <= densePoints || !color ||
+            color->alpha < 1 || line->style.cap != ui::StrokeStyle::Cap::round || !line->style.dash.empty() ||
+            !(line->style.lineWidth > 0))
+            return std::nullopt;
+        auto unit = unitPoints(line->points, g);
+        if (unit->size() <= densePoints)
+            return std::nullopt;
+        return DenseLayer{std::move(unit), line->interpolation, line->stroke, std::nullopt, line->style.lineWidth / 2};
+    }
+    return std::nullopt;
 }
 
-std::size_t stripCount(const ChartGeometry& g)
+// The layers as one image over the plot, widened by the lines' reach.
+std::pair<ui::View, PlacedLayout::Placement> denseImage(std::vector<DenseLayer> layers, const ChartGeometry& g)
 {
-    return std::max<std::size_t>(1, std::size_t(std::ceil(g.plot.width() / stripWidth)));
-}
-
-// The plot's strips filled with the paint, each strip's path made by `make(polyline, rect, from, to)`.
-template <class Make>
-ui::View denseStrips(std::shared_ptr<DensePolyline> polyline, const ui::Paint& paint, const ChartGeometry& g, Make make)
-{
-    const std::size_t count = stripCount(g);
-    std::vector<ui::View> strips;
-    strips.reserve(count);
-    for (std::size_t i = 0; i < count; ++i)
-        strips.push_back(
-            ui::Shape::path([polyline, make, i, count, kept = std::make_shared<StripPath>()](const QRectF& rect) {
-                return kept->in(rect, [&] {
-                    const auto [from, to] = stripBounds(rect, i, count);
-                    return make(polyline->in(rect), rect, from, to);
-                });
-            }).fill(paint));
-    return ui::zstack(std::move(strips));
-}
-
-ui::View denseArea(std::shared_ptr<const std::vector<QPointF>> unit, double baseline, const AreaMark& area,
-                   const ChartGeometry& g)
-{
-    return denseStrips(std::make_shared<DensePolyline>(std::move(unit), area.interpolation), area.fill, g,
-                       [baseline](const std::vector<QPointF>& points, const QRectF& rect, double from, double to) {
-                           return areaStrip(points, rect.top() + baseline * rect.height(), from, to);
-                       });
-}
-
-ui::View denseLine(std::shared_ptr<const std::vector<QPointF>> unit, const LineMark& line, const ChartGeometry& g)
-{
-    return denseStrips(std::make_shared<DensePolyline>(std::move(unit), line.interpolation), line.stroke, g,
-                       [radius = line.style.lineWidth / 2](const std::vector<QPointF>& points, const QRectF&,
-                                                           double from, double to) {
-                           return strokeRegion(points, radius, from - stripOverlap, to + stripOverlap, sampleStep);
-                       });
-}
-
-// Whether a line is drawn the same as the region its stroke covers: a smooth curve (no corners
-// for the joins to shape) in one opaque colour with round caps and no dashes.
-bool fillsAsRegion(const LineMark& line, std::size_t count)
-{
-    const auto* color = line.stroke.color();
-    return count > densePoints && line.interpolation == Interpolation::monotone && color && color->alpha >= 1 &&
-           line.style.cap == ui::StrokeStyle::Cap::round && line.style.dash.empty() && line.style.lineWidth > 0;
+    double pad = 1;
+    for (const auto& layer : layers)
+        pad = std::max(pad, std::ceil(layer.radius) + 1);
+    const QRectF frame = g.plot.adjusted(-pad, -pad, pad, pad);
+    return {ui::image(std::make_shared<DenseSeriesImage>(std::move(layers), pad)),
+            {frame.topLeft(), ui::UnitPoint::topLeading, ui::ProposedSize::of(frame.size())}};
 }
 
 bool isEmpty(const ChartMark& mark)
@@ -228,11 +236,8 @@ ui::View markView(const ChartMark& mark, const ChartGeometry& g)
 {
     if (const auto* area = std::get_if<AreaMark>(&mark)) {
         auto unit = unitPoints(area->points, g);
-        const double h = std::max(g.plot.height(), 1e-9);
-        const double baseline = (g.values.position(std::clamp(0.0, g.values.domainLower, g.values.domainUpper)) - g.plot.top()) / h;
+        const double baseline = baselineOf(g);
         auto interpolation = area->interpolation;
-        if (interpolation == Interpolation::monotone && unit->size() > densePoints)
-            return denseArea(std::move(unit), baseline, *area, g);
         return ui::Shape::path([unit, baseline, interpolation](const QRectF& rect) {
                    return areaPath(inRect(*unit, rect, interpolation == Interpolation::linear), rect.top() + baseline * rect.height(), interpolation);
                })
@@ -241,8 +246,6 @@ ui::View markView(const ChartMark& mark, const ChartGeometry& g)
     if (const auto* line = std::get_if<LineMark>(&mark)) {
         const auto unit = unitPoints(line->points, g);
         const auto interpolation = line->interpolation;
-        if (fillsAsRegion(*line, unit->size()))
-            return denseLine(unit, *line, g);
         auto stroked = [&](std::shared_ptr<const std::vector<QPointF>> part) {
             return ui::Shape::path([part, interpolation](const QRectF& rect) {
                        return linePath(inRect(*part, rect, interpolation == Interpolation::linear), interpolation);
@@ -404,9 +407,23 @@ ui::View chartView(std::shared_ptr<ChartGeometryCache> chart, std::function<ui::
                 add(gridLine(*content.valueAxis.grid).allowsHitTesting(false),
                     {{g.plot.left(), y}, ui::UnitPoint::leading, {g.plot.width(), 2.0}});
             }
-        for (const auto& mark : content.marks)
+        std::vector<DenseLayer> dense;
+        const auto addDense = [&] {
+            if (dense.empty())
+                return;
+            auto [view, placement] = denseImage(std::exchange(dense, {}), g);
+            add(std::move(view).allowsHitTesting(false), placement);
+        };
+        for (const auto& mark : content.marks) {
+            if (auto layer = denseLayer(mark, g)) {
+                dense.push_back(std::move(*layer));
+                continue;
+            }
+            addDense();
             if (!isEmpty(mark))
                 add(markView(mark, g).allowsHitTesting(false), {g.plot.topLeft(), ui::UnitPoint::topLeading, plotSize});
+        }
+        addDense();
         for (std::size_t i = 0; i < g.valueLabels.size(); ++i)
             add(ui::text(g.valueLabels[i])
                     .font(labelFont())
@@ -474,6 +491,9 @@ ui::View chartMarksLayer(std::shared_ptr<ChartGeometryCache> base, std::vector<C
                         .allowsHitTesting(false),
                     {{g.dates.position(point->point.date), g.values.position(point->point.value)}, ui::UnitPoint::center,
                      {2 * radius + 2, 2 * radius + 2}});
+            } else if (auto layer = denseLayer(mark, g)) {
+                auto [view, placement] = denseImage({std::move(*layer)}, g);
+                add(std::move(view).allowsHitTesting(false), placement);
             } else if (!isEmpty(mark)) {
                 add(markView(mark, g).allowsHitTesting(false),
                     {g.plot.topLeft(), ui::UnitPoint::topLeading, ui::ProposedSize::of(g.plot.size())});

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <optional>
+#include <utility>
 
 namespace tarnwick::dashboard::chart {
 namespace {
@@ -14,18 +17,133 @@ QPointF bezierAt(const QPointF& p0, const QPointF& c1, const QPointF& c2, const 
     return p0 * (u * u * u) + c1 * (3 * u * u * t) + c2 * (3 * u * t * t) + p3 * (t * t * t);
 }
 
-// The height of the polyline at x, which lies within its x range.
-double heightAt(const std::vector<QPointF>& polyline, double x)
+// What a region covers at one sample x: the run [top, bottom]; empty when top > bottom.
+struct Span
 {
-    const auto after = std::lower_bound(polyline.begin(), polyline.end(), x,
-                                        [](const QPointF& p, double value) { return p.x() < value; });
-    if (after == polyline.begin())
-        return polyline.front().y();
-    if (after == polyline.end())
-        return polyline.back().y();
-    const QPointF& a = *(after - 1);
-    const QPointF& b = *after;
-    return b.x() > a.x() ? a.y() + (b.y() - a.y()) * (x - a.x()) / (b.x() - a.x()) : b.y();
+    double top = HUGE_VAL;
+    double bottom = -HUGE_VAL;
+
+    void add(double from, double to)
+    {
+        top = std::min(top, from);
+        bottom = std::max(bottom, to);
+    }
+};
+
+// The x of sample k: samples lie evenly inside each pixel column.
+double sampleX(std::size_t k)
+{
+    return (double(k) + 0.5) / samplesPerPixel;
+}
+
+// Each channel of a premultiplied pixel times a / 255, rounded.
+std::uint32_t byteMul(std::uint32_t x, std::uint32_t a)
+{
+    std::uint32_t t = (x & 0xff00ff) * a;
+    t = ((t + ((t >> 8) & 0xff00ff) + 0x800080) >> 8) & 0xff00ff;
+    x = ((x >> 8) & 0xff00ff) * a;
+    x = (x + ((x >> 8) & 0xff00ff) + 0x800080) & 0xff00ff00;
+    return x | t;
+}
+
+// The runs (samplesPerPixel per pixel column) drawn into the image with the paint. Per column,
+// a row's coverage adds the parts of the runs that end in it and a count of the runs that pass
+// through it whole (kept as differences, summed down the column).
+void drawSpans(QImage& image, const std::vector<Span>& spans, const QImage& paint)
+{
+    const int width = image.width();
+    const int height = image.height();
+    const bool paintByRow = paint.width() == 1;
+    if (paint.height() < height || (!paintByRow && paint.width() < width))
+        return;
+    std::vector<float> partial(std::size_t(height) + 1, 0);
+    std::vector<float> through(std::size_t(height) + 2, 0);
+    auto* pixels = reinterpret_cast<std::uint32_t*>(image.bits());
+    const auto* paintPixels = reinterpret_cast<const std::uint32_t*>(paint.constBits());
+    const std::size_t stride = std::size_t(image.bytesPerLine()) / 4;
+    const std::size_t paintStride = std::size_t(paint.bytesPerLine()) / 4;
+    const auto blend = [&](int column, int y, std::uint32_t alpha) {
+        const std::uint32_t paintPixel = paintPixels[std::size_t(y) * paintStride + (paintByRow ? 0 : std::size_t(column))];
+        const std::uint32_t source = alpha == 255 ? paintPixel : byteMul(paintPixel, alpha);
+        std::uint32_t& target = pixels[std::size_t(y) * stride + std::size_t(column)];
+        target = target == 0 ? source : source + byteMul(target, 255 - (source >> 24));
+    };
+    // Per column, the rows every sample's run passes through whole: covered fully, with nothing to
+    // add up. They are drawn afterwards along the image's rows, which a column crosses.
+    std::vector<int> cores(std::size_t(width) * 2, 0);
+    for (int column = 0; column < width; ++column) {
+        int low = height;
+        int high = -1;
+        int coreBegin = 0;
+        int coreEnd = height;
+        for (int s = 0; s < samplesPerPixel; ++s) {
+            const Span& span = spans[std::size_t(column) * samplesPerPixel + std::size_t(s)];
+            const double top = std::clamp(span.top, 0.0, double(height));
+            const double bottom = std::clamp(span.bottom, 0.0, double(height));
+            if (!(top < bottom)) {
+                coreEnd = 0;
+                continue;
+            }
+            const int first = int(top);
+            const int last = int(bottom);
+            if (first == last) {
+                partial[std::size_t(first)] += float(bottom - top);
+            } else {
+                partial[std::size_t(first)] += float(first + 1 - top);
+                through[std::size_t(first) + 1] += 1;
+                through[std::size_t(last)] -= 1;
+                partial[std::size_t(last)] += float(bottom - last);
+            }
+            low = std::min(low, first);
+            high = std::max(high, std::min(last, height - 1));
+            coreBegin = std::max(coreBegin, first + 1);
+            coreEnd = std::min(coreEnd, last);
+        }
+        float whole = 0;
+        for (int y = low; y <= high; ++y) {
+            whole += through[std::size_t(y)];
+            const float coverage = (partial[std::size_t(y)] + whole) / samplesPerPixel;
+            partial[std::size_t(y)] = 0;
+            through[std::size_t(y)] = 0;
+            if (y == coreBegin && coreBegin < coreEnd) {
+                // No run begins or ends inside the core, so its counts stay as they are.
+                cores[2 * std::size_t(column)] = coreBegin;
+                cores[2 * std::size_t(column) + 1] = coreEnd;
+                y = coreEnd - 1;
+                continue;
+            }
+            const int alpha = std::clamp(int(coverage * 255 + 0.5f), 0, 255);
+            if (alpha > 0)
+                blend(column, y, std::uint32_t(alpha));
+        }
+        if (high >= 0) {
+            through[std::size_t(high) + 1] = 0;
+            partial[std::size_t(height)] = 0;
+        }
+    }
+    // In blocks of columns a cache line wide, down the rows any of the block's cores cover.
+    constexpr int block = 16;
+    for (int first = 0; first < width; first += block) {
+        const int end = std::min(width, first + block);
+        int top = height;
+        int bottom = 0;
+        for (int column = first; column < end; ++column)
+            if (cores[2 * std::size_t(column)] < cores[2 * std::size_t(column) + 1]) {
+                top = std::min(top, cores[2 * std::size_t(column)]);
+                bottom = std::max(bottom, cores[2 * std::size_t(column) + 1]);
+            }
+        for (int y = top; y < bottom; ++y) {
+            std::uint32_t* row = pixels + std::size_t(y) * stride;
+            const std::uint32_t* paintRow = paintPixels + std::size_t(y) * paintStride;
+            for (int column = first; column < end; ++column) {
+                if (y < cores[2 * std::size_t(column)] || y >= cores[2 * std::size_t(column) + 1])
+                    continue;
+                const std::uint32_t source = paintRow[paintByRow ? 0 : column];
+                const std::uint32_t target = row[column];
+                row[column] = target == 0 ? source : source + byteMul(target, 255 - (source >> 24));
+            }
+        }
+    }
 }
 
 } // namespace
@@ -93,140 +211,75 @@ std::vector<QPointF> flattenedCurve(const std::vector<QPointF>& points, Interpol
     return result;
 }
 
-QPainterPath strokeRegion(const std::vector<QPointF>& polyline, double radius, double from, double to, double step)
+void drawArea(QImage& image, const std::vector<QPointF>& polyline, double baseline, const QImage& paint)
 {
-    QPainterPath region;
-    if (polyline.empty() || !(radius > 0) || !(step > 0))
-        return region;
-    const double start = std::max(from, polyline.front().x() - radius);
-    const double end = std::min(to, polyline.back().x() + radius);
-    if (!(start <= end))
-        return region;
-    const auto byX = [](const QPointF& p, double value) { return p.x() < value; };
-    // The points whose round ends or segments reach the range: from the last one before it.
-    std::size_t first = std::size_t(std::lower_bound(polyline.begin(), polyline.end(), start - radius, byX) -
-                                    polyline.begin());
-    first = first > 0 ? first - 1 : 0;
-    const std::size_t last =
-        std::min(polyline.size() - 1,
-                 std::size_t(std::lower_bound(polyline.begin(), polyline.end(), end + radius, byX) - polyline.begin()));
-    // Each segment's normal scaled to the radius: its two sides lie that far out.
-    std::vector<QPointF> normals(last - first + 1);
-    for (std::size_t i = first; i < last; ++i) {
-        const QPointF d = polyline[i + 1] - polyline[i];
-        const double length = std::sqrt(d.x() * d.x() + d.y() * d.y());
-        if (length > 0)
-            normals[i - first] = QPointF(-d.y() / length * radius, d.x() / length * radius);
+    if (polyline.size() < 2 || image.isNull())
+        return;
+    std::vector<Span> spans(std::size_t(image.width()) * samplesPerPixel);
+    std::size_t segment = 0;
+    for (std::size_t k = 0; k < spans.size(); ++k) {
+        const double x = sampleX(k);
+        if (x < polyline.front().x() || x > polyline.back().x())
+            continue;
+        while (segment + 2 < polyline.size() && polyline[segment + 1].x() < x)
+            ++segment;
+        const QPointF& a = polyline[segment];
+        const QPointF& b = polyline[segment + 1];
+        const double y = b.x() > a.x() ? a.y() + (b.y() - a.y()) * (x - a.x()) / (b.x() - a.x()) : b.y();
+        spans[k] = {std::min(y, baseline), std::max(y, baseline)};
     }
-
-    // The stroke's upper and lower edge at x (screen coordinates: the upper one has the smaller y),
-    // from the round ends of the points and the sides of the segments that reach it.
-    struct Edges
-    {
-        double x = 0;
-        double upper = HUGE_VAL;
-        double lower = -HUGE_VAL;
-        bool covered() const { return upper <= lower; }
-    };
-    std::size_t near = first;
-    const auto edgesAt = [&](double x) {
-        Edges e{x};
-        while (near > first && polyline[near].x() >= x - radius)
-            --near;
-        while (near < last && polyline[near + 1].x() < x - radius)
-            ++near;
-        for (std::size_t i = near; i <= last && polyline[i].x() <= x + radius; ++i) {
-            const QPointF& a = polyline[i];
-            if (const double dx = x - a.x(); std::fabs(dx) <= radius * (1 + 1e-9)) {
-                const double h = std::sqrt(std::max(0.0, radius * radius - dx * dx));
-                e.upper = std::min(e.upper, a.y() - h);
-                e.lower = std::max(e.lower, a.y() + h);
-            }
-            if (i == last)
-                break;
-            const QPointF d = polyline[i + 1] - a;
-            const QPointF& normal = normals[i - first];
-            for (const QPointF& offset : {normal, -normal}) {
-                const double x0 = a.x() + offset.x();
-                const double x1 = x0 + d.x();
-                if (x1 > x0 && x >= x0 && x <= x1) {
-                    const double y = a.y() + offset.y() + (x - x0) / d.x() * d.y();
-                    e.upper = std::min(e.upper, y);
-                    e.lower = std::max(e.lower, y);
-                }
-            }
-        }
-        return e;
-    };
-
-    // Samples every step and at every point; where two sides meet in a notch between samples
-    // (the edge bends away from the straight line between them) the interval is halved until the
-    // bend is within a sixteenth of the step, so no notch is filled in that a pixel would show.
-    constexpr double bendTolerance = 0.05;
-    constexpr int maximumHalvings = 4;
-    std::vector<double> xs;
-    xs.reserve(std::size_t((end - start) / step) + (last - first) + 2);
-    for (double x = start; x < end; x += step)
-        xs.push_back(x);
-    xs.push_back(end);
-    for (std::size_t i = first; i <= last; ++i)
-        if (polyline[i].x() > start && polyline[i].x() < end)
-            xs.push_back(polyline[i].x());
-    std::sort(xs.begin(), xs.end());
-    xs.erase(std::unique(xs.begin(), xs.end(), [](double a, double b) { return b - a < 1e-6; }), xs.end());
-
-    std::vector<Edges> samples;
-    samples.reserve(xs.size() * 2);
-    const auto refine = [&](const Edges& a, const Edges& b, int depth, const auto& self) -> void {
-        if (depth == 0 || (!a.covered() && !b.covered()))
-            return;
-        const Edges middle = edgesAt((a.x + b.x) / 2);
-        // Where the stroke begins or ends between two samples, its end is looked for the same way.
-        if (a.covered() && b.covered() && middle.covered() &&
-            std::fabs(middle.upper - (a.upper + b.upper) / 2) <= bendTolerance &&
-            std::fabs(middle.lower - (a.lower + b.lower) / 2) <= bendTolerance)
-            return;
-        self(a, middle, depth - 1, self);
-        samples.push_back(middle);
-        self(middle, b, depth - 1, self);
-    };
-    for (double x : xs) {
-        const Edges e = edgesAt(x);
-        if (!samples.empty())
-            refine(Edges(samples.back()), e, maximumHalvings, refine);
-        samples.push_back(e);
-    }
-    std::erase_if(samples, [](const Edges& e) { return !e.covered(); });
-    if (samples.empty())
-        return region;
-    region.moveTo(samples.front().x, samples.front().upper);
-    for (std::size_t k = 1; k < samples.size(); ++k)
-        region.lineTo(samples[k].x, samples[k].upper);
-    for (auto it = samples.rbegin(); it != samples.rend(); ++it)
-        region.lineTo(it->x, it->lower);
-    region.closeSubpath();
-    return region;
+    drawSpans(image, spans, paint);
 }
 
-QPainterPath areaStrip(const std::vector<QPointF>& polyline, double baseline, double from, double to)
+void drawStroke(QImage& image, const std::vector<QPointF>& polyline, double radius, const QImage& paint)
 {
-    QPainterPath strip;
-    if (polyline.empty())
-        return strip;
-    const double start = std::max(from, polyline.front().x());
-    const double end = std::min(to, polyline.back().x());
-    if (!(start < end))
-        return strip;
-    strip.moveTo(start, baseline);
-    strip.lineTo(start, heightAt(polyline, start));
-    auto it = std::upper_bound(polyline.begin(), polyline.end(), start,
-                               [](double value, const QPointF& p) { return value < p.x(); });
-    for (; it != polyline.end() && it->x() < end; ++it)
-        strip.lineTo(*it);
-    strip.lineTo(end, heightAt(polyline, end));
-    strip.lineTo(end, baseline);
-    strip.closeSubpath();
-    return strip;
+    if (polyline.empty() || !(radius > 0) || image.isNull())
+        return;
+    std::vector<Span> spans(std::size_t(image.width()) * samplesPerPixel);
+    // The samples whose x lies in [from, to].
+    const auto samples = [&](double from, double to) {
+        const double first = std::ceil(from * samplesPerPixel - 0.5);
+        const double last = std::floor(to * samplesPerPixel - 0.5);
+        const double count = double(spans.size());
+        return std::pair{std::size_t(std::clamp(first, 0.0, count)), std::size_t(std::clamp(last + 1, 0.0, count))};
+    };
+    // The stroke is the union of a disc around every point and a band along every segment; as it
+    // crosses each column in one run, a sample's run reaches from the highest to the lowest of them.
+    // Where the line turns by less than a few degrees, the bands of the two segments leave out
+    // only a sliver of the disc (under 0.001 of a pixel's height), so the disc is left out.
+    constexpr double straightTurn = 0.998; // cosine of the turn
+    const auto direction = [&](std::size_t i) {
+        const QPointF d = polyline[i + 1] - polyline[i];
+        const double length = std::sqrt(d.x() * d.x() + d.y() * d.y());
+        return d.x() > 0 && length > 0 ? std::optional(d / length) : std::nullopt;
+    };
+    std::optional<QPointF> before;
+    for (std::size_t i = 0; i < polyline.size(); ++i) {
+        const QPointF& a = polyline[i];
+        const std::optional<QPointF> after = i + 1 < polyline.size() ? direction(i) : std::nullopt;
+        if (!before || !after || QPointF::dotProduct(*before, *after) < straightTurn) {
+            const auto [first, end] = samples(a.x() - radius, a.x() + radius);
+            for (std::size_t k = first; k < end; ++k) {
+                const double dx = sampleX(k) - a.x();
+                const double h = std::sqrt(std::max(0.0, radius * radius - dx * dx));
+                spans[k].add(a.y() - h, a.y() + h);
+            }
+        }
+        before = after;
+        if (!after)
+            continue; // the last point, or a vertical segment, which lies within its end discs' runs
+        const QPointF d = polyline[i + 1] - a;
+        const QPointF normal(-after->y() * radius, after->x() * radius);
+        for (const QPointF& offset : {normal, -normal}) {
+            const double x0 = a.x() + offset.x();
+            const auto [from, to] = samples(x0, x0 + d.x());
+            for (std::size_t k = from; k < to; ++k) {
+                const double y = a.y() + offset.y() + (sampleX(k) - x0) / d.x() * d.y();
+                spans[k].add(y, y);
+            }
+        }
+    }
+    drawSpans(image, spans, paint);
 }
 
 } // namespace tarnwick::dashboard::chart

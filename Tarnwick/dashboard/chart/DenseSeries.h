@@ -1,13 +1,12 @@
 #pragma once
 
-// A long series drawn as a painter draws it fast: thinned to what a pixel column shows, the
-// curve laid out as a fine polyline, and the line and area cut into narrow vertical strips, each
-// filled on its own. The raster painter slows down sharply on one large outline of many tall
-// spikes; strips a few points wide keep each fill small. The line is filled as the region its
-// stroke covers (round caps and joins), which is the same ink as stroking it.
+// A long series drawn fast: thinned to what a pixel column shows, the curve laid out as a fine
+// polyline, and its area and line rasterised straight into device pixels. Both are regions that
+// cross each pixel column in one run (the line's is what a round stroke covers), so a column's
+// coverage is a run and its two ends, where a path rasteriser would walk many tall edges.
 #include "dashboard/chart/ChartPath.h"
 
-#include <QPainterPath>
+#include <QImage>
 #include <QPointF>
 #include <vector>
 
@@ -23,13 +22,16 @@ std::vector<QPointF> decimatedByColumns(const std::vector<QPointF>& points, doub
 // monotone curve the curve stays within their box.
 std::vector<QPointF> flattenedCurve(const std::vector<QPointF>& points, Interpolation interpolation, double step);
 
-// The region a stroke of the radius (half the line width) with round caps and joins covers along
-// a polyline of non-decreasing x, limited to from ≤ x ≤ to: between its upper and lower edges,
-// sampled every `step` along x. Empty where the stroke does not reach.
-QPainterPath strokeRegion(const std::vector<QPointF>& polyline, double radius, double from, double to, double step);
+// Rasterising into image pixels (the polyline given in them, x non-decreasing), drawn over what the
+// image holds (source over). Coverage is what a pixel's square holds: exact down each column and
+// sampled `samplesPerPixel` times across it. `paint` holds the paint's pixels at full coverage:
+// either as large as the image, or one pixel wide for a paint that changes only down the image.
+constexpr int samplesPerPixel = 8;
 
-// The region between the polyline and the baseline, limited to from ≤ x ≤ to (and to the
-// polyline's own x range).
-QPainterPath areaStrip(const std::vector<QPointF>& polyline, double baseline, double from, double to);
+// The region between the polyline and the horizontal baseline, over the polyline's x range.
+void drawArea(QImage& image, const std::vector<QPointF>& polyline, double baseline, const QImage& paint);
+
+// The region a stroke of the radius (half the line width) with round caps and joins covers.
+void drawStroke(QImage& image, const std::vector<QPointF>& polyline, double radius, const QImage& paint);
 
 } // namespace tarnwick::dashboard::chart

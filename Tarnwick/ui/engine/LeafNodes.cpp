@@ -86,8 +86,9 @@ bool ShapeNode::containsContent(const QPointF& point) const
     return false;
 }
 
-ImageNode::ImageNode(const ResolveContext& context, QImage image, bool resizable)
-    : Node(context), m_image(std::move(image)), m_resizable(resizable)
+ImageNode::ImageNode(const ResolveContext& context, QImage image, bool resizable,
+                     std::shared_ptr<const ImageSource> source)
+    : Node(context), m_image(std::move(image)), m_resizable(resizable), m_source(std::move(source))
 {
 }
 
@@ -102,13 +103,13 @@ QSizeF ImageNode::measure(const ProposedSize& proposal)
 
 void ImageNode::record(DisplayList& list) const
 {
-    if (!m_image.isNull())
-        list.items.emplace_back(ImageOp{presented, m_image});
+    if (!m_image.isNull() || m_source)
+        list.items.emplace_back(ImageOp{presented, m_image, m_source});
 }
 
 bool ImageNode::containsContent(const QPointF& point) const
 {
-    return !m_image.isNull() && rectContains(presented, point);
+    return (!m_image.isNull() || m_source) && rectContains(presented, point);
 }
 
 SymbolNode::SymbolNode(const ResolveContext& context, std::string name, std::string file)

@@ -39,7 +39,8 @@ private:
 class ImageNode : public Node
 {
 public:
-    ImageNode(const ResolveContext& context, QImage image, bool resizable);
+    ImageNode(const ResolveContext& context, QImage image, bool resizable,
+              std::shared_ptr<const ImageSource> source = {});
 
 protected:
     QSizeF measure(const ProposedSize& proposal) override;
@@ -49,6 +50,7 @@ protected:
 private:
     QImage m_image;
     bool m_resizable;
+    std::shared_ptr<const ImageSource> m_source;
 };
 
 // A symbol image: a square of the font size ÷ 0.86, so a 16-point frame holds a 13.76-point symbol.

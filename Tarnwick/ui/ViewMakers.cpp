@@ -227,7 +227,8 @@ public:
         handlers.buttonAction = m_action ? m_action : [] {};
         handlers.buttonPressed = pressed;
         handlers.focusable = true;
-        auto node = std::make_unique<InteractionNode>(context, std::move(handlers));
+        auto node = std::make_unique<InteractionNode>(
+            context, std::make_shared<const InteractionNode::Handlers>(std::move(handlers)));
         node->addChild(resolver.resolveOne(body, Resolver::wrappedContext(context, body)));
         node->inheritTraits(*node->children.front());
         // A press changes the look alone: only the body is built again.

@@ -1,8 +1,8 @@
 #include "app/SettingsStore.h"
 
+#include "platform/core/SharedInstance.h"
 #include "platform/defaults/JsonFileUserDefaults.h"
 
-#include <mutex>
 #include <string>
 
 namespace tarnwick::app {
@@ -12,9 +12,6 @@ bool loadBool(const platform::UserDefaults& defaults, const char* key, bool fall
 {
     return defaults.boolean(key).value_or(fallback);
 }
-
-std::atomic<SettingsStore*> sharedStore{nullptr};
-std::once_flag sharedOnce;
 
 } // namespace
 
@@ -40,16 +37,12 @@ SettingsStore::SettingsStore(platform::UserDefaults& defaults)
 
 SettingsStore& SettingsStore::shared()
 {
-    std::call_once(sharedOnce, [] {
-        if (!sharedStore.load())
-            sharedStore = new SettingsStore(platform::JsonFileUserDefaults::standard());
-    });
-    return *sharedStore.load();
+    return platform::SharedInstance<SettingsStore>::get([] { return std::make_unique<SettingsStore>(platform::JsonFileUserDefaults::standard()); });
 }
 
 void SettingsStore::replaceShared(std::unique_ptr<SettingsStore> store)
 {
-    sharedStore = store.release();
+    platform::SharedInstance<SettingsStore>::install(std::move(store));
 }
 
 void SettingsStore::setMenuBarStyle(MenuBarStyle style)

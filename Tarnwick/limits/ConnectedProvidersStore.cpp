@@ -1,19 +1,12 @@
 #include "limits/ConnectedProvidersStore.h"
 
+#include "platform/core/SharedInstance.h"
 #include "platform/defaults/JsonFileUserDefaults.h"
 #include "platform/secrets/LibsecretSecrets.h"
 
-#include <atomic>
-#include <mutex>
 #include <simdjson.h>
 
 namespace tarnwick::limits {
-namespace {
-
-std::atomic<ConnectedProvidersStore*> sharedStore{nullptr};
-std::once_flag sharedOnce;
-
-} // namespace
 
 ConnectedProvidersStore::ConnectedProvidersStore(platform::UserDefaults& defaults, platform::Secrets& secrets,
                                                  std::string account)
@@ -23,18 +16,15 @@ ConnectedProvidersStore::ConnectedProvidersStore(platform::UserDefaults& default
 
 ConnectedProvidersStore& ConnectedProvidersStore::shared()
 {
-    std::call_once(sharedOnce, [] {
-        if (!sharedStore.load()) {
-            static platform::LibsecretSecrets secrets;
-            sharedStore = new ConnectedProvidersStore(platform::JsonFileUserDefaults::standard(), secrets);
-        }
+    return platform::SharedInstance<ConnectedProvidersStore>::get([] {
+        static platform::LibsecretSecrets secrets;
+        return std::make_unique<ConnectedProvidersStore>(platform::JsonFileUserDefaults::standard(), secrets);
     });
-    return *sharedStore.load();
 }
 
 void ConnectedProvidersStore::replaceShared(std::unique_ptr<ConnectedProvidersStore> store)
 {
-    sharedStore = store.release();
+    platform::SharedInstance<ConnectedProvidersStore>::install(std::move(store));
 }
 
 std::set<std::string> ConnectedProvidersStore::enabledIDs() const

@@ -63,6 +63,10 @@ void fullFrame(benchmark::State& state, app::AppTab tab, analytics::HistoryRange
     Frame frame(tab, range);
     for (auto _ : state)
         frame.frames.rebuiltFrame();
+    // Milliseconds per frame in each step.
+    state.counters["rebuildMs"] =
+        benchmark::Counter(frame.frames.rebuildSeconds() * 1000, benchmark::Counter::kAvgIterations);
+    state.counters["paintMs"] = benchmark::Counter(frame.frames.paintSeconds() * 1000, benchmark::Counter::kAvgIterations);
     state.counters["nodes"] = double(frame.frames.scene.nodeCount());
 }
 

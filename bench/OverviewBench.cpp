@@ -71,6 +71,11 @@ void BM_OverviewFullFrame(benchmark::State& state)
     Overview overview;
     for (auto _ : state)
         overview.frames.rebuiltFrame();
+    // Milliseconds per frame in each step.
+    state.counters["rebuildMs"] =
+        benchmark::Counter(overview.frames.rebuildSeconds() * 1000, benchmark::Counter::kAvgIterations);
+    state.counters["paintMs"] =
+        benchmark::Counter(overview.frames.paintSeconds() * 1000, benchmark::Counter::kAvgIterations);
     state.counters["records"] = double(overview.report->records.size());
     state.counters["nodes"] = double(overview.frames.scene.nodeCount());
 }

@@ -6,6 +6,7 @@
 #include "DamagedFrame.h"
 #include "ui/Scene.h"
 
+#include <chrono>
 #include <string>
 #include <utility>
 
@@ -28,12 +29,22 @@ public:
         settle();
         m_frame.paintAll();
     }
-    // The scene rebuilt from scratch and painted whole.
+    // The scene rebuilt from scratch and painted whole; the time of each step is added up.
     void rebuiltFrame()
     {
+        const auto begin = Clock::now();
         scene.invalidate();
-        fullFrame();
+        settle();
+        (void)scene.displayList();
+        const auto updated = Clock::now();
+        m_frame.paintAll();
+        m_rebuildSeconds += std::chrono::duration<double>(updated - begin).count();
+        m_paintSeconds += std::chrono::duration<double>(Clock::now() - updated).count();
     }
+    // Wall time spent so far in rebuiltFrame's two steps: the rebuild (build, layout and display
+    // list) and the paint of the whole window.
+    double rebuildSeconds() const { return m_rebuildSeconds; }
+    double paintSeconds() const { return m_paintSeconds; }
     // Updates, then repaints only what changed; answers the items painted.
     std::size_t changedFrame()
     {
@@ -59,7 +70,11 @@ private:
             scene.update();
     }
 
+    using Clock = std::chrono::steady_clock;
+
     DamagedFrame m_frame;
+    double m_rebuildSeconds = 0;
+    double m_paintSeconds = 0;
 };
 
 } // namespace tarnwick::bench

@@ -155,14 +155,20 @@ std::pair<std::string, std::string> ActivityHeatmap::monthLabels() const
 ui::View ActivityHeatmap::body(ui::Context& context) const
 {
     const auto palette = TarnwickPalette::resolve(context.get<ui::ColorSchemeKey>());
-    auto days = std::make_shared<const std::vector<HeatmapDay>>(m_days);
-    std::array<std::string, 7> rowLabels;
-    for (int row = 0; row < 7; ++row)
-        rowLabels[std::size_t(row)] = rowLabel(row);
-    const auto [firstMonth, lastMonth] = monthLabels();
+    // The days and their texts are kept while the days stay the same: a rebuild formats no dates.
+    const auto kept = context.state(std::make_shared<KeptDays>()).get();
+    if (!kept->days || *kept->days != m_days) {
+        kept->days = std::make_shared<const std::vector<HeatmapDay>>(m_days);
+        std::array<std::string, 7> rowLabels;
+        for (int row = 0; row < 7; ++row)
+            rowLabels[std::size_t(row)] = rowLabel(row);
+        kept->labels = std::make_shared<HeatmapLabels>(kept->days, rowLabels);
+        kept->months = monthLabels();
+    }
+    const auto& [firstMonth, lastMonth] = kept->months;
     return ui::vstack({.alignment = ui::HorizontalAlignment::leading, .spacing = 9},
                       {
-                          ui::component(HeatmapGrid{days, std::make_shared<HeatmapLabels>(days, rowLabels)})
+                          ui::component(HeatmapGrid{kept->days, kept->labels})
                               .frame({.minHeight = minimumHeight, .maxHeight = ui::infinity}),
                           ui::hstack({ui::text(firstMonth), ui::spacer(), ui::text(lastMonth)})
                               .font({.size = 9})

@@ -18,9 +18,12 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tarnwick::dashboard {
+
+class HeatmapLabels;
 
 class ActivityHeatmap
 {
@@ -77,6 +80,13 @@ public:
     ui::View body(ui::Context& context) const;
 
 private:
+    struct KeptDays
+    {
+        std::shared_ptr<const std::vector<analytics::HeatmapDay>> days;
+        std::shared_ptr<HeatmapLabels> labels;
+        std::pair<std::string, std::string> months;
+    };
+
     std::vector<analytics::HeatmapDay> m_days;
 };
 

@@ -10,6 +10,7 @@
 #include <QLinearGradient>
 #include <QPainterPath>
 #include <QRadialGradient>
+#include <QRegion>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -99,9 +100,13 @@ std::uint64_t bitsOf(double v)
 class Replayer
 {
 public:
-    Replayer(const DisplayList& list, RenderCache& cache, std::optional<QRectF> exposed)
+    Replayer(const DisplayList& list, RenderCache& cache, std::optional<QRectF> exposed, const QPainter& painter)
         : m_items(list.items), m_cache(cache), m_exposed(exposed)
     {
+        if (painter.hasClipping()) {
+            m_callerKeeps = keptByClip(painter.deviceTransform(), painter.clipRegion());
+            m_clipsCutWholePixels = m_callerKeeps.has_value();
+        }
     }
 
     void paintRange(QPainter& painter, std::size_t begin, std::size_t end)
@@ -240,12 +245,17 @@ private:
         constexpr int maximumPixels = 256 * 256;
         const QTransform device = painter.deviceTransform();
         if (device.type() > QTransform::TxScale || !(device.m11() > 0) || !(device.m22() > 0) ||
-            painter.hasClipping() || painter.compositionMode() != QPainter::CompositionMode_SourceOver) {
+            painter.compositionMode() != QPainter::CompositionMode_SourceOver) {
             draw(painter);
             return;
         }
         const QRect area = device.mapRect(inkExtent(m_items[index])).toAlignedRect();
-        if (area.isEmpty() || area.width() > maximumPixels / area.height()) {
+        // A clip of whole pixels cuts the image as it would cut the drawing; the caller's clip,
+        // whose shape is not known, must leave it whole.
+        const bool clipped =
+            painter.hasClipping() && !(m_clipsCutWholePixels &&
+                                       (!m_callerKeeps || QRegion(area).subtracted(*m_callerKeeps).isEmpty()));
+        if (clipped || area.isEmpty() || area.width() > maximumPixels / area.height()) {
             draw(painter);
             return;
         }
@@ -421,15 +431,21 @@ private:
             m_toRoot = group.transform * m_toRoot;
             painter.save();
             painter.setTransform(group.transform, true);
+            const bool outerCut = m_clipsCutWholePixels;
             if (group.clipShape && !skipClip) {
-                if (group.clipShape->kind() == Shape::Kind::rectangle)
+                if (group.clipShape->kind() == Shape::Kind::rectangle) {
                     painter.setClipRect(group.clipShape->drawnRect(group.clipRect), Qt::IntersectClip);
-                else
+                    // A rectangle under a transform that only scales clips whole device pixels.
+                    m_clipsCutWholePixels = m_clipsCutWholePixels && scalesOnly(painter.deviceTransform());
+                } else {
                     painter.setClipPath(clipPath(group), Qt::IntersectClip);
+                    m_clipsCutWholePixels = false;
+                }
             }
             painter.setOpacity(painter.opacity() * group.opacity);
             paintRange(painter, begin, end);
             painter.restore();
+            m_clipsCutWholePixels = outerCut;
             m_toRoot = outer;
             return;
         }
@@ -548,7 +564,11 @@ private:
             QPainter p(&layer);
             p.setRenderHints(painter.renderHints());
             p.setTransform(toLayer);
+            const auto callerKeeps = std::exchange(m_callerKeeps, std::nullopt);
+            const bool outerCut = std::exchange(m_clipsCutWholePixels, true);
             paintRange(p, begin, end);
+            m_callerKeeps = callerKeeps;
+            m_clipsCutWholePixels = outerCut;
         }
         if (group.clipShape) {
             // Keep the layer only where the clip's (soft-edged) mask covers it.
@@ -587,8 +607,37 @@ private:
         return h;
     }
 
+    static bool scalesOnly(const QTransform& device)
+    {
+        return device.type() <= QTransform::TxScale && device.m11() > 0 && device.m22() > 0;
+    }
+
+    // The device pixels a caller's clip surely keeps (a pixel less on every side, as its
+    // rectangles may have been rounded outwards), under a transform that only scales.
+    static std::optional<QRegion> keptByClip(const QTransform& device, const QRegion& clip)
+    {
+        if (!scalesOnly(device))
+            return std::nullopt;
+        QRegion kept;
+        for (const QRect& rect : clip)
+            kept += wholePixelsInside(device.mapRect(QRectF(rect))).adjusted(1, 1, -1, -1);
+        return kept;
+    }
+
+    // The whole pixels inside a rectangle.
+    static QRect wholePixelsInside(const QRectF& rect)
+    {
+        const QPoint topLeft(int(std::ceil(rect.left())), int(std::ceil(rect.top())));
+        const QPoint bottomRight(int(std::floor(rect.right())), int(std::floor(rect.bottom())));
+        return QRect(topLeft, bottomRight - QPoint(1, 1));
+    }
+
     const std::vector<DisplayItem>& m_items;
     RenderCache& m_cache;
+    // The device pixels the caller's clip surely keeps whole; none when the caller does not clip.
+    std::optional<QRegion> m_callerKeeps;
+    // Whether the groups' clips around the items painted cut whole device pixels only.
+    bool m_clipsCutWholePixels = true;
     std::optional<QRectF> m_exposed; // root coordinates; items wholly outside are skipped
     QTransform m_toRoot;             // from the coordinates of the group being painted
     std::size_t m_painted = 0;
@@ -601,7 +650,7 @@ std::size_t paintDisplayList(QPainter& painter, const DisplayList& list, RenderC
 {
     painter.save();
     painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
-    Replayer replayer(list, cache, exposed);
+    Replayer replayer(list, cache, exposed, painter);
     replayer.paintRange(painter, 0, list.items.size());
     painter.restore();
     return replayer.painted();

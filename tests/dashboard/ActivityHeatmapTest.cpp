@@ -138,6 +138,31 @@ TEST_F(ActivityHeatmapTest, labelsAndAccessibilityValue)
     EXPECT_STREQ(ActivityHeatmap::accessibilityLabel, "Activity over the last twelve weeks");
 }
 
+// The labels are kept across rebuilds while the days stay the same, and follow new days.
+TEST_F(ActivityHeatmapTest, keptLabelsFollowNewDays)
+{
+    ui::Scene scene(ui::Scene::Options{.instantAnimations = true});
+    scene.setContainerSize({300, 160});
+    const auto shown = [&scene](const std::vector<HeatmapDay>& days) {
+        scene.setContent(activityHeatmap(days));
+        while (scene.needsUpdate())
+            scene.update();
+        std::vector<std::string> texts;
+        for (const auto& text : scene.displayList().texts())
+            texts.push_back(text.text);
+        return texts;
+    };
+    const auto march = heatmapDays(84);
+    const std::vector<std::string> marchTexts{"S", "T", "T", "S", "Mar", "May"};
+    EXPECT_EQ(shown(march), marchTexts);
+    EXPECT_EQ(shown(march), marchTexts);
+    // From Wednesday, April 1.
+    const std::vector<HeatmapDay> april(march.begin() + 31, march.end());
+    EXPECT_EQ(shown(april), (std::vector<std::string>{"W", "F", "S", "T", "Apr", "May"}));
+    scene.invalidate();
+    EXPECT_EQ(shown(march), marchTexts);
+}
+
 TEST_F(ActivityHeatmapTest, heatColours)
 {
     const auto& palette = TarnwickPalette::dark();

@@ -220,6 +220,33 @@ TEST_F(OverviewPaneTest, theCoverageNoteOpensWhereItWentOnlyWhenThereIsOne)
     EXPECT_NEAR(topOf(analytics::TarnwickFormat::modelDisplayName(first.model)), title + 12 + 6.5, 2);
 }
 
+// The note is kept with the figures, so it must follow each report the model sets: one whose
+// Claude records start late shows it in "Where it went" and among the insights.
+TEST_F(OverviewPaneTest, theKeptCoverageNoteFollowsEachReport)
+{
+    // The insights' page dots: none for the week alone.
+    const auto dots = [this] {
+        std::size_t count = 0;
+        for (const auto& [fill, item] : scene.displayList().drawnOf<ui::FillOp>())
+            if (item.bounds.height() == 6 && (item.bounds.width() == 6 || item.bounds.width() == 22))
+                ++count;
+        return count;
+    };
+    showGenerated();
+    ASSERT_FALSE(model->claudeCoverageNote());
+    EXPECT_EQ(dots(), 0u);
+    auto report = testing::generatedHistory();
+    std::erase_if(report.records, [](const analytics::UsageRecord& record) {
+        return record.provider == limits::ProviderKind::claude && record.day < "2025-01-01";
+    });
+    model->report = std::make_shared<const analytics::AnalyticsReport>(std::move(report));
+    settle();
+    const auto note = model->claudeCoverageNote();
+    ASSERT_TRUE(note);
+    EXPECT_TRUE(drawn(*note));
+    EXPECT_EQ(dots(), 2u); // the week and the coverage
+}
+
 // The pane keeps its figures between rebuilds: they must follow every dashboard the model sets
 // and the turn of the day, whatever else rebuilds the pane.
 TEST_F(OverviewPaneTest, keptFiguresFollowEachNewDashboardAndTheTurnOfTheDay)

@@ -9,7 +9,9 @@
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRegion>
 #include <cmath>
+#include <optional>
 #include <gtest/gtest.h>
 
 namespace tarnwick::ui {
@@ -295,6 +297,66 @@ TEST_F(Drawing, keptItemsPaintWhatDrawingThemDoes)
         EXPECT_EQ(changed, drawn(red.list));
         EXPECT_EQ(paint(red.list, cache), changed);
         EXPECT_EQ(paint(blue.list, cache), first);
+    }
+}
+
+// Kept shapes are drawn under clips too, with the pixels of drawing them: clips of whole pixels cut
+// them as they cut their paths, and a caller's or a soft clip across them leaves them drawn anew.
+TEST_F(Drawing, keptItemsUnderClipsPaintWhatDrawingThemDo)
+{
+    struct Case
+    {
+        const char* name;
+        double scale;
+        std::optional<QRectF> groupClip;
+        std::optional<QRegion> callerRegion;
+        std::optional<QRectF> callerRect;
+        bool callerEllipse = false;
+        Shape groupShape = Shape::rectangle();
+    };
+    const Case cases[] = {
+        {"group clip", 2, QRectF(10.5, 4, 60, 30), {}, {}},
+        {"group clip at scale 1", 1, QRectF(10.25, 4.5, 60, 30), {}, {}},
+        {"caller's region", 2, {}, QRegion(0, 0, 50, 40) + QRegion(50, 10, 40, 10), {}},
+        {"caller's fractional rectangle", 2, {}, {}, QRectF(12.3, 5.6, 50.1, 20.2)},
+        {"caller's ellipse", 2, {}, {}, {}, true},
+        {"both", 2, QRectF(10.5, 4, 60, 30), QRegion(20, 0, 80, 25), {}},
+        {"group's hard rounded clip", 2, QRectF(10.5, 4, 60, 30), {}, {}, false, Shape::roundedRectangle(9)},
+    };
+    const Color ink{0.2, 0.4, 0.9, 0.8};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DisplayList list;
+        const std::size_t group = c.groupClip ? list.beginClip(c.groupShape, *c.groupClip, false) : 0;
+        list.addFill(Shape::roundedRectangle(4), QRectF(14.3, 8.2, 20, 14), ink);      // inside
+        list.addFill(Shape::circle(), QRectF(62.1, 18.7, 16, 16), ink);                // across the right
+        list.addFill(Shape::capsule(), QRectF(36.6, 1.2, 22, 8), ink);                 // across the top
+        list.addStroke(Shape::roundedRectangle(3), QRectF(40.2, 14.4, 12, 9), ink, {}); // inside
+        if (c.groupClip)
+            list.endGroup(group);
+        const auto paint = [&](RenderCache& cache) {
+            QImage image(int(90 * c.scale), int(40 * c.scale), QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(c.scale);
+            image.fill(Qt::transparent);
+            QPainter painter(&image);
+            if (c.callerRegion)
+                painter.setClipRegion(*c.callerRegion);
+            if (c.callerRect)
+                painter.setClipRect(*c.callerRect);
+            if (c.callerEllipse) {
+                QPainterPath ellipse;
+                ellipse.addEllipse(QRectF(20.2, 3.1, 48.7, 30.4));
+                painter.setRenderHint(QPainter::Antialiasing);
+                painter.setClipPath(ellipse);
+            }
+            paintDisplayList(painter, list, cache);
+            return image;
+        };
+        RenderCache fresh;
+        const QImage drawn = paint(fresh);
+        RenderCache cache;
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(paint(cache), drawn) << "paint " << i;
     }
 }
 

@@ -222,7 +222,7 @@ ui::View InsightsCard::body(ui::Context& context) const
     const auto queue = context.mainQueue();
 
     const auto list =
-        insights(model->cursorActivity.get(), model->dealEvents(), figures->week, model->claudeCoverageNote());
+        insights(model->cursorActivity.get(), model->dealEvents(), figures->week, figures->coverageNote);
     const int n = static_cast<int>(list.size());
     const int s = shownIndex(page.get(), n);
 

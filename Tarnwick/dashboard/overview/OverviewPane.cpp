@@ -118,7 +118,7 @@ ui::View OverviewPane::body(ui::Context& context) const
             ui::when(preview, ui::component(OverviewTopBar{})),
             design::tarnwickEntrance(ui::component(HeroSummary{figures}), 0),
             design::tarnwickEntrance(firstRow(figures), 1),
-            design::tarnwickEntrance(secondRow(figures->snapshot, model->claudeCoverageNote(), palette), 2),
+            design::tarnwickEntrance(secondRow(figures->snapshot, figures->coverageNote, palette), 2),
             design::tarnwickEntrance(ui::component(WeekStrip{figures}), 3),
             ui::when(error.has_value(), errorBanner(error.value_or(""), palette)),
         },

@@ -231,7 +231,8 @@ public:
         handlers.buttonAction = m_action ? m_action : [] {};
         handlers.buttonPressed = pressed;
         handlers.focusable = true;
-        auto node = std::make_unique<InteractionNode>(context, std::move(handlers));
+        auto node = std::make_unique<InteractionNode>(
+            context, std::make_shared<const InteractionNode::Handlers>(std::move(handlers)));
         node->addChild(resolver.resolveOne(body, Resolver::wrappedContext(context, body)));
         node->inheritTraits(*node->children.front());
         // A press changes the look alone: only the body is built again.
@@ -253,11 +254,13 @@ private:
 class ComponentSpec : public ViewSpec
 {
 public:
-    explicit ComponentSpec(std::function<View(Context&)> body) : m_body(std::move(body)) {}
+    using Body = std::function<View(Context&)>;
+    // The body is shared with the holder that builds it again, not copied into it.
+    explicit ComponentSpec(Body body) : m_body(std::make_shared<const Body>(std::move(body))) {}
     void resolve(Resolver& resolver, const ResolveContext& context, NodeList& out) const override
     {
         Context c(resolver, context.environment, context.identity);
-        const View body = m_body(c);
+        const View body = (*m_body)(c);
         ResolveContext inner = Resolver::wrappedContext(context, body);
         if (auto animation = resolver.animationForComponent(context.identity))
             inner.animation = animation;
@@ -279,13 +282,13 @@ public:
         auto holder = std::make_unique<ContentNode>(holderContext);
         holder->addChild(std::move(nodes.front()));
         holder->inheritTraits(*holder->children.front());
-        holder->rebuildContent = [&resolver, context, body = m_body]() -> std::unique_ptr<Node> {
-            ResolveContext again = context;
-            again.generation = resolver.generation;
+        holder->rebuildContent = [&resolver, environment = context.environment, identity = context.identity,
+                                  body = m_body]() -> std::unique_ptr<Node> {
+            const ResolveContext again{environment, identity, std::nullopt, resolver.generation};
             Context c(resolver, again.environment, again.identity);
-            const View view = body(c);
+            const View view = (*body)(c);
             ResolveContext inner = Resolver::wrappedContext(again, view);
-            inner.animation = resolver.animationForComponent(context.identity);
+            inner.animation = resolver.animationForComponent(identity);
             NodeList nodes;
             resolver.resolveInto(view, inner, nodes);
             if (nodes.size() != 1 || nodes.front()->isSpacer())
@@ -296,7 +299,7 @@ public:
     }
 
 private:
-    std::function<View(Context&)> m_body;
+    std::shared_ptr<const Body> m_body;
 };
 
 class TextInputSpec : public ViewSpec

@@ -104,6 +104,27 @@ TEST_F(IncrementalUpdates, aHoverRebuildsTheHoveredRowsOnly)
     EXPECT_FALSE(scene.needsUpdate());
 }
 
+TEST_F(IncrementalUpdates, aRowBuiltAgainAloneKeepsTheEnvironmentAroundIt)
+{
+    const Color accent{0.8, 0.1, 0.1, 1};
+    show(list(5).foreground(accent).font({std::nullopt, 15}), {200, 100});
+    const double height = scene.displayList().texts().front().frame.height();
+    builds.clear();
+
+    scene.pointerMoved({50, 30}); // row 1
+    scene.update();
+    ASSERT_EQ(builds, (std::map<int, int>{{1, 1}}));
+    int found = 0;
+    for (const auto& t : scene.displayList().texts())
+        if (t.text == "row 1 *") {
+            ++found;
+            EXPECT_EQ(t.paint, Paint(accent));
+            EXPECT_EQ(t.font.size, 15);
+            EXPECT_EQ(t.frame.height(), height);
+        }
+    EXPECT_EQ(found, 1);
+}
+
 TEST_F(IncrementalUpdates, rowsOutsideTheViewportAreNotLaidOut)
 {
     show(list(100), {200, 100});

@@ -101,6 +101,31 @@ TEST_F(TextEngines, widthsTheUnwrappedTextFitsInShareItsLayout)
     EXPECT_GT(narrow->lineCount(), 1);
 }
 
+// A node looks its text up once and asks the entry for every width it is proposed; the entry
+// stays whole while the node holds it, however many texts pass through the cache meanwhile.
+TEST_F(TextEngines, aHeldTextKeepsItsLayoutsWhileTheCacheMovesOn)
+{
+    TextEngine engine;
+    const auto label = request("Session 1204", {std::nullopt, 11});
+    const auto hash = TextEngine::hash(label);
+    const auto held = engine.entry(label, hash);
+    const auto ideal = engine.prepare(*held, std::nullopt);
+    EXPECT_EQ(engine.entry(label, hash), held);
+    EXPECT_EQ(engine.prepare(label, hash, std::nullopt), ideal);
+
+    for (int i = 0; i < 20000; ++i) {
+        const auto other = request("Row " + std::to_string(i), {std::nullopt, 11});
+        engine.entry(other, TextEngine::hash(other));
+    }
+    EXPECT_EQ(engine.prepare(*held, std::nullopt), ideal);
+    EXPECT_EQ(engine.prepare(*held, ideal->size().width() + 10), ideal);
+    const auto narrow = engine.prepare(*held, ideal->size().width() / 2);
+    EXPECT_GT(narrow->lineCount(), 1);
+    EXPECT_EQ(engine.prepare(*held, ideal->size().width() / 2), narrow);
+    // Gone from the cache, the text asked anew starts over.
+    EXPECT_NE(engine.entry(label, hash), held);
+}
+
 TEST_F(TextEngines, aCutTextKeepsItsEllipsisWithinItsLineLimit)
 {
     TextEngine engine;

@@ -16,9 +16,8 @@ AnimValue AnimationStore::valueAt(const Channel& channel, double now)
     return v;
 }
 
-AnimValue AnimationStore::sample(std::uint64_t key, const AnimValue& target, int dims,
-                                 const std::optional<Animation>& animation, double now, bool instant,
-                                 std::uint64_t generation)
+AnimValue AnimationStore::sample(std::uint64_t key, const AnimValue& target, int dims, const Animation* animation,
+                                 double now, bool instant, std::uint64_t generation)
 {
     auto [it, inserted] = m_channels.try_emplace(key);
     Channel& channel = it->second;

@@ -19,8 +19,8 @@ class AnimationStore
 public:
     // The value to show now for the target. `generation` is the current build; a channel not seen
     // in the previous build counts as new and shows its target at once.
-    AnimValue sample(std::uint64_t key, const AnimValue& target, int dims, const std::optional<Animation>& animation,
-                     double now, bool instant, std::uint64_t generation);
+    AnimValue sample(std::uint64_t key, const AnimValue& target, int dims, const Animation* animation, double now,
+                     bool instant, std::uint64_t generation);
     // Starts an animation from one value to another regardless of earlier targets (transitions).
     void start(std::uint64_t key, const AnimValue& from, const AnimValue& to, const Animation& animation, double now,
                std::uint64_t generation);

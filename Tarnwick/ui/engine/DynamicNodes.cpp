@@ -25,7 +25,7 @@ void placeChildIn(Node& child, const QRectF& rect)
 ResolveContext slotContext(const Node& node, std::uint64_t slot, const Resolver& resolver)
 {
     return {node.environment, mixIdentity(node.identity, slot),
-            node.generation == resolver.generation ? node.animation : std::nullopt, resolver.generation};
+            node.generation == resolver.generation ? node.animation.value() : std::nullopt, resolver.generation};
 }
 
 } // namespace

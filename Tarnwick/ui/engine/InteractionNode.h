@@ -9,6 +9,7 @@
 #include "ui/engine/Node.h"
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -44,9 +45,18 @@ public:
         std::optional<FocusScopeOptions> focusScope;
     };
 
-    InteractionNode(const ResolveContext& context, Handlers handlers) : Node(context), handlers(std::move(handlers)) {}
+    // The handlers are the view's own, shared rather than copied: a tree of many rows rebuilt holds
+    // one set per view value.
+    InteractionNode(const ResolveContext& context, std::shared_ptr<const Handlers> handlers)
+        : Node(context), m_handlers(std::move(handlers)), handlers(*m_handlers)
+    {
+    }
 
-    Handlers handlers;
+private:
+    std::shared_ptr<const Handlers> m_handlers;
+
+public:
+    const Handlers& handlers;
     // Set by the scene while this view holds focus that the keyboard gave it.
     bool showsFocusRing = false;
     bool isEnabled() const;

@@ -37,6 +37,7 @@ const LayoutSubviews& LayoutNode::subviews()
 {
     if (m_subviewCount != children.size() || m_subviews.size() != children.size()) {
         m_subviews.clear();
+        m_subviews.reserve(children.size());
         for (auto& child : children)
             m_subviews.emplace_back(child.get());
         m_subviewCount = children.size();

@@ -42,6 +42,12 @@ Qt::PenCapStyle qtCap(StrokeStyle::Cap cap)
     return Qt::FlatCap;
 }
 
+std::shared_ptr<TextEngine::Entry> cachedText(TextEngine& engine, TextRequest request)
+{
+    const auto hash = TextEngine::hash(request);
+    return engine.entry(std::move(request), hash);
+}
+
 } // namespace
 
 ShapeNode::ShapeNode(const ResolveContext& context, Shape shape, std::optional<Paint> fill, std::optional<Paint> stroke,
@@ -142,8 +148,8 @@ bool SymbolNode::containsContent(const QPointF& point) const
 
 TextNode::TextNode(const ResolveContext& context, TextEngine& engine, TextRequest request,
                    std::vector<TextOp::Run> runs, Paint paint)
-    : Node(context), m_engine(engine), m_request(std::move(request)), m_hash(TextEngine::hash(m_request)),
-      m_runs(std::move(runs)), m_paint(paint), m_shownPaint(std::move(paint))
+    : Node(context), m_engine(engine), m_text(cachedText(engine, std::move(request))), m_runs(std::move(runs)),
+      m_paint(paint), m_shownPaint(std::move(paint))
 {
 }
 
@@ -162,7 +168,10 @@ std::shared_ptr<const PreparedText> TextNode::prepared(std::optional<double> wid
     for (const auto& [w, text] : m_measured)
         if (w == width)
             return text;
-    auto text = m_engine.prepare(m_request, m_hash, width);
+    auto text = m_engine.prepare(*m_text, width);
+    // A text in a stack is proposed a few widths; one allocation holds them.
+    if (m_measured.empty())
+        m_measured.reserve(4);
     m_measured.emplace_back(width, text);
     return text;
 }

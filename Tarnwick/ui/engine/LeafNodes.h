@@ -104,8 +104,7 @@ private:
     std::shared_ptr<const PreparedText> forSize(const QSizeF& size);
 
     TextEngine& m_engine;
-    TextRequest m_request;
-    std::size_t m_hash;
+    std::shared_ptr<TextEngine::Entry> m_text;
     std::vector<TextOp::Run> m_runs;
     std::vector<std::pair<std::optional<double>, std::shared_ptr<const PreparedText>>> m_measured;
     std::shared_ptr<const PreparedText> m_placed;

@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <array>
 #include <bit>
-#include <cstdint>
 #include <cmath>
+#include <cstdint>
 #include <mutex>
 #include <new>
 #include <vector>
@@ -108,9 +108,25 @@ std::optional<QRectF>& currentViewport()
 
 } // namespace
 
+NodeAnimation::NodeAnimation(const std::optional<Animation>& animation)
+{
+    if (!animation)
+        return;
+    // A build makes the nodes of a subtree one after another under the same animation.
+    thread_local std::shared_ptr<const Animation> last;
+    if (!last || !(*last == *animation))
+        last = std::make_shared<const Animation>(*animation);
+    m_animation = last;
+}
+
+std::optional<Animation> NodeAnimation::value() const
+{
+    return m_animation ? std::optional<Animation>(*m_animation) : std::nullopt;
+}
+
 Node::Node(const ResolveContext& context)
-    : identity(context.identity), environment(context.environment), animation(context.animation),
-      generation(context.generation)
+    : identity(context.identity), generation(context.generation), environment(context.environment),
+      animation(context.animation)
 {
 }
 
@@ -224,7 +240,8 @@ double Node::CacheEntry::pack(const std::optional<double>& length)
 bool Node::CacheEntry::answers(double proposedWidth, double proposedHeight, std::uint8_t ignored) const
 {
     // Bitwise, so the NaN of an absent length matches itself.
-    return ((ignored & ofWidth) || std::bit_cast<std::uint64_t>(width) == std::bit_cast<std::uint64_t>(proposedWidth)) &&
+    return ((ignored & ofWidth) ||
+            std::bit_cast<std::uint64_t>(width) == std::bit_cast<std::uint64_t>(proposedWidth)) &&
            ((ignored & ofHeight) ||
             std::bit_cast<std::uint64_t>(height) == std::bit_cast<std::uint64_t>(proposedHeight));
 }

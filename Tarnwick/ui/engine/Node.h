@@ -24,10 +24,46 @@ class InteractionNode;
 class PreferenceNode;
 class TimelineNode;
 
+// How changes of a node animate in the build that made it, kept out of line: most nodes have
+// none, and the nodes built under one animation share one copy.
+class NodeAnimation
+{
+public:
+    NodeAnimation() = default;
+    explicit NodeAnimation(const std::optional<Animation>& animation);
+
+    explicit operator bool() const { return m_animation != nullptr; }
+    const Animation& operator*() const { return *m_animation; }
+    const Animation* get() const { return m_animation.get(); }
+    std::optional<Animation> value() const;
+
+private:
+    std::shared_ptr<const Animation> m_animation;
+};
+
 class Node
 {
-    // Layout reads these on every node it visits, often as its first touch of the node: they come
-    // first, beside the vtable, and take few cache lines.
+    // What every walk of the tree and layout read first share the first cache line with the
+    // vtable: the layout cache's bookkeeping, flags, identity and links. The cached answers come
+    // next, then the frames; what few nodes have comes last.
+    static constexpr std::uint8_t unknownIndependence = 0x80;
+    std::int8_t m_cacheCount = 0;
+    std::int8_t m_cacheNext = 0;
+    bool m_needsPlace = true;
+    std::uint8_t m_independence = unknownIndependence;
+
+public:
+    bool isEmptyView = false;
+    bool hasPreferences = false; // this node or a descendant writes a preference
+    bool buildsInLayout = false; // this node or a descendant builds content while it is placed
+    // Outside the viewport of the scroll view that holds it at the last present: neither drawn nor hit.
+    bool culled = false;
+    Identity identity;
+    Node* parent = nullptr;
+    NodeList children;
+    std::uint64_t generation = 0; // the build that made it; its animation applies to changes of that build only
+
+private:
     struct CacheEntry
     {
         // A proposal packed into two lengths: an absent dimension is stored as a NaN of its own.
@@ -39,11 +75,6 @@ class Node
         double height;
         QSizeF size;
     };
-    static constexpr std::uint8_t unknownIndependence = 0x80;
-    std::int8_t m_cacheCount = 0;
-    std::int8_t m_cacheNext = 0;
-    bool m_needsPlace = true;
-    std::uint8_t m_independence = unknownIndependence;
     std::array<CacheEntry, 4> m_cache;
 
 public:
@@ -56,22 +87,16 @@ public:
     static void* operator new(std::size_t size);
     static void operator delete(void* block, std::size_t size) noexcept;
 
-    bool isEmptyView = false;
-    bool hasPreferences = false; // this node or a descendant writes a preference
-    bool buildsInLayout = false; // this node or a descendant builds content while it is placed
-    // Outside the viewport of the scroll view that holds it at the last present: neither drawn nor hit.
-    bool culled = false;
+    QRectF frame; // target frame after layout
+    QRectF presented;
     double layoutPriority = 0;
     double zIndex = 0;
     // The child whose z-index this node took (a wrapper sets none of its own); null otherwise.
     const Node* zIndexSource = nullptr;
-    Node* parent = nullptr;
-    NodeList children;
-    QRectF frame; // target frame after layout
-    Identity identity;
+    double transitionGone = 0; // 0 in place, towards 1 while entering or leaving
+    bool transitionInserting = true;
     Environment environment;
-    std::optional<Animation> animation;
-    std::uint64_t generation = 0; // the build that made it; its animation applies to changes of that build only
+    NodeAnimation animation;
     std::shared_ptr<const Transition> transition; // null: fade
     std::optional<IdKey> explicitKey;
     // What the accessibility modifiers set on this view; null when none did.
@@ -130,11 +155,9 @@ public:
     virtual PreferenceNode* asPreference() { return nullptr; }
     virtual TimelineNode* asTimeline() { return nullptr; }
 
-    // Presentation: the frame and effects at the current animation time.
+    // Presentation: the frame and effects at the current animation time (`presented`,
+    // `transitionGone`, `transitionInserting`).
     virtual void present(Presenter& presenter, const QPointF& parentTarget, const QPointF& parentPresented);
-    QRectF presented;
-    double transitionGone = 0; // 0 in place, towards 1 while entering or leaving
-    bool transitionInserting = true;
 
     // Records this node (with its transition effects) and its descendants.
     void recordAll(DisplayList& list) const;

@@ -40,9 +40,9 @@ public:
     AnimValue animate(const Node& node, Channel channel, const AnimValue& target, int dims)
     {
         // A node kept from an earlier build moves without animation, as if built again now.
-        static const std::optional<Animation> none;
         return m_store.sample(key(node.identity, channel), target, dims,
-                              node.generation == m_generation ? node.animation : none, m_now, m_instant, m_generation);
+                              node.generation == m_generation ? node.animation.get() : nullptr, m_now, m_instant,
+                              m_generation);
     }
     double animate(const Node& node, Channel channel, double target)
     {

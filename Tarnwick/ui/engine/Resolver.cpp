@@ -4,6 +4,8 @@
 #include "ui/engine/LayoutNode.h"
 #include "ui/engine/StackLayout.h"
 
+#include <utility>
+
 namespace tarnwick::ui {
 namespace {
 
@@ -27,19 +29,34 @@ void Resolver::resolveInto(const View& view, const ResolveContext& context, Node
 std::unique_ptr<Node> Resolver::resolveOne(const View& view, const ResolveContext& context)
 {
     ++resolvedCount;
+    // Nearly every view resolves to one node: the list that collects it is kept for the next call
+    // rather than allocated for each (calls nest, so each takes its own).
     NodeList nodes;
+    if (!m_spareLists.empty()) {
+        nodes = std::move(m_spareLists.back());
+        m_spareLists.pop_back();
+    }
     resolveInto(view, context, nodes);
-    if (nodes.size() == 1)
-        return std::move(nodes.front());
-    if (nodes.empty())
-        return std::make_unique<EmptyNode>(context);
-    ResolveContext stackContext = context;
-    stackContext.identity = mixIdentity(context.identity, groupSlot);
-    auto stack = std::make_unique<LayoutNode>(
-        stackContext,
-        std::make_shared<StackLayout>(true, defaultSpacing, HorizontalAlignment::center, VerticalAlignment::center));
-    stack->adopt(std::move(nodes));
-    return stack;
+    std::unique_ptr<Node> result;
+    if (nodes.size() == 1) {
+        result = std::move(nodes.front());
+    } else if (nodes.empty()) {
+        result = std::make_unique<EmptyNode>(context);
+    } else {
+        ResolveContext stackContext = context;
+        stackContext.identity = mixIdentity(context.identity, groupSlot);
+        auto stack = std::make_unique<LayoutNode>(
+            stackContext, std::make_shared<StackLayout>(true, defaultSpacing, HorizontalAlignment::center,
+                                                        VerticalAlignment::center));
+        stack->adopt(std::exchange(nodes, NodeList()));
+        result = std::move(stack);
+    }
+    constexpr std::size_t keptLists = 64;
+    if (nodes.capacity() > 0 && m_spareLists.size() < keptLists) {
+        nodes.clear();
+        m_spareLists.push_back(std::move(nodes));
+    }
+    return result;
 }
 
 ResolveContext Resolver::childContext(const ResolveContext& context, std::size_t index, const View& child)

@@ -16,6 +16,7 @@
 #include <typeinfo>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 namespace tarnwick::ui {
 
@@ -79,6 +80,7 @@ private:
         bool changed = false;
     };
     std::unordered_map<Identity, ValueMemory> m_values;
+    std::vector<NodeList> m_spareLists; // emptied lists that resolveOne reuses
 };
 
 } // namespace tarnwick::ui

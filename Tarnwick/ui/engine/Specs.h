@@ -86,14 +86,15 @@ class InteractionSpec : public ViewSpec
 {
 public:
     InteractionSpec(View content, InteractionNode::Handlers handlers)
-        : m_content(std::move(content)), m_handlers(std::move(handlers))
+        : m_content(std::move(content)),
+          m_handlers(std::make_shared<const InteractionNode::Handlers>(std::move(handlers)))
     {
     }
     void resolve(Resolver& resolver, const ResolveContext& context, NodeList& out) const override;
 
 private:
     View m_content;
-    InteractionNode::Handlers m_handlers;
+    std::shared_ptr<const InteractionNode::Handlers> m_handlers;
 };
 
 // Changes the context of its content: environment or animation; makes no node.

@@ -281,50 +281,60 @@ std::size_t TextEngine::hash(const TextRequest& request)
     return h;
 }
 
-std::shared_ptr<const PreparedText> TextEngine::prepare(const TextRequest& request, std::size_t hash,
-                                                        std::optional<double> width)
+std::shared_ptr<TextEngine::Entry> TextEngine::entry(TextRequest request, std::size_t hash)
+{
+    const auto same = [&](const std::shared_ptr<Entry>& e) { return e->request == request; };
+    auto& bucket = m_cache[hash];
+    if (auto found = std::find_if(bucket.begin(), bucket.end(), same); found != bucket.end())
+        return *found;
+    if (m_entries >= cacheLimit) {
+        // The texts of the last builds stay at hand: a tree larger than one generation must not
+        // lay out every text again on each rebuild.
+        m_previous = std::move(m_cache);
+        m_cache.clear();
+        m_entries = 0;
+        return entry(std::move(request), hash);
+    }
+    std::shared_ptr<Entry> kept;
+    if (auto old = m_previous.find(hash); old != m_previous.end())
+        if (auto found = std::find_if(old->second.begin(), old->second.end(), same); found != old->second.end()) {
+            kept = std::move(*found);
+            old->second.erase(found);
+        }
+    if (!kept) {
+        const bool rightToLeft = hasRightToLeft(request);
+        kept = std::make_shared<Entry>(Entry{std::move(request), rightToLeft, {}});
+    }
+    bucket.push_back(kept);
+    ++m_entries;
+    return kept;
+}
+
+std::shared_ptr<const PreparedText> TextEngine::prepare(Entry& entry, std::optional<double> width)
 {
     if (width && !std::isfinite(*width))
         width.reset();
-    auto& bucket = m_cache[hash];
-    auto entry = std::find_if(bucket.begin(), bucket.end(), [&](const Entry& e) { return e.request == request; });
-    if (entry == bucket.end()) {
-        if (m_entries >= cacheLimit) {
-            // The texts of the last builds stay at hand: a tree larger than one generation must not
-            // lay out every text again on each rebuild.
-            m_previous = std::move(m_cache);
-            m_cache.clear();
-            m_entries = 0;
-            return prepare(request, hash, width);
-        }
-        Entry moved{request, {}};
-        if (auto old = m_previous.find(hash); old != m_previous.end()) {
-            auto kept = std::find_if(old->second.begin(), old->second.end(),
-                                     [&](const Entry& e) { return e.request == request; });
-            if (kept != old->second.end()) {
-                moved = std::move(*kept);
-                old->second.erase(kept);
-            }
-        }
-        bucket.push_back(std::move(moved));
-        ++m_entries;
-        entry = bucket.end() - 1;
-    }
-    for (const auto& [w, prepared] : entry->layouts)
+    for (const auto& [w, prepared] : entry.layouts)
         if (w == width)
             return prepared;
     // A width the unwrapped layout fits in gives the same lines: share it rather than shape again.
     if (width)
-        for (const auto& [w, prepared] : entry->layouts)
-            if (!w && !prepared->isTruncated() && prepared->size().width() <= *width && !hasRightToLeft(request))
+        for (const auto& [w, prepared] : entry.layouts)
+            if (!w && !prepared->isTruncated() && prepared->size().width() <= *width && !entry.rightToLeft)
                 return prepared;
-    auto prepared = layout(request, width);
+    auto prepared = layout(entry.request, width);
     // A text is measured at a handful of widths; keep the latest few.
     constexpr std::size_t widthsPerText = 8;
-    if (entry->layouts.size() >= widthsPerText)
-        entry->layouts.erase(entry->layouts.begin());
-    entry->layouts.emplace_back(width, prepared);
+    if (entry.layouts.size() >= widthsPerText)
+        entry.layouts.erase(entry.layouts.begin());
+    entry.layouts.emplace_back(width, prepared);
     return prepared;
+}
+
+std::shared_ptr<const PreparedText> TextEngine::prepare(const TextRequest& request, std::size_t hash,
+                                                        std::optional<double> width)
+{
+    return prepare(*entry(request, hash), width);
 }
 
 std::shared_ptr<const PreparedText> TextEngine::layout(const TextRequest& request, std::optional<double> width)

@@ -47,7 +47,18 @@ public:
     TextEngine();
     ~TextEngine();
 
-    // The text laid out for a width (absent or infinite: no wrapping). `hash` is hash(request).
+    // A text's place in the cache, with its layouts for the widths asked so far. A node finds it
+    // once and asks it for every width it is proposed; it stays valid after the cache lets it go.
+    struct Entry
+    {
+        TextRequest request;
+        bool rightToLeft = false; // right-to-left lines align against the width they were laid out in
+        std::vector<std::pair<std::optional<double>, std::shared_ptr<const PreparedText>>> layouts;
+    };
+    // `hash` is hash(request).
+    std::shared_ptr<Entry> entry(TextRequest request, std::size_t hash);
+    // The text laid out for a width (absent or infinite: no wrapping).
+    std::shared_ptr<const PreparedText> prepare(Entry& entry, std::optional<double> width);
     std::shared_ptr<const PreparedText> prepare(const TextRequest& request, std::size_t hash,
                                                 std::optional<double> width);
     static std::size_t hash(const TextRequest& request);
@@ -66,16 +77,12 @@ public:
     ShownText& shown(std::uint64_t identity);
 
 private:
-    struct Entry
-    {
-        TextRequest request;
-        std::vector<std::pair<std::optional<double>, std::shared_ptr<const PreparedText>>> layouts;
-    };
+    using Bucket = std::vector<std::shared_ptr<Entry>>;
 
     std::shared_ptr<const PreparedText> layout(const TextRequest& request, std::optional<double> width);
 
-    std::unordered_map<std::size_t, std::vector<Entry>> m_cache;    // used since the last turnover
-    std::unordered_map<std::size_t, std::vector<Entry>> m_previous; // before it: moved back when used
+    std::unordered_map<std::size_t, Bucket> m_cache;    // used since the last turnover
+    std::unordered_map<std::size_t, Bucket> m_previous; // before it: moved back when used
     std::size_t m_entries = 0;
     std::vector<std::pair<design::FontDescription, QFont>> m_fonts;
     std::unordered_map<std::uint64_t, ShownText> m_shown;

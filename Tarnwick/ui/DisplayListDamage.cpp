@@ -13,11 +13,6 @@
 namespace tarnwick::ui {
 namespace {
 
-std::uint64_t bitsOf(double v)
-{
-    return std::bit_cast<std::uint64_t>(v);
-}
-
 std::uint64_t hashString(std::uint64_t h, const std::string& s)
 {
     return mixIdentity(h, std::hash<std::string>{}(s));

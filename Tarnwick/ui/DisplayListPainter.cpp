@@ -1,6 +1,7 @@
 #include "ui/DisplayListPainter.h"
 
 #include "design/QtConversion.h"
+#include "ui/DisplayItemDrawing.h"
 #include "ui/DisplayListDamage.h"
 #include "ui/Identity.h"
 #include "ui/RoundedRectPieces.h"
@@ -11,73 +12,11 @@
 #include <QRegion>
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <optional>
 #include <utility>
 
 namespace tarnwick::ui {
 namespace {
-
-QPen penFor(const StrokeOp& op)
-{
-    QPen pen(brushFor(op.paint, op.rect), op.style.lineWidth);
-    switch (op.style.cap) {
-    case StrokeStyle::Cap::butt:
-        pen.setCapStyle(Qt::FlatCap);
-        break;
-    case StrokeStyle::Cap::round:
-        pen.setCapStyle(Qt::RoundCap);
-        break;
-    case StrokeStyle::Cap::square:
-        pen.setCapStyle(Qt::SquareCap);
-        break;
-    }
-    switch (op.style.join) {
-    case StrokeStyle::Join::miter:
-        pen.setJoinStyle(Qt::MiterJoin);
-        break;
-    case StrokeStyle::Join::round:
-        pen.setJoinStyle(Qt::RoundJoin);
-        break;
-    case StrokeStyle::Join::bevel:
-        pen.setJoinStyle(Qt::BevelJoin);
-        break;
-    }
-    // Qt's mitre limit is in half line widths.
-    pen.setMiterLimit(op.style.miterLimit / 2);
-    if (!op.style.dash.empty() && op.style.lineWidth > 0) {
-        QList<qreal> pattern;
-        for (double d : op.style.dash)
-            pattern.push_back(std::max(d, 0.0) / op.style.lineWidth);
-        pen.setDashPattern(pattern);
-    }
-    return pen;
-}
-
-// How far an item may draw outside its frame (strokes, shadows are handled by the group).
-QRectF extentOf(const DisplayItem& item)
-{
-    if (const auto* fill = std::get_if<FillOp>(&item))
-        return fill->shape.drawnRect(fill->rect);
-    if (const auto* stroke = std::get_if<StrokeOp>(&item)) {
-        const double half = stroke->style.lineWidth / 2 + 1;
-        return stroke->shape.drawnRect(stroke->rect).adjusted(-half, -half, half, half);
-    }
-    if (const auto* text = std::get_if<TextOp>(&item))
-        return text->frame.adjusted(-2, -2, 2, 2);
-    if (const auto* image = std::get_if<ImageOp>(&item))
-        return image->frame;
-    if (const auto* symbol = std::get_if<SymbolOp>(&item))
-        return symbol->frame;
-    return {};
-}
-
-std::uint64_t bitsOf(double v)
-{
-    std::uint64_t b;
-    std::memcpy(&b, &v, sizeof b);
-    return b;
-}
 
 class Replayer
 {
@@ -229,8 +168,7 @@ private:
     {
         constexpr int maximumPixels = 256 * 256;
         const QTransform device = painter.deviceTransform();
-        if (device.type() > QTransform::TxScale || !(device.m11() > 0) || !(device.m22() > 0) ||
-            painter.compositionMode() != QPainter::CompositionMode_SourceOver) {
+        if (!scalesOnly(device) || painter.compositionMode() != QPainter::CompositionMode_SourceOver) {
             draw(painter);
             return;
         }
@@ -271,32 +209,6 @@ private:
         painter.restore();
     }
 
-    // A source's pixels are made for the device's grid and drawn there one to one; under a
-    // rotation or shear they are made at the device's scale and drawn transformed.
-    static void paintImageSource(QPainter& painter, const ImageOp& op)
-    {
-        const QTransform device = painter.deviceTransform();
-        if (device.type() <= QTransform::TxScale && device.m11() > 0 && device.m22() > 0) {
-            const QRect area = device.mapRect(op.frame).toAlignedRect();
-            if (area.isEmpty())
-                return;
-            const QImage image =
-                op.source->image(op.frame, device * QTransform::fromTranslate(-area.x(), -area.y()), area.size());
-            painter.save();
-            drawInDevicePixels(painter);
-            drawImageInRows(painter, area.topLeft(), image);
-            painter.restore();
-            return;
-        }
-        const double scale = std::max(1.0, std::ceil(std::sqrt(std::abs(device.determinant()))));
-        const QSize size(int(std::ceil(op.frame.width() * scale)), int(std::ceil(op.frame.height() * scale)));
-        if (size.isEmpty())
-            return;
-        const QTransform toImage = QTransform::fromTranslate(-op.frame.x(), -op.frame.y()) *
-                                   QTransform::fromScale(size.width() / op.frame.width(), size.height() / op.frame.height());
-        painter.drawImage(op.frame, op.source->image(op.frame, toImage, size));
-    }
-
     bool paintStrokeInPieces(QPainter& painter, const StrokeOp& op)
     {
         return op.style.dash.empty() && op.paint.color() &&
@@ -306,19 +218,6 @@ private:
     bool paintFillInPieces(QPainter& painter, const FillOp& op)
     {
         return op.paint.color() && paintRoundedRectInPieces(painter, op.shape, op.rect, *op.paint.color(), 0, m_cache);
-    }
-
-    static void paintStroke(QPainter& painter, const StrokeOp& op)
-    {
-        painter.strokePath(op.shape.pathIn(op.rect), penFor(op));
-    }
-
-    static void paintFill(QPainter& painter, const FillOp& op)
-    {
-        if (op.shape.kind() == Shape::Kind::rectangle && op.paint.color() &&
-            paintAlignedRectangle(painter, op.shape.drawnRect(op.rect), *op.paint.color()))
-            return;
-        painter.fillPath(op.shape.pathIn(op.rect), brushFor(op.paint, op.shape.drawnRect(op.rect)));
     }
 
     void paintSymbol(QPainter& painter, const SymbolOp& op)
@@ -596,51 +495,6 @@ private:
             p.drawImage(0, 0, mask);
         }
         return layer;
-    }
-
-    static std::uint64_t alphaHash(const QImage& layer)
-    {
-        std::uint64_t h = mixIdentity(0x616c706861ull, std::uint64_t(layer.width()) << 32 | unsigned(layer.height()));
-        for (int y = 0; y < layer.height(); ++y) {
-            const auto* row = reinterpret_cast<const QRgb*>(layer.constScanLine(y));
-            std::uint64_t packed = 0;
-            int n = 0;
-            for (int x = 0; x < layer.width(); ++x) {
-                packed = packed << 8 | qAlpha(row[x]);
-                if (++n == 8) {
-                    h = mixIdentity(h, packed);
-                    packed = 0;
-                    n = 0;
-                }
-            }
-            h = mixIdentity(h, packed ^ std::uint64_t(n) << 60);
-        }
-        return h;
-    }
-
-    static bool scalesOnly(const QTransform& device)
-    {
-        return device.type() <= QTransform::TxScale && device.m11() > 0 && device.m22() > 0;
-    }
-
-    // The device pixels a caller's clip surely keeps (a pixel less on every side, as its
-    // rectangles may have been rounded outwards), under a transform that only scales.
-    static std::optional<QRegion> keptByClip(const QTransform& device, const QRegion& clip)
-    {
-        if (!scalesOnly(device))
-            return std::nullopt;
-        QRegion kept;
-        for (const QRect& rect : clip)
-            kept += wholePixelsInside(device.mapRect(QRectF(rect))).adjusted(1, 1, -1, -1);
-        return kept;
-    }
-
-    // The whole pixels inside a rectangle.
-    static QRect wholePixelsInside(const QRectF& rect)
-    {
-        const QPoint topLeft(int(std::ceil(rect.left())), int(std::ceil(rect.top())));
-        const QPoint bottomRight(int(std::floor(rect.right())), int(std::floor(rect.bottom())));
-        return QRect(topLeft, bottomRight - QPoint(1, 1));
     }
 
     const std::vector<DisplayItem>& m_items;

@@ -2,6 +2,7 @@
 
 // Identity of a view across rebuilds: its path in the tree, with explicit keys (View::id, forEach)
 // in place of positions where given. View state, hover, focus and animations are kept by identity.
+#include <bit>
 #include <cstdint>
 #include <string_view>
 
@@ -19,6 +20,12 @@ constexpr std::uint64_t mixIdentity(std::uint64_t a, std::uint64_t b)
     x *= 0x94d049bb133111ebull;
     x ^= x >> 31;
     return x;
+}
+
+// The bits of a double, for mixing into a hash.
+constexpr std::uint64_t bitsOf(double v)
+{
+    return std::bit_cast<std::uint64_t>(v);
 }
 
 // An explicit identity key: text or a number.

@@ -5,18 +5,10 @@
 
 #include <QPainterPath>
 #include <cmath>
-#include <cstring>
 #include <vector>
 
 namespace tarnwick::ui {
 namespace {
-
-std::uint64_t bitsOf(double v)
-{
-    std::uint64_t b;
-    std::memcpy(&b, &v, sizeof b);
-    return b;
-}
 
 // Qt hands fills of many rows to a thread pool, which costs far more than it saves for the thin
 // or middling areas drawn here; slabs of at most this many rows stay on the painting thread.

@@ -10,7 +10,6 @@
 #include <QTextOption>
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 namespace tarnwick::ui {
 namespace {
@@ -18,13 +17,6 @@ namespace {
 // Texts kept per generation; two generations are kept.
 constexpr std::size_t cacheLimit = 8192;
 constexpr double unlimitedWidth = 1e7;
-
-std::uint64_t bitsOf(double value)
-{
-    std::uint64_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    return bits;
-}
 
 // The metrics of the run a character belongs to.
 struct RunMetrics

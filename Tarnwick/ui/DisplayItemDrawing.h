@@ -1,0 +1,35 @@
+#pragma once
+
+// Single display items drawn straight with QPainter, and the facts about device pixels the
+// display-list painter decides with.
+#include "ui/DisplayList.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QRectF>
+#include <QRegion>
+#include <QTransform>
+#include <cstdint>
+#include <optional>
+
+namespace tarnwick::ui {
+
+// How far an item may draw outside its frame (strokes, shadows are handled by the group).
+QRectF extentOf(const DisplayItem& item);
+
+void paintFill(QPainter& painter, const FillOp& op);
+void paintStroke(QPainter& painter, const StrokeOp& op);
+// A source's pixels are made for the device's grid and drawn there one to one; under a
+// rotation or shear they are made at the device's scale and drawn transformed.
+void paintImageSource(QPainter& painter, const ImageOp& op);
+
+// Whether the transform only scales (by positive factors) and moves.
+bool scalesOnly(const QTransform& device);
+// The device pixels a caller's clip surely keeps (a pixel less on every side, as its
+// rectangles may have been rounded outwards); none unless the transform only scales.
+std::optional<QRegion> keptByClip(const QTransform& device, const QRegion& clip);
+
+// A hash of the image's size and alpha channel.
+std::uint64_t alphaHash(const QImage& layer);
+
+} // namespace tarnwick::ui

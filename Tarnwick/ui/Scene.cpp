@@ -85,9 +85,11 @@ void Scene::update()
     }
     if (m_needsLayout) {
         m_needsLayout = false;
-        NodeIndex oldNodes(&d.indexMemory);
-        if (building)
+        NodeIndex oldNodes;
+        if (building) {
             oldNodes.swap(d.nodes);
+            d.nodes.reserve(oldNodes.size());
+        }
         d.layout();
         d.index();
         if (building) {

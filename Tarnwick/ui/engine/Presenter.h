@@ -4,9 +4,7 @@
 // After a rebuild it also starts the insertion transitions of views that were not there before.
 #include "ui/engine/AnimationStore.h"
 #include "ui/engine/Node.h"
-
-#include <memory_resource>
-#include <unordered_map>
+#include "ui/engine/NodeIndex.h"
 
 namespace tarnwick::ui {
 
@@ -23,10 +21,6 @@ enum class Channel : std::uint64_t
     transition,
     content,
 };
-
-// The nodes of a built tree by identity. Rebuilt with every build, so its entries come from a pool
-// the scene keeps rather than from the general heap.
-using NodeIndex = std::pmr::unordered_map<Identity, Node*>;
 
 class Presenter
 {

@@ -12,7 +12,6 @@
 
 #include <chrono>
 #include <functional>
-#include <memory_resource>
 #include <memory>
 #include <optional>
 #include <unordered_map>
@@ -77,10 +76,9 @@ struct Scene::Impl
     std::optional<Animation> pendingAnimation;
     bool rebuilt = false;
 
-    std::pmr::unsynchronized_pool_resource indexMemory;
     // The identities of the tree before the last build (its nodes are gone; only the keys count).
-    NodeIndex previousIds{&indexMemory};
-    NodeIndex nodes{&indexMemory};
+    NodeIndex previousIds;
+    NodeIndex nodes;
     std::unordered_map<Identity, std::function<void()>> disappearHandlers;
     std::vector<TimelineNode*> timelines;
     std::vector<PreferenceNode*> observers;

@@ -114,7 +114,7 @@ bool Scene::Impl::rebuildParts()
             return false;
         built.push_back(std::move(content));
     }
-    NodeIndex oldNodes(&indexMemory);
+    NodeIndex oldNodes;
     for (std::size_t i = 0; i < parts.size(); ++i) {
         Node* part = parts[i];
         oldNodes.try_emplace(part->identity, part);

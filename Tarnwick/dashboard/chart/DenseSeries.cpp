@@ -46,6 +46,12 @@ std::uint32_t byteMul(std::uint32_t x, std::uint32_t a)
     return x | t;
 }
 
+// A premultiplied source pixel drawn over the target.
+std::uint32_t sourceOver(std::uint32_t target, std::uint32_t source)
+{
+    return target == 0 ? source : source + byteMul(target, 255 - (source >> 24));
+}
+
 // The runs (samplesPerPixel per pixel column) drawn into the image with the paint. Per column,
 // a row's coverage adds the parts of the runs that end in it and a count of the runs that pass
 // through it whole (kept as differences, summed down the column).
@@ -66,7 +72,7 @@ void drawSpans(QImage& image, const std::vector<Span>& spans, const QImage& pain
         const std::uint32_t paintPixel = paintPixels[std::size_t(y) * paintStride + (paintByRow ? 0 : std::size_t(column))];
         const std::uint32_t source = alpha == 255 ? paintPixel : byteMul(paintPixel, alpha);
         std::uint32_t& target = pixels[std::size_t(y) * stride + std::size_t(column)];
-        target = target == 0 ? source : source + byteMul(target, 255 - (source >> 24));
+        target = sourceOver(target, source);
     };
     // Per column, the rows every sample's run passes through whole: covered fully, with nothing to
     // add up. They are drawn afterwards along the image's rows, which a column crosses.
@@ -138,9 +144,7 @@ void drawSpans(QImage& image, const std::vector<Span>& spans, const QImage& pain
             for (int column = first; column < end; ++column) {
                 if (y < cores[2 * std::size_t(column)] || y >= cores[2 * std::size_t(column) + 1])
                     continue;
-                const std::uint32_t source = paintRow[paintByRow ? 0 : column];
-                const std::uint32_t target = row[column];
-                row[column] = target == 0 ? source : source + byteMul(target, 255 - (source >> 24));
+                row[column] = sourceOver(row[column], paintRow[paintByRow ? 0 : column]);
             }
         }
     }

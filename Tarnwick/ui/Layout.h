@@ -9,6 +9,7 @@
 #include <QRectF>
 #include <QSizeF>
 #include <optional>
+#include <typeinfo>
 #include <vector>
 
 namespace tarnwick::ui {
@@ -52,6 +53,19 @@ public:
         (void)last;
         return std::nullopt;
     }
+    // Whether `other` answers every proposal for the same subviews as this layout does. A layout
+    // that says so keeps its answers across rebuilds of an unchanged tree.
+    virtual bool sameAs(const Layout& other) const
+    {
+        (void)other;
+        return false;
+    }
 };
+
+// The layout as an `L` when it is exactly of that kind; null otherwise.
+template <class L> const L* exactly(const Layout& layout)
+{
+    return typeid(layout) == typeid(L) ? static_cast<const L*>(&layout) : nullptr;
+}
 
 } // namespace tarnwick::ui

@@ -76,11 +76,11 @@ void Scene::update()
         }
         m_needsBuild = true;
     }
-    std::unique_ptr<Node> old;
+    std::vector<NodeReclaimer::Leftover> leftovers;
     const bool building = m_needsBuild;
     if (building) {
         m_needsBuild = false;
-        old = d.build();
+        leftovers = d.build();
         m_needsLayout = true;
     }
     if (m_needsLayout) {
@@ -88,15 +88,17 @@ void Scene::update()
         NodeIndex oldNodes;
         if (building) {
             oldNodes.swap(d.nodes);
+            // The new index takes the room of the one before last.
+            d.nodes.swap(d.previousIds);
+            d.nodes.clear();
             d.nodes.reserve(oldNodes.size());
         }
         d.layout();
         d.index();
         if (building) {
-            d.carryDepartures(oldNodes);
+            d.carryLeftovers(leftovers);
             d.previousIds = std::move(oldNodes);
-            old.reset();
-            d.detached.clear();
+            leftovers.clear();
             d.resolver.collect();
         }
         d.resolver.replacedInLayout.clear();

@@ -56,6 +56,8 @@ public:
         std::optional<double> width;
         std::optional<double> height;
         Alignment alignment;
+
+        bool operator==(const Frame&) const = default;
     };
 
     // A flexible frame: the content's size clamped between the bounds; a maximum of infinity
@@ -69,6 +71,8 @@ public:
         std::optional<double> idealHeight;
         std::optional<double> maxHeight;
         Alignment alignment;
+
+        bool operator==(const FlexibleFrame&) const = default;
     };
 
     struct DragGesture

@@ -4,6 +4,7 @@
 #include "ui/Views.h"
 #include "ui/engine/Node.h"
 
+#include <QImage>
 #include <gtest/gtest.h>
 #include <map>
 #include <string>
@@ -337,6 +338,85 @@ TEST_F(IncrementalUpdates, aRebuiltPartThatNowFillsItsHeightIsLaidOutAgain)
     scene.update();
     ASSERT_TRUE(scene.frameOf(IdKey("part")));
     EXPECT_EQ(scene.frameOf(IdKey("part"))->height(), 60);
+}
+
+// A whole tree built again starts from the sizes its old nodes measured wherever nothing that sizes
+// them changed, and measures the rest: every change below lays out as a fresh scene does.
+TEST_F(IncrementalUpdates, aTreeBuiltAgainKeepsTheLayoutOfWhatDidNotChange)
+{
+    struct Variant
+    {
+        std::string label = "row 3";
+        double padding = 4;
+        double spacing = 2;
+        std::optional<double> width;
+        double gap = 0;
+        double priority = 0;
+        int rows = 8;
+        int imageSide = 6;
+    };
+    auto tree = [](const Variant& v) {
+        QImage picture(v.imageSide, v.imageSide, QImage::Format_ARGB32_Premultiplied);
+        picture.fill(Qt::black);
+        std::vector<View> rows;
+        for (int i = 0; i < v.rows; ++i) {
+            const std::string label = i == 3 ? v.label : "row " + std::to_string(i);
+            rows.push_back(hstack({.spacing = 4}, {image(picture), text(label).layoutPriority(i == 5 ? v.priority : 0),
+                                                   spacer(v.gap), text("a longer tail " + std::to_string(i))})
+                               .padding(v.padding)
+                               .frame({.width = v.width})
+                               .background(Color::black(0.1), Shape::roundedRectangle(4))
+                               .id(IdKey(i)));
+        }
+        return scrollView(vstack({.spacing = v.spacing}, std::move(rows))).frame({.width = 150});
+    };
+    auto laidOut = [](Scene& scene) {
+        std::vector<std::pair<std::string, QRectF>> texts;
+        for (const auto& t : scene.displayList().texts())
+            texts.emplace_back(t.text, t.frame);
+        std::vector<QRectF> shapes;
+        for (const auto& d : scene.displayList().drawn())
+            shapes.push_back(d.bounds);
+        return std::pair(texts, shapes);
+    };
+    struct Case
+    {
+        const char* name;
+        std::function<void(Variant&)> change;
+    };
+    const std::vector<Case> cases = {
+        {"nothing", [](Variant&) {}},
+        {"one text", [](Variant& v) { v.label = "row three, now much longer than it was"; }},
+        {"padding", [](Variant& v) { v.padding = 9; }},
+        {"stack spacing", [](Variant& v) { v.spacing = 7; }},
+        {"fixed width", [](Variant& v) { v.width = 120; }},
+        {"spacer length", [](Variant& v) { v.gap = 30; }},
+        {"layout priority", [](Variant& v) { v.priority = 1; }},
+        {"image size", [](Variant& v) { v.imageSide = 14; }},
+        {"a row more", [](Variant& v) { v.rows = 9; }},
+        {"a row less", [](Variant& v) { v.rows = 7; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Variant changed;
+        c.change(changed);
+        Scene rebuilt{Scene::Options{nullptr, true}};
+        rebuilt.setContainerSize({150, 400});
+        rebuilt.setContent(tree(Variant{}));
+        rebuilt.update();
+        rebuilt.setContent(tree(changed));
+        const auto before = Node::measureCount();
+        rebuilt.update();
+        const auto measured = Node::measureCount() - before;
+
+        Scene fresh{Scene::Options{nullptr, true}};
+        fresh.setContainerSize({150, 400});
+        fresh.setContent(tree(changed));
+        fresh.update();
+        EXPECT_EQ(laidOut(rebuilt), laidOut(fresh));
+        if (std::string(c.name) == "nothing")
+            EXPECT_LE(measured, 4u); // the scroll view and what holds it; every row kept its size
+    }
 }
 
 } // namespace

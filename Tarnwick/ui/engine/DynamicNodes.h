@@ -25,6 +25,7 @@ public:
 protected:
     QSizeF measure(const ProposedSize&) override { return {0, 0}; }
     std::uint8_t computeIndependence() override { return ofBoth; }
+    bool sameLayoutInputs(Node&) override { return true; }
 };
 
 // Holds the body of a component that has state, so the body can be built again alone.
@@ -39,6 +40,8 @@ protected:
         return children.empty() ? QSizeF(0, 0) : children.front()->sizeThatFits(proposal);
     }
     std::uint8_t computeIndependence() override { return contentIndependence(); }
+    // Sized by its content alone.
+    bool sameLayoutInputs(Node&) override { return true; }
 };
 
 // The value a subtree collected for a preference key; null when nothing in it set one.
@@ -58,6 +61,8 @@ public:
 
 protected:
     QSizeF measure(const ProposedSize& proposal) override;
+    // Sized by its content alone.
+    bool sameLayoutInputs(Node&) override { return true; }
 };
 
 class GeometryReaderNode : public Node

@@ -68,6 +68,8 @@ public:
 
 protected:
     QSizeF measure(const ProposedSize& proposal) override;
+    // Sized by its content alone.
+    bool sameLayoutInputs(Node&) override { return true; }
     std::uint8_t computeIndependence() override { return contentIndependence(); }
     bool containsContent(const QPointF& point) const override;
     void record(DisplayList& list) const override;

@@ -50,6 +50,12 @@ QSizeF LayoutNode::measure(const ProposedSize& proposal)
     return m_layout->sizeThatFits(proposal, subviews());
 }
 
+bool LayoutNode::sameLayoutInputs(Node& old)
+{
+    const auto& was = static_cast<const LayoutNode&>(old);
+    return m_layout == was.m_layout || m_layout->sameAs(*was.m_layout);
+}
+
 std::uint8_t LayoutNode::computeIndependence()
 {
     // Only layouts whose answers are known to follow their children's; any other may read any length.

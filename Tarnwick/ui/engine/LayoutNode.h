@@ -21,6 +21,7 @@ public:
 protected:
     QSizeF measure(const ProposedSize& proposal) override;
     std::uint8_t computeIndependence() override;
+    bool sameLayoutInputs(Node& old) override;
     void layoutChildren(const QRectF& rect) override;
 
 private:

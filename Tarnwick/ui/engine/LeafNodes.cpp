@@ -107,6 +107,13 @@ QSizeF ImageNode::measure(const ProposedSize& proposal)
     return proposal.replacingUnspecified(natural);
 }
 
+bool ImageNode::sameLayoutInputs(Node& old)
+{
+    const auto& was = static_cast<const ImageNode&>(old);
+    return m_resizable == was.m_resizable && m_image.size() == was.m_image.size() &&
+           m_image.devicePixelRatio() == was.m_image.devicePixelRatio();
+}
+
 void ImageNode::record(DisplayList& list) const
 {
     if (!m_image.isNull() || m_source)
@@ -128,6 +135,11 @@ QSizeF SymbolNode::measure(const ProposedSize&)
 {
     const double side = std::isfinite(m_font.size) && m_font.size > 0 ? m_font.size * symbolFramePerPoint : 0;
     return {side, side};
+}
+
+bool SymbolNode::sameLayoutInputs(Node& old)
+{
+    return m_font.size == static_cast<const SymbolNode&>(old).m_font.size;
 }
 
 void SymbolNode::present(Presenter& presenter, const QPointF& parentTarget, const QPointF& parentPresented)
@@ -179,6 +191,15 @@ std::shared_ptr<const PreparedText> TextNode::prepared(std::optional<double> wid
 QSizeF TextNode::measure(const ProposedSize& proposal)
 {
     return prepared(proposal.width)->size();
+}
+
+bool TextNode::sameLayoutInputs(Node& old)
+{
+    auto& was = static_cast<TextNode&>(old);
+    if (m_text != was.m_text)
+        return false;
+    m_measured = std::move(was.m_measured);
+    return true;
 }
 
 std::shared_ptr<const PreparedText> TextNode::forSize(const QSizeF& size)
@@ -317,6 +338,12 @@ std::uint8_t SpacerNode::computeIndependence()
         break;
     }
     return 0;
+}
+
+bool SpacerNode::sameLayoutInputs(Node& old)
+{
+    const auto& was = static_cast<const SpacerNode&>(old);
+    return axis == was.axis && m_minLength == was.m_minLength;
 }
 
 QSizeF SpacerNode::measure(const ProposedSize& proposal)

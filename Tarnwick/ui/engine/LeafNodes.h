@@ -24,6 +24,8 @@ public:
 
 protected:
     QSizeF measure(const ProposedSize& proposal) override;
+    // As large as offered, whatever it draws.
+    bool sameLayoutInputs(Node&) override { return true; }
     void record(DisplayList& list) const override;
     bool containsContent(const QPointF& point) const override;
 
@@ -44,6 +46,7 @@ public:
 
 protected:
     QSizeF measure(const ProposedSize& proposal) override;
+    bool sameLayoutInputs(Node& old) override;
     void record(DisplayList& list) const override;
     bool containsContent(const QPointF& point) const override;
 
@@ -63,6 +66,7 @@ public:
 
 protected:
     QSizeF measure(const ProposedSize& proposal) override;
+    bool sameLayoutInputs(Node& old) override;
     void record(DisplayList& list) const override;
     bool containsContent(const QPointF& point) const override;
 
@@ -92,6 +96,8 @@ protected:
     QSizeF measure(const ProposedSize& proposal) override;
     // Lines are broken for the proposed width alone.
     std::uint8_t computeIndependence() override { return ofHeight; }
+    // The same text entry; the layouts that answered the kept sizes come along.
+    bool sameLayoutInputs(Node& old) override;
     void layoutChildren(const QRectF& rect) override;
     void record(DisplayList& list) const override;
     bool containsContent(const QPointF& point) const override;
@@ -131,6 +137,7 @@ public:
 protected:
     QSizeF measure(const ProposedSize& proposal) override;
     std::uint8_t computeIndependence() override;
+    bool sameLayoutInputs(Node& old) override;
 
 private:
     double m_minLength;

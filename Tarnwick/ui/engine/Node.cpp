@@ -1,6 +1,7 @@
 #include "ui/engine/Node.h"
 
 #include "ui/DisplayList.h"
+#include "ui/engine/NodeReclaimer.h"
 #include "ui/engine/Presenter.h"
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <cstdint>
 #include <mutex>
 #include <new>
+#include <typeinfo>
 #include <vector>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -185,6 +187,8 @@ void Node::addChild(std::unique_ptr<Node> child)
 
 void Node::takeIn(Node& child)
 {
+    if (NodeReclaimer* reclaimer = NodeReclaimer::active())
+        reclaimer->reclaim(child);
     child.parent = this;
     if (child.hasPreferences)
         for (Node* n = this; n && !n->hasPreferences; n = n->parent)
@@ -306,7 +310,33 @@ void Node::invalidateLayout()
         n->m_cacheNext = 0;
         n->m_needsPlace = true;
         n->m_independence = unknownIndependence;
+        n->keptLayout = false;
     }
+}
+
+void Node::keepLayoutOf(Node& old)
+{
+    if (typeid(*this) != typeid(old) || children.size() != old.children.size())
+        return;
+    for (std::size_t i = 0; i < children.size(); ++i) {
+        const Node& child = *children[i];
+        const Node& was = *old.children[i];
+        if (!child.keptLayout || !was.reclaimed || child.identity != was.identity ||
+            child.layoutPriority != was.layoutPriority)
+            return;
+    }
+    if (!sameLayoutInputs(old))
+        return;
+    m_cache = old.m_cache;
+    m_cacheCount = old.m_cacheCount;
+    m_cacheNext = old.m_cacheNext;
+    m_independence = old.m_independence;
+    keptLayout = true;
+}
+
+bool Node::sameLayoutInputs(Node&)
+{
+    return false;
 }
 
 void Node::place(const QRectF& rect)

@@ -58,6 +58,10 @@ public:
     bool buildsInLayout = false; // this node or a descendant builds content while it is placed
     // Outside the viewport of the scroll view that holds it at the last present: neither drawn nor hit.
     bool culled = false;
+    // Set during a build: on an old node, that a new node took its place (NodeReclaimer); on a new
+    // one, that it started with its predecessor's layout answers.
+    bool reclaimed = false;
+    bool keptLayout = false;
     Identity identity;
     Node* parent = nullptr;
     NodeList children;
@@ -131,6 +135,10 @@ public:
     void place(const QRectF& rect);
     // Forgets the cached answers of this node and its ancestors (its content was rebuilt).
     void invalidateLayout();
+    // Takes the cached answers of the node this one replaces when nothing that sizes them changed:
+    // the same kind, the same layout inputs, and children that all kept theirs from the old
+    // node's children. Both subtrees must be complete.
+    void keepLayoutOf(Node& old);
     bool needsPlacement() const { return m_needsPlace; }
     // The region (root coordinates, before scrolling) that layout and presentation keep to while set.
     class ViewportScope
@@ -174,6 +182,9 @@ public:
 
 protected:
     virtual QSizeF measure(const ProposedSize& proposal) = 0;
+    // Whether this node sizes itself from its children exactly as `old` (of the same kind) did;
+    // when it does, it may take what else it needs from `old`, which is about to go.
+    virtual bool sameLayoutInputs(Node& old);
     // This node's rule for `independence`; by default it depends on both lengths. A node whose
     // measure may answer differently for proposals that differ in a length must not claim it.
     virtual std::uint8_t computeIndependence() { return 0; }

@@ -6,6 +6,7 @@
 #include "ui/Transaction.h"
 #include "ui/engine/DynamicNodes.h"
 #include "ui/engine/InteractionNode.h"
+#include "ui/engine/NodeReclaimer.h"
 #include "ui/engine/Presenter.h"
 #include "ui/engine/Resolver.h"
 #include "ui/engine/ScheduledJobs.h"
@@ -82,10 +83,8 @@ struct Scene::Impl
     std::unordered_map<Identity, std::function<void()>> disappearHandlers;
     std::vector<TimelineNode*> timelines;
     std::vector<PreferenceNode*> observers;
-    // Owners whose state changed since the last update, and the bodies they replaced while kept for
-    // their departing views.
+    // Owners whose state changed since the last update.
     std::unordered_set<Identity> dirty;
-    std::vector<std::unique_ptr<Node>> detached;
 
     std::unordered_map<Identity, double> timelineRefreshed;
     std::unordered_map<Identity, std::shared_ptr<const void>> observedValues;
@@ -151,7 +150,8 @@ struct Scene::Impl
             scene.onChange();
     }
 
-    std::unique_ptr<Node> build()
+    // Builds the tree again; answers what is left of the old one.
+    std::vector<NodeReclaimer::Leftover> build()
     {
         dirty.clear();
         ++resolver.generation;
@@ -161,10 +161,12 @@ struct Scene::Impl
         ResolveContext context{scene.m_environment, detail::rootIdentity, pendingAnimation, resolver.generation};
         pendingAnimation.reset();
         auto old = std::move(root);
+        NodeReclaimer reclaimer(nodes);
         root = resolver.resolveOne(content, context);
+        reclaimer.reclaim(*root);
         resolver.animatedChanges.clear();
         rebuilt = true;
-        return old;
+        return reclaimer.finish(std::move(old));
     }
 
     void layout()
@@ -198,9 +200,10 @@ struct Scene::Impl
     // the whole tree must be built instead.
     bool rebuildParts();
 
-    // Views that left the tree under an animation keep drawing under their old parent's identity.
-    // `oldNodes` indexes the tree of the previous build, still alive; it becomes `previousIds` after.
-    void carryDepartures(const NodeIndex& oldNodes);
+    // Views that left the tree under an animation keep drawing under their old parent's identity;
+    // views still departing from old nodes move to the new nodes of the same identity. What is
+    // left in `leftovers` after goes.
+    void carryLeftovers(std::vector<NodeReclaimer::Leftover>& leftovers);
 
     void observePreferences();
 

@@ -115,17 +115,20 @@ bool Scene::Impl::rebuildParts()
         built.push_back(std::move(content));
     }
     NodeIndex oldNodes;
+    std::vector<NodeReclaimer::Leftover> leftovers;
     for (std::size_t i = 0; i < parts.size(); ++i) {
         Node* part = parts[i];
         oldNodes.try_emplace(part->identity, part);
-        detached.push_back(part->replaceChild(0, std::move(built[i])));
+        leftovers.push_back({part->replaceChild(0, std::move(built[i])), part->identity});
         // The wrappers that took the body's z-index take the new one; their parents order their
         // children when they draw.
         const Node* from = part->children.front().get();
         for (Node* n = part; n && n->zIndexSource == from; from = n, n = n->parent)
             n->zIndex = from->zIndex;
 
-        detail::walkNodes(detached.back().get(), [&](Node* node) { oldNodes.try_emplace(node->identity, node); });
+        leftovers.back().node->parent = nullptr;
+        detail::walkNodes(leftovers.back().node.get(),
+                          [&](Node* node) { oldNodes.try_emplace(node->identity, node); });
         part->animation = part->children.front()->animation;
         part->generation = resolver.generation;
         part->invalidateLayout();
@@ -136,20 +139,23 @@ bool Scene::Impl::rebuildParts()
     // that leaves like the replaced bodies, and the tree is indexed afresh.
     std::vector<Node*> kept = parts;
     for (auto& replaced : resolver.replacedInLayout) {
+        std::optional<Identity> holderIdentity;
         if (Node* holder = replaced->parent) {
             oldNodes.try_emplace(holder->identity, holder);
             kept.push_back(holder);
+            holderIdentity = holder->identity;
         }
         detail::walkNodes(replaced.get(), [&](Node* node) { oldNodes.try_emplace(node->identity, node); });
-        detached.push_back(std::move(replaced));
+        replaced->parent = nullptr;
+        leftovers.push_back({std::move(replaced), holderIdentity});
     }
     resolver.replacedInLayout.clear();
     if (resolver.resolvedCount != resolved)
         index();
     else
         indexParts(parts, oldNodes);
-    carryDepartures(oldNodes);
-    detached.clear();
+    carryLeftovers(leftovers);
+    leftovers.clear();
     // The state of views in the replaced bodies that did not come back goes; the parts keep theirs.
     std::unordered_set<Identity> owners;
     for (auto& [identity, node] : oldNodes)
@@ -168,37 +174,56 @@ bool Scene::Impl::rebuildParts()
     return true;
 }
 
-void Scene::Impl::carryDepartures(const NodeIndex& oldNodes)
+void Scene::Impl::carryLeftovers(std::vector<NodeReclaimer::Leftover>& leftovers)
 {
-    std::vector<Node*> removed;
-    for (auto& [identity, node] : oldNodes) {
-        const auto now = nodes.find(identity);
+    struct Removed
+    {
+        Node* node;
+        Identity parent;
+    };
+    std::vector<Removed> removed;
+    const auto visit = [&](const auto& self, Node* node, std::optional<Identity> parent) -> void {
+        // A new node took this one's place, with its departing views.
+        if (node->reclaimed)
+            return;
+        const auto now = nodes.find(node->identity);
         if (!node->departing.empty()) {
-            if (now != nodes.end() && now->second != node)
+            if (now != nodes.end())
                 for (auto& d : node->departing)
                     now->second->departing.push_back(std::move(d));
             node->departing.clear();
         }
-        if (now == nodes.end() && node->parent && nodes.count(node->parent->identity))
-            removed.push_back(node);
-    }
-    for (Node* node : removed) {
-        Node* newParent = nodes[node->parent->identity];
+        if (now == nodes.end() && parent && nodes.contains(*parent))
+            removed.push_back({node, *parent});
+        for (auto& child : node->children)
+            self(self, child.get(), node->identity);
+    };
+    for (auto& leftover : leftovers)
+        visit(visit, leftover.node.get(), leftover.parent);
+
+    for (const auto& [node, parentIdentity] : removed) {
+        Node* newParent = nodes[parentIdentity];
         if (options.instantAnimations || !newParent->animation || (node->transition && node->transition->isIdentity()))
             continue;
-        // A replaced body is no longer among its holder's children.
-        auto& siblings = std::find_if(detached.begin(), detached.end(),
-                                      [node](const auto& d) { return d.get() == node; }) != detached.end()
-                             ? detached
-                             : node->parent->children;
-        auto it = std::find_if(siblings.begin(), siblings.end(), [node](const auto& c) { return c.get() == node; });
-        if (it == siblings.end())
-            continue;
+        std::unique_ptr<Node> ghost;
+        if (node->parent) {
+            auto& siblings = node->parent->children;
+            auto it = std::find_if(siblings.begin(), siblings.end(), [node](const auto& c) { return c.get() == node; });
+            if (it == siblings.end())
+                continue;
+            ghost = std::move(*it);
+            siblings.erase(it);
+        } else {
+            auto it = std::find_if(leftovers.begin(), leftovers.end(),
+                                   [node](const auto& l) { return l.node.get() == node; });
+            if (it == leftovers.end())
+                continue;
+            ghost = std::move(it->node);
+            leftovers.erase(it);
+        }
         const Identity key = mixIdentity(node->identity, detail::removalSalt);
         resolver.animations.start(key, AnimValue{0, 0, 0, 0}, AnimValue{1, 0, 0, 0}, *newParent->animation, now(),
                                   resolver.generation);
-        std::unique_ptr<Node> ghost = std::move(*it);
-        siblings.erase(it);
         ghost->parent = nullptr;
         newParent->departing.push_back({std::move(ghost), key});
     }

@@ -52,8 +52,13 @@ QSizeF LayoutNode::measure(const ProposedSize& proposal)
 
 bool LayoutNode::sameLayoutInputs(Node& old)
 {
-    const auto& was = static_cast<const LayoutNode&>(old);
-    return m_layout == was.m_layout || m_layout->sameAs(*was.m_layout);
+    auto& was = static_cast<LayoutNode&>(old);
+    if (m_layout != was.m_layout && !m_layout->sameAs(*was.m_layout))
+        return false;
+    // Its subviews are filled in again for the new children, in the room the old ones took.
+    m_subviews = std::move(was.m_subviews);
+    m_subviewCount = 0;
+    return true;
 }
 
 std::uint8_t LayoutNode::computeIndependence()

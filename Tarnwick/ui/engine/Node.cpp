@@ -327,7 +327,7 @@ void Node::keepLayoutOf(Node& old)
     }
     if (!sameLayoutInputs(old))
         return;
-    m_cache = old.m_cache;
+    std::copy_n(old.m_cache.begin(), old.m_cacheCount, m_cache.begin());
     m_cacheCount = old.m_cacheCount;
     m_cacheNext = old.m_cacheNext;
     m_independence = old.m_independence;

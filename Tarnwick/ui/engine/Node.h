@@ -58,14 +58,24 @@ public:
     bool buildsInLayout = false; // this node or a descendant builds content while it is placed
     // Outside the viewport of the scroll view that holds it at the last present: neither drawn nor hit.
     bool culled = false;
-    // Set during a build: on an old node, that a new node took its place (NodeReclaimer); on a new
-    // one, that it started with its predecessor's layout answers.
+    // Set during a build (NodeReclaimer): on an old node, that a new node took its place; on a new
+    // one, that it looked for the node it replaces, and that it started with that node's layout answers.
     bool reclaimed = false;
+    bool replacing = false;
     bool keptLayout = false;
     Identity identity;
     Node* parent = nullptr;
     NodeList children;
     std::uint64_t generation = 0; // the build that made it; its animation applies to changes of that build only
+    // What a rebuild reads of an old node besides its cached answers sits next to them.
+    double layoutPriority = 0;
+    // Views removed under an animation keep drawing here until their removal transition ends.
+    struct Departing
+    {
+        std::unique_ptr<Node> node;
+        Identity key; // animation key of the removal
+    };
+    std::vector<Departing> departing;
 
 private:
     struct CacheEntry
@@ -93,7 +103,6 @@ public:
 
     QRectF frame; // target frame after layout
     QRectF presented;
-    double layoutPriority = 0;
     double zIndex = 0;
     // The child whose z-index this node took (a wrapper sets none of its own); null otherwise.
     const Node* zIndexSource = nullptr;
@@ -171,14 +180,6 @@ public:
     void recordAll(DisplayList& list) const;
     // Finds the deepest node under the point; fills the path from it up to this node.
     virtual bool hitTest(const QPointF& point, std::vector<Node*>& path);
-
-    // Views removed under an animation keep drawing here until their removal transition ends.
-    struct Departing
-    {
-        std::unique_ptr<Node> node;
-        Identity key; // animation key of the removal
-    };
-    std::vector<Departing> departing;
 
 protected:
     virtual QSizeF measure(const ProposedSize& proposal) = 0;

@@ -31,6 +31,9 @@ NodeReclaimer* NodeReclaimer::active()
 
 void NodeReclaimer::reclaim(Node& node)
 {
+    if (node.replacing)
+        return;
+    node.replacing = true;
     auto it = m_previous.find(node.identity);
     if (it == m_previous.end() || it->second == takenMark())
         return;

@@ -33,7 +33,7 @@ public:
     // The reclaimer of the build running on this thread, if any.
     static NodeReclaimer* active();
 
-    // `node` is new and complete (it is being given a parent, or it is the root).
+    // `node` is new and complete (it is being given a parent, or it is the root). Once per node.
     void reclaim(Node& node);
     // What no new node took, with the old root unless a new node took it.
     std::vector<Leftover> finish(std::unique_ptr<Node> oldRoot);

@@ -4,6 +4,7 @@
 #include "ui/engine/LayoutNode.h"
 #include "ui/engine/LeafNodes.h"
 #include "ui/engine/ModifierLayouts.h"
+#include "ui/engine/NodeReclaimer.h"
 #include "ui/engine/Resolver.h"
 
 namespace tarnwick::ui {
@@ -18,13 +19,21 @@ void LayoutSpec::resolve(Resolver& resolver, const ResolveContext& context, Node
     auto node = std::make_unique<LayoutNode>(context, m_layout);
     NodeList children;
     children.reserve(m_children.size());
-    for (std::size_t i = 0; i < m_children.size(); ++i)
+    NodeReclaimer* reclaimer = NodeReclaimer::active();
+    for (std::size_t i = 0; i < m_children.size(); ++i) {
+        const std::size_t first = children.size();
         resolver.resolveInto(m_children[i], Resolver::childContext(context, i, m_children[i]), children);
-    if (m_axis != StackAxis::none)
-        for (auto& child : children)
-            if (child->isSpacer())
-                static_cast<SpacerNode&>(*child).axis =
+        for (std::size_t j = first; j < children.size(); ++j) {
+            Node& child = *children[j];
+            if (m_axis != StackAxis::none && child.isSpacer())
+                static_cast<SpacerNode&>(child).axis =
                     m_axis == StackAxis::horizontal ? SpacerNode::Axis::horizontal : SpacerNode::Axis::vertical;
+            // Each child is complete: the old one it replaces goes now, while it is at hand, not
+            // after a long list's last row.
+            if (reclaimer)
+                reclaimer->reclaim(child);
+        }
+    }
     node->adopt(std::move(children));
     out.push_back(std::move(node));
 }

@@ -30,23 +30,48 @@ StackLayout::StackLayout(bool vertical, double spacing, HorizontalAlignment hori
 {
 }
 
-StackLayout::Arrangement StackLayout::arrange(const ProposedSize& proposal, const LayoutSubviews& subviews) const
+std::vector<StackLayout::Arrangement::Buffers>& StackLayout::Arrangement::spares()
 {
-    Arrangement a;
+    thread_local std::vector<Buffers> kept;
+    return kept;
+}
+
+StackLayout::Arrangement::Arrangement()
+{
+    auto& spares = Arrangement::spares();
+    if (!spares.empty()) {
+        children = std::move(spares.back().first);
+        order = std::move(spares.back().second);
+        spares.pop_back();
+    }
+}
+
+StackLayout::Arrangement::~Arrangement()
+{
+    constexpr std::size_t kept = 16;
+    auto& spares = Arrangement::spares();
+    if (spares.size() < kept && children.capacity() > 0) {
+        children.clear();
+        order.clear();
+        spares.emplace_back(std::move(children), std::move(order));
+    }
+}
+
+void StackLayout::arrange(const ProposedSize& proposal, const LayoutSubviews& subviews, Arrangement& a) const
+{
     const std::size_t n = subviews.size();
     if (n == 0)
-        return a;
+        return;
     a.children.resize(n);
     auto& c = a.children;
     const auto main = m_vertical ? proposal.height : proposal.width;
     const auto cross = m_vertical ? proposal.width : proposal.height;
     const double spacingTotal = m_spacing * double(n - 1);
-    std::vector<QSizeF> sizes(n);
 
     if (!main) {
         for (std::size_t i = 0; i < n; ++i) {
             c[i].proposal = make(m_vertical, std::nullopt, cross);
-            sizes[i] = subviews[i].sizeThatFits(c[i].proposal);
+            c[i].size = subviews[i].sizeThatFits(c[i].proposal);
         }
     } else {
         for (std::size_t i = 0; i < n; ++i) {
@@ -54,18 +79,21 @@ StackLayout::Arrangement StackLayout::arrange(const ProposedSize& proposal, cons
             const double maximum = along(subviews[i].sizeThatFits(make(m_vertical, infinity, cross)), m_vertical);
             c[i].flexibility = maximum - c[i].minimum;
         }
-        std::vector<std::size_t> order(n);
+        auto& order = a.order;
+        order.resize(n);
         std::iota(order.begin(), order.end(), 0);
         // Within a priority, spacers come last: they are the most flexible children and take what
-        // remains once the others have their lengths.
-        std::stable_sort(order.begin(), order.end(), [&](std::size_t x, std::size_t y) {
+        // remains once the others have their lengths. Ties keep the children's order.
+        std::sort(order.begin(), order.end(), [&](std::size_t x, std::size_t y) {
             const double px = subviews[x].priority(), py = subviews[y].priority();
             if (px != py)
                 return px > py;
             const bool sx = subviews[x].isSpacer(), sy = subviews[y].isSpacer();
             if (sx != sy)
                 return sy;
-            return c[x].flexibility < c[y].flexibility;
+            if (c[x].flexibility != c[y].flexibility)
+                return c[x].flexibility < c[y].flexibility;
+            return x < y;
         });
         double remaining = *main - spacingTotal;
         std::size_t i = 0;
@@ -98,9 +126,9 @@ StackLayout::Arrangement StackLayout::arrange(const ProposedSize& proposal, cons
                     --others;
                 }
                 c[k].proposal = make(m_vertical, share, cross);
-                sizes[k] = subviews[k].sizeThatFits(c[k].proposal);
-                available -= along(sizes[k], m_vertical);
-                remaining -= along(sizes[k], m_vertical);
+                c[k].size = subviews[k].sizeThatFits(c[k].proposal);
+                available -= along(c[k].size, m_vertical);
+                remaining -= along(c[k].size, m_vertical);
             }
             i = end;
         }
@@ -112,12 +140,12 @@ StackLayout::Arrangement StackLayout::arrange(const ProposedSize& proposal, cons
     double crossExtent = 0;
     double maxAscent = 0, maxDescent = 0;
     for (std::size_t i = 0; i < n; ++i) {
-        crossExtent = std::max(crossExtent, across(sizes[i], m_vertical));
+        crossExtent = std::max(crossExtent, across(c[i].size, m_vertical));
         if (baselines) {
             const bool last = m_verticalAlignment == VerticalAlignment::lastTextBaseline;
-            c[i].ascent = subviews[i].baseline(sizes[i], last).value_or(sizes[i].height());
+            c[i].ascent = subviews[i].baseline(c[i].size, last).value_or(c[i].size.height());
             maxAscent = std::max(maxAscent, c[i].ascent);
-            maxDescent = std::max(maxDescent, sizes[i].height() - c[i].ascent);
+            maxDescent = std::max(maxDescent, c[i].size.height() - c[i].ascent);
         }
     }
     if (baselines)
@@ -125,7 +153,7 @@ StackLayout::Arrangement StackLayout::arrange(const ProposedSize& proposal, cons
 
     double position = 0;
     for (std::size_t i = 0; i < n; ++i) {
-        const double extent = across(sizes[i], m_vertical);
+        const double extent = across(c[i].size, m_vertical);
         double offset;
         if (m_vertical)
             offset = alignedOffset(m_horizontal, crossExtent, extent);
@@ -133,23 +161,25 @@ StackLayout::Arrangement StackLayout::arrange(const ProposedSize& proposal, cons
             offset = maxAscent - c[i].ascent;
         else
             offset = alignedOffset(m_verticalAlignment, crossExtent, extent);
-        c[i].frame = m_vertical ? QRectF(offset, position, sizes[i].width(), sizes[i].height())
-                                : QRectF(position, offset, sizes[i].width(), sizes[i].height());
-        position += along(sizes[i], m_vertical) + (i + 1 < n ? m_spacing : 0);
+        c[i].frame = m_vertical ? QRectF(offset, position, c[i].size.width(), c[i].size.height())
+                                : QRectF(position, offset, c[i].size.width(), c[i].size.height());
+        position += along(c[i].size, m_vertical) + (i + 1 < n ? m_spacing : 0);
     }
     a.size = m_vertical ? QSizeF(crossExtent, position) : QSizeF(position, crossExtent);
-    return a;
 }
 
 QSizeF StackLayout::sizeThatFits(const ProposedSize& proposal, const LayoutSubviews& subviews) const
 {
-    return arrange(proposal, subviews).size;
+    Arrangement a;
+    arrange(proposal, subviews, a);
+    return a.size;
 }
 
 void StackLayout::placeSubviews(const QRectF& bounds, const ProposedSize& proposal,
                                 const LayoutSubviews& subviews) const
 {
-    const auto a = arrange(proposal, subviews);
+    Arrangement a;
+    arrange(proposal, subviews, a);
     // A stack given more room than it wants keeps its content centred across the axis.
     const double slack = m_vertical ? bounds.width() - a.size.width() : bounds.height() - a.size.height();
     for (std::size_t i = 0; i < subviews.size(); ++i) {
@@ -166,7 +196,8 @@ std::optional<double> StackLayout::baseline(const QSizeF& size, const LayoutSubv
 {
     if (subviews.empty())
         return std::nullopt;
-    const auto a = arrange(ProposedSize::of(size), subviews);
+    Arrangement a;
+    arrange(ProposedSize::of(size), subviews, a);
     const std::size_t i = (m_vertical && last) ? subviews.size() - 1 : 0;
     if (auto b = subviews[i].baseline(a.children[i].frame.size(), last))
         return a.children[i].frame.top() + *b;

@@ -6,6 +6,7 @@
 #include "ui/Alignment.h"
 #include "ui/Layout.h"
 
+#include <utility>
 #include <vector>
 
 namespace tarnwick::ui {
@@ -33,17 +34,32 @@ private:
     struct Child
     {
         ProposedSize proposal;
+        QSizeF size;
         QRectF frame; // relative to the stack's top-leading corner
         double minimum = 0;
         double flexibility = 0;
         double ascent = 0;
     };
-    struct Arrangement
+    // One arrangement's working room, taken from buffers kept for the next: stacks are arranged by
+    // the thousand, one inside another, and a long one would otherwise ask the heap for a large
+    // block each time.
+    class Arrangement
     {
+    public:
+        Arrangement();
+        ~Arrangement();
+        Arrangement(const Arrangement&) = delete;
+        Arrangement& operator=(const Arrangement&) = delete;
+
         std::vector<Child> children;
+        std::vector<std::size_t> order; // children by the order they are offered their lengths
         QSizeF size;
+
+    private:
+        using Buffers = std::pair<std::vector<Child>, std::vector<std::size_t>>;
+        static std::vector<Buffers>& spares();
     };
-    Arrangement arrange(const ProposedSize& proposal, const LayoutSubviews& subviews) const;
+    void arrange(const ProposedSize& proposal, const LayoutSubviews& subviews, Arrangement& a) const;
 
     bool m_vertical;
     double m_spacing;

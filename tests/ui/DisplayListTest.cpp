@@ -360,6 +360,57 @@ TEST_F(Drawing, keptItemsUnderClipsPaintWhatDrawingThemDo)
     }
 }
 
+// An image source is asked for device pixels under a scale and for an image it is then drawn from
+// under a rotation; either way its content lands where the transform puts the frame.
+TEST_F(Drawing, imageSourcesLandWhereTheTransformPutsTheirFrame)
+{
+    class Halves : public ImageSource
+    {
+    public:
+        QImage image(const QRectF& frame, const QTransform& toImage, const QSize& size) const override
+        {
+            QImage image(size, QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::transparent);
+            QPainter painter(&image);
+            painter.setTransform(toImage);
+            const double half = frame.width() / 2;
+            painter.fillRect(QRectF(frame.left(), frame.top(), half, frame.height()), Qt::red);
+            painter.fillRect(QRectF(frame.left() + half, frame.top(), half, frame.height()), Qt::blue);
+            return image;
+        }
+    };
+    const QRectF frame(20, 30, 60, 30);
+    DisplayList list;
+    list.items.emplace_back(ImageOp{frame, QImage(), std::make_shared<Halves>()});
+    struct Case
+    {
+        const char* name;
+        QTransform transform;
+    };
+    const Case cases[] = {
+        {"scaled", QTransform::fromScale(2, 2)},
+        {"turned a quarter", QTransform().translate(200, 0).rotate(90)},
+        {"turned and scaled", QTransform().translate(100, 20).rotate(30).scale(1.5, 1.5)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QImage image(240, 240, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        painter.setTransform(c.transform);
+        RenderCache cache;
+        paintDisplayList(painter, list, cache);
+        painter.end();
+        const auto at = [&](double x, double y) {
+            return image.pixelColor(c.transform.map(QPointF(x, y)).toPoint());
+        };
+        EXPECT_EQ(at(frame.left() + 15, frame.center().y()), QColor(Qt::red));
+        EXPECT_EQ(at(frame.right() - 15, frame.center().y()), QColor(Qt::blue));
+        EXPECT_EQ(at(frame.left() - 10, frame.center().y()).alpha(), 0);
+        EXPECT_EQ(at(frame.center().x(), frame.bottom() + 10).alpha(), 0);
+    }
+}
+
 // Rectangles on whole pixels are filled without a path, and what later opaque rectangles cover
 // is not filled first; either way the pixels are those of filling every rectangle's path in turn.
 TEST_F(Drawing, rectanglesPaintAsTheirPathsDo)

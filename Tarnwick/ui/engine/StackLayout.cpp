@@ -83,17 +83,15 @@ void StackLayout::arrange(const ProposedSize& proposal, const LayoutSubviews& su
         order.resize(n);
         std::iota(order.begin(), order.end(), 0);
         // Within a priority, spacers come last: they are the most flexible children and take what
-        // remains once the others have their lengths. Ties keep the children's order.
-        std::sort(order.begin(), order.end(), [&](std::size_t x, std::size_t y) {
+        // remains once the others have their lengths.
+        std::stable_sort(order.begin(), order.end(), [&](std::size_t x, std::size_t y) {
             const double px = subviews[x].priority(), py = subviews[y].priority();
             if (px != py)
                 return px > py;
             const bool sx = subviews[x].isSpacer(), sy = subviews[y].isSpacer();
             if (sx != sy)
                 return sy;
-            if (c[x].flexibility != c[y].flexibility)
-                return c[x].flexibility < c[y].flexibility;
-            return x < y;
+            return c[x].flexibility < c[y].flexibility;
         });
         double remaining = *main - spacingTotal;
         std::size_t i = 0;

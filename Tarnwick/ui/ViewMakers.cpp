@@ -280,6 +280,7 @@ public:
         ResolveContext holderContext = context;
         holderContext.animation = inner.animation;
         auto holder = std::make_unique<ContentNode>(holderContext);
+        resolver.reclaim(*nodes.front());
         holder->addChild(std::move(nodes.front()));
         holder->inheritTraits(*holder->children.front());
         holder->rebuildContent = [&resolver, environment = context.environment, identity = context.identity,

@@ -2,11 +2,13 @@
 
 #include "TestApplication.h"
 #include "fakes/FakeClock.h"
+#include "ui/RenderToImage.h"
 #include "ui/Scene.h"
 #include "ui/Transaction.h"
 #include "ui/Views.h"
 
 #include <gtest/gtest.h>
+#include <utility>
 
 namespace tarnwick::ui {
 namespace {
@@ -315,6 +317,41 @@ TEST_F(SceneAnimation, numericTextRollsTheDigitsThatChange)
         ASSERT_EQ(rolling.displayList().texts().size(), 1u);
         EXPECT_EQ(rolling.displayList().texts().front().text, "9% left");
     }
+}
+
+// A view may render other views into a list of its own while the tree is built (a preview image);
+// that second scene's nodes must leave the first scene's leaving views where they are.
+TEST_F(SceneAnimation, aSceneRenderedDuringABuildLeavesTheBuildingScenesLeavingViewsAlone)
+{
+    bool renderInside = false;
+    std::function<View(bool)> rows = [&](bool showB) {
+        return vstack({.spacing = 0},
+                      {text("A"), when(showB, text("B").transition(Transition::opacity())),
+                       component([&](Context&) {
+                           // The same rows, in a reader whose content is built while it is laid out.
+                           if (std::exchange(renderInside, false)) {
+                               renderToDisplayList(geometryReader([&](const GeometryProxy&) { return rows(false); }));
+                               renderInside = true;
+                           }
+                           return text("C");
+                       })})
+            .animation(Animation::linear(1), showB);
+    };
+    const auto content = [&](bool showB) {
+        return timelineView({.paused = true}, [&rows, showB](platform::Date) { return rows(showB); });
+    };
+    const auto shows = [&](const std::string& s) { return scene.displayList().text(s).has_value(); };
+    show(content(true));
+    show(content(false));
+    at(0.25);
+    ASSERT_TRUE(shows("B")); // leaving
+
+    renderInside = true;
+    show(content(false));
+    at(0.5);
+    EXPECT_TRUE(shows("B"));
+    at(1.5);
+    EXPECT_FALSE(shows("B"));
 }
 
 } // namespace

@@ -1,7 +1,6 @@
 #include "ui/engine/Node.h"
 
 #include "ui/DisplayList.h"
-#include "ui/engine/NodeReclaimer.h"
 #include "ui/engine/Presenter.h"
 
 #include <algorithm>
@@ -187,8 +186,6 @@ void Node::addChild(std::unique_ptr<Node> child)
 
 void Node::takeIn(Node& child)
 {
-    if (NodeReclaimer* reclaimer = NodeReclaimer::active())
-        reclaimer->reclaim(child);
     child.parent = this;
     if (child.hasPreferences)
         for (Node* n = this; n && !n->hasPreferences; n = n->parent)

@@ -3,8 +3,6 @@
 namespace tarnwick::ui {
 namespace {
 
-thread_local NodeReclaimer* current = nullptr;
-
 // Marks an index entry whose node a new node took: the old node may be gone already.
 Node* takenMark()
 {
@@ -14,19 +12,14 @@ Node* takenMark()
 
 } // namespace
 
-NodeReclaimer::NodeReclaimer(NodeIndex& previous) : m_previous(previous), m_outer(current)
+NodeReclaimer::NodeReclaimer(NodeIndex& previous, NodeReclaimer*& slot) : m_previous(previous), m_slot(slot)
 {
-    current = this;
+    m_slot = this;
 }
 
 NodeReclaimer::~NodeReclaimer()
 {
-    current = m_outer;
-}
-
-NodeReclaimer* NodeReclaimer::active()
-{
-    return current;
+    m_slot = nullptr;
 }
 
 void NodeReclaimer::reclaim(Node& node)

@@ -24,24 +24,21 @@ public:
     };
 
     // `previous` indexes the old tree; the entries of taken nodes are marked, so only its keys
-    // stay meaningful. Active on this thread until destroyed.
-    explicit NodeReclaimer(NodeIndex& previous);
+    // stay meaningful. `slot` (the building resolver's) points here until this is destroyed.
+    NodeReclaimer(NodeIndex& previous, NodeReclaimer*& slot);
     ~NodeReclaimer();
     NodeReclaimer(const NodeReclaimer&) = delete;
     NodeReclaimer& operator=(const NodeReclaimer&) = delete;
 
-    // The reclaimer of the build running on this thread, if any.
-    static NodeReclaimer* active();
-
-    // `node` is new and complete (it is being given a parent, or it is the root). Once per node.
+    // `node` is new and complete: nothing the build does later changes it, only its parent's.
     void reclaim(Node& node);
     // What no new node took, with the old root unless a new node took it.
     std::vector<Leftover> finish(std::unique_ptr<Node> oldRoot);
 
 private:
     NodeIndex& m_previous;
+    NodeReclaimer*& m_slot;
     std::vector<Leftover> m_leftovers;
-    NodeReclaimer* m_outer;
 };
 
 } // namespace tarnwick::ui

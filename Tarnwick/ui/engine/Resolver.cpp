@@ -43,6 +43,8 @@ std::unique_ptr<Node> Resolver::resolveOne(const View& view, const ResolveContex
     } else if (nodes.empty()) {
         result = std::make_unique<EmptyNode>(context);
     } else {
+        for (auto& node : nodes)
+            reclaim(*node);
         ResolveContext stackContext = context;
         stackContext.identity = mixIdentity(context.identity, groupSlot);
         auto stack = std::make_unique<LayoutNode>(
@@ -56,6 +58,7 @@ std::unique_ptr<Node> Resolver::resolveOne(const View& view, const ResolveContex
         nodes.clear();
         m_spareLists.push_back(std::move(nodes));
     }
+    reclaim(*result);
     return result;
 }
 

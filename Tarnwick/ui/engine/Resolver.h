@@ -7,6 +7,7 @@
 #include "ui/View.h"
 #include "ui/engine/AnimationStore.h"
 #include "ui/engine/Node.h"
+#include "ui/engine/NodeReclaimer.h"
 #include "ui/engine/StateStore.h"
 #include "ui/engine/TextEngine.h"
 
@@ -69,6 +70,14 @@ public:
     // Content that layout built anew replaces the old, kept here until the scene has let its
     // departing views go.
     NodeList replacedInLayout;
+    // Set while the scene builds its whole tree: each node the build completes takes the place of
+    // the old node of its identity.
+    NodeReclaimer* reclaimer = nullptr;
+    void reclaim(Node& node)
+    {
+        if (reclaimer)
+            reclaimer->reclaim(node);
+    }
 
 private:
     std::function<void(Identity)> m_stateChanged;

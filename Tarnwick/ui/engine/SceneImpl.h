@@ -161,9 +161,8 @@ struct Scene::Impl
         ResolveContext context{scene.m_environment, detail::rootIdentity, pendingAnimation, resolver.generation};
         pendingAnimation.reset();
         auto old = std::move(root);
-        NodeReclaimer reclaimer(nodes);
+        NodeReclaimer reclaimer(nodes, resolver.reclaimer);
         root = resolver.resolveOne(content, context);
-        reclaimer.reclaim(*root);
         resolver.animatedChanges.clear();
         rebuilt = true;
         return reclaimer.finish(std::move(old));

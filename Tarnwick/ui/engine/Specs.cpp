@@ -4,7 +4,6 @@
 #include "ui/engine/LayoutNode.h"
 #include "ui/engine/LeafNodes.h"
 #include "ui/engine/ModifierLayouts.h"
-#include "ui/engine/NodeReclaimer.h"
 #include "ui/engine/Resolver.h"
 
 namespace tarnwick::ui {
@@ -19,7 +18,6 @@ void LayoutSpec::resolve(Resolver& resolver, const ResolveContext& context, Node
     auto node = std::make_unique<LayoutNode>(context, m_layout);
     NodeList children;
     children.reserve(m_children.size());
-    NodeReclaimer* reclaimer = NodeReclaimer::active();
     for (std::size_t i = 0; i < m_children.size(); ++i) {
         const std::size_t first = children.size();
         resolver.resolveInto(m_children[i], Resolver::childContext(context, i, m_children[i]), children);
@@ -30,8 +28,7 @@ void LayoutSpec::resolve(Resolver& resolver, const ResolveContext& context, Node
                     m_axis == StackAxis::horizontal ? SpacerNode::Axis::horizontal : SpacerNode::Axis::vertical;
             // Each child is complete: the old one it replaces goes now, while it is at hand, not
             // after a long list's last row.
-            if (reclaimer)
-                reclaimer->reclaim(child);
+            resolver.reclaim(child);
         }
     }
     node->adopt(std::move(children));

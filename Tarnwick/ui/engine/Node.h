@@ -59,9 +59,8 @@ public:
     // Outside the viewport of the scroll view that holds it at the last present: neither drawn nor hit.
     bool culled = false;
     // Set during a build (NodeReclaimer): on an old node, that a new node took its place; on a new
-    // one, that it looked for the node it replaces, and that it started with that node's layout answers.
+    // one, that it started with that node's layout answers.
     bool reclaimed = false;
-    bool replacing = false;
     bool keptLayout = false;
     Identity identity;
     Node* parent = nullptr;

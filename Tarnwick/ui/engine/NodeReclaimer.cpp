@@ -24,9 +24,6 @@ NodeReclaimer::~NodeReclaimer()
 
 void NodeReclaimer::reclaim(Node& node)
 {
-    if (node.replacing)
-        return;
-    node.replacing = true;
     auto it = m_previous.find(node.identity);
     if (it == m_previous.end() || it->second == takenMark())
         return;

@@ -108,7 +108,7 @@ void AppDelegate::updateStatusItem(const limits::LimitsState& state)
                            platform::toStatusImage(meter.image.render(2, labelColor)));
     double length = meter.length;
 
-    const auto title = runwayTitle(state, m_settings.showRunwayText(), m_settings.menuBarStyle(), now);
+    const auto title = runwayTitle(state, m_settings.showRunwayText.get(), m_settings.menuBarStyle.get(), now);
     if (title) {
         design::FontDescription font{.size = 11, .weight = design::FontWeight::semibold};
         length += QFontMetricsF(design::toQFont(font)).horizontalAdvance(QString::fromStdString(*title)) + 8;
@@ -215,7 +215,7 @@ void AppDelegate::openDashboard()
 void AppDelegate::dashboardClosed()
 {
     trace("dashboardClosed");
-    if (!m_settings.showInDock() && m_activationPolicy != ActivationPolicy::accessory) {
+    if (!m_settings.showInDock.get() && m_activationPolicy != ActivationPolicy::accessory) {
         m_activationPolicy = ActivationPolicy::accessory;
         trace("setActivationPolicy accessory");
     }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -12,6 +13,7 @@
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/un.h>
+#include <thread>
 #include <unistd.h>
 
 namespace tarnwick::app {
@@ -41,14 +43,6 @@ sockaddr_un abstractAddress(const std::string& name, socklen_t& length)
 
 SingleInstanceLock::SingleInstanceLock(std::filesystem::path supportDir) : m_supportDir(std::move(supportDir)) {}
 
-SingleInstanceLock::~SingleInstanceLock()
-{
-    if (m_descriptor >= 0)
-        ::close(m_descriptor);
-    if (m_socket >= 0)
-        ::close(m_socket);
-}
-
 std::string SingleInstanceLock::handOverName(const std::filesystem::path& supportDir)
 {
     const auto lock = (std::filesystem::absolute(supportDir) / "production.lock").lexically_normal();
@@ -60,56 +54,62 @@ std::string SingleInstanceLock::handOverName(const std::filesystem::path& suppor
 
 platform::Result<SingleInstanceLock::Outcome> SingleInstanceLock::acquire()
 {
-    if (m_descriptor >= 0)
+    if (m_descriptor.isOpen())
         return Outcome::held;
 
+    const auto path = lockFile();
     // The socket first: it outlives a deleted folder, and a second launch can reach us through it
     // from the moment it is bound.
-    const auto name = handOverName(m_supportDir);
-    const int socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (socket < 0)
-        return platform::posixError(errno, "Could not make the single-instance socket for", lockFile());
+    platform::FileDescriptor socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    if (!socket.isOpen())
+        return platform::posixError(errno, "Could not make the single-instance socket for", path);
     socklen_t length = 0;
-    const auto address = abstractAddress(name, length);
-    if (::bind(socket, reinterpret_cast<const sockaddr*>(&address), length) != 0) {
-        const int error = errno;
-        ::close(socket);
-        if (error == EADDRINUSE)
+    const auto address = abstractAddress(handOverName(m_supportDir), length);
+    if (::bind(socket.get(), reinterpret_cast<const sockaddr*>(&address), length) != 0) {
+        if (errno == EADDRINUSE)
             return Outcome::heldElsewhere;
-        return platform::posixError(error, "Could not take the single-instance socket for", lockFile());
+        return platform::posixError(errno, "Could not take the single-instance socket for", path);
     }
-    if (::listen(socket, 64) != 0) {
-        const int error = errno;
-        ::close(socket);
-        return platform::posixError(error, "Could not listen for hand-overs to", lockFile());
-    }
+    if (::listen(socket.get(), 64) != 0)
+        return platform::posixError(errno, "Could not listen for hand-overs to", path);
 
-    const auto fail = [socket](platform::Error error) -> platform::Result<Outcome> {
-        ::close(socket);
-        return error;
-    };
     if (auto made = platform::createDirectories(m_supportDir, 0700); !made)
-        return fail(made.error());
-    const auto path = lockFile();
-    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return fail(platform::posixError(errno, "Could not open the single-instance lock", path));
+        return made.error();
+    platform::FileDescriptor file(::open(path.c_str(), O_RDWR | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0600));
+    if (!file.isOpen())
+        return platform::posixError(errno, "Could not open the single-instance lock", path);
     int locked;
     do {
-        locked = ::flock(fd, LOCK_EX | LOCK_NB);
+        locked = ::flock(file.get(), LOCK_EX | LOCK_NB);
     } while (locked != 0 && errno == EINTR);
     if (locked != 0) {
-        const int error = errno;
-        ::close(fd);
-        if (error == EWOULDBLOCK) {
-            ::close(socket);
+        if (errno == EWOULDBLOCK)
             return Outcome::heldElsewhere;
-        }
-        return fail(platform::posixError(error, "Could not lock", path));
+        return platform::posixError(errno, "Could not lock", path);
     }
-    m_descriptor = fd;
-    m_socket = socket;
+    m_descriptor = std::move(file);
+    m_socket = std::move(socket);
     return Outcome::held;
+}
+
+platform::Result<platform::FileDescriptor> SingleInstanceLock::connectToHolder(const std::filesystem::path& supportDir)
+{
+    const auto name = handOverName(supportDir);
+    socklen_t length = 0;
+    const auto address = abstractAddress(name, length);
+    const auto refusedUntil = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    while (true) {
+        platform::FileDescriptor connection(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+        if (!connection.isOpen())
+            return platform::Error{"posix", errno, "Could not make a socket: " + std::string(std::strerror(errno))};
+        if (::connect(connection.get(), reinterpret_cast<const sockaddr*>(&address), length) == 0)
+            return connection;
+        const int error = errno;
+        if (error != ECONNREFUSED || std::chrono::steady_clock::now() > refusedUntil)
+            return platform::Error{"posix", error, "Could not reach the running instance (socket @" + name +
+                                                       "): " + std::strerror(error)};
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
 }
 
 } // namespace tarnwick::app

@@ -9,7 +9,11 @@
 #include <filesystem>
 #include <future>
 #include <optional>
+#include <fcntl.h>
+#include <functional>
+#include <map>
 #include <sys/file.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -86,7 +90,7 @@ TEST(Activation, aHandOverNobodyTakesIsAnError)
     ASSERT_EQ(lock.acquire().value(), Outcome::held);
     const auto unanswered = Activation::handOver(home.paths().supportDir, "panel", std::chrono::milliseconds(200));
     ASSERT_FALSE(unanswered.ok());
-    EXPECT_NE(unanswered.error().message.find("took no request"), std::string::npos) << unanswered.error().message;
+    EXPECT_NE(unanswered.error().message.find("did not take the request in time"), std::string::npos) << unanswered.error().message;
 }
 
 // The running instance still answers the signal on the session bus that scripts may send.

@@ -156,7 +156,7 @@ TEST(SettingsStore, aBrokenSettingsFileIsReported)
     SettingsStore store(defaults);
     EXPECT_TRUE(store.showInDock.get());
     ASSERT_TRUE(store.loadProblem().has_value());
-    EXPECT_NE(store.loadProblem()->find("1 entry"), std::string::npos) << *store.loadProblem();
+    EXPECT_NE(store.loadProblem()->find("its first entry was recovered"), std::string::npos) << *store.loadProblem();
 }
 
 TEST(SettingsStore, notificationSwitchesReadSafelyFromAnotherThread)

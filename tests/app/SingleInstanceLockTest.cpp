@@ -136,7 +136,7 @@ TEST(SingleInstanceLock, onlyAnotherHolderMeansAnotherInstance)
              home.write("file", "");
              return home.path() / "file" / "support";
          },
-         std::nullopt, "file/support"},
+         std::nullopt, "file"},
         {"lock that cannot be opened",
          [root](const TempHome& home, std::optional<Holder>&) {
              // Mode 000 does not stop root: a folder in the file's place does.

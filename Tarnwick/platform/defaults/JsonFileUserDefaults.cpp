@@ -188,9 +188,14 @@ std::string today()
     return text;
 }
 
-std::string countOfSettings(std::size_t count)
+// Why a file could not be read, in words.
+std::string readFailure(const Error& error)
 {
-    return count == 1 ? "1 entry" : std::to_string(count) + " entries";
+    if (error.code == EFBIG)
+        return "it is larger than " + std::to_string(maxFileBytes / (1024 * 1024)) + " MiB";
+    if (error.code == EINVAL)
+        return "it is not a regular file";
+    return std::strerror(static_cast<int>(error.code));
 }
 
 // Holds an exclusive flock on the sibling lock file while alive.
@@ -302,36 +307,36 @@ DefaultsValue::Dictionary JsonFileUserDefaults::load() const
         if (error.code == ENOENT)
             return {};
         if (isUnreadableFile(error.code))
-            return setAside(file, error.message, {});
+            return setAside(file, readFailure(error), {});
         m_leftAlone = true;
-        m_problem = "Could not read the settings (" + error.message +
-                    "). The file was left as it is; Tarnwick runs on default settings and cannot save changes "
+        m_problem = "The settings file " + file.string() + " could not be read (" + readFailure(error) +
+                    "); it was left as it is, and Tarnwick runs on default settings and cannot save changes "
                     "until it is moved away.";
         return {};
     }
     if (auto values = decodeDefaults(*text))
         return std::move(*values);
-    const std::string reason = text->empty() ? file.string() + " is empty" : file.string() + " is not a settings file "
-                                                                                  "(cut short, not JSON or nested "
-                                                                                  "too deeply)";
-    return setAside(file, reason, salvage(*text));
+    return setAside(file, text->empty() ? "it is empty" : "it is cut short, not JSON or nested too deeply",
+                    salvage(*text));
 }
 
 DefaultsValue::Dictionary JsonFileUserDefaults::setAside(const std::filesystem::path& file, const std::string& reason,
                                                          DefaultsValue::Dictionary kept) const
 {
+    std::string what = "The settings file " + file.string() + " could not be read (" + reason + ")";
     const auto aside = renameAside(file, file.string() + ".unreadable-" + today());
     if (!aside) {
         m_leftAlone = true;
-        m_problem = "Could not read the settings (" + reason + ") nor move the file aside (" + aside.error().message +
-                    "). Tarnwick runs on default settings and cannot save changes.";
+        m_problem = what + " nor moved aside (" + aside.error().message +
+                    "); Tarnwick runs on default settings and cannot save changes.";
         return kept;
     }
-    std::string what = "Could not read the settings (" + reason + "). The file was kept as " + aside->string();
+    what += "; it was kept as " + aside->string();
     if (kept.empty()) {
-        what += "; settings start from their defaults.";
+        what += ", and settings start from their defaults.";
     } else {
-        what += "; its first " + countOfSettings(kept.size()) + " were recovered.";
+        what += kept.size() == 1 ? ", and its first entry was recovered."
+                                 : ", and its first " + std::to_string(kept.size()) + " entries were recovered.";
         // The recovered entries become the new file, so the next start has them too.
         const auto encoded = encodeDefaults(kept);
         if (const auto written = encoded ? writeFileAtomically(file, *encoded, 0600) : Result<void>(encoded.error());

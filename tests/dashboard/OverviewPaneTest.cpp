@@ -192,7 +192,8 @@ TEST_F(OverviewPaneTest, aPreviewRenderIsTallEnoughForEverythingItDraws)
     }
 }
 
-TEST_F(OverviewPaneTest, anErrorLeavesTheOverviewAndShowsTheBannerLast)
+// The scan's error stays in sight: above everything else, with the overview still below it.
+TEST_F(OverviewPaneTest, anErrorLeavesTheOverviewAndShowsTheBannerFirst)
 {
     showGenerated();
     const double weekTop = topOf("Share card");
@@ -200,10 +201,10 @@ TEST_F(OverviewPaneTest, anErrorLeavesTheOverviewAndShowsTheBannerLast)
     settle();
     const auto banner = drawn("Scan failed: disk full");
     ASSERT_TRUE(banner);
-    EXPECT_EQ(topOf("Share card"), weekTop);
+    EXPECT_GT(topOf("Share card"), weekTop);
     for (const auto& text : scene.displayList().texts())
         if (text.opacity > 0 && text.text != banner->text)
-            EXPECT_LT(text.frame.top(), banner->frame.top()) << text.text;
+            EXPECT_GT(text.frame.top(), banner->frame.top()) << text.text;
     bool warning = false;
     for (const auto& [symbol, item] : scene.displayList().drawnOf<ui::SymbolOp>())
         warning = warning || symbol->name == "exclamationmark.triangle.fill";

@@ -141,7 +141,8 @@ int runInteractiveApplication(int& argc, char** argv, int handOverSocket)
         std::fprintf(stderr, "tarnwick: %s\n", problem->c_str());
         return 1;
     }
-    // Wayland clients cannot place their windows: the panel needs X11 (XWayland) where it exists.
+    // Qt opens the platform just checked: xcb wherever DISPLAY exists, as Wayland clients cannot
+    // place their windows and the panel needs to.
     ::setenv("QT_QPA_PLATFORM", guiPlatform.c_str(), 0);
     QApplication application(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);

@@ -202,9 +202,10 @@ TEST_F(OverviewPaneTest, anErrorLeavesTheOverviewAndShowsTheBannerFirst)
     const auto banner = drawn("Scan failed: disk full");
     ASSERT_TRUE(banner);
     EXPECT_GT(topOf("Share card"), weekTop);
-    for (const auto& text : scene.displayList().texts())
+    for (const auto& text : scene.displayList().texts()) {
         if (text.opacity > 0 && text.text != banner->text)
             EXPECT_GT(text.frame.top(), banner->frame.top()) << text.text;
+    }
     bool warning = false;
     for (const auto& [symbol, item] : scene.displayList().drawnOf<ui::SymbolOp>())
         warning = warning || symbol->name == "exclamationmark.triangle.fill";

@@ -203,8 +203,9 @@ TEST_F(OverviewPaneTest, anErrorLeavesTheOverviewAndShowsTheBannerFirst)
     ASSERT_TRUE(banner);
     EXPECT_GT(topOf("Share card"), weekTop);
     for (const auto& text : scene.displayList().texts()) {
-        if (text.opacity > 0 && text.text != banner->text)
+        if (text.opacity > 0 && text.text != banner->text) {
             EXPECT_GT(text.frame.top(), banner->frame.top()) << text.text;
+        }
     }
     bool warning = false;
     for (const auto& [symbol, item] : scene.displayList().drawnOf<ui::SymbolOp>())

@@ -217,5 +217,115 @@ TEST_F(StatusMeterRendererTest, everyStyleOnBothPanelColoursAsArtefact)
     EXPECT_TRUE(sheet.save(QDir(artifactsDirectory()).filePath("tray-meter-styles.png")));
 }
 
+// WCAG relative luminance of an opaque colour.
+double luminance(const QColor& color)
+{
+    const auto channel = [](double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(color.redF()) + 0.7152 * channel(color.greenF()) + 0.0722 * channel(color.blueF());
+}
+
+double contrast(const QColor& a, const QColor& b)
+{
+    const double la = luminance(a) + 0.05;
+    const double lb = luminance(b) + 0.05;
+    return std::max(la, lb) / std::min(la, lb);
+}
+
+QImage over(const QImage& image, const QColor& background)
+{
+    QImage out(image.size(), QImage::Format_ARGB32);
+    out.fill(background);
+    QPainter painter(&out);
+    painter.drawImage(0, 0, image);
+    return out;
+}
+
+TEST_F(StatusMeterRendererTest, traySquaresAreDrawnAtTheirOwnSizeWithCrispEdges)
+{
+    // Two bars, both filled to 40%: the rows near the top cross the tracks alone.
+    const auto rendered = StatusMeterRenderer::render(
+        state({reading(ProviderIdentity::codex(), 40), reading(ProviderIdentity::claude(), 40)}), MenuBarStyle::stack,
+        true, testNow);
+    const int trackAlpha = int(std::lround(0.18 * 255));
+    for (const int side : {16, 22, 44}) {
+        SCOPED_TRACE(::testing::Message() << side << " px");
+        const QImage square = rendered.image.renderSquare(side, black);
+        ASSERT_EQ(square.size(), QSize(side, side));
+        // Drawn at side ÷ 18 pixels per point, centred: the row 4 points below the image's top.
+        const double scale = side / 18.0;
+        const int y = int(std::lround((side - 18 * scale) / 2 + 4 * scale));
+        int trackRuns = 0;
+        int between = 0; // pixels in a row that are neither track nor background
+        bool inTrack = false;
+        for (int x = 0; x < side; ++x) {
+            const int alpha = qAlpha(square.pixel(x, y));
+            const bool track = std::abs(alpha - trackAlpha) <= 2;
+            if (track && !inTrack)
+                ++trackRuns;
+            inTrack = track;
+            between = (!track && alpha > 2) ? between + 1 : 0;
+            EXPECT_LE(between, 1) << "at x " << x;
+        }
+        EXPECT_EQ(trackRuns, 2);
+    }
+}
+
+TEST_F(StatusMeterRendererTest, withAnEdgeEveryStyleReadsOnBlackAndOnWhite)
+{
+    const LimitsState sample = state({reading(ProviderIdentity::codex(), 64),
+                                      reading(ProviderIdentity::claude(), 40, {window("Weekly", 60, 2 * 86400)})});
+    const design::Color edge{0x76 / 255.0, 0x76 / 255.0, 0x76 / 255.0, 1};
+    const QColor backgrounds[] = {Qt::black, Qt::white};
+    const QColor nearBlack(0x1D, 0x1D, 0x1F);
+    const design::Color label = design::Color{nearBlack.redF(), nearBlack.greenF(), nearBlack.blueF(), 1};
+    const int side = 22;
+    // Artefact: the four styles at 22 px on a dark and a light panel, drawn with the edge.
+    QImage sheet(4 * (side + 8), 2 * (side + 8), QImage::Format_ARGB32);
+    QPainter sheetPainter(&sheet);
+    for (std::size_t i = 0; i < app::allMenuBarStyles.size(); ++i) {
+        const auto style = app::allMenuBarStyles[i];
+        SCOPED_TRACE(::testing::Message() << "style " << i);
+        // colorizeOnlyWhenLow: the fills too are drawn in the label colour.
+        const QImage square = StatusMeterRenderer::render(sample, style, true, testNow).image.renderSquare(side, label, edge);
+        for (int b = 0; b < 2; ++b) {
+            const QImage shown = over(square, backgrounds[b]);
+            sheetPainter.fillRect(int(i) * (side + 8), b * (side + 8), side + 8, side + 8, backgrounds[b]);
+            sheetPainter.drawImage(int(i) * (side + 8) + 4, b * (side + 8) + 4, shown);
+            // Every shape drawn reaches 3:1 somewhere on each row that crosses it: an outline the
+            // eye can follow on either panel.
+            int rowsCrossing = 0;
+            for (int y = 0; y < side; ++y) {
+                double best = 1;
+                bool crosses = false;
+                for (int x = 0; x < side; ++x) {
+                    const QColor pixel = shown.pixelColor(x, y);
+                    if (pixel == backgrounds[b])
+                        continue;
+                    crosses = true;
+                    best = std::max(best, contrast(pixel, backgrounds[b]));
+                }
+                if (!crosses)
+                    continue;
+                ++rowsCrossing;
+                EXPECT_GE(best, 3.0) << "row " << y << " on " << (b == 0 ? "black" : "white");
+            }
+            EXPECT_GE(rowsCrossing, 8);
+        }
+        // Without the edge, the faint track on black is what the panel-of-unknown-colour case
+        // would lose.
+        if (style == MenuBarStyle::stack) {
+            const QImage plain = over(
+                StatusMeterRenderer::render(sample, style, true, testNow).image.renderSquare(side, label), Qt::black);
+            double best = 1;
+            for (int x = 0; x < side; ++x)
+                best = std::max(best, contrast(plain.pixelColor(x, 5), Qt::black));
+            EXPECT_LT(best, 1.5);
+        }
+    }
+    sheetPainter.end();
+    ASSERT_TRUE(QDir().mkpath(artifactsDirectory()));
+    EXPECT_TRUE(sheet.save(QDir(artifactsDirectory()).filePath("tray-squares-22px.png")));
+}
+
 } // namespace
 } // namespace tarnwick::menubar

@@ -90,6 +90,8 @@ struct ShellServices
     std::string currentDesktop;
     // Told the name of each step of the launch, of the settings reaction and of the actions.
     std::function<void(std::string_view)> trace;
+    // Writes one line (given without its line end) to standard error.
+    std::function<void(std::string_view)> printError;
 };
 
 class AppDelegate
@@ -99,6 +101,9 @@ public:
     // The launch flags' actions run this long after launch.
     static constexpr std::chrono::milliseconds launchActionDelay{450};
     static constexpr std::chrono::milliseconds panelRetryDelay{180};
+    static constexpr std::string_view noTrayMessage =
+        "tarnwick: no tray was found on this desktop, so the dashboard opens instead; open it again at "
+        "any time with: tarnwick --show";
 
     explicit AppDelegate(ShellServices services);
     ~AppDelegate();
@@ -150,6 +155,9 @@ private:
     menubar::QuickPanelView panelView();
     void dashboardClosed();
     void configureQuickPanel();
+    // When the first outcome of showing the tray item is that no tray exists, says so on
+    // standard error and opens the dashboard, so that the program never runs unseen.
+    void watchForMissingTray();
     void observeModel();
     void observeSettings();
     void applyLoginPreference();

@@ -64,11 +64,16 @@ void AppDelegate::configureQuickPanel()
 {
     trace("configureQuickPanel");
     const auto view = panelView();
-    m_quickPanel = std::make_unique<QuickPanelWindow>(m_clock, [&view] {
-        return ui::component(view).frame(ui::View::FlexibleFrame{.maxWidth = INFINITY,
-                                                                 .maxHeight = INFINITY,
-                                                                 .alignment = ui::Alignment::top});
-    });
+    m_quickPanel = std::make_unique<QuickPanelWindow>(
+        m_clock,
+        [&view] {
+            return ui::component(view).frame(
+                ui::View::FlexibleFrame{.maxWidth = INFINITY, .maxHeight = INFINITY, .alignment = ui::Alignment::top});
+        },
+        [weak = std::weak_ptr<AppDelegate*>(m_alive)] {
+            const auto self = weak.lock();
+            return self && *self && (*self)->reduceMotion();
+        });
     m_subscriptions.push_back(hostModel(m_quickPanel->host().hosting(), m_model, m_clipboard));
     followSettings(m_quickPanel->host().hosting());
     applyAppearance(true);
@@ -100,12 +105,20 @@ void AppDelegate::updateStatusItem(const limits::LimitsState& state)
     trace("updateStatusItem");
     const auto scheme = m_services.desktopAppearance ? m_services.desktopAppearance->colorScheme()
                                                      : platform::DesktopColorScheme::light;
-    const QColor label = QColor::fromRgb(platform::statusLabelColor(m_services.currentDesktop, scheme));
-    const design::Color labelColor{label.redF(), label.greenF(), label.blueF(), 1};
+    const auto color = [](std::uint32_t rgb) {
+        const QColor c = QColor::fromRgb(rgb);
+        return design::Color{c.redF(), c.greenF(), c.blueF(), 1};
+    };
+    const auto label = color(platform::statusLabelColor(m_services.currentDesktop, scheme));
+    const auto edge = platform::statusPanelColorKnown(m_services.currentDesktop, scheme)
+                          ? std::nullopt
+                          : std::optional(color(platform::statusEdgeGrey));
     const auto now = m_clock.now();
     const auto meter = menubar::StatusMeterRenderer::render(state, m_settings, now);
-    m_statusItem->setImage(platform::toStatusImage(meter.image.render(1, labelColor)),
-                           platform::toStatusImage(meter.image.render(2, labelColor)));
+    std::vector<platform::StatusImage> squares;
+    for (const int side : platform::trayIconSides)
+        squares.push_back(platform::toStatusImage(meter.image.renderSquare(side, label, edge)));
+    m_statusItem->setImage(squares);
     double length = meter.length;
 
     const auto title = runwayTitle(state, m_settings.showRunwayText(), m_settings.menuBarStyle(), now);

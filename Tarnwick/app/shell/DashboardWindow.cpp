@@ -1,5 +1,6 @@
 #include "app/shell/DashboardWindow.h"
 
+#include "app/shell/ApplicationIcon.h"
 #include "app/shell/ModelHosting.h"
 #include "app/shell/WindowAccessibility.h"
 #include "app/shell/WindowGeometry.h"
@@ -43,6 +44,7 @@ DashboardWindow::DashboardWindow(const std::shared_ptr<AppModel>& model, QSizeF 
 {
     markAsAppWindow(*this);
     setWindowTitle(QStringLiteral("Tarnwick"));
+    setWindowIcon(applicationIcon());
     setAutoFillBackground(true);
     // The content reaches under the top bar; the bar's items float over it, later children in front.
     m_chips->raise();

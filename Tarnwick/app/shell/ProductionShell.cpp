@@ -105,6 +105,7 @@ ShellServices productionShellServices(std::shared_ptr<AppModel> model, platform:
     };
     services.quit = [] { QCoreApplication::quit(); };
     services.currentDesktop = environmentValue("XDG_CURRENT_DESKTOP");
+    services.printError = [](std::string_view line) { std::fprintf(stderr, "%.*s\n", int(line.size()), line.data()); };
     return services;
 }
 

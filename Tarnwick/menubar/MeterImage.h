@@ -39,8 +39,9 @@ struct MeterImage
     QImage render(double scale, const design::Color& label) const;
     // A transparent `side` × `side` square with the drawing made at the scale that fits it, centred
     // on whole pixels: drawn at that size, never scaled from another image. With an edge colour,
-    // each drawn shape gets a one-pixel rim of it just outside, so that the meter reads on a panel
-    // of any colour. ARGB32, not premultiplied.
+    // each shape that does not stand out 3:1 from both black and white by itself (a faint track)
+    // gets a one-pixel rim of it just outside, so that the meter reads on a panel of any colour.
+    // ARGB32, not premultiplied.
     QImage renderSquare(int side, const design::Color& label, std::optional<design::Color> edge = std::nullopt) const;
 };
 

@@ -276,8 +276,8 @@ TEST_F(StatusMeterRendererTest, withAnEdgeEveryStyleReadsOnBlackAndOnWhite)
                                       reading(ProviderIdentity::claude(), 40, {window("Weekly", 60, 2 * 86400)})});
     const design::Color edge{0x76 / 255.0, 0x76 / 255.0, 0x76 / 255.0, 1};
     const QColor backgrounds[] = {Qt::black, Qt::white};
-    const QColor nearBlack(0x1D, 0x1D, 0x1F);
-    const design::Color label = design::Color{nearBlack.redF(), nearBlack.greenF(), nearBlack.blueF(), 1};
+    // The label colour for a panel of unknown colour is the same grey.
+    const design::Color label = edge;
     const int side = 22;
     // Artefact: the four styles at 22 px on a dark and a light panel, drawn with the edge.
     QImage sheet(4 * (side + 8), 2 * (side + 8), QImage::Format_ARGB32);
@@ -286,41 +286,47 @@ TEST_F(StatusMeterRendererTest, withAnEdgeEveryStyleReadsOnBlackAndOnWhite)
         const auto style = app::allMenuBarStyles[i];
         SCOPED_TRACE(::testing::Message() << "style " << i);
         // colorizeOnlyWhenLow: the fills too are drawn in the label colour.
-        const QImage square = StatusMeterRenderer::render(sample, style, true, testNow).image.renderSquare(side, label, edge);
+        const auto meter = StatusMeterRenderer::render(sample, style, true, testNow).image;
+        const QImage plainSquare = meter.renderSquare(side, label);
+        const QImage square = meter.renderSquare(side, label, edge);
         for (int b = 0; b < 2; ++b) {
             const QImage shown = over(square, backgrounds[b]);
             sheetPainter.fillRect(int(i) * (side + 8), b * (side + 8), side + 8, side + 8, backgrounds[b]);
             sheetPainter.drawImage(int(i) * (side + 8) + 4, b * (side + 8) + 4, shown);
-            // Every shape drawn reaches 3:1 somewhere on each row that crosses it: an outline the
-            // eye can follow on either panel.
+            // Every row that crosses the body of a shape (ink at least half opaque, or inside a
+            // faint track) reaches 3:1 somewhere: an outline the eye can follow on either panel.
+            const auto faintInside = [&](int x, int y) {
+                const int alpha = qAlpha(plainSquare.pixel(x, y));
+                return alpha >= 40 && alpha <= 60;
+            };
             int rowsCrossing = 0;
             for (int y = 0; y < side; ++y) {
                 double best = 1;
                 bool crosses = false;
                 for (int x = 0; x < side; ++x) {
-                    const QColor pixel = shown.pixelColor(x, y);
-                    if (pixel == backgrounds[b])
-                        continue;
-                    crosses = true;
-                    best = std::max(best, contrast(pixel, backgrounds[b]));
+                    crosses = crosses || qAlpha(plainSquare.pixel(x, y)) >= 128 ||
+                              (x > 0 && x + 1 < side && faintInside(x - 1, y) && faintInside(x, y) && faintInside(x + 1, y));
+                    best = std::max(best, contrast(shown.pixelColor(x, y), backgrounds[b]));
                 }
                 if (!crosses)
                     continue;
                 ++rowsCrossing;
                 EXPECT_GE(best, 3.0) << "row " << y << " on " << (b == 0 ? "black" : "white");
             }
-            EXPECT_GE(rowsCrossing, 8);
+            EXPECT_GE(rowsCrossing, 5);
         }
-        // Without the edge, the faint track on black is what the panel-of-unknown-colour case
-        // would lose.
+        // Without the rim, the faint track on black is what the panel of unknown colour would
+        // lose; with it, the label-coloured shapes that read by themselves get none (the ring's
+        // hole and the quiet glyph's gap stay clear).
         if (style == MenuBarStyle::stack) {
-            const QImage plain = over(
-                StatusMeterRenderer::render(sample, style, true, testNow).image.renderSquare(side, label), Qt::black);
+            const QImage plain = over(plainSquare, Qt::black);
             double best = 1;
             for (int x = 0; x < side; ++x)
                 best = std::max(best, contrast(plain.pixelColor(x, 5), Qt::black));
             EXPECT_LT(best, 1.5);
         }
+        if (style == MenuBarStyle::quiet)
+            EXPECT_EQ(qAlpha(square.pixel(15, 11)), 0); // between the circle and the dot
     }
     sheetPainter.end();
     ASSERT_TRUE(QDir().mkpath(artifactsDirectory()));

@@ -109,10 +109,12 @@ void AppDelegate::updateStatusItem(const limits::LimitsState& state)
         const QColor c = QColor::fromRgb(rgb);
         return design::Color{c.redF(), c.greenF(), c.blueF(), 1};
     };
-    const auto label = color(platform::statusLabelColor(m_services.currentDesktop, scheme));
-    const auto edge = platform::statusPanelColorKnown(m_services.currentDesktop, scheme)
-                          ? std::nullopt
-                          : std::optional(color(platform::statusEdgeGrey));
+    // On a panel of unknown colour: a mid grey that reads on black and on white, and a rim around
+    // the faint tracks.
+    const bool panelKnown = platform::statusPanelColorKnown(m_services.currentDesktop, scheme);
+    const auto label = color(panelKnown ? platform::statusLabelColor(m_services.currentDesktop, scheme)
+                                        : platform::statusEdgeGrey);
+    const auto edge = panelKnown ? std::nullopt : std::optional(color(platform::statusEdgeGrey));
     const auto now = m_clock.now();
     const auto meter = menubar::StatusMeterRenderer::render(state, m_settings, now);
     std::vector<platform::StatusImage> squares;

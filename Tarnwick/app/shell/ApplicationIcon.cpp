@@ -17,7 +17,7 @@ QIcon applicationIcon()
             std::error_code error;
             if (std::filesystem::is_regular_file(file, error)) {
                 QIcon fromFile(QString::fromStdString(file.string()));
-                if (!fromFile.availableSizes().isEmpty() || !fromFile.pixmap(32).isNull())
+                if (!fromFile.pixmap(32).isNull())
                     return fromFile;
             }
         }

@@ -11,8 +11,8 @@ namespace tarnwick::platform {
 
 inline constexpr std::uint32_t statusLabelWhite = 0xFFFFFF;
 inline constexpr std::uint32_t statusLabelNearBlack = 0x1D1D1F;
-// A mid grey at more than 4.5:1 against both black and white: the rim that keeps the meter
-// visible on a panel of unknown colour.
+// A mid grey at more than 4.5:1 against both black and white: on a panel of unknown colour, the
+// label colour and the rim around faint shapes that keep the meter visible.
 inline constexpr std::uint32_t statusEdgeGrey = 0x767676;
 
 // 0xRRGGBB for the tray of `currentDesktop` (the value of XDG_CURRENT_DESKTOP, a colon-separated

@@ -126,10 +126,14 @@ void AppDelegate::watchForMissingTray()
         told = true;
         if (form != platform::StatusItemForm::none)
             return;
-        trace("noTray");
-        if (m_services.printError)
-            m_services.printError(noTrayMessage);
-        later({}, [](AppDelegate& self) { self.openDashboard(); });
+        later(noTrayGrace, [](AppDelegate& self) {
+            if (self.m_statusItem->isAvailable())
+                return;
+            self.trace("noTray");
+            if (self.m_services.printError)
+                self.m_services.printError(noTrayMessage);
+            self.openDashboard();
+        });
     });
 }
 

@@ -101,6 +101,8 @@ public:
     // The launch flags' actions run this long after launch.
     static constexpr std::chrono::milliseconds launchActionDelay{450};
     static constexpr std::chrono::milliseconds panelRetryDelay{180};
+    // How long a tray host that starts after the program (at login) is waited for.
+    static constexpr std::chrono::milliseconds noTrayGrace{3000};
     static constexpr std::string_view noTrayMessage =
         "tarnwick: no tray was found on this desktop, so the dashboard opens instead; open it again at "
         "any time with: tarnwick --show";
@@ -155,8 +157,9 @@ private:
     menubar::QuickPanelView panelView();
     void dashboardClosed();
     void configureQuickPanel();
-    // When the first outcome of showing the tray item is that no tray exists, says so on
-    // standard error and opens the dashboard, so that the program never runs unseen.
+    // When the first outcome of showing the tray item is that no tray exists, and none has come
+    // within noTrayGrace, says so on standard error and opens the dashboard, so that the program
+    // never runs unseen.
     void watchForMissingTray();
     void observeModel();
     void observeSettings();

@@ -299,6 +299,9 @@ TEST_F(DelegateFixture, withoutATrayAtTheFirstStartTheDashboardOpensAndSaysWhy)
     drain();
     EXPECT_EQ(delegate->dashboardWindow(), nullptr); // nothing settled yet
     statusItem->changeForm(platform::StatusItemForm::none);
+    drain();
+    EXPECT_EQ(delegate->dashboardWindow(), nullptr); // a tray host may still be starting
+    fixture.main.advance(AppDelegate::noTrayGrace);
     EXPECT_THAT(drain(), ::testing::Contains("openDashboard"));
     ASSERT_NE(delegate->dashboardWindow(), nullptr);
     EXPECT_TRUE(delegate->dashboardWindow()->isVisible());
@@ -309,9 +312,23 @@ TEST_F(DelegateFixture, withoutATrayAtTheFirstStartTheDashboardOpensAndSaysWhy)
     delegate->dashboardWindow()->hide();
     statusItem->changeForm(platform::StatusItemForm::statusNotifierItem);
     statusItem->changeForm(platform::StatusItemForm::none);
+    fixture.main.advance(AppDelegate::noTrayGrace);
     drain();
     EXPECT_FALSE(delegate->dashboardWindow()->isVisible());
     EXPECT_EQ(errors.size(), 1u);
+}
+
+TEST_F(DelegateFixture, aTrayHostThatComesWithinTheGraceIsWaitedFor)
+{
+    make(true);
+    delegate->launch();
+    statusItem->changeForm(platform::StatusItemForm::none);
+    fixture.main.advance(AppDelegate::noTrayGrace / 2);
+    statusItem->changeForm(platform::StatusItemForm::statusNotifierItem);
+    fixture.main.advance(AppDelegate::noTrayGrace);
+    drain();
+    EXPECT_EQ(delegate->dashboardWindow(), nullptr);
+    EXPECT_TRUE(errors.empty());
 }
 
 TEST_F(DelegateFixture, theTrayItemReadsTheMeterInWords)

@@ -209,7 +209,7 @@ TEST_F(ProvidersCardTest, aSecondConnectClosesTheFirstAndClearsTheDraft)
 
 TEST_F(ProvidersCardTest, removingAnotherKeyKeepsTheOpenField)
 {
-    store().setAPIKey("stored", "alpha");
+    EXPECT_TRUE(store().setAPIKey("stored", "alpha").ok());
     showCard(true);
     clickText("Connect"); // beta's
     type("typed");
@@ -281,7 +281,7 @@ TEST_F(ProvidersCardTest, picturesInBothSchemes)
     std::filesystem::create_directories(directory, error);
     ASSERT_FALSE(error) << directory;
     design::TarnwickType::registerBundledFonts();
-    store().setAPIKey("sk-test", "openrouter");
+    EXPECT_TRUE(store().setAPIKey("sk-test", "openrouter").ok());
     for (const auto scheme : {design::ColorScheme::light, design::ColorScheme::dark}) {
         freshModel();
         model->activeTab = app::AppTab::settings;

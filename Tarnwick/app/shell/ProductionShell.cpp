@@ -6,6 +6,7 @@
 #include "companion/CompanionPublisher.h"
 #include "companion/CompanionSettings.h"
 #include "companion/CompanionSnapshotBuilder.h"
+#include "limits/ProviderKeys.h"
 #include "platform/defaults/JsonFileUserDefaults.h"
 #include "platform/discovery/AvahiServiceAdvertiser.h"
 #include "platform/dispatch/QtMainExecutor.h"
@@ -100,6 +101,7 @@ ShellServices productionShellServices(std::shared_ptr<AppModel> model, platform:
     services.desktop = std::make_shared<platform::FreedesktopDesktop>();
     const auto pairing = std::make_shared<CompanionPairing>(defaults, main);
     services.companionSettings = std::shared_ptr<companion::CompanionSettings>(pairing, &pairing->settings);
+    services.providerKeys = std::make_shared<limits::ProviderKeys>(limits::ConnectedProvidersStore::shared(), main);
     services.makeCompanionSync = [&main, &defaults, &clock, pairing](std::shared_ptr<AppModel> model) {
         return std::make_unique<CompanionPublisherSync>(model, main, defaults, clock, pairing);
     };

@@ -30,16 +30,17 @@ namespace tarnwick::app {
 
 namespace {
 
-// The keyring and the one pairing code that the publisher and the settings pane share.
+// The keyring, the one pairing code and the advertiser that the publisher and the settings pane share.
 struct CompanionPairing
 {
     CompanionPairing(platform::UserDefaults& defaults, platform::MainExecutor& main)
-        : code(secrets, defaults), settings(defaults, code, main)
+        : code(secrets, defaults), settings(defaults, code, main, {}, &advertiser)
     {
     }
 
     platform::LibsecretSecrets secrets;
     companion::CompanionPairingCode code;
+    platform::AvahiServiceAdvertiser advertiser;
     companion::CompanionSettings settings;
 };
 
@@ -57,7 +58,7 @@ public:
                       return companion::CompanionSnapshotBuilder::build(*model);
                   return std::nullopt;
               },
-              main, defaults, m_pairing->code, m_advertiser, clock)
+              main, defaults, m_pairing->code, m_pairing->advertiser, clock)
     {
     }
 
@@ -65,7 +66,6 @@ public:
 
 private:
     std::shared_ptr<CompanionPairing> m_pairing;
-    platform::AvahiServiceAdvertiser m_advertiser;
     companion::CompanionPublisher m_publisher;
 };
 

@@ -15,13 +15,12 @@ CompanionSettings::CompanionSettings(platform::UserDefaults& defaults, Companion
         m_hostName = [] { return platform::localizedHostName(); };
     if (m_advertiser) {
         // From the advertiser's thread to the main thread; dropped once the settings are gone.
-        m_advertiser->setStatusHandler(
-            [&main, changed = std::weak_ptr<std::function<void()>>(m_advertisementChanged)] {
-                main.post([changed] {
-                    if (const auto handler = changed.lock(); handler && *handler)
-                        (*handler)();
-                });
+        m_advertiser->setStatusHandler([&main, changed = std::weak_ptr<std::function<void()>>(m_advertisementChanged)] {
+            main.post([changed] {
+                if (const auto handler = changed.lock(); handler && *handler)
+                    (*handler)();
             });
+        });
     }
 }
 

@@ -117,8 +117,8 @@ LimitsResult<ProviderSnapshot> GenericLimitClient::fetch(const ProviderDescripto
     // Asked once per fetch; a keyring that cannot be asked is this provider's status, not "sign in".
     const auto stored = m_providers.storedKey(descriptor.identity.id);
     if (!stored)
-        return LimitsError::process(name + " API key could not be read: " +
-                                    ConnectedProvidersStore::keyringReason(stored.error()));
+        return LimitsError::process(
+            name + " API key could not be read: " + ConnectedProvidersStore::keyringReason(stored.error()));
     const auto& key = *stored;
     if (!key || key->empty())
         return LimitsError::notSignedIn(name);

@@ -83,8 +83,8 @@ TEST_F(CompanionCardTest, showsItsRowsByTheSwitchThePortAndTheAdvertisement)
     {
         std::optional<bool> enabled; // absent: never set
         std::optional<std::int64_t> port;
-        std::optional<std::string> advertised;  // the name advertised; absent: nothing advertised
-        std::optional<std::string> failure;     // why the advertisement is not registered
+        std::optional<std::string> advertised; // the name advertised; absent: nothing advertised
+        std::optional<std::string> failure;    // why the advertisement is not registered
         bool codeRow;
         const char* line; // nullptr: none
     } cases[] = {

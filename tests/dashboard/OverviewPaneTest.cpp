@@ -216,7 +216,8 @@ TEST_F(OverviewPaneTest, theShareCardSaysSavingThenWhatHappened)
     clickText("Saving…");
     EXPECT_EQ(pending.size(), 1u) << "one save at a time";
 
-    const std::string reason = "Could not write /home/ana/Downloads/Tarnwick-week-2026-08-11.png: No space left on device";
+    const std::string reason =
+        "Could not write /home/ana/Downloads/Tarnwick-week-2026-08-11.png: No space left on device";
     pending[0](platform::Error{"posix", 28, reason});
     settle();
     EXPECT_TRUE(drawn(WeekStrip::failureText(platform::Error{"posix", 28, reason})));

@@ -264,8 +264,8 @@ TEST_F(ProvidersCardTest, aKeyringThatDoesNotAnswerNeverHoldsTheWindow)
     fakes.secrets.hold();
     // Drawn at once, the keyring's answer still out.
     ProvidersCard card;
-    card.providers = {{"alpha", "Alpha", "6E7CF0", limits::ProviderAuth::apiKey,
-                       limits::ProviderConnectivity::connectable}};
+    card.providers = {
+        {"alpha", "Alpha", "6E7CF0", limits::ProviderAuth::apiKey, limits::ProviderConnectivity::connectable}};
     show(withKeys(ui::component(card).frame({.width = 1100})), {1100, 900});
     EXPECT_TRUE(drawn(ProviderTile::checkingText));
     EXPECT_FALSE(drawn("Connect"));

@@ -1,8 +1,8 @@
 #pragma once
 
 // An in-memory keyring for tests: items in the order they were added, every call recorded, and
-// failures on demand; held, it answers nothing until released, as a keyring that hangs. It answers as LibsecretSecrets does (the same status for a missing item,
-// set replacing in place, list filtering by prefix and account).
+// failures on demand; held, it answers nothing until released, as a keyring that hangs. It answers as LibsecretSecrets
+// does (the same status for a missing item, set replacing in place, list filtering by prefix and account).
 #include "platform/secrets/Secrets.h"
 
 #include <condition_variable>

@@ -14,8 +14,8 @@ ShareCardAction::ShareCardAction(std::shared_ptr<platform::DownloadsFolder> down
                                  std::shared_ptr<platform::Clipboard> clipboard,
                                  std::shared_ptr<platform::Desktop> desktop, platform::MainExecutor& main,
                                  const platform::Clock& clock)
-    : m_downloads(std::move(downloads)), m_clipboard(std::move(clipboard)), m_desktop(std::move(desktop)),
-      m_main(main), m_clock(clock), m_queue(std::make_unique<platform::SerialQueue>("tarnwick.share-card"))
+    : m_downloads(std::move(downloads)), m_clipboard(std::move(clipboard)), m_desktop(std::move(desktop)), m_main(main),
+      m_clock(clock), m_queue(std::make_unique<platform::SerialQueue>("tarnwick.share-card"))
 {
 }
 
@@ -25,9 +25,8 @@ ShareCardAction::~ShareCardAction()
     m_queue.reset();
 }
 
-platform::Result<ShareCardAction::Saved> ShareCardAction::save(const QImage& card,
-                                                               const platform::DownloadsFolder& downloads,
-                                                               platform::Date now)
+platform::Result<ShareCardAction::Saved>
+ShareCardAction::save(const QImage& card, const platform::DownloadsFolder& downloads, platform::Date now)
 {
     if (card.isNull())
         return platform::Error{"share", EINVAL, "The card could not be drawn"};
@@ -55,25 +54,25 @@ platform::Result<ShareCardAction::Saved> ShareCardAction::save(const QImage& car
 void ShareCardAction::share(QImage card, std::function<void(platform::Result<std::filesystem::path>)> done)
 {
     const auto now = m_clock.now();
-    m_queue->post([this, card = std::move(card), done = std::move(done), now,
-                   alive = std::weak_ptr<int>(m_alive)]() mutable {
-        auto saved = m_downloads ? save(card, *m_downloads, now)
-                                 : platform::Result<Saved>(platform::Error{"share", ENOENT, "No Downloads folder"});
-        m_main.post([this, alive, saved = std::move(saved), done = std::move(done)]() mutable {
-            if (!alive.lock())
-                return;
-            if (!saved) {
-                done(saved.error());
-                return;
-            }
-            // The clipboard belongs to the UI thread; both only after the file is in place.
-            if (m_clipboard)
-                m_clipboard->setPngImage(saved->png, dashboard::ShareCardRenderer::scale);
-            if (m_desktop)
-                m_desktop->revealFile(saved->file);
-            done(saved->file);
+    m_queue->post(
+        [this, card = std::move(card), done = std::move(done), now, alive = std::weak_ptr<int>(m_alive)]() mutable {
+            auto saved = m_downloads ? save(card, *m_downloads, now)
+                                     : platform::Result<Saved>(platform::Error{"share", ENOENT, "No Downloads folder"});
+            m_main.post([this, alive, saved = std::move(saved), done = std::move(done)]() mutable {
+                if (!alive.lock())
+                    return;
+                if (!saved) {
+                    done(saved.error());
+                    return;
+                }
+                // The clipboard belongs to the UI thread; both only after the file is in place.
+                if (m_clipboard)
+                    m_clipboard->setPngImage(saved->png, dashboard::ShareCardRenderer::scale);
+                if (m_desktop)
+                    m_desktop->revealFile(saved->file);
+                done(saved->file);
+            });
         });
-    });
 }
 
 } // namespace tarnwick::app

@@ -30,9 +30,9 @@ public:
         std::string png;
     };
 
-    ShareCardAction(std::shared_ptr<platform::DownloadsFolder> downloads, std::shared_ptr<platform::Clipboard> clipboard,
-                    std::shared_ptr<platform::Desktop> desktop, platform::MainExecutor& main,
-                    const platform::Clock& clock);
+    ShareCardAction(std::shared_ptr<platform::DownloadsFolder> downloads,
+                    std::shared_ptr<platform::Clipboard> clipboard, std::shared_ptr<platform::Desktop> desktop,
+                    platform::MainExecutor& main, const platform::Clock& clock);
     // Finishes a save already asked for; its answer is dropped.
     ~ShareCardAction();
     ShareCardAction(const ShareCardAction&) = delete;

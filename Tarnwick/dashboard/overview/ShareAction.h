@@ -12,8 +12,7 @@
 
 namespace tarnwick::dashboard {
 
-using ShareAction =
-    std::function<void(QImage card, std::function<void(platform::Result<std::filesystem::path>)> done)>;
+using ShareAction = std::function<void(QImage card, std::function<void(platform::Result<std::filesystem::path>)> done)>;
 
 struct ShareActionKey
 {

@@ -87,28 +87,27 @@ ui::View CompanionCard::body(ui::Context& context) const
                 newCode),
         });
 
-    return sectionCard({.title = "iPhone & Watch",
-                        .content = ui::vstack(
-                            {.alignment = ui::HorizontalAlignment::leading, .spacing = 10},
-                            {
-                                settingToggle(
-                                    "Companion sync on this network",
-                                    "The iPhone app finds this computer over the local network and mirrors your runway",
-                                    enabledBinding),
-                                ui::when(enabled, codeRow),
-                                ui::when(enabled && known && shown->lastsUntilQuit,
-                                         ui::text(inMemoryNote)
-                                             .font({.size = 11})
-                                             .foreground(palette.warn)
-                                             .fixedSize(false, true)),
-                                ui::when(enabled && port >= 1,
-                                         ui::text(advertisingLine(settings ? settings->advertisement()
-                                                                           : platform::ServiceAdvertiser::Status{},
-                                                                  port))
-                                             .font({.size = 11})
-                                             .foreground(palette.tertiary)
-                                             .fixedSize(false, true)),
-                            })})
+    return sectionCard(
+               {.title = "iPhone & Watch",
+                .content = ui::vstack(
+                    {.alignment = ui::HorizontalAlignment::leading, .spacing = 10},
+                    {
+                        settingToggle(
+                            "Companion sync on this network",
+                            "The iPhone app finds this computer over the local network and mirrors your runway",
+                            enabledBinding),
+                        ui::when(enabled, codeRow),
+                        ui::when(
+                            enabled && known && shown->lastsUntilQuit,
+                            ui::text(inMemoryNote).font({.size = 11}).foreground(palette.warn).fixedSize(false, true)),
+                        ui::when(enabled && port >= 1,
+                                 ui::text(advertisingLine(settings ? settings->advertisement()
+                                                                   : platform::ServiceAdvertiser::Status{},
+                                                          port))
+                                     .font({.size = 11})
+                                     .foreground(palette.tertiary)
+                                     .fixedSize(false, true)),
+                    })})
         .onAppear([settings, pairing, revision] {
             if (!settings)
                 return;

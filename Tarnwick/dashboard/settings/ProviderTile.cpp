@@ -156,10 +156,9 @@ ui::View ProviderTile::actionRow(const design::TarnwickPalette& palette) const
 
 ui::View ProviderTile::refusalText(const design::TarnwickPalette& palette) const
 {
-    return ui::when(refusal.has_value(), ui::text(refusal.value_or(""))
-                                             .font({.size = 9.5})
-                                             .foreground(palette.critical)
-                                             .fixedSize(false, true));
+    return ui::when(
+        refusal.has_value(),
+        ui::text(refusal.value_or("")).font({.size = 9.5}).foreground(palette.critical).fixedSize(false, true));
 }
 
 ui::View ProviderTile::body(ui::Context& context) const

@@ -33,7 +33,7 @@ std::string ProvidersCard::failureText(bool saving, const platform::Error& error
 
 ui::View ProvidersCard::body(ui::Context& context) const
 {
-    using Keyed = std::optional<std::set<std::string>>; // none: still asking the keyring
+    using Keyed = std::optional<std::set<std::string>>;                // none: still asking the keyring
     using Notice = std::optional<std::pair<std::string, std::string>>; // provider id, text
 
     const auto palette = design::TarnwickPalette::resolve(context.get<ui::ColorSchemeKey>());
@@ -120,36 +120,38 @@ ui::View ProvidersCard::body(ui::Context& context) const
         tiles.push_back(providerTile(std::move(tile)).id(ui::IdKey(id + "-" + std::to_string(refreshToken.get()))));
     }
 
-    return sectionCard({
-        .title = title(catalog.size()),
-        .content = ui::vstack(
-            {.alignment = ui::HorizontalAlignment::leading},
-            {
-                ui::text("Every harness Tarnwick knows about. Codex and Claude are read in full; connect an API-key "
-                         "provider to add it to your menu bar. The rest are ready as their adapters land.")
-                    .font({.size = 11})
-                    .foreground(palette.secondary)
-                    .fixedSize(false, true),
-                ui::when(checkFailure.get().has_value(), ui::text(checkFailure.get().value_or(""))
-                                                             .font({.size = 11})
-                                                             .foreground(palette.critical)
-                                                             .fixedSize(false, true)),
-                providerGrid(std::move(tiles)),
-                ui::text("All product names and logos are trademarks of their respective owners — shown for "
-                         "identification only. Click a tile to open that provider's site.")
-                    .font({.size = 9.5})
-                    .foreground(palette.tertiary)
-                    .padding(ui::Edges::top, 2),
-            }),
-    })
+    return sectionCard(
+               {
+                   .title = title(catalog.size()),
+                   .content = ui::vstack(
+                       {.alignment = ui::HorizontalAlignment::leading},
+                       {
+                           ui::text("Every harness Tarnwick knows about. Codex and Claude are read in full; connect an "
+                                    "API-key "
+                                    "provider to add it to your menu bar. The rest are ready as their adapters land.")
+                               .font({.size = 11})
+                               .foreground(palette.secondary)
+                               .fixedSize(false, true),
+                           ui::when(checkFailure.get().has_value(), ui::text(checkFailure.get().value_or(""))
+                                                                        .font({.size = 11})
+                                                                        .foreground(palette.critical)
+                                                                        .fixedSize(false, true)),
+                           providerGrid(std::move(tiles)),
+                           ui::text("All product names and logos are trademarks of their respective owners — shown for "
+                                    "identification only. Click a tile to open that provider's site.")
+                               .font({.size = 9.5})
+                               .foreground(palette.tertiary)
+                               .padding(ui::Edges::top, 2),
+                       }),
+               })
         .onAppear([keys, connectable, keyed, checkFailure] {
             if (!keys)
                 return;
             keys->readKeyed(connectable, [keyed, checkFailure](platform::Result<std::set<std::string>> read) {
-                checkFailure.set(read ? std::nullopt
-                                      : std::optional<std::string>("Could not check which providers hold a key: " +
-                                                                   limits::ConnectedProvidersStore::keyringReason(
-                                                                       read.error())));
+                checkFailure.set(
+                    read ? std::nullopt
+                         : std::optional<std::string>("Could not check which providers hold a key: " +
+                                                      limits::ConnectedProvidersStore::keyringReason(read.error())));
                 keyed.set(read ? std::move(*read) : std::set<std::string>());
             });
         });

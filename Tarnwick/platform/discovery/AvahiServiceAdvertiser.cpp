@@ -52,9 +52,9 @@ struct AvahiServiceAdvertiser::State
     int wake[2] = {-1, -1};
 
     mutable std::mutex mutex;
-    std::optional<Advertisement> wanted; // under `mutex`
+    std::optional<Advertisement> wanted;        // under `mutex`
     Status status{false, {}, "not advertised"}; // under `mutex`
-    std::function<void()> statusHandler;         // under `mutex`
+    std::function<void()> statusHandler;        // under `mutex`
 
     // Poll thread.
     AvahiClient* client = nullptr;
@@ -157,7 +157,10 @@ struct AvahiServiceAdvertiser::State
         }
     }
 
-    void refused(int error) { notRegistered(std::string("the Avahi daemon refused it (") + avahi_strerror(error) + ")"); }
+    void refused(int error)
+    {
+        notRegistered(std::string("the Avahi daemon refused it (") + avahi_strerror(error) + ")");
+    }
 
     bool rename()
     {

@@ -67,7 +67,8 @@ std::optional<Error> KeyringGate::enter(std::chrono::milliseconds wait, ErasedJo
     const auto shared = m_shared;
     std::unique_lock lock(shared->mutex);
     const auto epoch = shared->lockedEpoch;
-    const bool turn = shared->changed.wait_until(lock, until, [&] { return !shared->busy || shared->lockedEpoch != epoch; });
+    const bool turn =
+        shared->changed.wait_until(lock, until, [&] { return !shared->busy || shared->lockedEpoch != epoch; });
     if (shared->lockedEpoch != epoch)
         return shared->locked;
     if (!turn)

@@ -439,8 +439,9 @@ Result<void> LibsecretSecrets::set(std::string_view service, std::string_view ac
         SecretValue* value = secret_value_new(secret.data(), static_cast<gssize>(secret.size()), "text/plain");
         GError* error = nullptr;
         // Not cancelled: storing may unlock or create the default keyring, with its prompt.
-        const bool stored = secret_service_store_sync((*session)->service(), &itemSchema(), attributes,
-                                                      SECRET_COLLECTION_DEFAULT, service.c_str(), value, nullptr, &error);
+        const bool stored =
+            secret_service_store_sync((*session)->service(), &itemSchema(), attributes, SECRET_COLLECTION_DEFAULT,
+                                      service.c_str(), value, nullptr, &error);
         secret_value_unref(value);
         g_hash_table_unref(attributes);
         if (!stored) {

@@ -90,7 +90,8 @@ protected:
     testing::TempHome home;
     testing::FakeClock clock{noonOf("2026-08-11")};
     platform::ManualExecutor main;
-    std::shared_ptr<testing::FakeDownloadsFolder> downloads = std::make_shared<testing::FakeDownloadsFolder>(std::nullopt);
+    std::shared_ptr<testing::FakeDownloadsFolder> downloads =
+        std::make_shared<testing::FakeDownloadsFolder>(std::nullopt);
     std::shared_ptr<testing::FakeClipboard> clipboard = std::make_shared<testing::FakeClipboard>();
     std::shared_ptr<testing::FakeDesktop> desktop = std::make_shared<testing::FakeDesktop>();
     ShareCardAction action{downloads, clipboard, desktop, main, clock};
@@ -150,15 +151,16 @@ TEST_F(ShareCardActionTest, aCardThatCannotBeSavedIsReportedAndLeavesNoFile)
     };
     std::vector<Case> cases = {
         {"no Downloads folder named", std::nullopt, "This computer names no Downloads folder"},
-        {"a file in the way", home.path() / "NotAFolder", "Could not make the folder " + (home.path() / "NotAFolder").string()},
-        {"a full disk", full, "Could not write " + (full / "Tarnwick-week-2026-08-11.png").string() + ": File too large",
-         true},
+        {"a file in the way", home.path() / "NotAFolder",
+         "Could not make the folder " + (home.path() / "NotAFolder").string()},
+        {"a full disk", full,
+         "Could not write " + (full / "Tarnwick-week-2026-08-11.png").string() + ": File too large", true},
         {"a null image", full, "The card could not be drawn"},
     };
     if (modesHold)
         cases.push_back({"read-only", readOnly,
-                         "Could not create a temporary file for " + (readOnly / "Tarnwick-week-2026-08-11.png").string() +
-                             ": Permission denied"});
+                         "Could not create a temporary file for " +
+                             (readOnly / "Tarnwick-week-2026-08-11.png").string() + ": Permission denied"});
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         std::optional<FileSizeLimit> limit;

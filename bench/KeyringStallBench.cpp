@@ -3,9 +3,10 @@
 // every call, and never answering. This thread plays the main thread: it shows the settings pane's
 // providers section, saves an API key, removes it, shows the companion section and makes a new
 // pairing code, and between those runs what the workers hand back, as the event loop would. Every
-// piece of main-thread work (a frame with its rebuild and layout, a click, a job handed back) is
-// timed; the counter `longestStallMs` is the longest. Keyring calls go through the same gate as
-// the real keyring's, with its 5 s wait.
+// piece of main-thread work after the first frame (a click with the rebuild and layout it causes,
+// the jobs handed back and the frame they cause) is timed; the counter `longestStallMs` is the
+// longest, `firstFrameMs` the first frame, which builds the pane whatever the keyring does.
+// Keyring calls go through the same gate as the real keyring's, with its 5 s wait.
 #include "OffscreenBenchmarks.h"
 #include "app/AppModelFakes.h"
 #include "app/AppModelKey.h"
@@ -28,6 +29,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <string>
 #include <thread>
 
 namespace {
@@ -130,28 +132,32 @@ struct MainThread
     platform::ManualExecutor& main;
     ui::Scene& scene;
     Clock::duration longest{};
+    std::string longestStep;
 
-    template <class Work> void timed(Work work)
+    template <class Work> void timed(const std::string& step, Work work)
     {
         const auto start = Clock::now();
         work();
         while (scene.needsUpdate())
             scene.update();
         (void)scene.displayList();
-        longest = std::max(longest, Clock::now() - start);
+        if (const auto took = Clock::now() - start; took > longest) {
+            longest = took;
+            longestStep = step;
+        }
     }
     // Runs what the workers hand back, for a while, as the event loop would between events.
     void idle(Clock::duration span)
     {
         const auto end = Clock::now() + span;
         while (Clock::now() < end) {
-            timed([this] { main.drain(); });
+            timed("answers", [this] { main.drain(); });
             std::this_thread::sleep_for(5ms);
         }
     }
     void click(const std::string& text)
     {
-        timed([&] {
+        timed("click " + text, [&] {
             if (const auto found = scene.displayList().text(text)) {
                 scene.pointerPressed(found->frame.center());
                 scene.pointerReleased(found->frame.center());
@@ -164,6 +170,7 @@ void BM_MainThreadStallByKeyringState(benchmark::State& state)
 {
     const auto keyringState = static_cast<KeyringState>(state.range(0));
     double longestMs = 0;
+    double firstFrameMs = 0;
     for (auto _ : state) {
         SimulatedKeyring keyring(keyringState);
         testing::FakeUserDefaults defaults;
@@ -181,7 +188,9 @@ void BM_MainThreadStallByKeyringState(benchmark::State& state)
             MainThread thread{fixture.main, scene};
             auto rebuild = model->willChange.connect([&scene] { scene.invalidate(); });
 
-            thread.timed([&] {
+            // The first frame builds the whole pane whatever the keyring does; it is counted apart.
+            const auto firstFrameStart = Clock::now();
+            {
                 scene.setEnvironment(ui::Environment()
                                          .with<ui::ColorSchemeKey>(design::ColorScheme::dark)
                                          .with<app::AppModelKey>(model)
@@ -190,10 +199,14 @@ void BM_MainThreadStallByKeyringState(benchmark::State& state)
                 scene.setContent(
                     design::sednikTheme(ui::component(dashboard::DashboardView{}), design::TarnwickStyle::theme()));
                 scene.setContainerSize({1140, 780});
-            });
+                while (scene.needsUpdate())
+                    scene.update();
+                (void)scene.displayList();
+            }
+            firstFrameMs = std::chrono::duration<double, std::milli>(Clock::now() - firstFrameStart).count();
             thread.idle(500ms);
             thread.click("Connect");
-            thread.timed([&] {
+            thread.timed("typing", [&] {
                 const auto inputs = scene.textInputs();
                 if (!inputs.empty())
                     inputs[0].text.set("sk-bench");
@@ -203,11 +216,12 @@ void BM_MainThreadStallByKeyringState(benchmark::State& state)
             thread.click("Remove");
             thread.idle(500ms);
 
-            thread.timed([&] { model->settingsSection = app::SettingsSection::companion; });
+            thread.timed("companion section", [&] { model->settingsSection = app::SettingsSection::companion; });
             thread.idle(500ms);
             thread.click("New code");
             thread.idle(1s);
             longestMs = std::chrono::duration<double, std::milli>(thread.longest).count();
+            state.SetLabel("longest: " + thread.longestStep);
 
             // Lets the workers finish before what they use goes away.
             keyring.release();
@@ -217,6 +231,7 @@ void BM_MainThreadStallByKeyringState(benchmark::State& state)
         }
     }
     state.counters["longestStallMs"] = longestMs;
+    state.counters["firstFrameMs"] = firstFrameMs;
 }
 BENCHMARK(BM_MainThreadStallByKeyringState)
     ->ArgName("keyring")

@@ -45,11 +45,11 @@ TEST_F(ConnectedProvidersStoreTest, savingAKeyStoresOneItemAndEnablesTheProvider
     EXPECT_EQ(stored(), DefaultsValue(DefaultsValue::Array{"openrouter"}));
     EXPECT_TRUE(store.hasKey("openrouter"));
 
-    // A second key replaces the first: delete, then add; the list keeps one entry.
+    // A second key replaces the first in place (the old one is never deleted first); the list
+    // keeps one entry.
     secrets.calls.clear();
     EXPECT_TRUE(store.setAPIKey("sk-or-2", "openrouter").ok());
-    EXPECT_EQ(secrets.calls, (std::vector<FakeSecrets::Call>{{Operation::remove, openRouterService, account, ""},
-                                                             {Operation::set, openRouterService, account, ""}}));
+    EXPECT_EQ(secrets.calls, (std::vector<FakeSecrets::Call>{{Operation::set, openRouterService, account, ""}}));
     ASSERT_EQ(secrets.items.size(), 1u);
     EXPECT_EQ(store.apiKey("openrouter"), "sk-or-2");
     EXPECT_EQ(store.enabledIDs(), (std::set<std::string>{"openrouter"}));

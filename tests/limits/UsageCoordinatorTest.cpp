@@ -269,13 +269,13 @@ TEST_F(UsageCoordinatorTest, providersInMergeOrder)
 TEST_F(UsageCoordinatorTest, theEnabledListDecidesAndTheFetchReportsTheKeyring)
 {
     connectOpenRouter(true);
+    apiKeys.script([] { return LimitsError::process("OpenRouter API key could not be read: no keyring is running"); });
     const auto callsBefore = keyring.calls.size();
     // A keyring that does not answer: the refresh must start without asking it.
     secrets.gate.close();
     auto completions = refresh(true);
     EXPECT_EQ(keyring.calls.size(), callsBefore);
     secrets.gate.open();
-    apiKeys.script([] { return LimitsError::process("OpenRouter API key could not be read: no keyring is running"); });
     ASSERT_TRUE(main.runUntil([&] { return !completions->empty(); }, 20s));
     const auto state = completions->front();
     EXPECT_EQ(ids(state), (std::vector<std::string>{"codex", "claude", "openrouter"}));

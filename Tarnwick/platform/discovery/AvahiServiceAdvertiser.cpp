@@ -244,11 +244,15 @@ AvahiServiceAdvertiser::AvahiServiceAdvertiser() : m_state(std::make_unique<Stat
 {
     State& state = *m_state;
     const auto unavailable = [&state] { state.status.reason = "the advertising thread could not be started"; };
-    if (::pipe2(state.wake, O_NONBLOCK | O_CLOEXEC) != 0)
-        return unavailable();
+    if (::pipe2(state.wake, O_NONBLOCK | O_CLOEXEC) != 0) {
+        unavailable();
+        return;
+    }
     state.poll = avahi_threaded_poll_new();
-    if (!state.poll)
-        return unavailable();
+    if (!state.poll) {
+        unavailable();
+        return;
+    }
     const AvahiPoll* api = avahi_threaded_poll_get(state.poll);
     state.wakeWatch = api->watch_new(api, state.wake[0], AVAHI_WATCH_IN, &State::onWake, &state);
     if (!state.wakeWatch || avahi_threaded_poll_start(state.poll) < 0) {

@@ -1,7 +1,5 @@
 #include "platform/secrets/KeyringGate.h"
 
-#include "platform/secrets/Secrets.h"
-
 #include <condition_variable>
 #include <mutex>
 #include <string>
@@ -81,12 +79,7 @@ std::optional<Error> KeyringGate::enter(std::chrono::milliseconds wait, ErasedJo
     try {
         std::thread([shared, callState, done, job = std::move(job)] {
             Call call(callState);
-            std::optional<Error> failure;
-            try {
-                failure = job(call);
-            } catch (...) {
-                failure = secretsError(SecretsStatus::failed, "Keyring access failed unexpectedly");
-            }
+            const std::optional<Error> failure = job(call);
             const std::lock_guard lock(shared->mutex);
             shared->busy = false;
             ++shared->finished;

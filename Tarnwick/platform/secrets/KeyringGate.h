@@ -10,12 +10,14 @@
 // caller that was already waiting, so one prompt answers them all. Safe from any thread; workers
 // still running keep what they use alive after the gate is gone.
 #include "platform/core/Result.h"
+#include "platform/secrets/Secrets.h"
 
 #include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <utility>
 
 namespace tarnwick::platform {
@@ -47,7 +49,12 @@ public:
     {
         auto slot = std::make_shared<std::optional<Result<T>>>();
         const auto refused = enter(wait, [job = std::move(job), slot](Call& call) -> std::optional<Error> {
-            slot->emplace(job(call));
+            try {
+                slot->emplace(job(call));
+            } catch (...) {
+                slot->emplace(Error{std::string(SecretsStatus::domain), SecretsStatus::failed,
+                                    "Keyring access failed unexpectedly"});
+            }
             return slot->value().ok() ? std::nullopt : std::optional<Error>(slot->value().error());
         });
         if (refused)

@@ -13,6 +13,7 @@
 #include "platform/desktop/Desktop.h"
 #include "platform/downloads/DownloadsFolder.h"
 #include "limits/LimitsState.h"
+#include "limits/ProviderKeys.h"
 #include "platform/activation/ActivationListener.h"
 #include "platform/appearance/DesktopAppearance.h"
 #include "platform/clock/Clock.h"
@@ -79,6 +80,8 @@ struct ShellServices
     // The companion switch, port and pairing code as the settings pane shows them; none: the pane
     // shows no code.
     std::shared_ptr<companion::CompanionSettings> companionSettings;
+    // The providers section's way to the API keys; none: no tile holds a key (offscreen previews).
+    std::shared_ptr<limits::ProviderKeys> providerKeys;
     // For the panel's copy buttons and the shared week image.
     std::shared_ptr<platform::Clipboard> clipboard;
     // Where the shared week image is saved and shown.

@@ -7,10 +7,12 @@
 #include "menubar/StatusMeterRenderer.h"
 #include "app/shell/QuickPanelPreviewWindow.h"
 #include "app/shell/QuickPanelWindow.h"
+#include "app/shell/ShareCardAction.h"
 #include "app/shell/StatusItemText.h"
 #include "app/shell/WindowGeometry.h"
 #include "app/InstallationPolicy.h"
 #include "dashboard/settings/CompanionCard.h"
+#include "dashboard/settings/ProvidersCard.h"
 #include "dashboard/settings/SettingsPane.h"
 #include "design/QtConversion.h"
 #include "ui/Views.h"
@@ -208,10 +210,17 @@ void AppDelegate::openDashboard()
             content.scene()
                 .environment()
                 .with<dashboard::CompanionSettingsKey>(m_services.companionSettings)
+                .with<dashboard::ProviderKeysKey>(m_services.providerKeys)
                 .with<dashboard::InstallationInfoKey>(
                     {m_services.isProductionBundle(), InstallationPolicy::productionExecutablePath().string()}));
         followSettings(content);
-        m_dashboardWindow->setShareTargets({m_services.downloads, m_clipboard, m_services.desktop});
+        // Held by the window's environment, so it goes with the window.
+        auto share = std::make_shared<ShareCardAction>(m_services.downloads, m_clipboard, m_services.desktop, m_main,
+                                                       m_clock);
+        m_dashboardWindow->setShareAction(
+            [share](QImage card, std::function<void(platform::Result<std::filesystem::path>)> done) {
+                share->share(std::move(card), std::move(done));
+            });
         m_dashboardWindow->setCloseHandler([weak = std::weak_ptr<AppDelegate*>(m_alive)] {
             if (const auto self = weak.lock(); self && *self)
                 (*self)->dashboardClosed();

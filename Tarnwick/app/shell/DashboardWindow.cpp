@@ -107,10 +107,10 @@ QColor DashboardWindow::backgroundColor(design::ColorScheme scheme)
                                                : QColor::fromRgbF(0.969f, 0.969f, 0.973f);
 }
 
-void DashboardWindow::setShareTargets(dashboard::ShareTargets targets)
+void DashboardWindow::setShareAction(dashboard::ShareAction action)
 {
     auto& host = m_content->hosting();
-    host.setEnvironment(host.scene().environment().with<dashboard::ShareTargetsKey>(std::move(targets)));
+    host.setEnvironment(host.scene().environment().with<dashboard::ShareActionKey>(std::move(action)));
     host.scheduleUpdate();
 }
 

@@ -127,8 +127,8 @@ ui::View ProvidersCard::body(ui::Context& context) const
                        {.alignment = ui::HorizontalAlignment::leading},
                        {
                            ui::text("Every harness Tarnwick knows about. Codex and Claude are read in full; connect an "
-                                    "API-key "
-                                    "provider to add it to your menu bar. The rest are ready as their adapters land.")
+                                    "API-key provider to add it to your tray. The rest are ready as their adapters "
+                                    "land.")
                                .font({.size = 11})
                                .foreground(palette.secondary)
                                .fixedSize(false, true),

@@ -16,8 +16,8 @@ namespace tarnwick::dashboard {
 struct DashboardView
 {
     static constexpr double topFadeHeight = 58;
-    // Where the top bar's controls (30 points, centred in its 58) end: the fade is opaque above.
-    static constexpr double topBackingHeight = 44;
+    // Just below the top bar's controls (32 points, centred in its 58): the fade is opaque above.
+    static constexpr double topBackingHeight = 46;
     // The window's usual minimum width; in a narrower window the panes scroll sideways.
     static constexpr double minimumWidth = 980;
 

@@ -129,7 +129,7 @@ TEST_F(LiveChipsRow, chipsGiveWayToAMoreChipWhenNarrow)
                                    double(20 + 10 * i)));
     freshModel([&](testing::ModelFixture& f) { f.limits.current = limits::LimitsState{readings}; });
     show(liveChips(), {2000, 40});
-    const double full = scene.frameOf("p4")->right();
+    const double full = scene.frameOf("p4")->right() - scene.frameOf("p0")->left();
 
     for (const double width : {full, full - 1, full / 2, 45.0, 10.0}) {
         SCOPED_TRACE(width);

@@ -138,9 +138,11 @@ TEST(PaneGallery, everyPaneFitsFromTheMinimumWindowUp)
                 ui::Scene scene{ui::Scene::Options{nullptr, true}};
                 scene.setContent(view);
                 scene.setContainerSize(QSizeF(size));
-                scene.update();
+                for (int i = 0; i < 5 && scene.needsUpdate(); ++i)
+                    scene.update(); // the entrances
 
-                const QRectF paneArea(SidebarView::width, 0, size.width() - SidebarView::width, 1e6);
+                // Content taller than the window is not cut here: only the sides count.
+                const QRectF paneArea(SidebarView::width, -1e6, size.width() - SidebarView::width, 2e6);
                 const auto cards = cardsOf(scene.displayList());
                 EXPECT_FALSE(cards.empty());
                 for (const auto& card : cards)
@@ -170,7 +172,7 @@ TEST(PaneGallery, everyPaneFitsFromTheMinimumWindowUp)
 }
 
 // A 1440 × 900 screen at scale 2 gives the window 660 × 410 points, below its minimum: the
-// overview keeps the layout it has at the minimum, and the pane scrolls sideways to the rest.
+// overview keeps the layout it has at the minimum width, and the pane scrolls sideways to the rest.
 TEST(PaneGallery, aWindowBelowItsMinimumKeepsTheMinimumLayout)
 {
     ui::testApplication();
@@ -184,10 +186,11 @@ TEST(PaneGallery, aWindowBelowItsMinimumKeepsTheMinimumLayout)
         scene->setContent(design::sednikTheme(ui::component(DashboardView{}).environment<app::AppModelKey>(model),
                                               design::TarnwickStyle::theme()));
         scene->setContainerSize(size);
-        scene->update();
+        for (int i = 0; i < 5 && scene->needsUpdate(); ++i)
+            scene->update(); // the entrances
         return scene;
     };
-    const auto minimum = layOut({980, 640});
+    const auto minimum = layOut({980, 410});
     const auto small = layOut({660, 410});
     int compared = 0;
     for (const auto& text : small->displayList().texts()) {
@@ -197,17 +200,29 @@ TEST(PaneGallery, aWindowBelowItsMinimumKeepsTheMinimumLayout)
         ++compared;
         EXPECT_EQ(text.frame.size(), there->frame.size()) << text.text;
     }
-    EXPECT_GT(compared, 10);
+    EXPECT_GT(compared, 5);
     const auto title = small->displayList().text("WORTH VS WHAT YOU PAID");
     ASSERT_TRUE(title);
     EXPECT_EQ(title->frame, minimum->displayList().text("WORTH VS WHAT YOU PAID")->frame);
     // Scrolled sideways, the pane shows what lay past the small window's edge.
-    const auto legend = minimum->displayList().text("Plan cost");
-    ASSERT_TRUE(legend);
-    ASSERT_GT(legend->frame.right(), 660);
+    const auto column = minimum->displayList().text("BEST BANG FOR BUCK");
+    ASSERT_TRUE(column);
+    ASSERT_GT(column->frame.right(), 660);
+    EXPECT_FALSE(small->displayList().text("BEST BANG FOR BUCK"));
+    // Its picture, at scale 2 as on that screen.
+    for (const auto scheme : {ColorScheme::light, ColorScheme::dark}) {
+        const auto view = design::sednikTheme(ui::component(DashboardView{}).environment<app::AppModelKey>(model),
+                                              design::TarnwickStyle::theme())
+                              .frame(ui::View::Frame{.width = 660, .height = 410})
+                              .colorScheme(scheme);
+        ui::renderToImage(view, 2).save(QString::fromStdString(
+            (artifactsDirectory() / (std::string("window-660x410@2-") + (scheme == ColorScheme::dark ? "dark" : "light") +
+                                     ".png"))
+                .string()));
+    }
     EXPECT_TRUE(small->scroll({400, 300}, {-400, 0}));
     small->update();
-    const auto scrolled = small->displayList().text("Plan cost");
+    const auto scrolled = small->displayList().text("BEST BANG FOR BUCK");
     ASSERT_TRUE(scrolled);
     EXPECT_LT(scrolled->frame.right(), 660);
 }

@@ -2,8 +2,9 @@
 
 // The dashboard window: the dashboard view fills it, and its top bar of 58 points lays the live-limit
 // chips (leading, from the panes' content edge) and the filter, range and sync controls (trailing)
-// over the view's top, which the sidebar and the panes keep clear; the chips never reach the controls. Escape leaves the settings; Ctrl+R syncs. Made once by the
-// application delegate and kept when closed.
+// over the view's top, which the sidebar and the panes keep clear; the chips give way to the
+// controls. Escape leaves the settings; Ctrl+R syncs. Made once by the application delegate and
+// kept when closed.
 #include "app/AppModel.h"
 #include "dashboard/frame/PaneFrame.h"
 #include "dashboard/frame/SidebarView.h"

@@ -53,8 +53,9 @@ ModelsPane::TableAndInspector::Arrangement ModelsPane::TableAndInspector::arrang
         a.height = height;
         return a;
     }
-    // Too narrow for both side by side: the inspector goes below the table, as wide.
-    a.table = {a.width, std::max(rowMinimumHeight, subviews[0].sizeThatFits({a.width, std::nullopt}).height())};
+    // Too narrow for both side by side: the inspector goes below the table, as wide; each as high as its content.
+    a.table = subviews[0].sizeThatFits({a.width, std::nullopt});
+    a.table.setWidth(a.width);
     const double below = a.table.height() + spacing;
     a.inspector = QRectF(0, below, a.width, subviews[1].sizeThatFits({a.width, std::nullopt}).height());
     a.height = below + a.inspector.height();

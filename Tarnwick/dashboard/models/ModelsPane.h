@@ -18,7 +18,7 @@ struct ModelsPane
     // The "By model" card and, when a model is selected, the inspector card 320 points wide beside
     // it, both as high as the taller and at least 420. Where the table's fixed columns and room for
     // its meters leave less, the inspector narrows down to 260 points, then goes below the table
-    // at its full width.
+    // at its full width, each card as high as its content.
     class TableAndInspector : public ui::Layout
     {
     public:

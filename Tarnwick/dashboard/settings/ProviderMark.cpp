@@ -36,6 +36,13 @@ std::string hexText(const design::Color& color)
     return text;
 }
 
+// What the providers section's cards show under a mark.
+design::Color sectionSurface(design::ColorScheme scheme)
+{
+    const auto palette = design::TarnwickPalette::resolve(scheme);
+    return palette.surface.over(palette.background);
+}
+
 design::Color pixelColor(QRgb pixel)
 {
     const QColor color = QColor::fromRgba(pixel);
@@ -46,8 +53,7 @@ design::Color pixelColor(QRgb pixel)
 
 ProviderMark::Tile ProviderMark::tile(const design::Color& tint, design::ColorScheme scheme)
 {
-    const auto palette = design::TarnwickPalette::resolve(scheme);
-    const design::Color base = palette.surface.over(palette.background);
+    const design::Color base = sectionSurface(scheme);
     return {tint.opacity(0.95).over(base), tint.opacity(0.62).over(base)};
 }
 
@@ -91,12 +97,13 @@ design::Color ProviderMark::legibleTint(const design::Color& tint, design::Color
 {
     // The drawn brand logo's white glyph sits on the colour at 85 to 100 %: the colour darkens
     // until white reads on both ends.
-    const auto palette = design::TarnwickPalette::resolve(scheme);
-    const design::Color base = palette.surface.over(palette.background);
+    const design::Color base = sectionSurface(scheme);
+    const auto reads = [&base](const design::Color& color) {
+        return leastContrast(design::Color::white(), {color.over(base), color.opacity(0.85).over(base)}) >=
+               minimumContrast;
+    };
     design::Color color = tint;
-    for (int step = 0; step < 60 && leastContrast(design::Color::white(), {color.over(base), color.opacity(0.85).over(base)}) <
-                                        minimumContrast;
-         ++step)
+    for (int step = 0; step < 60 && !reads(color); ++step)
         color = {color.red * 0.96, color.green * 0.96, color.blue * 0.96, color.alpha};
     return color;
 }

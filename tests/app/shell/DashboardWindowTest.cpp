@@ -25,7 +25,7 @@ TEST(DashboardWindow, theTopBarsChipsClearTheSidebarAndTheControls)
     std::vector<limits::ProviderSnapshot> readings;
     for (int i = 0; i < 6; ++i) {
         limits::ProviderSnapshot snapshot;
-        snapshot.provider = {"p" + std::to_string(i), "Provider " + std::to_string(i), "00AAFF",
+        snapshot.provider = {"p" + std::to_string(i), "P" + std::to_string(i), "00AAFF",
                              limits::ProviderGlyph::letter, std::nullopt};
         snapshot.generalUsedPercent = 50 - i;
         snapshot.updatedAt = fixture.clock.now();

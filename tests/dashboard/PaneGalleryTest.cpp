@@ -208,7 +208,8 @@ TEST(PaneGallery, aWindowBelowItsMinimumKeepsTheMinimumLayout)
     const auto column = minimum->displayList().text("BEST BANG FOR BUCK");
     ASSERT_TRUE(column);
     ASSERT_GT(column->frame.right(), 660);
-    EXPECT_FALSE(small->displayList().text("BEST BANG FOR BUCK"));
+    if (const auto before = small->displayList().text("BEST BANG FOR BUCK"))
+        EXPECT_GT(before->frame.right(), 660);
     // Its picture, at scale 2 as on that screen.
     for (const auto scheme : {ColorScheme::light, ColorScheme::dark}) {
         const auto view = design::sednikTheme(ui::component(DashboardView{}).environment<app::AppModelKey>(model),

@@ -400,9 +400,13 @@ bool HostView::event(QEvent* event)
 {
     if (event->type() == QEvent::ToolTip) {
         auto* help = static_cast<QHelpEvent*>(event);
-        if (const auto text = m_scene.tooltipAt(help->pos()))
-            QToolTip::showText(help->globalPos(), QString::fromStdString(*text), this);
-        else
+        if (const auto shown = m_scene.helpAt(help->pos())) {
+            // Under the view that carries it, so it never covers that view's controls, and only
+            // while the pointer stays over that view. Qt puts a tip 16 points below the point.
+            const QRect frame = shown->frame.toAlignedRect();
+            const QPoint under(help->pos().x(), frame.bottom() + 4 - 16);
+            QToolTip::showText(mapToGlobal(under), QString::fromStdString(shown->text), this, frame);
+        } else
             QToolTip::hideText();
         return true;
     }

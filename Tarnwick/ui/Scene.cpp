@@ -327,7 +327,15 @@ void Scene::pointerExited()
 bool Scene::scroll(const QPointF& point, const QPointF& delta)
 {
     auto& d = *m_impl;
-    for (Node* node : d.hitPath(point)) {
+    const auto path = d.hitPath(point);
+    // A turn goes to the innermost scroll view along its main axis; only when none is under the
+    // pointer does the innermost scroll view take it along its own axis.
+    const bool sideways = std::abs(delta.x()) > std::abs(delta.y());
+    const bool oneAlongIt = std::any_of(path.begin(), path.end(), [sideways](Node* node) {
+        const auto* s = dynamic_cast<ScrollNode*>(node);
+        return s && s->isVertical() != sideways;
+    });
+    for (Node* node : path) {
         if (auto* i = node->asInteraction(); i && i->handlers.onScrollWheel && i->isEnabled()) {
             const auto action = i->handlers.onScrollWheel;
             if (action(delta)) {
@@ -336,7 +344,7 @@ bool Scene::scroll(const QPointF& point, const QPointF& delta)
             }
         }
         auto* s = dynamic_cast<ScrollNode*>(node);
-        if (!s)
+        if (!s || (oneAlongIt && s->isVertical() == sideways))
             continue;
         if (!s->scrollBy(std::abs(delta.y()) >= std::abs(delta.x()) ? -delta.y() : -delta.x()))
             return false;
@@ -398,9 +406,16 @@ bool Scene::keyPressed(int key, Qt::KeyboardModifiers modifiers)
 
 std::optional<std::string> Scene::tooltipAt(const QPointF& point)
 {
+    if (auto help = helpAt(point))
+        return std::move(help->text);
+    return std::nullopt;
+}
+
+std::optional<Scene::Help> Scene::helpAt(const QPointF& point)
+{
     for (Node* node : m_impl->hitPath(point))
         if (auto* i = node->asInteraction(); i && i->handlers.help)
-            return i->handlers.help;
+            return Help{*i->handlers.help, node->presented};
     return std::nullopt;
 }
 

@@ -81,6 +81,13 @@ public:
     // events gets it first, else the scroll view under the point moves; false when nothing took it.
     bool scroll(const QPointF& point, const QPointF& delta);
     std::optional<std::string> tooltipAt(const QPointF& point);
+    // That help text with the frame of the view that carries it.
+    struct Help
+    {
+        std::string text;
+        QRectF frame;
+    };
+    std::optional<Help> helpAt(const QPointF& point);
     // The cursor shape of the innermost view under the pointer that sets one; none when no such
     // view is there or the pointer is outside.
     std::optional<Qt::CursorShape> cursor() const;

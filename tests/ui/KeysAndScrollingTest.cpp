@@ -113,6 +113,33 @@ TEST_F(KeysAndScrolling, aNewScrollTargetComesToTheStartOnce)
     EXPECT_EQ(top(49), 80);
 }
 
+// A vertical list inside a sideways scroll view whose content is offered the view's width and
+// keeps a minimum: wider views fill it, narrower ones scroll sideways, and each turn of the wheel
+// moves the scroll view along its own axis.
+TEST_F(KeysAndScrolling, nestedScrollViewsEachTakeTheirAxis)
+{
+    double sideways = 0;
+    Binding<double> across([&] { return sideways; }, [&](double v) { sideways = v; });
+    const auto pane = [&] {
+        return scrollView(scrollView(rows(20), {.showsIndicators = false})
+                              .frame({.minWidth = 120, .maxWidth = infinity, .maxHeight = infinity})
+                              .id("pane"),
+                          {.vertical = false, .showsIndicators = false, .offersViewportLength = true, .position = across});
+    };
+    show(pane(), {200, 100});
+    EXPECT_EQ(scene.frameOf("pane")->width(), 200);
+    EXPECT_FALSE(scene.scroll({10, 10}, {-30, 0})); // nothing to scroll sideways
+
+    show(pane(), {80, 100});
+    EXPECT_EQ(scene.frameOf("pane")->width(), 120);
+    EXPECT_TRUE(scene.scroll({10, 10}, {-30, 2}));
+    EXPECT_EQ(sideways, 30);
+    EXPECT_EQ(offsetBy(0), 0);
+    EXPECT_TRUE(scene.scroll({10, 10}, {1, -30}));
+    EXPECT_EQ(sideways, 30);
+    EXPECT_EQ(offsetBy(3), 30);
+}
+
 TEST_F(KeysAndScrolling, theIndicatorKnobDrags)
 {
     show(scrollView(rows(20)));

@@ -19,6 +19,7 @@
 #include <QResizeEvent>
 #include <QScreen>
 #include <QShortcut>
+#include <algorithm>
 #include <cmath>
 
 namespace tarnwick::app {
@@ -79,11 +80,18 @@ DashboardWindow::DashboardWindow(const std::shared_ptr<AppModel>& model, QSizeF 
 void DashboardWindow::placeTopBar()
 {
     m_content->setGeometry(rect());
-    const QSize chips = m_chips->sizeHint();
     const QSize controls = m_controls->sizeHint();
-    m_chips->setGeometry(QRect(QPoint(topBarInset, (topBarHeight - chips.height()) / 2), chips));
-    m_controls->setGeometry(QRect(QPoint(width() - topBarInset - controls.width(), (topBarHeight - controls.height()) / 2),
-                                  controls));
+    const int controlsLeft = width() - topBarInset - controls.width();
+    m_controls->setGeometry(QRect(QPoint(controlsLeft, (topBarHeight - controls.height()) / 2), controls));
+    // The chips take what the controls leave; fewer of them show when that is not enough.
+    const double room = std::max(controlsLeft - chipsControlsGap - chipsLeft, 0);
+    if (m_chipsRoom != room) {
+        m_chipsRoom = room;
+        m_chips->scene().setProposal({room, std::nullopt});
+        m_chips->flush();
+    }
+    const QSize chips = m_chips->sizeHint();
+    m_chips->setGeometry(QRect(QPoint(chipsLeft, (topBarHeight - chips.height()) / 2), chips));
 }
 
 void DashboardWindow::resizeEvent(QResizeEvent* event)

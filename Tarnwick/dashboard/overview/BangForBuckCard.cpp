@@ -104,7 +104,7 @@ ui::View BangForBuckCard::body(ui::Context& context) const
                                .id(ui::IdKey(std::string(limits::rawValue(row.provider)))));
         }
         content =
-            ui::vstack({.alignment = ui::HorizontalAlignment::leading, .spacing = 12},
+            ui::vstack({.alignment = ui::HorizontalAlignment::leading},
                        {
                            ui::vstack({.alignment = ui::HorizontalAlignment::leading, .spacing = 0}, std::move(list)),
                            ui::text(note).font({.size = 10}).foreground(palette.tertiary).fixedSize(false, true),

@@ -69,6 +69,12 @@ ui::View CompactModelList::body(ui::Context& context) const
                            .id(ui::IdKey(model.id())));
     }
 
+    if (rows.empty())
+        rows.push_back(ui::text(std::string(noUsage))
+                           .font({.size = 12})
+                           .foreground(palette.secondary)
+                           .padding(ui::Edges::vertical, 6.5));
+
     std::weak_ptr<app::AppModel> weak = context.get<app::AppModelKey>();
     const auto link = ui::hstack({.alignment = ui::VerticalAlignment::center},
                                  {

@@ -1,24 +1,42 @@
 #include "app/shell/DashboardWindow.h"
 
 #include "app/AppModelFakes.h"
+#include "dashboard/DashboardView.h"
+#include "dashboard/frame/SidebarView.h"
+#include "limits/LimitsState.h"
 #include "ui/TestApplication.h"
 
 #include <QAccessible>
 #include <QCoreApplication>
 #include <QImage>
 #include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 namespace tarnwick::app {
 namespace {
 
-TEST(DashboardWindow, theTopBarsItemsLieOverTheContent)
+// The chips start past the sidebar, where the panes' content starts, and give way to the
+// controls: with six providers some fold into a "+N" chip at the minimum width, none at a wide one.
+TEST(DashboardWindow, theTopBarsChipsClearTheSidebarAndTheControls)
 {
     ui::testApplication();
     testing::ModelFixture fixture;
+    std::vector<limits::ProviderSnapshot> readings;
+    for (int i = 0; i < 6; ++i) {
+        limits::ProviderSnapshot snapshot;
+        snapshot.provider = {"p" + std::to_string(i), "P" + std::to_string(i), "00AAFF",
+                             limits::ProviderGlyph::letter, std::nullopt};
+        snapshot.generalUsedPercent = 50 - i;
+        snapshot.updatedAt = fixture.clock.now();
+        snapshot.isLive = true;
+        readings.push_back(snapshot);
+    }
+    fixture.limits.current = limits::LimitsState{readings};
     const auto model = fixture.makeModel();
     DashboardWindow window(model, {1140, 780});
     window.show();
-    for (const QSize size : {QSize(1140, 780), QSize(1400, 900)}) {
+    for (const QSize size : {QSize(980, 640), QSize(1400, 900)}) {
         SCOPED_TRACE(size.width());
         window.resize(size);
         // The items' hosts lay out their content one turn later, then ask the window to place them.
@@ -28,13 +46,24 @@ TEST(DashboardWindow, theTopBarsItemsLieOverTheContent)
         EXPECT_EQ(window.content().geometry(), window.rect());
         const QRect chips = window.chips().geometry();
         const QRect controls = window.controls().geometry();
-        EXPECT_EQ(chips.left(), DashboardWindow::topBarInset);
+        EXPECT_GE(chips.left(), dashboard::SidebarView::width);
         EXPECT_EQ(controls.left() + controls.width(), size.width() - DashboardWindow::topBarInset);
         for (const QRect& item : {chips, controls}) {
             EXPECT_GT(item.width(), 0) << (item == chips ? "chips" : "controls");
             EXPECT_NEAR(item.center().y(), DashboardWindow::topBarHeight / 2, 1);
         }
         EXPECT_LT(chips.right(), controls.left());
+        // The view's backing is opaque under the controls.
+        EXPECT_LE(controls.top() + controls.height(), dashboard::DashboardView::topBackingHeight);
+        // What the chips draw stays inside their item.
+        std::vector<std::string> drawn;
+        for (const auto& text : window.chips().scene().displayList().texts()) {
+            drawn.push_back(text.text);
+            EXPECT_GE(text.frame.left(), 0) << text.text;
+            EXPECT_LE(text.frame.right(), chips.width()) << text.text;
+        }
+        ASSERT_FALSE(drawn.empty());
+        EXPECT_EQ(drawn.back().starts_with("+"), size.width() == 980) << drawn.back();
     }
 }
 

@@ -5,6 +5,8 @@
 
 #include <QString>
 #include <QTextBoundaryFinder>
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 namespace tarnwick::design {
@@ -61,6 +63,24 @@ std::optional<Color> Color::fromHex(std::string_view text)
 
     const auto byte = [value](int shift) { return static_cast<double>((value >> shift) & 0xFF) / 255; };
     return Color{byte(16), byte(8), byte(0), 1};
+}
+
+Color Color::over(Color below) const
+{
+    const auto blend = [this](double top, double under) { return top * alpha + under * (1 - alpha); };
+    return {blend(red, below.red), blend(green, below.green), blend(blue, below.blue), 1};
+}
+
+double Color::luminance() const
+{
+    const auto linear = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * linear(red) + 0.7152 * linear(green) + 0.0722 * linear(blue);
+}
+
+double Color::contrast(Color a, Color b)
+{
+    const double la = a.luminance(), lb = b.luminance();
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
 } // namespace tarnwick::design

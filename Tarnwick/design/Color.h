@@ -26,6 +26,12 @@ struct Color
     // then digits up to the first non-digit ("12ZZ34" reads as 0x12). Absent when no digit is read.
     static std::optional<Color> fromHex(std::string_view text);
 
+    // This colour painted over an opaque one (source over, on the encoded channels as painters blend).
+    Color over(Color below) const;
+    // WCAG's relative luminance of the opaque colour, and the contrast ratio of two (1 to 21).
+    double luminance() const;
+    static double contrast(Color a, Color b);
+
     // A copy whose opacity is multiplied by the factor.
     constexpr Color opacity(double factor) const { return {red, green, blue, alpha * factor}; }
 

@@ -1,7 +1,7 @@
 // What a screen reader hears of the dashboard: rows read as one sentence with their units, and no
 // decoration (a meter, a logo, a switch's row texts) read on its own.
-#include "GeneratedHistory.h"
 #include "SettingsScene.h"
+#include "GeneratedHistory.h"
 #include "analytics/TarnwickFormat.h"
 #include "dashboard/history/DailyHistoryCard.h"
 #include "dashboard/models/ModelTable.h"

@@ -7,9 +7,11 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QThread>
 #include <algorithm>
 #include <map>
 #include <gtest/gtest.h>
@@ -99,7 +101,13 @@ public:
     {
         m_window.show();
         QApplication::setActiveWindow(&m_window);
-        settle();
+        // The pane's entrance runs on the real clock: the keyboard reaches what it shows once in.
+        QElapsedTimer entrance;
+        entrance.start();
+        while (entrance.elapsed() < 1500) {
+            settle();
+            QThread::msleep(20);
+        }
     }
 
     std::vector<ui::HostView*> hosts() { return {&m_window.chips(), &m_window.controls(), &m_window.content().hosting()}; }
@@ -138,6 +146,8 @@ public:
     {
         for (const auto& e : host.scene().accessibilityElements())
             if (e.label == label) {
+                // As a real click does, the press gives the host the keyboard first.
+                host.setFocus(Qt::MouseFocusReason);
                 const QPointF at = e.frame.center();
                 QMouseEvent press(QEvent::MouseButtonPress, at, host.mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
                                   Qt::NoModifier);
@@ -160,7 +170,7 @@ TEST(DashboardWindow, tabWalksTheTopBarAndThePaneAsOneOrderWrappingOnlyAtTheWind
     ui::testApplication();
     testing::ModelFixture fixture;
     const auto model = fixture.makeModel();
-    model->dashboard = testing::generatedSnapshot();
+    model->dashboard = dashboard::testing::generatedSnapshot();
     model->historyRange = analytics::HistoryRange::sevenDays;
     DashboardWindow window(model, {1140, 780});
     KeyboardWalk walk(window);
@@ -235,7 +245,7 @@ TEST(DashboardWindow, scrollingKeysMoveThePaneWhereverTheKeyboardIs)
     ui::testApplication();
     testing::ModelFixture fixture;
     const auto model = fixture.makeModel();
-    model->dashboard = testing::generatedSnapshot();
+    model->dashboard = dashboard::testing::generatedSnapshot();
     DashboardWindow window(model, {1140, 700});
     KeyboardWalk walk(window);
     auto& pane = window.content().hosting().scene();

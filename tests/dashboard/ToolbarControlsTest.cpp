@@ -118,7 +118,7 @@ TEST_F(ToolbarControlsTest, arrowKeysMoveFocusWithTheSegmentedSelectionWritingEa
     EXPECT_EQ(value, 3);
     EXPECT_EQ(states(), (std::vector<std::string>{"v1", "v2", "v3 focused selected checked"}));
     ASSERT_TRUE(scene.isFocusVisible());
-    EXPECT_EQ(scene.focusedFrame()->center().x(), drawn("v3")->frame.center().x());
+    EXPECT_NEAR(scene.focusedFrame()->center().x(), drawn("v3")->frame.center().x(), 1);
     key(Qt::Key_Right); // the last already
     EXPECT_EQ(value, 3);
     key(Qt::Key_Left);

@@ -138,7 +138,7 @@ struct Counter
     }
 };
 
-TEST_F(SceneFocus, focusIsKeptAcrossRebuildsByIdentityAndDroppedWhenTheViewLeaves)
+TEST_F(SceneFocus, focusIsKeptAcrossRebuildsByIdentityAndMovesOnWhenTheViewLeaves)
 {
     int changes = 0;
     scene.onFocusChange = [&] { ++changes; };
@@ -152,9 +152,10 @@ TEST_F(SceneFocus, focusIsKeptAcrossRebuildsByIdentityAndDroppedWhenTheViewLeave
 
     press(Qt::Key_Tab);
     EXPECT_EQ(focusedName({"count", "second"}), "second");
+    // The keyboard's focus is not dropped: it goes to the first stop of what is left around it.
     show(component(Counter{false}));
-    EXPECT_EQ(scene.focusedIdentity(), std::nullopt);
-    EXPECT_TRUE(strokesOf(FocusRingKey::defaultValue().strokes.front().color).empty());
+    EXPECT_EQ(focusedName({"count", "second"}), "count");
+    EXPECT_EQ(strokesOf(FocusRingKey::defaultValue().strokes.front().color).size(), 1u);
     EXPECT_EQ(changes, 3);
 }
 

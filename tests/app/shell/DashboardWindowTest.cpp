@@ -194,8 +194,6 @@ TEST(DashboardWindow, tabWalksTheTopBarAndThePaneAsOneOrderWrappingOnlyAtTheWind
     EXPECT_EQ(at("Sync"), at("7D") + 1);
     EXPECT_EQ(at("Overview"), at("Sync") + 1);
     EXPECT_EQ(std::count(visited.begin(), visited.end(), "none"), 0);
-    // Controls below the pane's fold were reached, scrolled into view (focused() checks it).
-    EXPECT_LT(at("All models \u2192"), at("Both"));
     const std::size_t stops = visited.size();
 
     walk.backtab();

@@ -3,6 +3,8 @@
 #include "design/QtConversion.h"
 #include "ui/DisplayListPainter.h"
 
+#include <QApplication>
+#include <QFocusEvent>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -98,6 +100,8 @@ void HostView::flush()
         }
     }
     syncInputs();
+    // Hosts with nothing to focus are passed over by Tab.
+    setFocusPolicy(m_scene.hasFocusStops() ? Qt::StrongFocus : Qt::ClickFocus);
     // A rebuild may put another view under a resting pointer.
     applyCursor();
     m_accessibility.sceneUpdated();
@@ -277,9 +281,36 @@ bool HostView::eventFilter(QObject* watched, QEvent* event)
 
 bool HostView::focusNextPrevChild(bool next)
 {
-    if (m_scene.moveFocus(next))
+    if (m_scene.moveFocus(next, false))
         return true;
-    return QWidget::focusNextPrevChild(next);
+    const bool handed = QWidget::focusNextPrevChild(next);
+    // The window holds no other stop: round again inside this view.
+    const QWidget* now = QApplication::focusWidget();
+    if (now == this || (now && isAncestorOf(now))) {
+        m_scene.clearFocus();
+        return m_scene.moveFocus(next) || handed;
+    }
+    return handed;
+}
+
+void HostView::focusInEvent(QFocusEvent* event)
+{
+    QWidget::focusInEvent(event);
+    const bool tab = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
+    if (tab && !m_scene.focusedIdentity())
+        m_scene.moveFocus(event->reason() == Qt::TabFocusReason);
+}
+
+void HostView::focusOutEvent(QFocusEvent* event)
+{
+    QWidget::focusOutEvent(event);
+    // Focus that went to another widget of the window leaves this scene (so one ring shows); the
+    // window losing activation keeps it.
+    if (event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason)
+        return;
+    const QWidget* now = QApplication::focusWidget();
+    if (now && now != this && !isAncestorOf(now))
+        m_scene.clearFocus();
 }
 
 void HostView::syncWidgetFocus()

@@ -381,27 +381,55 @@ bool Scene::keyPressed(int key, Qt::KeyboardModifiers modifiers)
         action();
         return true;
     }
-    if (key != Qt::Key_PageUp && key != Qt::Key_PageDown)
+    if (modifiers & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier | Qt::MetaModifier))
         return false;
-    ScrollNode* scroll = nullptr;
-    if (d.pointer)
-        for (Node* node : d.hitPath(*d.pointer))
-            if ((scroll = dynamic_cast<ScrollNode*>(node)))
-                break;
-    if (!scroll)
-        detail::walkShownNodes(d.root.get(), [&](Node* node) {
-            if (!scroll)
-                scroll = dynamic_cast<ScrollNode*>(node);
-        });
+    ScrollNode* scroll = d.keyboardScrollView();
     if (!scroll)
         return false;
+    const bool vertical = scroll->isVertical();
+    const double line = 40;
     // A page keeps a little of the last one in view.
     const double page = std::max(scroll->viewportLength() - 40, scroll->viewportLength() * 0.5);
-    if (!scroll->scrollBy(key == Qt::Key_PageDown ? page : -page))
+    double amount = 0;
+    switch (key) {
+    case Qt::Key_PageDown: amount = page; break;
+    case Qt::Key_PageUp: amount = -page; break;
+    case Qt::Key_End: amount = scroll->maximumOffset(); break;
+    case Qt::Key_Home: amount = -scroll->maximumOffset(); break;
+    case Qt::Key_Down: amount = vertical ? line : 0; break;
+    case Qt::Key_Up: amount = vertical ? -line : 0; break;
+    case Qt::Key_Right: amount = vertical ? 0 : line; break;
+    case Qt::Key_Left: amount = vertical ? 0 : -line; break;
+    default: return false;
+    }
+    if (amount == 0 || !scroll->scrollBy(amount))
         return false;
     d.present();
     d.changed();
     return true;
+}
+
+ScrollNode* Scene::Impl::keyboardScrollView()
+{
+    if (Node* node = focusedNode()) {
+        for (Node* n = node->parent; n; n = n->parent)
+            if (auto* s = dynamic_cast<ScrollNode*>(n))
+                return s;
+    } else if (pointer) {
+        for (Node* node : hitPath(*pointer))
+            if (auto* s = dynamic_cast<ScrollNode*>(node))
+                return s;
+    }
+    ScrollNode* largest = nullptr;
+    detail::walkShownNodes(root.get(), [&](Node* node) {
+        auto* s = dynamic_cast<ScrollNode*>(node);
+        if (!s || node->isHidden())
+            return;
+        const auto area = [](const Node* n) { return n->presented.width() * n->presented.height(); };
+        if (!largest || area(s) > area(largest))
+            largest = s;
+    });
+    return largest;
 }
 
 std::optional<std::string> Scene::tooltipAt(const QPointF& point)

@@ -96,9 +96,11 @@ ui::View BangForBuckCard::body(ui::Context& context) const
                                        ui::spacer(),
                                    }),
                         design::meterBar({.fraction = fractions[i], .provider = row.provider, .height = 8})
-                            .padding(ui::Edges::top, 3),
+                            .padding(ui::Edges::top, 3)
+                            .accessibilityHidden(),
                     })
-                    .padding(ui::Edges::vertical, 9);
+                    .padding(ui::Edges::vertical, 9)
+                    .accessibilityElement(ui::AccessibilityChildren::combine);
             list.push_back(ui::vstack({.alignment = ui::HorizontalAlignment::leading, .spacing = 0},
                                       {rowView, ui::when(!last, design::hairline())})
                                .id(ui::IdKey(std::string(limits::rawValue(row.provider)))));

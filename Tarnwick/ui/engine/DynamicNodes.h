@@ -152,6 +152,7 @@ public:
     double maximumOffset() const;
     // The length of the viewport along the scroll axis.
     double viewportLength() const;
+    bool isVertical() const { return m_options.vertical; }
     // The indicator's knob where it is drawn; absent when no indicator shows.
     std::optional<QRectF> knob() const;
     // Moves the offset as dragging the knob by `distance` points from `startOffset` does.

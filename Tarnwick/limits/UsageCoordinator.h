@@ -55,7 +55,8 @@ public:
         // The main thread waits at most this long for the keyring to say which connected
         // providers hold a key; a provider whose answer is late counts as keyed.
         std::chrono::milliseconds keyLookupWait{1500};
-        std::size_t fetchThreads = 8;
+        // At most this many fetches (and key lookups) run at once; the threads end when idle.
+        std::size_t fetchThreads = 4;
     };
 
     // Call on the main thread; it becomes the coordinator's thread. Loads the cached state, each

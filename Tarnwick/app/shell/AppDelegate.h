@@ -88,6 +88,8 @@ struct ShellServices
     std::function<void()> quit;
     // XDG_CURRENT_DESKTOP, for the colour of the tray title.
     std::string currentDesktop;
+    // Between two history refreshes (benchmarks shorten it).
+    std::chrono::seconds historyInterval{900};
     // Told the name of each step of the launch, of the settings reaction and of the actions.
     std::function<void(std::string_view)> trace;
 };

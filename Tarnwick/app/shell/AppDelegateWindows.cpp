@@ -14,6 +14,7 @@
 #include "dashboard/settings/SettingsPane.h"
 #include "design/QtConversion.h"
 #include "ui/Views.h"
+#include "platform/core/FreeMemory.h"
 #include "platform/statusitem/StatusImageQt.h"
 #include "platform/statusitem/StatusLabelColor.h"
 
@@ -160,6 +161,8 @@ void AppDelegate::showQuickPanel(int attemptsRemaining)
             later(panelRetryDelay, [attemptsRemaining](AppDelegate& self) { self.showQuickPanel(attemptsRemaining - 1); });
         return;
     }
+    // A hidden panel follows no change: it catches up (and finds its height) before it is placed.
+    m_quickPanel->prepare();
     const QPoint anchor = trayAnchor();
     const QRectF area = availableArea(anchor).value_or(QRectF());
     const auto placement = panelFrame(QPointF(anchor), area, QSizeF(m_quickPanel->restingSize()));
@@ -215,6 +218,8 @@ void AppDelegate::openDashboard()
 void AppDelegate::dashboardClosed()
 {
     trace("dashboardClosed");
+    // The window let its drawing go as it hid; the pages it used go back once it is hidden.
+    later({}, [](AppDelegate&) { platform::returnFreeMemory(); });
     if (!m_settings.showInDock() && m_activationPolicy != ActivationPolicy::accessory) {
         m_activationPolicy = ActivationPolicy::accessory;
         trace("setActivationPolicy accessory");

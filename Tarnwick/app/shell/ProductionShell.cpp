@@ -22,6 +22,7 @@
 #include "platform/window/X11TaskbarListing.h"
 
 #include <QApplication>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 
@@ -105,6 +106,12 @@ ShellServices productionShellServices(std::shared_ptr<AppModel> model, platform:
     };
     services.quit = [] { QCoreApplication::quit(); };
     services.currentDesktop = environmentValue("XDG_CURRENT_DESKTOP");
+    // The memory benchmark lives through a day of history refreshes in minutes.
+    int historySeconds = 0;
+    const auto interval = environmentValue("TARNWICK_BENCH_HISTORY_INTERVAL");
+    if (std::from_chars(interval.data(), interval.data() + interval.size(), historySeconds).ec == std::errc() &&
+        historySeconds >= 30 && historySeconds < 900)
+        services.historyInterval = std::chrono::seconds(historySeconds);
     return services;
 }
 

@@ -131,6 +131,7 @@ void TimelineNode::build()
         m_resolver.replacedInLayout.push_back(std::move(child));
     children.clear();
     addChild(m_resolver.resolveOne(m_content(m_resolver.date()), slotContext(*this, contentSlot, m_resolver)));
+    m_fresh = true;
 }
 
 QSizeF TimelineNode::measure(const ProposedSize& proposal)
@@ -148,6 +149,18 @@ bool TimelineNode::refresh()
     }
     children.front()->place(frame);
     return true;
+}
+
+void TimelineNode::presentContent(Presenter& presenter)
+{
+    presentChildren(presenter, frame.topLeft(), presented.topLeft());
+}
+
+void TimelineNode::record(DisplayList& list) const
+{
+    const std::size_t begin = list.items.size();
+    recordChildren(list);
+    m_recorded = Recorded{begin, list.items.size()};
 }
 
 QSizeF ScrollNode::measure(const ProposedSize& proposal)

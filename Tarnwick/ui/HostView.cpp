@@ -3,6 +3,7 @@
 #include "design/QtConversion.h"
 #include "ui/DisplayListPainter.h"
 
+#include <QDynamicPropertyChangeEvent>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -148,7 +149,7 @@ bool HostView::isOnScreen() const
     if (!isVisible())
         return false;
     const QWindow* handle = window()->windowHandle();
-    return !handle || handle->isExposed();
+    return !handle || (handle->isExposed() && !handle->property(coveredProperty).toBool());
 }
 
 void HostView::watchWindow()
@@ -313,8 +314,10 @@ void HostView::syncInputs()
 
 bool HostView::eventFilter(QObject* watched, QEvent* event)
 {
-    // Exposure changes when the window is covered, minimised or shown again: frames stop or resume.
-    if (watched == m_watchedWindow && event->type() == QEvent::Expose) {
+    // The window is covered, minimised or shown again: frames stop or resume.
+    const bool covering = event->type() == QEvent::DynamicPropertyChange &&
+                          static_cast<QDynamicPropertyChangeEvent*>(event)->propertyName() == coveredProperty;
+    if (watched == m_watchedWindow && (event->type() == QEvent::Expose || covering)) {
         resumeFrames();
         return QWidget::eventFilter(watched, event);
     }

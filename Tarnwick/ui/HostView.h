@@ -43,6 +43,10 @@ public:
         bool instantAnimations = false;
     };
 
+    // A bool property of the window (its QWindow) that the desktop layer sets while other windows
+    // wholly cover it: its hosts run no frames then.
+    static constexpr const char* coveredProperty = "tarnwickCovered";
+
     explicit HostView(View content, QWidget* parent = nullptr);
     HostView(View content, Options options, QWidget* parent = nullptr);
     ~HostView() override;

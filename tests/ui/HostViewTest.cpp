@@ -10,6 +10,7 @@
 
 #include <QEventLoop>
 #include <cmath>
+#include <functional>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QTimer>
@@ -346,12 +347,27 @@ TEST_F(HostViews, aTickingTimelineRepaintsOnlyItselfAndNothingWhileHidden)
     EXPECT_LE(repainted.height(), 14);
     EXPECT_GE(repainted.top(), 58);
 
-    host.hide();
-    const int hiddenAt = ticks;
-    testing::spinUntil([] { return false; }, 100);
-    EXPECT_EQ(ticks, hiddenAt);
-    host.show();
-    ASSERT_TRUE(testing::spinUntil([&] { return ticks > hiddenAt + 1; }));
+    // Wholly covered by other windows, then hidden: no tick either way; each resumes.
+    const struct
+    {
+        const char* name;
+        std::function<void()> conceal;
+        std::function<void()> reveal;
+    } cases[] = {
+        {"covered", [&] { host.windowHandle()->setProperty(HostView::coveredProperty, true); },
+         [&] { host.windowHandle()->setProperty(HostView::coveredProperty, false); }},
+        {"hidden", [&] { host.hide(); }, [&] { host.show(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.conceal();
+        QCoreApplication::processEvents();
+        const int concealedAt = ticks;
+        testing::spinUntil([] { return false; }, 100);
+        EXPECT_EQ(ticks, concealedAt);
+        c.reveal();
+        ASSERT_TRUE(testing::spinUntil([&] { return ticks > concealedAt + 1; }));
+    }
 }
 
 TEST_F(HostViews, offscreenTextInputsDrawTheirTextOrPlaceholder)

@@ -22,6 +22,7 @@
 #include "platform/power/SystemWake.h"
 #include "platform/statusitem/StatusItem.h"
 #include "platform/window/TaskbarListing.h"
+#include "platform/window/WindowCoverage.h"
 
 #include <QObject>
 #include <QPoint>
@@ -74,6 +75,8 @@ struct ShellServices
     std::unique_ptr<platform::SystemWake> systemWake;
     std::unique_ptr<platform::DesktopAppearance> desktopAppearance;
     std::unique_ptr<platform::TaskbarListing> taskbarListing;
+    // Tells when other windows wholly cover the dashboard; none: never.
+    std::unique_ptr<platform::WindowCoverage> windowCoverage;
     // Made at launch in the production copy only.
     std::function<std::unique_ptr<CompanionSync>(std::shared_ptr<AppModel>)> makeCompanionSync;
     // The companion switch, port and pairing code as the settings pane shows them; none: the pane

@@ -20,6 +20,8 @@
 
 #include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QPointer>
+#include <QWindow>
 #include <QScreen>
 
 namespace tarnwick::app {
@@ -204,6 +206,13 @@ void AppDelegate::openDashboard()
             if (const auto self = weak.lock(); self && *self)
                 (*self)->dashboardClosed();
         });
+        if (m_services.windowCoverage) {
+            const std::uintptr_t id = m_dashboardWindow->winId();
+            m_services.windowCoverage->watch(id, [window = QPointer<QWindow>(m_dashboardWindow->windowHandle())](bool covered) {
+                if (window)
+                    window->setProperty(ui::HostView::coveredProperty, covered);
+            });
+        }
         applyAppearance(true);
     }
     if (!m_dashboardWindow->isVisible())

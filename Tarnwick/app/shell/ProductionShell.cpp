@@ -20,6 +20,7 @@
 #include "platform/power/LogindSystemWake.h"
 #include "platform/statusitem/DesktopStatusItem.h"
 #include "platform/window/X11TaskbarListing.h"
+#include "platform/window/X11WindowCoverage.h"
 
 #include <QApplication>
 #include <charconv>
@@ -96,6 +97,7 @@ ShellServices productionShellServices(std::shared_ptr<AppModel> model, platform:
     services.systemWake = std::make_unique<platform::LogindSystemWake>();
     services.desktopAppearance = std::make_unique<platform::PortalDesktopAppearance>();
     services.taskbarListing = std::make_unique<platform::X11TaskbarListing>();
+    services.windowCoverage = std::make_unique<platform::X11WindowCoverage>();
     services.clipboard = std::make_shared<platform::QtClipboard>();
     services.downloads = std::make_shared<platform::StandardDownloadsFolder>();
     services.desktop = std::make_shared<platform::FreedesktopDesktop>();

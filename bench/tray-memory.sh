@@ -7,17 +7,19 @@
 # Variants (all by default, in this order; --variants picks some):
 #   startup   RSS, peak RSS and threads 20 s after the tray's own start-up scan settled. Target on
 #             1 GB: RSS at most 60 MB.
-#   idle      wake-ups (context switches) of all threads and CPU over --idle seconds with nothing
-#             new, in real timers; the 60 s timer's own tick is inside every minute. Target: at
-#             most 1 wake-up a minute apart from the timers' ticks. Also whether a history
-#             refresh that finds nothing new rewrites the saved report (it should not).
+#   idle      wake-ups (context switches) of all threads, those that come and go included, and
+#             CPU over --idle seconds with nothing new (bench/wakeups.py), grouped into bursts:
+#             each timer tick (the 60 s one, the history refresh) is one burst. Target: no
+#             wake-up outside them (at most 1 a minute). Also whether a history refresh that
+#             finds nothing new rewrites the saved report (it should not).
 #   day       before each of --ticks history refreshes, --grow MB of new lines are appended to
 #             the logs (a new Codex session and a growing Claude one); RSS 20 s after each
 #             refresh saved its report. Target: at most 70 MB each.
 #   session   opens the dashboard, visits every tab and every settings section, closes it; RSS
 #             60 s later, three times. Target: at most 75 MB after each.
 #   dashboard an open, untouched dashboard: CPU per tab over --window seconds (target at most
-#             0.5 % of a core on every tab), then covered by another window and minimised (0 %),
+#             0.5 % of a core on every tab; run it with a long --history-interval, or a refresh
+#             lands in a window), then covered by another window and minimised (0 %),
 #             and the first repaint after a hover and after a tab switch in the real window,
 #             timed through XTEST and XDamage (bench/first-repaint.py; target one 60 Hz frame).
 #
@@ -144,9 +146,6 @@ PY
 status() { awk -v key="$2:" '$1 == key {print $2}' "/proc/$1/status"; }
 mb_of() { echo $(( ($1 + 512) / 1024 )); }
 threads() { ls "/proc/$pid/task" | wc -l; }
-# Context switches (voluntary and not) of every thread, and CPU nanoseconds of every thread.
-switches() { cat /proc/"$pid"/task/*/status 2>/dev/null | awk '/ctxt_switches/ {n += $2} END {print n}'; }
-cpu_ns() { cat /proc/"$pid"/task/*/schedstat 2>/dev/null | awk '{n += $1} END {printf "%.0f", n}'; }
 report_stamp() { stat -c '%i %Y.%y' "$report" 2>/dev/null || echo none; }
 # Waits (at most $1 s) until the saved report differs from the stamp $2.
 wait_report() {
@@ -157,6 +156,10 @@ wait_report() {
     done
 }
 say() { printf '%s\n' "$*"; }
+memory() {
+    echo "VmRSS $(mb_of "$(status "$pid" VmRSS)") MB (anonymous $(mb_of "$(status "$pid" RssAnon)") MB)," \
+        "VmHWM $(mb_of "$(status "$pid" VmHWM)") MB, threads $(threads)"
+}
 
 append_logs "$grow"
 stamp=$(report_stamp)
@@ -168,20 +171,13 @@ wait_report 600 "$stamp" || say "start-up: the tray saved no report within 10 mi
 sleep 20
 
 if wants startup; then
-    say "startup: VmRSS $(mb_of "$(status "$pid" VmRSS)") MB, VmHWM $(mb_of "$(status "$pid" VmHWM)") MB," \
-        "RssAnon $(mb_of "$(status "$pid" RssAnon)") MB, threads $(threads)"
+    say "startup: $(memory)"
 fi
 
 if wants idle; then
     stamp=$(report_stamp)
-    s0=$(switches); c0=$(cpu_ns); main0=$(awk '/ctxt_switches/ {n += $2} END {print n}' "/proc/$pid/status")
-    sleep "$idle"
-    s1=$(switches); c1=$(cpu_ns); main1=$(awk '/ctxt_switches/ {n += $2} END {print n}' "/proc/$pid/status")
-    minutes=$(awk -v s="$idle" 'BEGIN {print s / 60}')
-    say "idle ${idle} s: all threads $(awk -v n=$((s1 - s0)) -v m="$minutes" 'BEGIN {printf "%.1f", n / m}') wake-ups/min" \
-        "(main thread $(awk -v n=$((main1 - main0)) -v m="$minutes" 'BEGIN {printf "%.1f", n / m}')/min)," \
-        "CPU $(awk -v n=$((c1 - c0)) -v m="$minutes" 'BEGIN {printf "%.1f", n / 1e6 / m}') ms/min, threads $(threads)," \
-        "report rewritten by a refresh with nothing new: $([ "$(report_stamp)" = "$stamp" ] && echo no || echo yes)"
+    say "idle ${idle} s (history refreshes with nothing new and the 60 s tick inside): $(python3 "$root/bench/wakeups.py" "$pid" "$idle")," \
+        "report rewritten: $([ "$(report_stamp)" = "$stamp" ] && echo no || echo yes)"
 fi
 
 if wants day; then
@@ -193,8 +189,7 @@ if wants day; then
             continue
         fi
         sleep 20
-        say "day tick $i: VmRSS $(mb_of "$(status "$pid" VmRSS)") MB, VmHWM $(mb_of "$(status "$pid" VmHWM)") MB," \
-            "threads $(threads)"
+        say "day tick $i: $(memory)"
     done
 fi
 
@@ -229,13 +224,12 @@ click_tab() {
     xdotool mousemove $((wx + 600)) $((wy + 300))
 }
 click_section() { xdotool mousemove $((wx + 90)) $((wy + 129 + $1 * 35)) click 1; }
-close_dashboard() { xdotool windowclose "$win" 2>/dev/null || xdotool key --window "$win" alt+F4; }
+# Closed as a user closes it: the window manager's Alt+F4 (WM_DELETE_WINDOW), not destroyed.
+close_dashboard() { xdotool windowactivate --sync "$win" key --clearmodifiers alt+F4; }
+# Wake-ups and CPU of every thread, threads that come and go included (bench/wakeups.py).
+wakeups() { python3 "$root/bench/wakeups.py" "$pid" "$1"; }
 cpu_share() {
-    local c0 c1
-    c0=$(cpu_ns)
-    sleep "$window"
-    c1=$(cpu_ns)
-    awk -v n=$((c1 - c0)) -v s="$window" 'BEGIN {printf "%.2f", n / 1e9 / s * 100}'
+    wakeups "$window" | python3 -c 'import json, sys; d = json.load(sys.stdin); print("%.2f %% of a core, %.0f wake-ups/min" % (d["cpuMsPerMinute"] / 600, d["perMinute"]))'
 }
 
 if wants session; then
@@ -248,19 +242,17 @@ if wants session; then
         click_tab 0; sleep 1
         close_dashboard
         sleep 60
-        say "session $n (every tab and section, closed, 60 s later): VmRSS $(mb_of "$(status "$pid" VmRSS)") MB," \
-            "VmHWM $(mb_of "$(status "$pid" VmHWM)") MB, threads $(threads)," \
-            "closed-window CPU $(cpu_share) % of a core"
+        say "session $n (every tab and section, closed, 60 s later): $(memory); closed: $(cpu_share)"
     done
 fi
 
 if wants dashboard; then
     if open_dashboard; then
-        line="open, untouched dashboard, % of a core over ${window} s:"
+        line="open, untouched dashboard over ${window} s:"
         for tab in 0 1 2 3; do
             click_tab "$tab"
             sleep 2
-            line="$line tab $((tab + 1)) $(cpu_share)"
+            line="$line tab $((tab + 1)) $(cpu_share);"
         done
         click_tab settings
         sleep 2
@@ -273,13 +265,13 @@ if wants dashboard; then
         xmessage -geometry "$(xdotool getdisplaygeometry | tr ' ' x)+0+0" -center "covering" &
         cover=$!
         sleep 2
-        say "covered on the overview: $(cpu_share) % of a core"
+        say "covered on the overview: $(cpu_share)"
         kill "$cover" 2>/dev/null || true
         wait "$cover" 2>/dev/null || true
         sleep 1
         xdotool windowminimize "$win"
         sleep 2
-        say "minimised on the overview: $(cpu_share) % of a core"
+        say "minimised on the overview: $(cpu_share)"
         xdotool windowactivate "$win" 2>/dev/null || xdotool windowmap "$win"
         sleep 2
         # First repaints in the real window: hover over a sidebar row, switch between two tabs.
@@ -293,4 +285,4 @@ if wants dashboard; then
         close_dashboard
     fi
 fi
-say "end: VmRSS $(mb_of "$(status "$pid" VmRSS)") MB, VmHWM $(mb_of "$(status "$pid" VmHWM)") MB, threads $(threads)"
+say "end: $(memory)"

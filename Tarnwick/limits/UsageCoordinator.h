@@ -52,10 +52,7 @@ public:
 
     struct Settings
     {
-        // The main thread waits at most this long for the keyring to say which connected
-        // providers hold a key; a provider whose answer is late counts as keyed.
-        std::chrono::milliseconds keyLookupWait{1500};
-        // At most this many fetches (and key lookups) run at once; the threads end when idle.
+        // At most this many fetches run at once; the threads end when idle.
         std::size_t fetchThreads = 4;
     };
 
@@ -85,7 +82,7 @@ private:
     struct Refresh;
 
     void requireMainThread() const;
-    std::vector<ProviderDescriptor> connectedProviders();
+    std::vector<ProviderDescriptor> connectedProviders() const;
     void merge(const std::shared_ptr<Refresh>& refresh);
     ProviderSnapshot merged(const LimitsResult<ProviderSnapshot>& result, const ProviderSnapshot* previous,
                             const ProviderIdentity& identity) const;

@@ -1,5 +1,6 @@
 #include "app/shell/DashboardWindow.h"
 
+#include "app/shell/ApplicationIcon.h"
 #include "app/shell/ModelHosting.h"
 #include "app/shell/WindowAccessibility.h"
 #include "app/shell/WindowGeometry.h"
@@ -43,6 +44,7 @@ DashboardWindow::DashboardWindow(const std::shared_ptr<AppModel>& model, QSizeF 
 {
     markAsAppWindow(*this);
     setWindowTitle(QStringLiteral("Tarnwick"));
+    setWindowIcon(applicationIcon());
     setAutoFillBackground(true);
     // The content reaches under the top bar; the bar's items float over it, later children in front.
     m_chips->raise();
@@ -105,10 +107,10 @@ QColor DashboardWindow::backgroundColor(design::ColorScheme scheme)
                                                : QColor::fromRgbF(0.969f, 0.969f, 0.973f);
 }
 
-void DashboardWindow::setShareTargets(dashboard::ShareTargets targets)
+void DashboardWindow::setShareAction(dashboard::ShareAction action)
 {
     auto& host = m_content->hosting();
-    host.setEnvironment(host.scene().environment().with<dashboard::ShareTargetsKey>(std::move(targets)));
+    host.setEnvironment(host.scene().environment().with<dashboard::ShareActionKey>(std::move(action)));
     host.scheduleUpdate();
 }
 

@@ -5,7 +5,7 @@
 // sidebar and the panes keep clear. Escape leaves the settings; Ctrl+R syncs. Made once by the
 // application delegate and kept when closed.
 #include "app/AppModel.h"
-#include "dashboard/overview/ShareTargets.h"
+#include "dashboard/overview/ShareAction.h"
 #include "design/ColorScheme.h"
 #include "design/kit/SednikHostingView.h"
 #include "platform/observe/Signal.h"
@@ -31,8 +31,8 @@ public:
     static QColor backgroundColor(design::ColorScheme scheme);
 
     void setAppearance(design::ColorScheme scheme, bool reduceMotion);
-    // Where the overview's "Share card" saves, copies and shows the week's image.
-    void setShareTargets(dashboard::ShareTargets targets);
+    // What the overview's "Share card" does with the week's image.
+    void setShareAction(dashboard::ShareAction action);
     // Runs whenever the user closes the window (it is only hidden).
     void setCloseHandler(std::function<void()> handler) { m_onClose = std::move(handler); }
 

@@ -6,6 +6,7 @@
 #include "companion/CompanionPublisher.h"
 #include "companion/CompanionSettings.h"
 #include "companion/CompanionSnapshotBuilder.h"
+#include "limits/ProviderKeys.h"
 #include "platform/defaults/JsonFileUserDefaults.h"
 #include "platform/discovery/AvahiServiceAdvertiser.h"
 #include "platform/dispatch/QtMainExecutor.h"
@@ -31,16 +32,17 @@ namespace tarnwick::app {
 
 namespace {
 
-// The keyring and the one pairing code that the publisher and the settings pane share.
+// The keyring, the one pairing code and the advertiser that the publisher and the settings pane share.
 struct CompanionPairing
 {
     CompanionPairing(platform::UserDefaults& defaults, platform::MainExecutor& main)
-        : code(secrets, defaults), settings(defaults, code, main)
+        : code(secrets, defaults), settings(defaults, code, main, {}, &advertiser)
     {
     }
 
     platform::LibsecretSecrets secrets;
     companion::CompanionPairingCode code;
+    platform::AvahiServiceAdvertiser advertiser;
     companion::CompanionSettings settings;
 };
 
@@ -58,7 +60,7 @@ public:
                       return companion::CompanionSnapshotBuilder::build(*model);
                   return std::nullopt;
               },
-              main, defaults, m_pairing->code, m_advertiser, clock)
+              main, defaults, m_pairing->code, m_pairing->advertiser, clock)
     {
     }
 
@@ -66,7 +68,6 @@ public:
 
 private:
     std::shared_ptr<CompanionPairing> m_pairing;
-    platform::AvahiServiceAdvertiser m_advertiser;
     companion::CompanionPublisher m_publisher;
 };
 
@@ -103,11 +104,13 @@ ShellServices productionShellServices(std::shared_ptr<AppModel> model, platform:
     services.desktop = std::make_shared<platform::FreedesktopDesktop>();
     const auto pairing = std::make_shared<CompanionPairing>(defaults, main);
     services.companionSettings = std::shared_ptr<companion::CompanionSettings>(pairing, &pairing->settings);
+    services.providerKeys = std::make_shared<limits::ProviderKeys>(limits::ConnectedProvidersStore::shared(), main);
     services.makeCompanionSync = [&main, &defaults, &clock, pairing](std::shared_ptr<AppModel> model) {
         return std::make_unique<CompanionPublisherSync>(model, main, defaults, clock, pairing);
     };
     services.quit = [] { QCoreApplication::quit(); };
     services.currentDesktop = environmentValue("XDG_CURRENT_DESKTOP");
+    services.printError = [](std::string_view line) { std::fprintf(stderr, "%.*s\n", int(line.size()), line.data()); };
     // The memory benchmark lives through a day of history refreshes in minutes.
     int historySeconds = 0;
     const auto interval = environmentValue("TARNWICK_BENCH_HISTORY_INTERVAL");

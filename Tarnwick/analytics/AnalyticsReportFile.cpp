@@ -149,18 +149,6 @@ std::optional<std::pair<std::size_t, std::size_t>> scanTimeRange(std::string_vie
     return std::pair{begin, end};
 }
 
-platform::Result<RedatedReport> redateAnalyticsReport(std::string_view json, platform::Date scannedAt)
-{
-    if (!std::isfinite(scannedAt.sinceReference))
-        return nonFiniteError();
-    const auto range = scanTimeRange(json);
-    if (!range)
-        return Error{"json", 2, "The analytics report has no scan time"};
-    RedatedReport redated{json.substr(0, range->first), {}, json.substr(range->second)};
-    platform::json::appendDouble(redated.scanTime, scannedAt.sinceReference);
-    return redated;
-}
-
 platform::Result<void> writeAnalyticsReport(const std::filesystem::path& file, const AnalyticsReport& report)
 {
     auto bytes = encodeAnalyticsReport(report);

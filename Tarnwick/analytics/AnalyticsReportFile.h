@@ -37,18 +37,6 @@ platform::Result<std::string> encodeAnalyticsReport(const AnalyticsReport& repor
 // encodeAnalyticsReport wrote; none when there is no such member.
 std::optional<std::pair<std::size_t, std::size_t>> scanTimeRange(std::string_view json);
 
-// A document that encodeAnalyticsReport wrote, with another scan time: `before`, `scanTime` and
-// `after`, one after another, are what encoding the same report dated `scannedAt` gives. The two
-// views point into the document.
-struct RedatedReport
-{
-    std::string_view before;
-    std::string scanTime;
-    std::string_view after;
-};
-// Fails as encoding does when the date is not finite, and when the document has no scan time.
-platform::Result<RedatedReport> redateAnalyticsReport(std::string_view json, platform::Date scannedAt);
-
 // Encodes and atomically replaces `file`; the folder must exist.
 platform::Result<void> writeAnalyticsReport(const std::filesystem::path& file, const AnalyticsReport& report);
 

@@ -724,17 +724,9 @@ AnalyticsStore::reuseSavedReport(std::optional<SavedScan> saved, std::span<const
     }
     scanProgress.reconciling();
 
-    // Re-dated, the report keeps its digest, and so the checkpoint stays valid. It is not synced
-    // to disk: a crash leaves the previous copy, still valid, or a damaged one that fails the
-    // digest, and the next scan makes it again from the index.
+    // Nothing new: nothing is written. The report handed back carries this scan's time; the saved
+    // copy keeps the time of the scan that last found something.
     const platform::Date scannedAt = m_clock.now();
-    const auto redated = redateAnalyticsReport(saved->reportFile.bytes(), scannedAt);
-    if (!redated)
-        return Result<Scanned>(redated.error());
-    if (auto written = platform::writeFileAtomically(m_reportFile, {redated->before, redated->scanTime, redated->after},
-                                                     0600, platform::Durability::unsynced);
-        !written)
-        return Result<Scanned>(written.error());
     if (saved->report)
         saved->report->scannedAt = scannedAt;
     return Result<Scanned>(Scanned{.report = std::move(saved->report), .summary = std::move(checkpoint.reportSummary)});

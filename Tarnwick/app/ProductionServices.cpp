@@ -10,6 +10,7 @@
 #include "limits/ClaudeLimitsAdapter.h"
 #include "limits/CodexLimitsAdapter.h"
 #include "limits/UsageCoordinator.h"
+#include "platform/core/FreeMemory.h"
 #include "platform/defaults/JsonFileUserDefaults.h"
 #include "platform/desktop/FreedesktopDesktop.h"
 #include "platform/http/CurlHttpTransport.h"
@@ -81,7 +82,10 @@ public:
 
     platform::Result<analytics::AnalyticsReport> scan(bool forceRebuild, const ProgressHandler& progress) override
     {
-        return m_store.scan(forceRebuild, progress);
+        auto result = m_store.scan(forceRebuild, progress);
+        // The index and the readers' buffers are gone by now; the pages they held go back too.
+        platform::returnFreeMemory();
+        return result;
     }
     std::optional<analytics::AnalyticsReport> cachedReport() const override { return m_store.cachedReport(); }
     std::filesystem::path reportFile() const override { return m_store.reportFileURL(); }

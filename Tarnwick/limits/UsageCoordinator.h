@@ -52,7 +52,8 @@ public:
 
     struct Settings
     {
-        std::size_t fetchThreads = 8;
+        // At most this many fetches run at once; the threads end when idle.
+        std::size_t fetchThreads = 4;
     };
 
     // Call on the main thread; it becomes the coordinator's thread. Loads the cached state, each

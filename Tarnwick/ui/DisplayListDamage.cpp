@@ -162,6 +162,11 @@ double shadowSpill(const ShadowStyle& shadow)
 
 std::vector<PaintedItem> paintedItems(const DisplayList& list)
 {
+    return paintedItems(list, 0, list.items.size());
+}
+
+std::vector<PaintedItem> paintedItems(const DisplayList& list, std::size_t begin, std::size_t end)
+{
     struct Level
     {
         std::uint64_t hash;
@@ -169,15 +174,30 @@ std::vector<PaintedItem> paintedItems(const DisplayList& list)
         double spill; // root points
     };
     std::vector<PaintedItem> result;
-    result.reserve(list.items.size());
+    result.reserve(end - begin);
     std::vector<Level> stack{{0x7061696e74ull, QTransform(), 0}};
-    for (const auto& item : list.items) {
+    const auto enter = [&](const GroupOp& group) {
+        const Level& outer = stack.back();
+        const QTransform toRoot = group.transform * outer.toRoot;
+        const double scale = std::sqrt(std::abs(toRoot.determinant()));
+        const double spill = outer.spill + (group.shadow ? shadowSpill(*group.shadow) * scale : 0);
+        stack.push_back({hashGroup(outer.hash, group), toRoot, spill});
+    };
+    // The groups open at `begin`: groups that close before it are passed over whole.
+    for (std::size_t i = 0; i < begin;) {
+        const auto* group = std::get_if<GroupOp>(&list.items[i]);
+        if (group && group->end < begin)
+            i = group->end + 1;
+        else {
+            if (group)
+                enter(*group);
+            ++i;
+        }
+    }
+    for (std::size_t i = begin; i < end; ++i) {
+        const auto& item = list.items[i];
         if (const auto* group = std::get_if<GroupOp>(&item)) {
-            const Level& outer = stack.back();
-            const QTransform toRoot = group->transform * outer.toRoot;
-            const double scale = std::sqrt(std::abs(toRoot.determinant()));
-            const double spill = outer.spill + (group->shadow ? shadowSpill(*group->shadow) * scale : 0);
-            stack.push_back({hashGroup(outer.hash, *group), toRoot, spill});
+            enter(*group);
             continue;
         }
         if (std::holds_alternative<EndGroupOp>(item)) {

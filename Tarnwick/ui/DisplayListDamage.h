@@ -20,6 +20,8 @@ struct PaintedItem
 
 // The drawing items of the list in drawing order.
 std::vector<PaintedItem> paintedItems(const DisplayList& list);
+// The drawing items of the items [begin, end), under the groups open at `begin`.
+std::vector<PaintedItem> paintedItems(const DisplayList& list, std::size_t begin, std::size_t end);
 
 // Rectangles (root coordinates) covering every item of either list that has no identical
 // counterpart in the other, drawn in the same order relative to the items both lists share.

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QFocusEvent>
+#include <QDynamicPropertyChangeEvent>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -78,6 +79,10 @@ void HostView::setColorScheme(design::ColorScheme scheme)
 
 void HostView::scheduleUpdate()
 {
+    if (!isVisible()) {
+        m_updateDeferred = true;
+        return;
+    }
     if (m_updatePending)
         return;
     m_updatePending = true;
@@ -88,6 +93,7 @@ void HostView::scheduleUpdate()
 void HostView::flush()
 {
     m_updatePending = false;
+    m_updateDeferred = false;
     if (m_scene.needsUpdate())
         m_scene.update();
     if (m_options.sizing == Sizing::content) {
@@ -131,8 +137,8 @@ QSize HostView::sizeHint() const
 
 void HostView::scheduleFrames()
 {
-    const auto delay = m_scene.nextFrameDelay();
-    if (!delay || !isVisible()) {
+    const auto delay = isOnScreen() ? m_scene.nextFrameDelay() : std::nullopt;
+    if (!delay) {
         m_frameTimer.stop();
         return;
     }
@@ -142,12 +148,56 @@ void HostView::scheduleFrames()
         m_frameTimer.start(milliseconds);
 }
 
+bool HostView::isOnScreen() const
+{
+    if (!isVisible())
+        return false;
+    const QWindow* handle = window()->windowHandle();
+    return !handle || (handle->isExposed() && !handle->property(coveredProperty).toBool());
+}
+
+void HostView::watchWindow()
+{
+    QWindow* handle = window()->windowHandle();
+    if (handle == m_watchedWindow)
+        return;
+    if (m_watchedWindow)
+        m_watchedWindow->removeEventFilter(this);
+    m_watchedWindow = handle;
+    if (handle)
+        handle->installEventFilter(this);
+}
+
+void HostView::resumeFrames()
+{
+    // One frame shows where everything is by now (an animation may have ended meanwhile); it
+    // plans the next.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (isOnScreen())
+                frame();
+            else
+                m_frameTimer.stop();
+        },
+        Qt::QueuedConnection);
+}
+
 void HostView::frame()
 {
     m_scene.advance();
-    m_accessibility.framesMoved();
-    syncInputs();
-    updateChanged();
+    if (const auto rects = m_scene.takeFrameDamage()) {
+        // Only timelines moved: the scene knows where, and nothing else needs looking at.
+        QRegion region;
+        for (const auto& rect : *rects)
+            region += rect.toAlignedRect();
+        if (!region.isEmpty())
+            update(region);
+    } else {
+        m_accessibility.framesMoved();
+        syncInputs();
+        updateChanged();
+    }
     scheduleFrames();
 }
 
@@ -268,6 +318,13 @@ void HostView::syncInputs()
 
 bool HostView::eventFilter(QObject* watched, QEvent* event)
 {
+    // The window is covered, minimised or shown again: frames stop or resume.
+    const bool covering = event->type() == QEvent::DynamicPropertyChange &&
+                          static_cast<QDynamicPropertyChangeEvent*>(event)->propertyName() == coveredProperty;
+    if (watched == m_watchedWindow && (event->type() == QEvent::Expose || covering)) {
+        resumeFrames();
+        return QWidget::eventFilter(watched, event);
+    }
     if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
         if (Input* input = inputOf(watched)) {
             const bool in = event->type() == QEvent::FocusIn;
@@ -418,13 +475,21 @@ void HostView::keyPressEvent(QKeyEvent* event)
 void HostView::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    scheduleFrames();
+    watchWindow();
+    if (m_updateDeferred)
+        scheduleUpdate();
+    resumeFrames();
 }
 
 void HostView::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
     m_frameTimer.stop();
+    // What was drawn is made again on the next show; the views keep their state.
+    m_cache.clear();
+    m_scene.releaseDrawing();
+    m_shown = {};
+    m_lastPaint = {};
 }
 
 bool HostView::event(QEvent* event)

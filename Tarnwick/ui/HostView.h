@@ -2,7 +2,9 @@
 
 // A QWidget that hosts a view: sized by its container (the view is proposed the widget's size and
 // centred in it) or by the view's ideal size. Rebuilds at most once per event-loop turn when view
-// state or observed model values change, animates while something moves and it is shown.
+// state or observed model values change, animates while something moves and its window is on
+// screen and not covered. Hidden, it follows no change (it rebuilds once when shown again) and
+// keeps no drawing: its render caches and recorded display list go.
 #include "design/ColorScheme.h"
 #include "platform/clock/Clock.h"
 #include "platform/observe/Published.h"
@@ -13,7 +15,9 @@
 #include "ui/TextInput.h"
 #include "ui/View.h"
 
+#include <QPointer>
 #include <QRegion>
+#include <QWindow>
 #include <QTimer>
 #include <functional>
 #include <QWidget>
@@ -38,6 +42,10 @@ public:
         const platform::Clock* clock = nullptr; // the system clock when absent
         bool instantAnimations = false;
     };
+
+    // A bool property of the window (its QWindow) that the desktop layer sets while other windows
+    // wholly cover it: its hosts run no frames then.
+    static constexpr const char* coveredProperty = "tarnwickCovered";
 
     explicit HostView(View content, QWidget* parent = nullptr);
     HostView(View content, Options options, QWidget* parent = nullptr);
@@ -72,6 +80,8 @@ public:
         std::size_t items = 0;
     };
     const PaintReport& lastPaint() const { return m_lastPaint; }
+    // What painting keeps between frames (empty while hidden).
+    const RenderCache& renderCache() const { return m_cache; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -102,6 +112,12 @@ private:
     };
 
     void scheduleFrames();
+    // Shown, with its window mapped and not wholly covered by other windows.
+    bool isOnScreen() const;
+    // Follows the exposure of the window this host is in (covered, minimised, shown again).
+    void watchWindow();
+    // On the next turn: a frame when on screen, else no more frames.
+    void resumeFrames();
     // Shows the cursor of the view under the pointer (View::cursor), the arrow elsewhere.
     void applyCursor();
     void frame();
@@ -124,6 +140,9 @@ private:
     PaintReport m_lastPaint;
     QTimer m_frameTimer;
     bool m_updatePending = false;
+    // A change arrived while hidden: the update waits for the next show.
+    bool m_updateDeferred = false;
+    QPointer<QWindow> m_watchedWindow;
     QSize m_lastIdeal;
     std::vector<platform::Connection> m_connections;
     std::unordered_map<Identity, Input> m_inputs;

@@ -14,6 +14,16 @@ namespace tarnwick::ui {
 RenderCache::RenderCache() = default;
 RenderCache::~RenderCache() = default;
 
+void RenderCache::clear()
+{
+    m_renderers.clear();
+    m_symbols = Generations(256, unbounded);
+    m_images = Generations(1024, imageBudget);
+    m_layers = {};
+    m_kept = Generations(4096, keptBudget);
+    m_layerClock = 0;
+}
+
 QSvgRenderer* RenderCache::renderer(const std::string& file)
 {
     auto it = m_renderers.find(file);
@@ -56,6 +66,23 @@ QImage RenderCache::symbol(const std::string& file, QSize pixels, const design::
         p.fillRect(image.rect(), design::toQColor(color));
     }
     return m_symbols.put(key, std::move(image));
+}
+
+std::size_t RenderCache::imageBytes() const
+{
+    std::size_t bytes = m_symbols.bytes() + m_images.bytes() + m_kept.bytes();
+    for (const auto& layer : m_layers)
+        bytes += std::size_t(layer.drawn.image.sizeInBytes());
+    return bytes;
+}
+
+std::size_t RenderCache::Generations::bytes() const
+{
+    std::size_t bytes = 0;
+    for (const auto* generation : {&m_recent, &m_older})
+        for (const auto& [key, image] : *generation)
+            bytes += std::size_t(image.sizeInBytes());
+    return bytes;
 }
 
 const QImage* RenderCache::Generations::find(std::uint64_t key)

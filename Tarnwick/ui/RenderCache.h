@@ -24,6 +24,11 @@ public:
     RenderCache(const RenderCache&) = delete;
     RenderCache& operator=(const RenderCache&) = delete;
 
+    // Lets everything go (the host hides; what it draws next is made again).
+    void clear();
+    // The bytes of every image kept.
+    std::size_t imageBytes() const;
+
     // The symbol file drawn at the pixel size in one colour; null when the file cannot be read.
     QImage symbol(const std::string& file, QSize pixels, const design::Color& color);
 
@@ -74,6 +79,7 @@ public:
         // The image under the key (moved into the recent half), or null when absent.
         const QImage* find(std::uint64_t key);
         const QImage& put(std::uint64_t key, QImage image);
+        std::size_t bytes() const;
 
     private:
         std::unordered_map<std::uint64_t, QImage> m_recent;
@@ -86,6 +92,9 @@ public:
 private:
     static constexpr std::size_t unbounded = std::size_t(-1);
     static constexpr std::size_t layerBytes = 32u << 20;
+    // Shadows and corners: a window of large cards blurs a few megabytes of masks.
+    static constexpr std::size_t imageBudget = 16u << 20;
+    static constexpr std::size_t keptBudget = 8u << 20;
     struct Layer
     {
         std::uint64_t key = 0;
@@ -98,9 +107,9 @@ private:
 
     std::unordered_map<std::string, std::unique_ptr<QSvgRenderer>> m_renderers;
     Generations m_symbols{256, unbounded};
-    Generations m_images{1024, unbounded};
+    Generations m_images{1024, imageBudget};
     std::vector<Layer> m_layers;
-    Generations m_kept{4096, 8u << 20};
+    Generations m_kept{4096, keptBudget};
     std::uint64_t m_layerClock = 0;
 };
 

@@ -126,11 +126,20 @@ const DisplayList& Scene::displayList()
     auto& d = *m_impl;
     if (d.listDirty) {
         d.list.clear();
+        for (TimelineNode* t : d.timelines)
+            t->forgetRecording();
         if (d.root)
             d.root->recordAll(d.list);
         d.listDirty = false;
     }
     return d.list;
+}
+
+void Scene::releaseDrawing()
+{
+    m_impl->list = DisplayList{};
+    m_impl->listDirty = true;
+    m_impl->frameDamage.reset();
 }
 
 bool Scene::isAnimating() const
@@ -150,7 +159,7 @@ std::optional<double> Scene::nextFrameDelay() const
         delay = std::min(delay.value_or(remaining), remaining);
     }
     for (const TimelineNode* t : d.timelines) {
-        if (t->schedule().paused)
+        if (t->schedule().paused || !d.shows(*t))
             continue;
         auto it = d.timelineRefreshed.find(t->identity);
         const double last = it == d.timelineRefreshed.end() ? now : it->second;
@@ -163,6 +172,7 @@ std::optional<double> Scene::nextFrameDelay() const
 void Scene::advance()
 {
     auto& d = *m_impl;
+    d.frameDamage.reset();
     // A microsecond early is due: clocks that step by rounded amounts must not miss a frame.
     for (auto& job : d.jobs->takeDue(d.now() + 1e-6))
         job();
@@ -171,28 +181,55 @@ void Scene::advance()
         return;
     }
     const double now = d.now();
-    bool relayout = false, refreshed = false;
+    // Timelines whose content shows and whose time has come; one inside another that is due is
+    // built with it (the list is in tree order, so the outer one comes first).
+    std::vector<TimelineNode*> due;
     for (TimelineNode* t : d.timelines) {
-        if (t->schedule().paused)
+        if (t->schedule().paused || !d.shows(*t))
+            continue;
+        const bool inside = std::any_of(due.begin(), due.end(), [t](const TimelineNode* outer) {
+            for (const Node* p = t->parent; p; p = p->parent)
+                if (p == outer)
+                    return true;
+            return false;
+        });
+        if (inside)
             continue;
         double& last = d.timelineRefreshed[t->identity];
         if (now - last + 1e-9 < t->schedule().minimumInterval)
             continue;
         last = now;
-        refreshed = true;
+        due.push_back(t);
+    }
+    bool relayout = false;
+    for (TimelineNode* t : due) {
         if (!t->refresh())
             relayout = true;
+        t->takeFreshContent(); // its time was noted above
+    }
+    // Only timelines ticked and nothing else moves: their content alone is indexed, presented and
+    // recorded again.
+    if (!due.empty() && !relayout && !isAnimating() && d.refreshTimelinesInPlace(due)) {
+        d.runActions();
+        return;
     }
     if (relayout)
         d.layout();
-    if (refreshed)
+    if (!due.empty())
         d.index();
     d.resolver.replacedInLayout.clear();
     d.present();
-    if (refreshed)
+    if (!due.empty())
         d.observePreferences();
     d.runActions();
     d.changed();
+}
+
+std::optional<std::vector<QRectF>> Scene::takeFrameDamage()
+{
+    auto damage = std::move(m_impl->frameDamage);
+    m_impl->frameDamage.reset();
+    return damage;
 }
 
 void Scene::pointerMoved(const QPointF& point)

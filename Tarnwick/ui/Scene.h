@@ -13,6 +13,7 @@
 #include "ui/View.h"
 
 #include <QPointF>
+#include <QRectF>
 #include <QSizeF>
 #include <functional>
 #include <memory>
@@ -66,11 +67,17 @@ public:
 
     // The display list at the current animation time.
     const DisplayList& displayList();
+    // Lets the recorded display list go (a hidden host keeps no drawing); the next displayList()
+    // records it again.
+    void releaseDrawing();
 
     // Animation: whether anything moves, when the next frame is due, and moving to the clock's time.
     bool isAnimating() const;
     std::optional<double> nextFrameDelay() const;
     void advance();
+    // After advance(): where the display list changed (root coordinates) when the scene knows it,
+    // which it does when only timelines ticked; none when the whole list must be compared.
+    std::optional<std::vector<QRectF>> takeFrameDamage();
 
     // Pointer input in root coordinates.
     void pointerMoved(const QPointF& point);

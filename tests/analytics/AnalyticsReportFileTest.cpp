@@ -172,30 +172,6 @@ TEST(AnalyticsReportFile, rejectsMalformedDocuments)
     }
 }
 
-TEST(AnalyticsReportFile, redatingGivesWhatEncodingTheRedatedReportGives)
-{
-    AnalyticsReport report = sampleReport();
-    // A model name from a log that reads like the scan time must not be taken for it.
-    report.records[1].model = "gpt-5\",\"scannedAt\":1,\"x\":\"";
-    const std::string json = encoded(report);
-    for (const double seconds : {0.0, 796'000'000.123456, 1.5e-7, -3.25, 1e21, 812'345'678.987654321}) {
-        SCOPED_TRACE(seconds);
-        AnalyticsReport redated = report;
-        redated.scannedAt = platform::Date::fromSinceReference(seconds);
-        const auto pieces = redateAnalyticsReport(json, redated.scannedAt);
-        ASSERT_TRUE(pieces.ok());
-        const std::string joined = std::string(pieces->before) + pieces->scanTime + std::string(pieces->after);
-        EXPECT_EQ(joined, encoded(redated));
-        EXPECT_EQ(decodeAnalyticsReport(joined), redated);
-    }
-
-    const auto notFinite = redateAnalyticsReport(json, platform::Date::fromSinceReference(INFINITY));
-    ASSERT_FALSE(notFinite.ok());
-    EXPECT_EQ(notFinite.error().domain, "json");
-    const std::string undated = replacingMember(json, "scannedAt", std::nullopt);
-    EXPECT_FALSE(redateAnalyticsReport(undated, platform::Date::fromSinceReference(1)).ok());
-}
-
 TEST(AnalyticsReportFile, writeThenReadFile)
 {
     testing::TempHome home;

@@ -11,6 +11,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <map>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -589,7 +590,7 @@ TEST_F(AnalyticsStoreTest, theSummaryScanGivesTheSummaryOfTheReportItSaves)
     ASSERT_TRUE(rebuilt.ok());
     EXPECT_EQ(*rebuilt, summaryText(*store.cachedReport()));
 
-    // Nothing changed: the same text, and the report on disk is the full scan's, re-dated.
+    // Nothing changed: the same text, and the report on disk stays as the full scan left it.
     const std::string report = readAll(store.reportFileURL());
     const auto quick = store.scanSummary(false);
     ASSERT_TRUE(quick.ok());
@@ -604,7 +605,7 @@ TEST_F(AnalyticsStoreTest, theSummaryScanGivesTheSummaryOfTheReportItSaves)
     EXPECT_EQ(store.scanSummary(false).value(), *changed);
 }
 
-TEST_F(AnalyticsStoreTest, aScanWithNothingChangedSavesTheReportRedated)
+TEST_F(AnalyticsStoreTest, aScanWithNothingChangedWritesNothing)
 {
     class SettableClock final : public platform::Clock
     {
@@ -616,24 +617,29 @@ TEST_F(AnalyticsStoreTest, aScanWithNothingChangedSavesTheReportRedated)
     codex("2026/03/10/a.jsonl", codexLine(100));
     claude("p/a.jsonl", claudeLine("msg_a", 10));
     AnalyticsStore laterStore(home.paths(), later);
-    const fs::path indexFile = support() / AnalyticsIndex::fileName;
 
     later.date = Date::fromSince1970(1773316800.25);
     const auto full = laterStore.scan(false);
     ASSERT_TRUE(full.ok());
-    const auto written = ScanCheckpoint::FileIdentity::of(indexFile);
-    // Later times with more and with fewer digits: the saved number changes length.
+    // Every file of the support folder, as the full scan left it.
+    const auto files = [&] {
+        std::map<std::string, std::optional<ScanCheckpoint::FileIdentity>> identities;
+        for (const auto& entry : fs::directory_iterator(support()))
+            identities[entry.path().filename().string()] = ScanCheckpoint::FileIdentity::of(entry.path());
+        return identities;
+    };
+    const auto written = files();
+    const std::string report = readAll(laterStore.reportFileURL());
     for (const double seconds : {1773403200.123456789, 1773489600.0}) {
         SCOPED_TRACE(seconds);
         later.date = Date::fromSince1970(seconds);
         const auto quick = laterStore.scan(false);
         ASSERT_TRUE(quick.ok());
-        EXPECT_EQ(quick->scannedAt, later.date);
         AnalyticsReport expected = *full;
         expected.scannedAt = later.date;
-        EXPECT_EQ(*quick, expected);
-        EXPECT_EQ(readAll(laterStore.reportFileURL()), encodeAnalyticsReport(expected).value());
-        EXPECT_EQ(ScanCheckpoint::FileIdentity::of(indexFile), written); // still the shortcut
+        EXPECT_EQ(*quick, expected); // dated now, in memory only
+        EXPECT_EQ(files(), written);  // no file made, replaced or touched
+        EXPECT_EQ(readAll(laterStore.reportFileURL()), report);
     }
 }
 

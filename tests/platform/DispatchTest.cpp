@@ -151,6 +151,35 @@ TEST(ThreadPool, runsBlockingJobsSideBySide)
     EXPECT_EQ(startedCount, 3);
 }
 
+TEST(ThreadPool, onDemandThreadsStartWithWorkStayWithinTheBoundAndEndWhenIdle)
+{
+    ThreadPool pool("sync", 3, 50ms);
+    EXPECT_EQ(pool.threadCount(), 0u);
+    Semaphore started;
+    Semaphore gate;
+    std::atomic<int> finished{0};
+    for (int i = 0; i < 5; ++i) {
+        pool.post([&] {
+            started.signal();
+            gate.wait();
+            ++finished;
+        });
+    }
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(started.wait(patience()));
+    EXPECT_EQ(pool.threadCount(), 3u);
+    EXPECT_FALSE(started.wait(std::chrono::steady_clock::now() + 50ms)); // the bound holds
+    for (int i = 0; i < 5; ++i)
+        gate.signal();
+
+    const auto deadline = patience();
+    while (pool.threadCount() > 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(5ms);
+    EXPECT_EQ(finished, 5);
+    EXPECT_EQ(pool.threadCount(), 0u);
+    EXPECT_TRUE(settles(pool)); // and a later job starts a thread again
+}
+
 struct WorkerCase
 {
     const char* name;
@@ -163,6 +192,7 @@ const std::vector<WorkerCase>& workerCases()
     static const std::vector<WorkerCase> cases{
         {"serial queue", 1, [] { return std::make_unique<SerialQueue>("analytics"); }},
         {"pool", 3, [] { return std::make_unique<ThreadPool>("sync", 3); }},
+        {"pool starting threads on demand", 3, [] { return std::make_unique<ThreadPool>("sync", 3, 20ms); }},
     };
     return cases;
 }

@@ -257,6 +257,95 @@ TEST_F(SceneAnimation, timelineRebuildsOnItsScheduleWithTheDate)
     EXPECT_FALSE(scene.nextFrameDelay());
 }
 
+TEST_F(SceneAnimation, aTimelineThatDoesNotShowStopsAndResumesAtTheDateItIsShownAt)
+{
+    const struct
+    {
+        const char* name;
+        View (*conceal)(View);
+    } cases[] = {
+        {"transparent", [](View v) { return v.opacity(0); }},
+        {"hidden", [](View v) { return v.hidden(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::optional<Binding<bool>> shown;
+        std::vector<double> dates;
+        const double start = clock.now().sinceReference;
+        show(component([&](Context& context) {
+            auto on = context.state(true);
+            shown = on;
+            View ticking = timelineView({.minimumInterval = 0.5}, [&](platform::Date date) {
+                dates.push_back(date.sinceReference - start);
+                return text("tick");
+            });
+            return vstack({}, {on.get() ? ticking : c.conceal(ticking), text("still")});
+        }));
+        EXPECT_EQ(scene.nextFrameDelay(), 0.5);
+
+        shown->set(false);
+        scene.update();
+        EXPECT_FALSE(scene.nextFrameDelay()); // nothing to wake up for
+        const auto built = dates.size();
+        at(elapsed + 3);
+        EXPECT_EQ(dates.size(), built);
+
+        shown->set(true);
+        scene.update();
+        ASSERT_GT(dates.size(), built);
+        EXPECT_DOUBLE_EQ(dates.back(), 3); // built for now, not where it stopped
+        EXPECT_EQ(scene.nextFrameDelay(), 0.5);
+        at(elapsed + 0.5);
+        EXPECT_DOUBLE_EQ(dates.back(), 3.5);
+    }
+}
+
+TEST_F(SceneAnimation, aTimelineTickRedrawsOnlyItsOwnContent)
+{
+    int otherBuilds = 0;
+    const double start = clock.now().sinceReference;
+    show(vstack({.spacing = 0},
+                {
+                    component([&](Context&) {
+                        ++otherBuilds;
+                        return text("Around").frame({.width = 200, .height = 40});
+                    }),
+                    timelineView({.minimumInterval = 0.25},
+                                 [start](platform::Date date) {
+                                     // Moves sideways with time, at the same size.
+                                     const double x = date.sinceReference - start;
+                                     return color(Color::black())
+                                         .frame({.width = 10, .height = 10})
+                                         .offset(x * 4, 0)
+                                         .frame({.width = 100, .height = 10, .alignment = Alignment::leading});
+                                 }),
+                    color(Color::white()).frame({.width = 200, .height = 40}),
+                }));
+    const auto square = [&] {
+        for (const auto& d : scene.displayList().drawn())
+            if (std::get_if<FillOp>(d.item) && d.bounds.height() < 20)
+                return d.bounds;
+        return QRectF();
+    };
+    const QRectF before = square();
+    const int builds = otherBuilds;
+    const auto items = scene.displayList().items.size();
+    (void)scene.takeFrameDamage();
+
+    at(0.25);
+    const auto damage = scene.takeFrameDamage();
+    ASSERT_TRUE(damage); // the scene knows what changed without comparing the whole list
+    const QRectF after = square();
+    EXPECT_DOUBLE_EQ(after.left() - before.left(), 1);
+    QRectF damaged;
+    for (const auto& rect : *damage)
+        damaged |= rect;
+    EXPECT_TRUE(damaged.contains(before.united(after)));
+    EXPECT_LE(damaged.height(), 14); // the square's row only, not the text above or the fill below
+    EXPECT_EQ(otherBuilds, builds);
+    EXPECT_EQ(scene.displayList().items.size(), items);
+}
+
 // A figure whose value lives in view state, with the numeric-text content transition.
 View figure(std::optional<Binding<int>>& handle, ContentTransition transition)
 {

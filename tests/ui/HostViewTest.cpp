@@ -9,6 +9,8 @@
 #include "ui/Views.h"
 
 #include <QEventLoop>
+#include <cmath>
+#include <functional>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QTimer>
@@ -286,6 +288,86 @@ TEST_F(HostViews, aChangedTextRepaintsAndAnUnchangedOneDoesNot)
     const QRect repainted = host.lastPaint().region.boundingRect();
     EXPECT_TRUE(repainted.intersects(host.scene().frameOf("count")->toAlignedRect()));
     EXPECT_FALSE(repainted.intersects(host.scene().frameOf("title")->toAlignedRect()));
+}
+
+TEST_F(HostViews, aHiddenHostFollowsNoChangeKeepsNoDrawingAndCatchesUpOnceWhenShown)
+{
+    platform::Published<int> model(0);
+    int builds = 0;
+    HostView host(component([&](Context&) {
+        ++builds;
+        return text(std::to_string(model.get()))
+            .padding(20)
+            .background(color(Color::white()))
+            .shadow(Color::black(0.3), 8, 0, 4);
+    }));
+    host.observe(model);
+    host.resize(120, 120);
+    host.show();
+    ASSERT_TRUE(testing::spinUntil([&] { return host.lastPaint().items > 0; }));
+    (void)host.grab(); // a second paint keeps what the first one made
+    ASSERT_GT(host.renderCache().imageBytes(), 0u);
+
+    host.hide();
+    EXPECT_EQ(host.renderCache().imageBytes(), 0u);
+    const int hiddenAt = builds;
+    model.set(1);
+    model.set(2);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(builds, hiddenAt);
+
+    host.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(builds, hiddenAt + 1);
+    EXPECT_EQ(host.scene().displayList().texts().at(0).text, "2");
+    // The first paint after showing draws everything again.
+    ASSERT_TRUE(testing::spinUntil([&] { return host.lastPaint().items > 0; }));
+    EXPECT_TRUE(host.lastPaint().region.boundingRect().contains(QRect(0, 0, 120, 120)));
+}
+
+TEST_F(HostViews, aTickingTimelineRepaintsOnlyItselfAndNothingWhileHidden)
+{
+    int ticks = 0;
+    HostView host(vstack({.spacing = 0},
+                         {
+                             text("A title that stays").frame({.width = 200, .height = 60}),
+                             timelineView({.minimumInterval = 0.01},
+                                          [&ticks](platform::Date date) {
+                                              ++ticks;
+                                              const double p = std::fmod(date.sinceReference, 1.0);
+                                              return color(Color{.red = p, .alpha = 1}).frame({.width = 40, .height = 10});
+                                          }),
+                             text("A footer that stays").frame({.width = 200, .height = 60}),
+                         }));
+    host.resize(200, 130);
+    host.show();
+    // After the first paint, the ticks repaint the timeline's one item.
+    ASSERT_TRUE(testing::spinUntil([&] { return ticks > 3 && host.lastPaint().items == 1; }));
+    const QRect repainted = host.lastPaint().region.boundingRect();
+    EXPECT_LE(repainted.height(), 14);
+    EXPECT_GE(repainted.top(), 58);
+
+    // Wholly covered by other windows, then hidden: no tick either way; each resumes.
+    const struct
+    {
+        const char* name;
+        std::function<void()> conceal;
+        std::function<void()> reveal;
+    } cases[] = {
+        {"covered", [&] { host.windowHandle()->setProperty(HostView::coveredProperty, true); },
+         [&] { host.windowHandle()->setProperty(HostView::coveredProperty, false); }},
+        {"hidden", [&] { host.hide(); }, [&] { host.show(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.conceal();
+        QCoreApplication::processEvents();
+        const int concealedAt = ticks;
+        testing::spinUntil([] { return false; }, 100);
+        EXPECT_EQ(ticks, concealedAt);
+        c.reveal();
+        ASSERT_TRUE(testing::spinUntil([&] { return ticks > concealedAt + 1; }));
+    }
 }
 
 TEST_F(HostViews, offscreenTextInputsDrawTheirTextOrPlaceholder)

@@ -149,7 +149,7 @@ void AppDelegate::startTimers()
         return timer;
     };
     m_limitsTimer = make(std::chrono::seconds(300), [this] { m_model->refreshLimits(false); });
-    m_historyTimer = make(std::chrono::seconds(900), [this] { m_model->refreshHistory(false); });
+    m_historyTimer = make(m_services.historyInterval, [this] { m_model->refreshHistory(false); });
     m_claudeFastTimer = make(std::chrono::seconds(60), [this] { m_model->refreshClaudeFast(); });
 }
 

@@ -23,6 +23,7 @@
 #include "platform/power/SystemWake.h"
 #include "platform/statusitem/StatusItem.h"
 #include "platform/window/TaskbarListing.h"
+#include "platform/window/WindowCoverage.h"
 
 #include <QObject>
 #include <QPoint>
@@ -75,6 +76,8 @@ struct ShellServices
     std::unique_ptr<platform::SystemWake> systemWake;
     std::unique_ptr<platform::DesktopAppearance> desktopAppearance;
     std::unique_ptr<platform::TaskbarListing> taskbarListing;
+    // Tells when other windows wholly cover the dashboard; none: never.
+    std::unique_ptr<platform::WindowCoverage> windowCoverage;
     // Made at launch in the production copy only.
     std::function<std::unique_ptr<CompanionSync>(std::shared_ptr<AppModel>)> makeCompanionSync;
     // The companion switch, port and pairing code as the settings pane shows them; none: the pane
@@ -91,6 +94,8 @@ struct ShellServices
     std::function<void()> quit;
     // XDG_CURRENT_DESKTOP, for the colour of the tray title.
     std::string currentDesktop;
+    // Between two history refreshes (benchmarks shorten it).
+    std::chrono::seconds historyInterval{900};
     // Told the name of each step of the launch, of the settings reaction and of the actions.
     std::function<void(std::string_view)> trace;
     // Writes one line (given without its line end) to standard error.

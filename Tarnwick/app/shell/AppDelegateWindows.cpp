@@ -16,11 +16,14 @@
 #include "dashboard/settings/SettingsPane.h"
 #include "design/QtConversion.h"
 #include "ui/Views.h"
+#include "platform/core/FreeMemory.h"
 #include "platform/statusitem/StatusImageQt.h"
 #include "platform/statusitem/StatusLabelColor.h"
 
 #include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QPointer>
+#include <QWindow>
 #include <QScreen>
 
 namespace tarnwick::app {
@@ -177,6 +180,8 @@ void AppDelegate::showQuickPanel(int attemptsRemaining)
             later(panelRetryDelay, [attemptsRemaining](AppDelegate& self) { self.showQuickPanel(attemptsRemaining - 1); });
         return;
     }
+    // A hidden panel follows no change: it catches up (and finds its height) before it is placed.
+    m_quickPanel->prepare();
     const QPoint anchor = trayAnchor();
     const QRectF area = availableArea(anchor).value_or(QRectF());
     const auto placement = panelFrame(QPointF(anchor), area, QSizeF(m_quickPanel->restingSize()));
@@ -225,6 +230,13 @@ void AppDelegate::openDashboard()
             if (const auto self = weak.lock(); self && *self)
                 (*self)->dashboardClosed();
         });
+        if (m_services.windowCoverage) {
+            const std::uintptr_t id = m_dashboardWindow->winId();
+            m_services.windowCoverage->watch(id, [window = QPointer<QWindow>(m_dashboardWindow->windowHandle())](bool covered) {
+                if (window)
+                    window->setProperty(ui::HostView::coveredProperty, covered);
+            });
+        }
         applyAppearance(true);
     }
     if (!m_dashboardWindow->isVisible())
@@ -239,6 +251,8 @@ void AppDelegate::openDashboard()
 void AppDelegate::dashboardClosed()
 {
     trace("dashboardClosed");
+    // The window let its drawing go as it hid; the pages it used go back once it is hidden.
+    later({}, [](AppDelegate&) { platform::returnFreeMemory(); });
     if (!m_settings.showInDock.get() && m_activationPolicy != ActivationPolicy::accessory) {
         m_activationPolicy = ActivationPolicy::accessory;
         trace("setActivationPolicy accessory");

@@ -23,8 +23,10 @@
 #include "platform/statusitem/DesktopStatusItem.h"
 #include "platform/window/DisplayCheck.h"
 #include "platform/window/X11TaskbarListing.h"
+#include "platform/window/X11WindowCoverage.h"
 
 #include <QApplication>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 
@@ -122,6 +124,7 @@ ShellServices productionShellServices(std::shared_ptr<AppModel> model, platform:
     services.systemWake = std::make_unique<platform::LogindSystemWake>();
     services.desktopAppearance = std::make_unique<platform::PortalDesktopAppearance>();
     services.taskbarListing = std::make_unique<platform::X11TaskbarListing>();
+    services.windowCoverage = std::make_unique<platform::X11WindowCoverage>();
     services.clipboard = std::make_shared<platform::QtClipboard>();
     services.downloads = std::make_shared<platform::StandardDownloadsFolder>();
     services.desktop = std::make_shared<platform::FreedesktopDesktop>();
@@ -134,6 +137,12 @@ ShellServices productionShellServices(std::shared_ptr<AppModel> model, platform:
     services.quit = [] { QCoreApplication::quit(); };
     services.currentDesktop = environmentValue("XDG_CURRENT_DESKTOP");
     services.printError = [](std::string_view line) { std::fprintf(stderr, "%.*s\n", int(line.size()), line.data()); };
+    // The memory benchmark lives through a day of history refreshes in minutes.
+    int historySeconds = 0;
+    const auto interval = environmentValue("TARNWICK_BENCH_HISTORY_INTERVAL");
+    if (std::from_chars(interval.data(), interval.data() + interval.size(), historySeconds).ec == std::errc() &&
+        historySeconds >= 30 && historySeconds < 900)
+        services.historyInterval = std::chrono::seconds(historySeconds);
     return services;
 }
 

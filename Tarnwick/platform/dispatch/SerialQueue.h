@@ -1,7 +1,8 @@
 #pragma once
 
-// A serial queue: one worker thread runs jobs one at a time, in the order posted. Its owner
-// destroys it; the destructor runs every job already queued (and any they post), then joins.
+// A serial queue: one worker thread runs jobs one at a time, in the order posted; the thread
+// starts with a job and ends after resting idle. Its owner destroys it; the destructor runs every
+// job already queued (and any they post), then joins.
 #include "platform/dispatch/ThreadPool.h"
 
 #include <string>
@@ -11,7 +12,7 @@ namespace tarnwick::platform {
 class SerialQueue final : public Executor
 {
 public:
-    explicit SerialQueue(std::string label) : m_worker(std::move(label), 1) {}
+    explicit SerialQueue(std::string label) : m_worker(std::move(label), 1, ThreadPool::defaultIdleTime) {}
 
     void post(Job job) override { m_worker.post(std::move(job)); }
 

@@ -20,12 +20,25 @@ std::string threadName(const std::string& label)
 
 } // namespace
 
-ThreadPool::ThreadPool(std::string label, std::size_t threadCount) : m_label(std::move(label))
+ThreadPool::ThreadPool(std::string label, std::size_t threadCount, std::optional<std::chrono::milliseconds> idleTime)
+    : m_label(std::move(label)), m_maxThreads(std::max<std::size_t>(threadCount, 1)), m_idleTime(idleTime)
 {
-    const auto count = std::max<std::size_t>(threadCount, 1);
-    m_workers.reserve(count);
-    for (std::size_t i = 0; i < count; ++i)
-        m_workers.emplace_back([this] { work(); });
+    if (m_idleTime)
+        return;
+    try {
+        std::lock_guard lock(m_mutex);
+        while (m_workers.size() < m_maxThreads)
+            startWorker();
+    } catch (...) {
+        {
+            std::lock_guard lock(m_mutex);
+            m_stopping = true;
+        }
+        m_wake.notify_all();
+        for (auto& worker : m_workers)
+            worker.thread.join();
+        throw;
+    }
 }
 
 ThreadPool::~ThreadPool()
@@ -35,14 +48,62 @@ ThreadPool::~ThreadPool()
         m_stopping = true;
     }
     m_wake.notify_all();
-    for (auto& worker : m_workers)
-        worker.join();
+    // Jobs still running may post more, and so start threads: join until none is left.
+    for (;;) {
+        std::list<Worker> workers;
+        {
+            std::lock_guard lock(m_mutex);
+            workers.swap(m_workers);
+        }
+        if (workers.empty())
+            return;
+        for (auto& worker : workers)
+            worker.thread.join();
+    }
+}
+
+void ThreadPool::startWorker()
+{
+    Worker& worker = m_workers.emplace_back();
+    try {
+        worker.thread = std::thread([this, &worker] { work(worker); });
+    } catch (...) {
+        m_workers.pop_back();
+        throw;
+    }
+}
+
+void ThreadPool::joinFinished()
+{
+    std::list<Worker> finished;
+    {
+        std::lock_guard lock(m_mutex);
+        for (auto it = m_workers.begin(); it != m_workers.end();) {
+            const auto next = std::next(it);
+            if (it->finished)
+                finished.splice(finished.end(), m_workers, it);
+            it = next;
+        }
+    }
+    for (auto& worker : finished)
+        worker.thread.join();
 }
 
 void ThreadPool::post(Job job)
 {
+    if (m_idleTime)
+        joinFinished();
     // Notified under the lock, so a poster never touches a pool its owner has since destroyed.
     std::lock_guard lock(m_mutex);
+    if (m_idleTime && m_jobs.size() + 1 > m_resting && m_workers.size() < m_maxThreads) {
+        try {
+            startWorker();
+        } catch (const std::system_error&) {
+            // A thread already running takes the job when it is free.
+            if (m_workers.empty())
+                throw;
+        }
+    }
     m_jobs.push_back(std::move(job));
     m_wake.notify_one();
 }
@@ -50,26 +111,41 @@ void ThreadPool::post(Job job)
 bool ThreadPool::isWorkerThread() const
 {
     const auto self = std::this_thread::get_id();
+    std::lock_guard lock(m_mutex);
     return std::any_of(m_workers.begin(), m_workers.end(),
-                       [self](const std::thread& worker) { return worker.get_id() == self; });
+                       [self](const Worker& worker) { return !worker.finished && worker.id == self; });
 }
 
-void ThreadPool::work()
+std::size_t ThreadPool::threadCount() const
+{
+    std::lock_guard lock(m_mutex);
+    return std::size_t(std::count_if(m_workers.begin(), m_workers.end(), [](const Worker& w) { return !w.finished; }));
+}
+
+void ThreadPool::work(Worker& self)
 {
     const auto name = threadName(m_label);
     if (!name.empty())
         ::pthread_setname_np(::pthread_self(), name.c_str());
+    std::unique_lock lock(m_mutex);
+    self.id = std::this_thread::get_id();
     for (;;) {
-        Job job;
-        {
-            std::unique_lock lock(m_mutex);
-            m_wake.wait(lock, [this] { return m_stopping || !m_jobs.empty(); });
-            if (m_jobs.empty())
+        ++m_resting;
+        const auto due = [this] { return m_stopping || !m_jobs.empty(); };
+        const bool woken = m_idleTime ? m_wake.wait_for(lock, *m_idleTime, due) : (m_wake.wait(lock, due), true);
+        --m_resting;
+        if (m_jobs.empty()) {
+            if (!woken || m_stopping) {
+                self.finished = true;
                 return;
-            job = std::move(m_jobs.front());
-            m_jobs.pop_front();
+            }
+            continue;
         }
+        Job job = std::move(m_jobs.front());
+        m_jobs.pop_front();
+        lock.unlock();
         runJob(job);
+        lock.lock();
     }
 }
 

@@ -131,6 +131,7 @@ void TimelineNode::build()
         m_resolver.replacedInLayout.push_back(std::move(child));
     children.clear();
     addChild(m_resolver.resolveOne(m_content(m_resolver.date()), slotContext(*this, contentSlot, m_resolver)));
+    m_fresh = true;
 }
 
 QSizeF TimelineNode::measure(const ProposedSize& proposal)
@@ -155,6 +156,18 @@ ProposedSize ScrollNode::contentProposal(const ProposedSize& proposal) const
     if (m_options.offersViewportLength)
         return proposal;
     return m_options.vertical ? ProposedSize{proposal.width, std::nullopt} : ProposedSize{std::nullopt, proposal.height};
+}
+
+void TimelineNode::presentContent(Presenter& presenter)
+{
+    presentChildren(presenter, frame.topLeft(), presented.topLeft());
+}
+
+void TimelineNode::record(DisplayList& list) const
+{
+    const std::size_t begin = list.items.size();
+    recordChildren(list);
+    m_recorded = Recorded{begin, list.items.size()};
 }
 
 QSizeF ScrollNode::measure(const ProposedSize& proposal)

@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <utility>
 
 namespace tarnwick::ui {
 
@@ -125,9 +127,26 @@ public:
     // Builds the content anew for the current date; false when its size changed and the whole
     // tree must be laid out again.
     bool refresh();
+    // Whether the content was built since the last call (the next rebuild is due a full interval
+    // after that).
+    bool takeFreshContent() { return std::exchange(m_fresh, false); }
+    // Presents the content alone, where this node was last presented (nothing around it moves).
+    void presentContent(Presenter& presenter);
+    // Where the content's items lie in the display list it was last recorded into; none when the
+    // content was not recorded since forgetRecording().
+    struct Recorded
+    {
+        std::size_t begin = 0;
+        std::size_t end = 0;
+    };
+    const std::optional<Recorded>& recorded() const { return m_recorded; }
+    void forgetRecording() { m_recorded.reset(); }
+    // Records the content alone (what record() puts between the recorded range's ends).
+    void recordContent(DisplayList& list) const { recordChildren(list); }
 
 protected:
     QSizeF measure(const ProposedSize& proposal) override;
+    void record(DisplayList& list) const override;
 
 private:
     void build();
@@ -135,6 +154,8 @@ private:
     Resolver& m_resolver;
     TimelineSchedule m_schedule;
     std::function<View(platform::Date)> m_content;
+    mutable std::optional<Recorded> m_recorded;
+    bool m_fresh = false;
 };
 
 class ScrollNode : public Node

@@ -92,6 +92,8 @@ struct Scene::Impl
 
     DisplayList list;
     bool listDirty = true;
+    // What the last advance changed in the list, when it changed only timelines' content.
+    std::optional<std::vector<QRectF>> frameDamage;
 
     std::optional<QPointF> pointer;
     std::vector<Identity> hovered;
@@ -235,6 +237,20 @@ struct Scene::Impl
     }
 
     void updateHover();
+
+    // Whether the node is drawn: neither it nor a view around it is hidden or scrolled out.
+    bool shows(const Node& node) const
+    {
+        for (const Node* n = &node; n; n = n->parent)
+            if (n->isHidden() || n->culled)
+                return false;
+        return true;
+    }
+
+    // After the timelines' content was built again at its old size: indexes, presents and records
+    // that content alone and notes where the list changed. False (with nothing but the index
+    // done) when the list was not recorded with them, or their items no longer line up with it.
+    bool refreshTimelinesInPlace(const std::vector<TimelineNode*>& timelines);
 
     // Focus (SceneFocus.cpp). `focusOn` moves focus to the node (null: nowhere) and tells the host.
     Node* focusedNode() const;

@@ -1,5 +1,7 @@
 #include "ui/engine/SceneImpl.h"
 
+#include "ui/DisplayListDamage.h"
+
 #include <algorithm>
 
 namespace tarnwick::ui {
@@ -10,7 +12,11 @@ void Scene::Impl::note(Node* node, std::vector<std::function<void()>>& appearing
     nodes.try_emplace(node->identity, node);
     if (auto* t = node->asTimeline()) {
         timelines.push_back(t);
-        timelineRefreshed.try_emplace(t->identity, now());
+        // A timeline built now (again, or the first time) waits a full interval from here.
+        if (t->takeFreshContent())
+            timelineRefreshed.insert_or_assign(t->identity, now());
+        else
+            timelineRefreshed.try_emplace(t->identity, now());
     }
     if (auto* p = node->asPreference(); p && p->observes && p->onChange)
         observers.push_back(p);
@@ -171,6 +177,52 @@ bool Scene::Impl::rebuildParts()
     observePreferences();
     if (pointer)
         actions.push_back([this] { updateHover(); });
+    return true;
+}
+
+bool Scene::Impl::refreshTimelinesInPlace(const std::vector<TimelineNode*>& timelines)
+{
+    for (const TimelineNode* t : timelines)
+        if (!t->recorded() || t->children.front()->hasPreferences || t->children.front()->buildsInLayout)
+            return false;
+    if (listDirty)
+        return false;
+    NodeIndex oldNodes;
+    for (const auto& replaced : resolver.replacedInLayout)
+        detail::walkNodes(replaced.get(), [&](Node* node) { oldNodes.try_emplace(node->identity, node); });
+    indexParts(std::vector<Node*>(timelines.begin(), timelines.end()), oldNodes);
+    resolver.replacedInLayout.clear();
+
+    Presenter presenter(resolver.animations, now(), options.instantAnimations, resolver.generation, nullptr);
+    for (TimelineNode* t : timelines)
+        t->presentContent(presenter);
+
+    std::vector<QRectF> rects;
+    for (TimelineNode* t : timelines) {
+        const auto range = *t->recorded();
+        DisplayList content;
+        t->recordContent(content);
+        if (content.items.size() != range.end - range.begin) {
+            // The content draws a different number of items: the list is recorded whole.
+            listDirty = true;
+            frameDamage.reset();
+            if (scene.onChange)
+                scene.onChange();
+            return true;
+        }
+        const auto before = paintedItems(list, range.begin, range.end);
+        for (std::size_t i = 0; i < content.items.size(); ++i) {
+            if (auto* group = std::get_if<GroupOp>(&content.items[i]))
+                group->end += range.begin;
+            list.items[range.begin + i] = std::move(content.items[i]);
+        }
+        const auto after = paintedItems(list, range.begin, range.end);
+        for (const auto* side : {&before, &after})
+            for (std::size_t i = 0; i < side->size(); ++i)
+                if (before.size() != after.size() || before[i].fingerprint != after[i].fingerprint)
+                    rects.push_back((*side)[i].bounds);
+    }
+    frameDamage = std::move(rects);
     return true;
 }
 

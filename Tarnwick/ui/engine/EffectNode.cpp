@@ -54,8 +54,7 @@ QTransform EffectNode::transform() const
 void EffectNode::record(DisplayList& list) const
 {
     const auto& e = m_effects;
-    // Nothing of a transparent view shows (a kept pane behind the active one): it records nothing.
-    if (e.hidden || !(m_opacity > 0))
+    if (e.hidden)
         return;
     const QTransform t = transform();
     const bool grouped = m_opacity < 1 || e.clip || !t.isIdentity() || e.shadow || e.compositing;

@@ -54,7 +54,8 @@ QTransform EffectNode::transform() const
 void EffectNode::record(DisplayList& list) const
 {
     const auto& e = m_effects;
-    if (e.hidden)
+    // Nothing of a transparent view shows (a kept pane behind the active one): it records nothing.
+    if (e.hidden || !(m_opacity > 0))
         return;
     const QTransform t = transform();
     const bool grouped = m_opacity < 1 || e.clip || !t.isIdentity() || e.shadow || e.compositing;

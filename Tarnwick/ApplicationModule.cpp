@@ -12,7 +12,7 @@
 #include "platform/files/Paths.h"
 #include "platform/http/CurlHttpTransport.h"
 
-#include <QCoreApplication>
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
@@ -31,13 +31,24 @@ extern "C" int tarnwick_application_main(int argc, char** argv)
     // Only the production copy keeps a second interactive instance from starting.
     std::optional<app::SingleInstanceLock> productionInstanceLock;
     if (app::InstallationPolicy::isProductionBundle()) {
-        productionInstanceLock.emplace(platform::Paths::fromEnvironment().supportDir);
-        if (!productionInstanceLock->acquire()) {
+        const auto supportDir = platform::Paths::fromEnvironment().supportDir;
+        productionInstanceLock.emplace(supportDir);
+        const auto outcome = productionInstanceLock->acquire();
+        if (!outcome) {
+            std::fprintf(stderr, "tarnwick: %s\n", outcome.error().message.c_str());
+            return 1;
+        }
+        if (*outcome == app::SingleInstanceLock::Outcome::heldElsewhere) {
             // Another instance runs: ask it to show itself instead.
-            QCoreApplication application(argc, argv);
-            app::Activation::post(app::Activation::handOverAction(arguments));
+            const auto delivered = app::Activation::handOver(supportDir, app::Activation::handOverAction(arguments));
+            if (!delivered) {
+                std::fprintf(stderr, "tarnwick: another instance is running, but could not be asked to show itself: %s\n",
+                             delivered.error().message.c_str());
+                return 1;
+            }
             return 0;
         }
     }
-    return app::runInteractiveApplication(argc, argv);
+    return app::runInteractiveApplication(argc, argv,
+                                          productionInstanceLock ? productionInstanceLock->handOverSocket() : -1);
 }

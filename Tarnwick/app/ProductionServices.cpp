@@ -25,9 +25,9 @@ namespace {
 class SettingsSwitches final : public limits::NotificationSwitches
 {
 public:
-    bool notifyThresholds() const override { return SettingsStore::shared().notifyThresholds(); }
-    bool notifyResets() const override { return SettingsStore::shared().notifyResets(); }
-    bool notifyDeals() const override { return SettingsStore::shared().notifyDeals(); }
+    bool notifyThresholds() const override { return SettingsStore::shared().notifyThresholds.get(); }
+    bool notifyResets() const override { return SettingsStore::shared().notifyResets.get(); }
+    bool notifyDeals() const override { return SettingsStore::shared().notifyDeals.get(); }
 };
 
 limits::DateTexts dateTexts()

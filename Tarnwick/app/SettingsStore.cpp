@@ -8,63 +8,78 @@
 namespace tarnwick::app {
 namespace {
 
-bool loadBool(const platform::UserDefaults& defaults, const char* key, bool fallback)
+// The stored forms: a Boolean for the switches, the raw value as text for the two choices. A
+// stored value of another form, or text that is no raw value, reads as absent.
+platform::DefaultsValue encode(bool value)
 {
-    return defaults.boolean(key).value_or(fallback);
+    return value;
+}
+platform::DefaultsValue encode(MenuBarStyle value)
+{
+    return std::string(rawValue(value));
+}
+platform::DefaultsValue encode(AppearanceSetting value)
+{
+    return std::string(rawValue(value));
+}
+
+std::optional<bool> decode(const platform::UserDefaults& defaults, const char* key, bool*)
+{
+    return defaults.boolean(key);
+}
+std::optional<MenuBarStyle> decode(const platform::UserDefaults& defaults, const char* key, MenuBarStyle*)
+{
+    return menuBarStyleFromRaw(defaults.string(key).value_or(""));
+}
+std::optional<AppearanceSetting> decode(const platform::UserDefaults& defaults, const char* key, AppearanceSetting*)
+{
+    return appearanceSettingFromRaw(defaults.string(key).value_or(""));
 }
 
 } // namespace
 
-SettingsStore::SettingsStore(platform::UserDefaults& defaults)
-    : colorizeOnlyWhenLowSetting(SettingsKeys::colorizeOnlyWhenLow,
-                                 loadBool(defaults, SettingsKeys::colorizeOnlyWhenLow, true)),
-      hideQuietProvidersSetting(SettingsKeys::hideQuietProviders,
-                                loadBool(defaults, SettingsKeys::hideQuietProviders, true)),
-      showRunwayTextSetting(SettingsKeys::showRunwayText, loadBool(defaults, SettingsKeys::showRunwayText, false)),
-      showInDockSetting(SettingsKeys::showInDock, loadBool(defaults, SettingsKeys::showInDock, false)),
-      launchAtLoginSetting(SettingsKeys::launchAtLogin, loadBool(defaults, SettingsKeys::launchAtLogin, true)),
-      notifyThresholdsSetting(SettingsKeys::notifyThresholds,
-                              loadBool(defaults, SettingsKeys::notifyThresholds, true)),
-      notifyResetsSetting(SettingsKeys::notifyResets, loadBool(defaults, SettingsKeys::notifyResets, true)),
-      notifyDealsSetting(SettingsKeys::notifyDeals, loadBool(defaults, SettingsKeys::notifyDeals, true)),
-      m_defaults(defaults),
-      m_menuBarStyle(menuBarStyleFromRaw(defaults.string(SettingsKeys::menuBarStyle).value_or(""))
-                         .value_or(MenuBarStyle::stack)),
-      m_appearance(appearanceSettingFromRaw(defaults.string(SettingsKeys::appearance).value_or(""))
-                       .value_or(AppearanceSetting::system))
+template <class T>
+Setting<T>::Setting(SettingsStore& store, const char* key, T fallback)
+    : m_store(store), m_key(key), m_value(decode(store.m_defaults, key, static_cast<T*>(nullptr)).value_or(fallback))
 {
 }
 
+template <class T>
+void Setting<T>::store(T value)
+{
+    m_store.willChange.emit();
+    willChange.emit(value);
+    m_value.store(value, std::memory_order_relaxed);
+}
+
+template <class T>
+void Setting<T>::set(T value)
+{
+    const T kept = get();
+    store(value);
+    if (const auto written = m_store.m_defaults.set(m_key, encode(value)); !written) {
+        m_store.m_writeProblem = "Could not save the setting: " + written.error().message;
+        store(kept);
+        return;
+    }
+    m_store.m_writeProblem.reset();
+}
+
+template class Setting<bool>;
+template class Setting<MenuBarStyle>;
+template class Setting<AppearanceSetting>;
+
+SettingsStore::SettingsStore(platform::UserDefaults& defaults) : m_defaults(defaults) {}
+
 SettingsStore& SettingsStore::shared()
 {
-    return platform::SharedInstance<SettingsStore>::get([] { return std::make_unique<SettingsStore>(platform::JsonFileUserDefaults::standard()); });
+    return platform::SharedInstance<SettingsStore>::get(
+        [] { return std::make_unique<SettingsStore>(platform::JsonFileUserDefaults::standard()); });
 }
 
 void SettingsStore::replaceShared(std::unique_ptr<SettingsStore> store)
 {
     platform::SharedInstance<SettingsStore>::install(std::move(store));
-}
-
-void SettingsStore::setMenuBarStyle(MenuBarStyle style)
-{
-    willChange.emit();
-    m_menuBarStyle.set(style);
-    (void)m_defaults.set(SettingsKeys::menuBarStyle, std::string(rawValue(style)));
-}
-
-void SettingsStore::setAppearance(AppearanceSetting appearance)
-{
-    willChange.emit();
-    m_appearance.set(appearance);
-    (void)m_defaults.set(SettingsKeys::appearance, std::string(rawValue(appearance)));
-}
-
-void SettingsStore::set(Switch& setting, bool value)
-{
-    willChange.emit();
-    setting.willChange.emit(value);
-    setting.m_value.store(value, std::memory_order_relaxed);
-    (void)m_defaults.set(setting.m_key, value);
 }
 
 } // namespace tarnwick::app

@@ -1,48 +1,56 @@
 #pragma once
 
-// The ten user settings. Each setter, also for an unchanged value, first fires the store's
-// willChange and the setting's own signal with the new value, then stores it and writes its key.
-// One shared instance for the process; tests build their own over a fake defaults store.
+// The ten user settings, each declared once below with its stored key, its default and where it
+// takes effect. One shared instance for the process; tests build their own over a fake defaults
+// store. The stored keys and value forms are those of existing settings files: keep them.
 #include "app/AppearanceSetting.h"
 #include "app/MenuBarStyle.h"
 #include "platform/defaults/UserDefaults.h"
-#include "platform/observe/Published.h"
+#include "platform/observe/Signal.h"
 
 #include <atomic>
 #include <memory>
+#include <optional>
+#include <string>
 
 namespace tarnwick::app {
 
-namespace SettingsKeys {
-inline constexpr const char* menuBarStyle = "com.quillmoor.tarnwick.menubar-style";
-inline constexpr const char* appearance = "com.quillmoor.tarnwick.appearance";
-inline constexpr const char* colorizeOnlyWhenLow = "com.quillmoor.tarnwick.colorize-low";
-inline constexpr const char* hideQuietProviders = "com.quillmoor.tarnwick.hide-quiet";
-inline constexpr const char* showRunwayText = "com.quillmoor.tarnwick.runway-text";
-inline constexpr const char* showInDock = "com.quillmoor.tarnwick.show-in-dock";
-inline constexpr const char* launchAtLogin = "com.quillmoor.tarnwick.launch-at-login";
-inline constexpr const char* notifyThresholds = "com.quillmoor.tarnwick.notify-thresholds";
-inline constexpr const char* notifyResets = "com.quillmoor.tarnwick.notify-resets";
-inline constexpr const char* notifyDeals = "com.quillmoor.tarnwick.notify-deals";
-} // namespace SettingsKeys
+class SettingsStore;
+
+// One setting of type T (bool, MenuBarStyle or AppearanceSetting). get() may be called from any
+// thread; set() on the main thread only.
+template <class T>
+class Setting
+{
+public:
+    T get() const { return m_value.load(std::memory_order_relaxed); }
+
+    // Also for an unchanged value: fires the store's willChange and this setting's willChange with
+    // the new value, stores it and writes its key at once. When the write fails, the old value is
+    // put back the same way (so a control shows what is kept) and the store's writeProblem() says
+    // why; a write that succeeds clears it.
+    void set(T value);
+
+    const char* key() const { return m_key; }
+
+    platform::Signal<T> willChange;
+
+private:
+    friend class SettingsStore;
+    Setting(SettingsStore& store, const char* key, T fallback);
+    void store(T value);
+
+    SettingsStore& m_store;
+    const char* m_key;
+    std::atomic<T> m_value;
+};
 
 class SettingsStore
 {
+    // First, as the settings below load from it when they are made.
+    platform::UserDefaults& m_defaults;
+
 public:
-    // A Boolean setting; its value may be read from any thread.
-    class Switch
-    {
-    public:
-        bool get() const { return m_value.load(std::memory_order_relaxed); }
-        platform::Signal<bool> willChange;
-
-    private:
-        friend class SettingsStore;
-        Switch(const char* key, bool value) : m_key(key), m_value(value) {}
-        const char* m_key;
-        std::atomic<bool> m_value;
-    };
-
     // Loads every setting; writes nothing.
     explicit SettingsStore(platform::UserDefaults& defaults);
     SettingsStore(const SettingsStore&) = delete;
@@ -53,47 +61,43 @@ public:
     // Replaces the shared instance (tests); the previous one stays alive until the process ends.
     static void replaceShared(std::unique_ptr<SettingsStore> store);
 
-    MenuBarStyle menuBarStyle() const { return m_menuBarStyle.get(); }
-    AppearanceSetting appearance() const { return m_appearance.get(); }
-    bool colorizeOnlyWhenLow() const { return colorizeOnlyWhenLowSetting.get(); }
-    bool hideQuietProviders() const { return hideQuietProvidersSetting.get(); }
-    bool showRunwayText() const { return showRunwayTextSetting.get(); }
-    bool showInDock() const { return showInDockSetting.get(); }
-    bool launchAtLogin() const { return launchAtLoginSetting.get(); }
-    bool notifyThresholds() const { return notifyThresholdsSetting.get(); }
-    bool notifyResets() const { return notifyResetsSetting.get(); }
-    bool notifyDeals() const { return notifyDealsSetting.get(); }
-
-    void setMenuBarStyle(MenuBarStyle style);
-    void setAppearance(AppearanceSetting appearance);
-    void setColorizeOnlyWhenLow(bool value) { set(colorizeOnlyWhenLowSetting, value); }
-    void setHideQuietProviders(bool value) { set(hideQuietProvidersSetting, value); }
-    void setShowRunwayText(bool value) { set(showRunwayTextSetting, value); }
-    void setShowInDock(bool value) { set(showInDockSetting, value); }
-    void setLaunchAtLogin(bool value) { set(launchAtLoginSetting, value); }
-    void setNotifyThresholds(bool value) { set(notifyThresholdsSetting, value); }
-    void setNotifyResets(bool value) { set(notifyResetsSetting, value); }
-    void setNotifyDeals(bool value) { set(notifyDealsSetting, value); }
-
+    // Fired before any setting changes (the window hosts redraw, the delegate re-applies).
     platform::Signal<> willChange;
-    platform::Signal<MenuBarStyle>& menuBarStyleWillChange() { return m_menuBarStyle.willChange; }
-    platform::Signal<AppearanceSetting>& appearanceWillChange() { return m_appearance.willChange; }
 
-    Switch colorizeOnlyWhenLowSetting;
-    Switch hideQuietProvidersSetting;
-    Switch showRunwayTextSetting;
-    Switch showInDockSetting;
-    Switch launchAtLoginSetting;
-    Switch notifyThresholdsSetting;
-    Switch notifyResetsSetting;
-    Switch notifyDealsSetting;
+    // Takes effect: the tray meter (AppDelegate::updateStatusItem → StatusMeterRenderer) and the
+    // runway title beside it.
+    Setting<MenuBarStyle> menuBarStyle{*this, "com.quillmoor.tarnwick.menubar-style", MenuBarStyle::stack};
+    // Takes effect: the windows' colour scheme (AppDelegate::applyAppearance).
+    Setting<AppearanceSetting> appearance{*this, "com.quillmoor.tarnwick.appearance", AppearanceSetting::system};
+    // Takes effect: the tray meter's colours (StatusMeterRenderer) and the style cards' previews.
+    Setting<bool> colorizeOnlyWhenLow{*this, "com.quillmoor.tarnwick.colorize-low", true};
+    // Takes effect: the quick panel's fold of quiet providers (QuickPanelView).
+    Setting<bool> hideQuietProviders{*this, "com.quillmoor.tarnwick.hide-quiet", true};
+    // Takes effect: the text beside the tray icon (AppDelegate::updateStatusItem → runwayTitle).
+    Setting<bool> showRunwayText{*this, "com.quillmoor.tarnwick.runway-text", false};
+    // Takes effect: the dashboard's taskbar entry (AppDelegate::applyActivationPolicy →
+    // TaskbarListing).
+    Setting<bool> showInDock{*this, "com.quillmoor.tarnwick.show-in-dock", false};
+    // Takes effect: the autostart entry (AppDelegate::applyLoginPreference → LoginPreference →
+    // XdgAutostartLoginItem), production copy only.
+    Setting<bool> launchAtLogin{*this, "com.quillmoor.tarnwick.launch-at-login", true};
+    // Takes effect: low-limit alerts (NotificationManager, through ProductionServices' switches).
+    Setting<bool> notifyThresholds{*this, "com.quillmoor.tarnwick.notify-thresholds", true};
+    // Takes effect: reset alerts (NotificationManager).
+    Setting<bool> notifyResets{*this, "com.quillmoor.tarnwick.notify-resets", true};
+    // Takes effect: deal alerts (NotificationManager::handle(deals)).
+    Setting<bool> notifyDeals{*this, "com.quillmoor.tarnwick.notify-deals", true};
+
+    // Why the last write failed; absent after one that succeeded. Main thread.
+    const std::optional<std::string>& writeProblem() const { return m_writeProblem; }
+    // What the defaults store could not read at start (and what it kept), for the user.
+    std::optional<std::string> loadProblem() const { return m_defaults.problem(); }
 
 private:
-    void set(Switch& setting, bool value);
+    template <class T>
+    friend class Setting;
 
-    platform::UserDefaults& m_defaults;
-    platform::Published<MenuBarStyle> m_menuBarStyle;
-    platform::Published<AppearanceSetting> m_appearance;
+    std::optional<std::string> m_writeProblem;
 };
 
 } // namespace tarnwick::app

@@ -1,5 +1,7 @@
 #include "dashboard/ActivityHeatmap.h"
 
+#include "analytics/SpokenFigures.h"
+
 #include "analytics/TarnwickFormat.h"
 #include "dashboard/chart/ChartPointer.h"
 #include "dashboard/chart/PlacedLayout.h"
@@ -145,6 +147,31 @@ std::string ActivityHeatmap::accessibilityValue() const
     return std::to_string(active) + " active days";
 }
 
+std::string ActivityHeatmap::spokenDay(const HeatmapDay& day)
+{
+    const std::string date = Format::withTemplate(day.date, "EEEEMMMMd");
+    if (day.tokens == 0)
+        return date + ", quiet day";
+    return analytics::SpokenFigures::joined(
+        {date, analytics::SpokenFigures::money(day.apiEquivalent, true), analytics::SpokenFigures::tokens(day.tokens)});
+}
+
+std::string ActivityHeatmap::accessibilitySummary() const
+{
+    const auto busiest = std::max_element(m_days.begin(), m_days.end(),
+                                          [](const HeatmapDay& a, const HeatmapDay& b) { return a.tokens < b.tokens; });
+    if (busiest == m_days.end() || busiest->tokens == 0)
+        return "No activity";
+    std::uint64_t tokens = 0;
+    double worth = 0;
+    for (const auto& day : m_days) {
+        tokens += day.tokens;
+        worth += std::isfinite(day.apiEquivalent) ? day.apiEquivalent : 0;
+    }
+    return "Busiest day " + spokenDay(*busiest) + ". Total " + analytics::SpokenFigures::tokens(tokens) + ", " +
+           analytics::SpokenFigures::money(worth, true);
+}
+
 std::pair<std::string, std::string> ActivityHeatmap::monthLabels() const
 {
     if (m_days.empty())
@@ -164,21 +191,21 @@ ui::View ActivityHeatmap::body(ui::Context& context) const
             rowLabels[std::size_t(row)] = rowLabel(row);
         kept->labels = std::make_shared<HeatmapLabels>(kept->days, rowLabels);
         kept->months = monthLabels();
+        kept->value = accessibilityValue();
+        kept->summary = accessibilitySummary();
     }
     const auto& [firstMonth, lastMonth] = kept->months;
     return ui::vstack({.alignment = ui::HorizontalAlignment::leading, .spacing = 9},
                       {
-                          ui::component(HeatmapGrid{kept->days, kept->labels})
+                          ui::component(HeatmapGrid{kept->days, kept->labels, kept->value, kept->summary})
                               .frame({.minHeight = minimumHeight, .maxHeight = ui::infinity}),
                           ui::hstack({ui::text(firstMonth), ui::spacer(), ui::text(lastMonth)})
                               .font({.size = 9})
                               .foreground(palette.tertiary)
                               .lineLimit(1)
-                              .padding(ui::Edges::leading, gridLeading),
-                      })
-        .accessibilityElement(ui::AccessibilityChildren::ignore)
-        .accessibilityLabel(accessibilityLabel)
-        .accessibilityValue(accessibilityValue());
+                              .padding(ui::Edges::leading, gridLeading)
+                              .accessibilityHidden(),
+                      });
 }
 
 HeatmapLabels::HeatmapLabels(std::shared_ptr<const std::vector<HeatmapDay>> days, std::array<std::string, 7> rows)
@@ -260,7 +287,34 @@ ui::View HeatmapGrid::body(ui::Context& context) const
 
     const std::optional<ui::Animation> animation =
         reduceMotion ? std::nullopt : std::optional(ui::Animation::spring(0.28, 0.62));
-    return area.animation(animation, hovered.value_or(static_cast<std::size_t>(-1)));
+    const std::size_t count = days->size();
+    auto arrows = [hover, count](const ui::KeyPress& press) {
+        const auto held = Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier | Qt::MetaModifier;
+        if (count == 0 || (press.modifiers & held))
+            return false;
+        const auto now = hover.get();
+        const auto from = static_cast<std::ptrdiff_t>(now && *now < count ? *now : count - 1);
+        std::ptrdiff_t step = 0;
+        switch (press.key) {
+        case Qt::Key_Left: step = -7; break;
+        case Qt::Key_Right: step = 7; break;
+        case Qt::Key_Up: step = -1; break;
+        case Qt::Key_Down: step = 1; break;
+        default: return false;
+        }
+        // The first arrow shows the latest day; later ones move from the highlighted one.
+        const std::ptrdiff_t next = now && *now < count ? from + step : from;
+        if (next >= 0 && next < static_cast<std::ptrdiff_t>(count))
+            hover.set(static_cast<std::size_t>(next));
+        return true;
+    };
+    const bool hasDay = hovered && *hovered < count;
+    return area.animation(animation, hovered.value_or(static_cast<std::size_t>(-1)))
+        .focusable({.onKeyPress = std::move(arrows)})
+        .accessibilityElement(ui::AccessibilityChildren::ignore)
+        .accessibilityLabel(ActivityHeatmap::accessibilityLabel)
+        .accessibilityValue(hasDay ? accessibilityValue + ". " + G::spokenDay((*days)[*hovered]) : accessibilityValue)
+        .accessibilityHint(accessibilitySummary);
 }
 
 ui::View activityHeatmap(std::vector<analytics::HeatmapDay> days)

@@ -74,6 +74,10 @@ public:
                                    design::ColorScheme scheme);
     // "<count> active days": the days with tokens.
     std::string accessibilityValue() const;
+    // The period read as data: its busiest day with tokens and worth, and the totals.
+    std::string accessibilitySummary() const;
+    // A day as a screen reader says it: its date, worth and tokens, or that it was quiet.
+    static std::string spokenDay(const analytics::HeatmapDay& day);
     // Abbreviated month names of the first and last days; empty without days.
     std::pair<std::string, std::string> monthLabels() const;
 
@@ -85,6 +89,8 @@ private:
         std::shared_ptr<const std::vector<analytics::HeatmapDay>> days;
         std::shared_ptr<HeatmapLabels> labels;
         std::pair<std::string, std::string> months;
+        std::string value;
+        std::string summary;
     };
 
     std::vector<analytics::HeatmapDay> m_days;
@@ -111,10 +117,14 @@ private:
 
 // The grid of cells with the weekday labels, the lens and the tooltip. Holds the hovered cell, so
 // a pointer move rebuilds this alone.
+// It is the heatmap's one accessibility element, and takes focus: the arrows move the highlighted
+// day by a day (Up, Down) or a week column (Left, Right), and the element's value reads that day.
 struct HeatmapGrid
 {
     std::shared_ptr<const std::vector<analytics::HeatmapDay>> days;
     std::shared_ptr<HeatmapLabels> labels;
+    std::string accessibilityValue;   // the whole period's
+    std::string accessibilitySummary; // read as its description
 
     ui::View body(ui::Context& context) const;
 };

@@ -1,11 +1,14 @@
 #include "dashboard/CumulativeChart.h"
 
+#include "analytics/SpokenFigures.h"
+
 #include "analytics/TarnwickFormat.h"
 #include "dashboard/chart/ChartPointer.h"
 #include "design/kit/Hairline.h"
 #include "ui/EnvironmentValues.h"
 #include "ui/Views.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -187,9 +190,28 @@ ui::View CumulativeChart::body(ui::Context& context) const
     // The chart takes its identity, so another period replaces it; the hover layer keeps its
     // point across that until the pointer moves, and a pointer move rebuilds only the layer.
     return chart::chartView(base)
+        .accessibilityHidden()
         .id(ui::IdKey(m_identity))
-        .overlay(ui::component(CumulativeChartHover{std::make_shared<const CumulativeChart>(*this), base}))
-        .accessibilityLabel(accessibilityLabel);
+        .overlay(ui::component(CumulativeChartHover{std::make_shared<const CumulativeChart>(*this), base}));
+}
+
+std::string CumulativeChart::accessibilitySummary() const
+{
+    if (m_daily.empty())
+        return "No days";
+    const auto& last = m_daily.back();
+    return analytics::SpokenFigures::joined(
+        {analytics::TarnwickFormat::dateRange(m_daily.front().date, last.date),
+         "worth " + analytics::SpokenFigures::money(last.cumulativeAPI, true),
+         "plan cost " + analytics::SpokenFigures::money(last.cumulativePlan, true)});
+}
+
+std::string CumulativeChart::spokenPoint(const DailyValuePoint& point)
+{
+    return analytics::SpokenFigures::joined({analytics::TarnwickFormat::withTemplate(point.date, "EEEEMMMMd"),
+                                             "worth " + analytics::SpokenFigures::money(point.cumulativeAPI, true),
+                                             "plan cost " +
+                                                 analytics::SpokenFigures::money(point.cumulativePlan, true)});
 }
 
 ui::View CumulativeChartHover::body(ui::Context& context) const
@@ -212,6 +234,27 @@ ui::View CumulativeChartHover::body(ui::Context& context) const
         reduceMotion ? std::nullopt : std::optional(ui::Animation::easeOut(hoverAnimationSeconds));
     const std::string hoveredDay = hovered ? hovered->day : std::string();
 
+    auto arrows = [owner = owner, hover](const ui::KeyPress& press) {
+        const auto held = Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier | Qt::MetaModifier;
+        const auto& daily = owner->daily();
+        if ((press.key != Qt::Key_Left && press.key != Qt::Key_Right) || (press.modifiers & held) || daily.empty())
+            return false;
+        const auto now = hover.get();
+        const auto at = now ? std::find_if(daily.begin(), daily.end(),
+                                           [&](const DailyValuePoint& p) { return p.day == now->day; })
+                            : daily.end();
+        // The first arrow highlights the last day; later ones move from the highlighted one.
+        auto next = at == daily.end() ? daily.end() - 1 : at;
+        if (at != daily.end()) {
+            if (press.key == Qt::Key_Left && at != daily.begin())
+                next = at - 1;
+            else if (press.key == Qt::Key_Right && at + 1 != daily.end())
+                next = at + 1;
+        }
+        hover.set(*next);
+        return true;
+    };
+    const std::string summary = owner->accessibilitySummary();
     return chart::chartMarksLayer(base, hovered ? hoverMarks(*hovered, palette) : std::vector<chart::ChartMark>(), overlay)
         .overlay(ui::when(hovered.has_value(), hovered ? ui::component(ChartTooltip{*hovered})
                                                              .padding(ui::EdgeInsets{tooltipTop, tooltipLeading, 0, 0})
@@ -219,7 +262,11 @@ ui::View CumulativeChartHover::body(ui::Context& context) const
                                                              .transition(ui::Transition::opacity())
                                                        : ui::View()),
                  ui::Alignment::topLeading)
-        .animation(animation, hoveredDay);
+        .animation(animation, hoveredDay)
+        .focusable({.onKeyPress = std::move(arrows)})
+        .accessibilityElement(ui::AccessibilityChildren::ignore)
+        .accessibilityLabel(CumulativeChart::accessibilityLabel)
+        .accessibilityValue(hovered ? summary + ". " + CumulativeChart::spokenPoint(*hovered) : summary);
 }
 
 ui::View cumulativeChart(const analytics::DashboardSnapshot& snapshot)

@@ -43,6 +43,11 @@ public:
     // plot or dates, or there are no points.
     std::optional<analytics::DailyValuePoint> pointAt(const QPointF& location, const chart::ChartGeometry& geometry) const;
 
+    // The chart read as data: its period, the worth and the plan cost at its end; and one day's
+    // figures, read when that day is highlighted.
+    std::string accessibilitySummary() const;
+    static std::string spokenPoint(const analytics::DailyValuePoint& point);
+
     const std::vector<analytics::DailyValuePoint>& daily() const { return m_daily; }
     const std::string& chartIdentity() const { return m_identity; }
 
@@ -57,6 +62,8 @@ ui::View cumulativeChart(const analytics::DashboardSnapshot& snapshot);
 
 // What the chart draws over itself for the pointer: the hovered day's rule, dots and tooltip, and
 // the layer tracking the pointer. Holds the hovered point, so a pointer move rebuilds this alone.
+// It is the chart's accessibility element and takes focus: Left and Right move the highlighted
+// day, whose figures follow the summary in the element's value.
 struct CumulativeChartHover
 {
     std::shared_ptr<const CumulativeChart> owner; // its daily points

@@ -55,13 +55,21 @@ ui::View DashboardView::body(ui::Context& context) const
                              .zIndex(shown ? 1 : 0)
                              .id(ui::IdKey(app::rawValue(tab))));
     }
-    const ui::Gradient fade{.stops = {{palette.background, 0}, {palette.background.opacity(0), 1}},
+    // Opaque under the top bar's controls, so scrolled content never shows through them; the fade below.
+    const ui::Gradient fade{.stops = {{palette.background, 0},
+                                      {palette.background, topBackingHeight / topFadeHeight},
+                                      {palette.background.opacity(0), 1}},
                             .start = ui::UnitPoint::top,
                             .end = ui::UnitPoint::bottom};
+    // Narrower than the window's minimum allows (a small screen), the panes keep their minimum
+    // width and scroll sideways instead of squeezing their content.
     const auto paneArea =
-        ui::zstack(std::move(layers))
-            .frame(ui::View::FlexibleFrame{.maxWidth = ui::infinity, .maxHeight = ui::infinity})
-            .animation(reduceMotion ? std::nullopt : std::optional(ui::Animation::easeOut(0.12)), active)
+        ui::scrollView(ui::zstack(std::move(layers))
+                           .frame(ui::View::FlexibleFrame{.minWidth = minimumWidth - SidebarView::width,
+                                                          .maxWidth = ui::infinity,
+                                                          .maxHeight = ui::infinity})
+                           .animation(reduceMotion ? std::nullopt : std::optional(ui::Animation::easeOut(0.12)), active),
+                       {.vertical = false, .offersViewportLength = true})
             .overlay(ui::color(fade).frame({.height = topFadeHeight}).allowsHitTesting(false), ui::Alignment::top);
 
     return ui::hstack({.alignment = ui::VerticalAlignment::center, .spacing = 0},

@@ -3,7 +3,8 @@
 // The dashboard window's root view: the 192-point sidebar and, beside it, the pane of the model's
 // active tab. A pane is built the first time its tab shows and then kept, transparent and out of
 // reach of the pointer, so its own state survives a tab change. Reads the app model from the
-// environment (app::AppModelKey) and never writes to it.
+// environment (app::AppModelKey) and never writes to it. Below the window's minimum width the
+// panes keep their minimum width and scroll sideways.
 #include "app/AppTab.h"
 #include "ui/Context.h"
 #include "ui/View.h"
@@ -15,6 +16,10 @@ namespace tarnwick::dashboard {
 struct DashboardView
 {
     static constexpr double topFadeHeight = 58;
+    // Just below the top bar's controls (32 points, centred in its 58): the fade is opaque above.
+    static constexpr double topBackingHeight = 46;
+    // The window's usual minimum width; in a narrower window the panes scroll sideways.
+    static constexpr double minimumWidth = 980;
 
     // The pane of each tab; tests hand in their own.
     std::function<ui::View(app::AppTab)> makePane;

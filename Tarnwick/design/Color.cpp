@@ -5,6 +5,8 @@
 
 #include <QString>
 #include <QTextBoundaryFinder>
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 namespace tarnwick::design {
@@ -61,6 +63,31 @@ std::optional<Color> Color::fromHex(std::string_view text)
 
     const auto byte = [value](int shift) { return static_cast<double>((value >> shift) & 0xFF) / 255; };
     return Color{byte(16), byte(8), byte(0), 1};
+}
+
+Color Color::over(const Color& below) const
+{
+    const double a = alpha + below.alpha * (1 - alpha);
+    if (a <= 0)
+        return {0, 0, 0, 0};
+    const auto mix = [&](double top, double under) { return (top * alpha + under * below.alpha * (1 - alpha)) / a; };
+    return {mix(red, below.red), mix(green, below.green), mix(blue, below.blue), a};
+}
+
+double Color::luminance() const
+{
+    const auto linear = [](double channel) {
+        channel = std::clamp(channel, 0.0, 1.0);
+        return channel <= 0.04045 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(red) + 0.7152 * linear(green) + 0.0722 * linear(blue);
+}
+
+double Color::contrast(const Color& a, const Color& b)
+{
+    const double la = a.luminance();
+    const double lb = b.luminance();
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
 } // namespace tarnwick::design

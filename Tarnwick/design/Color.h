@@ -29,6 +29,13 @@ struct Color
     // A copy whose opacity is multiplied by the factor.
     constexpr Color opacity(double factor) const { return {red, green, blue, alpha * factor}; }
 
+    // This colour painted over the other (its own opacity applied); opaque when the other is.
+    Color over(const Color& below) const;
+    // The relative luminance of the opaque colour, 0 for black to 1 for white.
+    double luminance() const;
+    // How far apart two opaque colours read, from 1 (the same) to 21 (black on white).
+    static double contrast(const Color& a, const Color& b);
+
     bool operator==(const Color&) const = default;
 };
 

@@ -7,6 +7,7 @@
 #include "platform/text/UnicodeText.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <simdjson.h>
 
@@ -57,10 +58,15 @@ std::optional<DealEvent> readEvent(simdjson::dom::element element)
 DealsEngine::DealsEngine(const platform::Paths& paths, const platform::Clock& clock, DateTexts texts)
     : m_clock(clock), m_texts(std::move(texts)), m_file(paths.supportDir / fileName)
 {
-    if (const auto bytes = platform::readBoundedFile(m_file, maximumFileBytes)) {
-        if (auto journal = decode(*bytes))
-            m_journal = std::move(*journal);
+    const auto bytes = platform::readBoundedFile(m_file, maximumFileBytes);
+    if (!bytes && bytes.error().code == ENOENT)
+        return;
+    if (auto journal = bytes ? decode(*bytes) : std::nullopt) {
+        m_journal = std::move(*journal);
+        return;
     }
+    // The engine starts afresh, but an unreadable journal is kept, never written over.
+    (void)platform::renameAside(m_file, m_file.string() + ".unreadable");
 }
 
 std::vector<DealEvent> DealsEngine::events() const

@@ -36,7 +36,7 @@ ui::View PartialClaudeNotice::body(ui::Context& context) const
                {.alignment = ui::VerticalAlignment::center, .spacing = 7},
                {
                    ui::symbol("exclamationmark.triangle.fill").font({.size = 8.5}).foreground(palette.warn),
-                   ui::text("Model-specific weekly cap not visible — it may be lower")
+                   ui::text(warning)
                        .font({.size = 9.5})
                        .foreground(palette.secondary)
                        .lineLimit(2)

@@ -11,6 +11,7 @@ namespace tarnwick::menubar {
 struct PartialClaudeNotice
 {
     static constexpr const char* command = "claude";
+    static constexpr const char* warning = "Model-specific weekly cap not visible — it may be lower";
     static constexpr double confirmationSeconds = 1.8;
 
     ui::View body(ui::Context& context) const;

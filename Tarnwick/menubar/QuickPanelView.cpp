@@ -82,7 +82,7 @@ ui::View QuickPanelView::body(ui::Context& context) const
     const auto model = context.get<AppModelKey>();
     const limits::LimitsState limits = model ? model->limits.get() : limits::LimitsState::empty();
     const platform::Date now = model ? model->clock().now() : platform::Date{};
-    const PanelFold folded = fold(limits, app::SettingsStore::shared().hideQuietProviders());
+    const PanelFold folded = fold(limits, app::SettingsStore::shared().hideQuietProviders.get());
 
     const auto content =
         ui::vstack({.alignment = ui::HorizontalAlignment::center, .spacing = 11},

@@ -89,6 +89,37 @@ std::string QuickProviderCard::accessibilityLabel(const limits::ProviderSnapshot
            (window ? analytics::TarnwickFormat::leftText(window->usedPercent) : std::string("no reading"));
 }
 
+std::string QuickProviderCard::accessibilityValue(const limits::ProviderSnapshot& snapshot, platform::Date now,
+                                                  std::size_t maximumWindows)
+{
+    std::vector<std::string> lines;
+    if (!snapshot.bindingWindow())
+        lines.push_back(snapshot.statusMessage.value_or("No reading"));
+    for (std::size_t i = 0; i < std::min(maximumWindows, snapshot.windows.size()); ++i) {
+        const auto& window = snapshot.windows[i];
+        const std::string reset = window.resetsAt ? analytics::TarnwickFormat::resetPhrase(window.resetsAt, now)
+                                                  : std::string("ongoing");
+        lines.push_back(window.title + ", " + analytics::TarnwickFormat::leftText(window.usedPercent) + ", " + reset);
+    }
+    if (const auto overflow = overflowText(snapshot.windows, maximumWindows))
+        lines.push_back(*overflow);
+    if (showsPartialClaudeNotice(snapshot))
+        lines.push_back(PartialClaudeNotice::warning);
+    else if (snapshot.isStale(now) || !snapshot.isLive)
+        lines.push_back(staleText(snapshot, now));
+    std::string value;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const auto& line = lines[i];
+        // A status shown as the figure and again as the footer is read once.
+        if (line.empty() || std::find(lines.begin(), lines.begin() + std::ptrdiff_t(i), line) != lines.begin() + std::ptrdiff_t(i))
+            continue;
+        if (!value.empty())
+            value += ". ";
+        value += line;
+    }
+    return value;
+}
+
 ui::View QuickProviderCard::body(ui::Context& context) const
 {
     const auto scheme = context.get<ui::ColorSchemeKey>();
@@ -140,7 +171,8 @@ ui::View QuickProviderCard::body(ui::Context& context) const
     const auto meter = design::meterBar({.fraction = binding ? binding->remainingPercent() / 100 : 0,
                                          .identity = snapshot.provider,
                                          .height = 6,
-                                         .dimmed = stale});
+                                         .dimmed = stale})
+                           .accessibilityHidden();
 
     std::vector<limits::UsageWindow> shown(snapshot.windows.begin(),
                                            snapshot.windows.begin() +
@@ -186,7 +218,8 @@ ui::View QuickProviderCard::body(ui::Context& context) const
         .overlay(ui::Shape::roundedRectangle(12).stroke(palette.border, 1))
         .opacity(stale ? 0.82 : 1)
         .accessibilityElement(ui::AccessibilityChildren::combine)
-        .accessibilityLabel(accessibilityLabel(snapshot));
+        .accessibilityLabel(accessibilityLabel(snapshot))
+        .accessibilityValue(accessibilityValue(snapshot, now, maximumWindows));
 }
 
 ui::View quickProviderCard(QuickProviderCard card)

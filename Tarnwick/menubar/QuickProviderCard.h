@@ -33,6 +33,10 @@ struct QuickProviderCard
     static bool showsPartialClaudeNotice(const limits::ProviderSnapshot& snapshot);
     // "Codex, 62% left" or "Codex, no reading".
     static std::string accessibilityLabel(const limits::ProviderSnapshot& snapshot);
+    // The rest of what the card shows, read after its label: each shown window with its percent
+    // left and reset phrase, the overflow line, and the status or notice line.
+    static std::string accessibilityValue(const limits::ProviderSnapshot& snapshot, platform::Date now,
+                                          std::size_t maximumWindows);
 
     ui::View body(ui::Context& context) const;
 };

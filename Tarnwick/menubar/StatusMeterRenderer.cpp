@@ -95,7 +95,7 @@ RunwayLabel StatusMeterRenderer::runwayLabel(const limits::LimitsState& state, p
 StatusMeterRenderer::Rendered StatusMeterRenderer::render(const limits::LimitsState& state,
                                                           const app::SettingsStore& settings, platform::Date now)
 {
-    return render(state, settings.menuBarStyle(), settings.colorizeOnlyWhenLow(), now);
+    return render(state, settings.menuBarStyle.get(), settings.colorizeOnlyWhenLow.get(), now);
 }
 
 StatusMeterRenderer::Rendered StatusMeterRenderer::render(const limits::LimitsState& state,

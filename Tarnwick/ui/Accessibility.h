@@ -26,6 +26,9 @@ enum class AccessibilityTraits : std::uint32_t
     textField = 1u << 8,
     adjustable = 1u << 9, // a slider; the value reads its position
     opensMenu = 1u << 10, // pressing it shows a menu
+    radioButton = 1u << 11, // one choice of a group; `checked` marks the chosen one
+    tab = 1u << 12,         // a page tab; `selected` marks the current page
+    tabList = 1u << 13,     // the element holding page tabs
 };
 
 constexpr AccessibilityTraits operator|(AccessibilityTraits a, AccessibilityTraits b)

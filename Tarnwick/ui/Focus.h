@@ -23,6 +23,9 @@ struct FocusOptions
     // A key pressed while this view holds focus; answers whether it took the key. Keys it leaves
     // press the view (Space, Return) when it holds a button or a tap action.
     std::function<bool(const KeyPress&)> onKeyPress;
+    // False: Tab and Shift+Tab pass over the view, which a press or its binding still focuses (the
+    // unselected choices of a group that arrow keys move through).
+    bool tabStop = true;
 };
 
 struct FocusScopeOptions

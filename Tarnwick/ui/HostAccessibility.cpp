@@ -23,6 +23,12 @@ QAccessible::Role roleOf(const AccessibilityElement& e)
         return QAccessible::EditableText;
     if (hasTrait(t, AccessibilityTraits::toggle))
         return QAccessible::CheckBox;
+    if (hasTrait(t, AccessibilityTraits::radioButton))
+        return QAccessible::RadioButton;
+    if (hasTrait(t, AccessibilityTraits::tab))
+        return QAccessible::PageTab;
+    if (hasTrait(t, AccessibilityTraits::tabList))
+        return QAccessible::PageTabList;
     if (hasTrait(t, AccessibilityTraits::adjustable))
         return QAccessible::Slider;
     if (hasTrait(t, AccessibilityTraits::opensMenu))
@@ -45,9 +51,9 @@ QAccessible::State stateOf(const AccessibilityElement& e)
     s.disabled = !e.enabled;
     s.focusable = e.pressable || hasTrait(t, AccessibilityTraits::textField);
     s.focused = e.focused;
-    s.selectable = hasTrait(t, AccessibilityTraits::selected);
-    s.selected = s.selectable;
-    s.checkable = hasTrait(t, AccessibilityTraits::toggle);
+    s.selectable = hasTrait(t, AccessibilityTraits::selected) || hasTrait(t, AccessibilityTraits::tab);
+    s.selected = hasTrait(t, AccessibilityTraits::selected);
+    s.checkable = hasTrait(t, AccessibilityTraits::toggle) || hasTrait(t, AccessibilityTraits::radioButton);
     s.checked = hasTrait(t, AccessibilityTraits::checked);
     s.editable = hasTrait(t, AccessibilityTraits::textField);
     s.readOnly = hasTrait(t, AccessibilityTraits::staticText);

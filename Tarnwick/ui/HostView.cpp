@@ -3,6 +3,8 @@
 #include "design/QtConversion.h"
 #include "ui/DisplayListPainter.h"
 
+#include <QApplication>
+#include <QFocusEvent>
 #include <QDynamicPropertyChangeEvent>
 #include <QHelpEvent>
 #include <QKeyEvent>
@@ -104,6 +106,8 @@ void HostView::flush()
         }
     }
     syncInputs();
+    // Hosts with nothing to focus are passed over by Tab.
+    setFocusPolicy(m_scene.hasFocusStops() ? Qt::StrongFocus : Qt::ClickFocus);
     // A rebuild may put another view under a resting pointer.
     applyCursor();
     m_accessibility.sceneUpdated();
@@ -334,9 +338,36 @@ bool HostView::eventFilter(QObject* watched, QEvent* event)
 
 bool HostView::focusNextPrevChild(bool next)
 {
-    if (m_scene.moveFocus(next))
+    if (m_scene.moveFocus(next, false))
         return true;
-    return QWidget::focusNextPrevChild(next);
+    const bool handed = QWidget::focusNextPrevChild(next);
+    // The window holds no other stop: round again inside this view.
+    const QWidget* now = QApplication::focusWidget();
+    if (now == this || (now && isAncestorOf(now))) {
+        m_scene.clearFocus();
+        return m_scene.moveFocus(next) || handed;
+    }
+    return handed;
+}
+
+void HostView::focusInEvent(QFocusEvent* event)
+{
+    QWidget::focusInEvent(event);
+    const bool tab = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
+    if (tab && !m_scene.focusedIdentity())
+        m_scene.moveFocus(event->reason() == Qt::TabFocusReason);
+}
+
+void HostView::focusOutEvent(QFocusEvent* event)
+{
+    QWidget::focusOutEvent(event);
+    // Focus that went to another widget of the window leaves this scene (so one ring shows); the
+    // window losing activation keeps it.
+    if (event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason)
+        return;
+    const QWidget* now = QApplication::focusWidget();
+    if (now && now != this && !isAncestorOf(now))
+        m_scene.clearFocus();
 }
 
 void HostView::syncWidgetFocus()
@@ -465,9 +496,13 @@ bool HostView::event(QEvent* event)
 {
     if (event->type() == QEvent::ToolTip) {
         auto* help = static_cast<QHelpEvent*>(event);
-        if (const auto text = m_scene.tooltipAt(help->pos()))
-            QToolTip::showText(help->globalPos(), QString::fromStdString(*text), this);
-        else
+        if (const auto shown = m_scene.helpAt(help->pos())) {
+            // Under the view that carries it, so it never covers that view's controls, and only
+            // while the pointer stays over that view. Qt puts a tip 16 points below the point.
+            const QRect frame = shown->frame.toAlignedRect();
+            const QPoint under(help->pos().x(), frame.bottom() + 4 - 16);
+            QToolTip::showText(mapToGlobal(under), QString::fromStdString(shown->text), this, frame);
+        } else
             QToolTip::hideText();
         return true;
     }

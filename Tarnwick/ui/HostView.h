@@ -97,7 +97,11 @@ protected:
     void hideEvent(QHideEvent* event) override;
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
-    // Tab and Shift+Tab move focus through the scene's views (and its text inputs' widgets).
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    // Tab and Shift+Tab move focus through the scene's views (and its text inputs' widgets); past
+    // the last (or first) one, to the next widget of the window's focus chain, whose hosts take it at
+    // their first (or last) view. The chain wraps only at the window's ends.
     bool focusNextPrevChild(bool next) override;
 
 private:

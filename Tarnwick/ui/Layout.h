@@ -43,7 +43,8 @@ public:
     virtual ~Layout() = default;
 
     virtual QSizeF sizeThatFits(const ProposedSize& proposal, const LayoutSubviews& subviews) const = 0;
-    // Bounds are in the root's coordinates; place every subview inside them.
+    // Bounds are in the root's coordinates; place every subview inside them. A subview left
+    // unplaced is neither drawn, hit nor read out until a later layout places it again.
     virtual void placeSubviews(const QRectF& bounds, const ProposedSize& proposal,
                                const LayoutSubviews& subviews) const = 0;
     virtual std::optional<double> baseline(const QSizeF& size, const LayoutSubviews& subviews, bool last) const

@@ -364,7 +364,15 @@ void Scene::pointerExited()
 bool Scene::scroll(const QPointF& point, const QPointF& delta)
 {
     auto& d = *m_impl;
-    for (Node* node : d.hitPath(point)) {
+    const auto path = d.hitPath(point);
+    // A turn goes to the innermost scroll view along its main axis; only when none is under the
+    // pointer does the innermost scroll view take it along its own axis.
+    const bool sideways = std::abs(delta.x()) > std::abs(delta.y());
+    const bool oneAlongIt = std::any_of(path.begin(), path.end(), [sideways](Node* node) {
+        const auto* s = dynamic_cast<ScrollNode*>(node);
+        return s && s->isVertical() != sideways;
+    });
+    for (Node* node : path) {
         if (auto* i = node->asInteraction(); i && i->handlers.onScrollWheel && i->isEnabled()) {
             const auto action = i->handlers.onScrollWheel;
             if (action(delta)) {
@@ -373,7 +381,7 @@ bool Scene::scroll(const QPointF& point, const QPointF& delta)
             }
         }
         auto* s = dynamic_cast<ScrollNode*>(node);
-        if (!s)
+        if (!s || (oneAlongIt && s->isVertical() == sideways))
             continue;
         if (!s->scrollBy(std::abs(delta.y()) >= std::abs(delta.x()) ? -delta.y() : -delta.x()))
             return false;
@@ -410,34 +418,69 @@ bool Scene::keyPressed(int key, Qt::KeyboardModifiers modifiers)
         action();
         return true;
     }
-    if (key != Qt::Key_PageUp && key != Qt::Key_PageDown)
+    if (modifiers & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier | Qt::MetaModifier))
         return false;
-    ScrollNode* scroll = nullptr;
-    if (d.pointer)
-        for (Node* node : d.hitPath(*d.pointer))
-            if ((scroll = dynamic_cast<ScrollNode*>(node)))
-                break;
-    if (!scroll)
-        detail::walkShownNodes(d.root.get(), [&](Node* node) {
-            if (!scroll)
-                scroll = dynamic_cast<ScrollNode*>(node);
-        });
+    ScrollNode* scroll = d.keyboardScrollView();
     if (!scroll)
         return false;
+    const bool vertical = scroll->isVertical();
+    const double line = 40;
     // A page keeps a little of the last one in view.
     const double page = std::max(scroll->viewportLength() - 40, scroll->viewportLength() * 0.5);
-    if (!scroll->scrollBy(key == Qt::Key_PageDown ? page : -page))
+    double amount = 0;
+    switch (key) {
+    case Qt::Key_PageDown: amount = page; break;
+    case Qt::Key_PageUp: amount = -page; break;
+    case Qt::Key_End: amount = scroll->maximumOffset(); break;
+    case Qt::Key_Home: amount = -scroll->maximumOffset(); break;
+    case Qt::Key_Down: amount = vertical ? line : 0; break;
+    case Qt::Key_Up: amount = vertical ? -line : 0; break;
+    case Qt::Key_Right: amount = vertical ? 0 : line; break;
+    case Qt::Key_Left: amount = vertical ? 0 : -line; break;
+    default: return false;
+    }
+    if (amount == 0 || !scroll->scrollBy(amount))
         return false;
     d.present();
     d.changed();
     return true;
 }
 
+ScrollNode* Scene::Impl::keyboardScrollView()
+{
+    if (Node* node = focusedNode()) {
+        for (Node* n = node->parent; n; n = n->parent)
+            if (auto* s = dynamic_cast<ScrollNode*>(n))
+                return s;
+    } else if (pointer) {
+        for (Node* node : hitPath(*pointer))
+            if (auto* s = dynamic_cast<ScrollNode*>(node))
+                return s;
+    }
+    ScrollNode* largest = nullptr;
+    detail::walkShownNodes(root.get(), [&](Node* node) {
+        auto* s = dynamic_cast<ScrollNode*>(node);
+        if (!s || node->isHidden())
+            return;
+        const auto area = [](const Node* n) { return n->presented.width() * n->presented.height(); };
+        if (!largest || area(s) > area(largest))
+            largest = s;
+    });
+    return largest;
+}
+
 std::optional<std::string> Scene::tooltipAt(const QPointF& point)
+{
+    if (auto help = helpAt(point))
+        return std::move(help->text);
+    return std::nullopt;
+}
+
+std::optional<Scene::Help> Scene::helpAt(const QPointF& point)
 {
     for (Node* node : m_impl->hitPath(point))
         if (auto* i = node->asInteraction(); i && i->handlers.help)
-            return i->handlers.help;
+            return Help{*i->handlers.help, node->presented};
     return std::nullopt;
 }
 

@@ -88,20 +88,35 @@ public:
     // events gets it first, else the scroll view under the point moves; false when nothing took it.
     bool scroll(const QPointF& point, const QPointF& delta);
     std::optional<std::string> tooltipAt(const QPointF& point);
+    // That help text with the frame of the view that carries it.
+    struct Help
+    {
+        std::string text;
+        QRectF frame;
+    };
+    std::optional<Help> helpAt(const QPointF& point);
     // The cursor shape of the innermost view under the pointer that sets one; none when no such
     // view is there or the pointer is outside.
     std::optional<Qt::CursorShape> cursor() const;
     // A key press. The focused view and the views holding it see it first (Space and Return press
     // a focused button, arrows move within an open menu, Escape leaves it); then Tab and Shift+Tab
     // (Qt::Key_Backtab) move focus; then a matching keyboard shortcut runs; else Page Up and Page
-    // Down scroll the scroll view under the pointer (or the first one) by most of its height.
-    // False when nothing took it.
+    // Down (most of a page), Home and End (to an end) and the arrows along its axis (a line) scroll
+    // the scroll view around the focused view, or without focus the one under the pointer, else the
+    // largest one shown. False when nothing took it.
     bool keyPressed(int key, Qt::KeyboardModifiers modifiers);
 
-    // Keyboard focus, kept by identity across builds and dropped when its view leaves, hides or is
-    // disabled. Tab order is reading order, wrapping; inside an open menu it stays in the menu.
+    // Keyboard focus, kept by identity across builds. When its view leaves, hides or is disabled,
+    // focus the keyboard gave goes to the first stop of the nearest enclosing view still shown;
+    // other focus is dropped. Tab order is reading order; inside an open menu it stays in the menu.
     // A press on a focusable view focuses it without a ring; a press elsewhere clears focus.
-    bool moveFocus(bool forward);
+    // Past the last (or first) stop focus wraps when `wrap`, else stays and this answers false (a
+    // host hands focus on to the next widget of its window).
+    bool moveFocus(bool forward, bool wrap = true);
+    // Focus went to another widget: no view holds it.
+    void clearFocus();
+    // Whether any view can take focus from Tab.
+    bool hasFocusStops();
     std::optional<Identity> focusedIdentity() const;
     // The focused view's frame as shown, in root coordinates.
     std::optional<QRectF> focusedFrame() const;

@@ -34,6 +34,11 @@ void Scene::Impl::focusOn(Node* node, bool visible)
         return;
     focused = next;
     focusVisible = node && visible;
+    if (moved) {
+        focusAncestors.clear();
+        for (Node* n = node ? node->parent : nullptr; n; n = n->parent)
+            focusAncestors.push_back(n->identity);
+    }
     // Focus that leaves a scope does not come back to where it was before the scope opened.
     if (moved && focusReturn && (!node || !detail::enclosingScope(node)))
         focusReturn.reset();
@@ -75,11 +80,25 @@ void Scene::Impl::syncFocus()
 {
     Node* node = focusedNode();
     if (focused && (!node || !detail::canHoldFocus(node))) {
-        // The view that held focus left (a menu closed): back to where focus was before it.
+        // The view that held focus left (a menu closed): back to where focus was before it. Else
+        // focus the keyboard gave goes to the first stop of the nearest section still shown around
+        // where it was (a sidebar group that replaced the other), so it is never dropped.
         Node* back = nullptr;
-        if (focusReturn)
+        if (focusReturn) {
             if (auto it = nodes.find(*focusReturn); it != nodes.end() && detail::canHoldFocus(it->second))
                 back = it->second;
+        } else if (focusVisible) {
+            for (const Identity ancestor : focusAncestors) {
+                auto it = nodes.find(ancestor);
+                if (it == nodes.end())
+                    continue;
+                const auto order = detail::focusOrder(it->second);
+                if (!order.empty()) {
+                    back = order.front();
+                    break;
+                }
+            }
+        }
         focusOn(back, focusVisible);
         focusReturn.reset();
     } else if (auto* i = node && focusVisible ? node->asInteraction() : nullptr; i && !i->showsFocusRing) {
@@ -104,32 +123,46 @@ void Scene::Impl::syncFocus()
         focusReturn = before;
     }
     knownScopes = std::move(scopes);
-    // A binding set to true asks for focus; one cleared while its view holds focus lets it go.
+    // A binding set to true asks for focus; one cleared while its view holds focus lets it go,
+    // unless another binding took it first (focus that moves between two views of a group).
+    InteractionNode* asked = nullptr;
+    bool released = false;
     for (InteractionNode* i : focusWatched) {
         if (!i->handlers.focused)
             continue;
         const bool wants = i->handlers.focused->get();
         const bool holds = focused == i->identity;
-        if (wants && !holds && detail::canHoldFocus(i))
-            focusOn(i, focusVisible);
+        if (wants && !holds && !asked && detail::canHoldFocus(i))
+            asked = i;
         else if (!wants && holds)
-            focusOn(nullptr, false);
+            released = true;
     }
+    if (asked)
+        focusOn(asked, focusVisible);
+    else if (released)
+        focusOn(nullptr, false);
 }
 
-bool Scene::Impl::moveFocusIn(Node* scope, Node* from, bool forward)
+bool Scene::Impl::moveFocusIn(Node* scope, Node* from, bool forward, bool wrap)
 {
-    const auto order = detail::focusOrder(scope);
+    auto order = detail::focusOrder(scope);
+    // Views that are no Tab stop are passed over, except the one focus leaves.
+    std::erase_if(order, [from](Node* node) {
+        auto* i = node->asInteraction();
+        return node != from && i && !i->handlers.tabStop;
+    });
     if (order.empty())
         return false;
     auto it = std::find(order.begin(), order.end(), from);
     Node* next;
     if (it == order.end())
         next = forward ? order.front() : order.back();
-    else if (forward)
-        next = std::next(it) == order.end() ? order.front() : *std::next(it);
+    else if (forward ? std::next(it) == order.end() : it == order.begin())
+        next = wrap ? (forward ? order.front() : order.back()) : nullptr;
     else
-        next = it == order.begin() ? order.back() : *std::prev(it);
+        next = forward ? *std::next(it) : *std::prev(it);
+    if (!next)
+        return false;
     focusOn(next, true);
     return true;
 }
@@ -157,22 +190,37 @@ bool Scene::Impl::focusedKey(int key, Qt::KeyboardModifiers modifiers)
                 return true;
             }
             if (key == Qt::Key_Down || key == Qt::Key_Up)
-                return moveFocusIn(n, node, key == Qt::Key_Down);
+                return moveFocusIn(n, node, key == Qt::Key_Down, true);
         }
     }
     return false;
 }
 
-bool Scene::moveFocus(bool forward)
+bool Scene::moveFocus(bool forward, bool wrap)
 {
     auto& d = *m_impl;
     if (needsUpdate())
         update();
     Node* from = d.focusedNode();
     Node* scope = from ? detail::enclosingScope(from) : nullptr;
-    const bool moved = d.moveFocusIn(scope ? scope : d.root.get(), from, forward);
+    const bool moved = d.moveFocusIn(scope ? scope : d.root.get(), from, forward, wrap || scope);
     d.runActions();
     return moved;
+}
+
+void Scene::clearFocus()
+{
+    auto& d = *m_impl;
+    d.focusReturn.reset();
+    d.focusOn(nullptr, false);
+    d.runActions();
+}
+
+bool Scene::hasFocusStops()
+{
+    if (needsUpdate())
+        update();
+    return !detail::focusOrder(m_impl->root.get()).empty();
 }
 
 std::optional<Identity> Scene::focusedIdentity() const

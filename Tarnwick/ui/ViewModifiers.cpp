@@ -395,6 +395,7 @@ View View::focusable(FocusOptions options) const
 {
     InteractionNode::Handlers h;
     h.focusable = true;
+    h.tabStop = options.tabStop;
     h.focused = std::move(options.focused);
     h.onKeyPress = std::move(options.onKeyPress);
     return interaction(*this, std::move(h));

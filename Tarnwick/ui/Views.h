@@ -105,6 +105,9 @@ struct ScrollOptions
 {
     bool vertical = true;
     bool showsIndicators = true;
+    // The content is offered the view's length along the axis as well (else none), so content that
+    // is flexible along it fills the view and scrolls only past its own minimum length.
+    bool offersViewportLength = false;
     // The offset in points from the content's start, read and written by the scroll view; absent:
     // kept by the scroll view itself.
     std::optional<Binding<double>> position;

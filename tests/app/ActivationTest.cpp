@@ -1,23 +1,48 @@
 #include "app/Activation.h"
 #include "app/SingleInstanceLock.h"
 #include "platform/activation/DBusActivationListener.h"
+#include "platform/activation/SocketActivationListener.h"
 #include "fakes/TempHome.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <future>
 #include <optional>
+#include <fcntl.h>
+#include <functional>
+#include <map>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDeadlineTimer>
-#include <QObject>
 #include <QProcess>
 #include <QProcessEnvironment>
 
 namespace tarnwick::app {
 namespace {
+
+using Outcome = SingleInstanceLock::Outcome;
+using Actions = std::vector<std::optional<std::string>>;
+
+void ensureApplication()
+{
+    static int argc = 1;
+    static char name[] = "test";
+    static char* argv[] = {name, nullptr};
+    static QCoreApplication application(argc, argv);
+}
+
+// Runs the event loop until `done` holds or `milliseconds` pass.
+void spin(const std::function<bool()>& done, int milliseconds = 10000)
+{
+    const QDeadlineTimer deadline(milliseconds);
+    while (!done() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
 
 TEST(Activation, handOverActionFollowsTheFlags)
 {
@@ -32,85 +57,70 @@ TEST(Activation, handOverActionFollowsTheFlags)
         EXPECT_EQ(Activation::handOverAction(arguments), expected) << arguments.back();
 }
 
-class Listener : public QObject
+// A hand-over sent before the running instance reads its socket waits there, is taken once the
+// listener starts, and is answered.
+TEST(Activation, aHandOverMadeBeforeTheListenerStartsIsDelivered)
 {
-    Q_OBJECT
-public:
-    QString action;
-public slots:
-    void activate(const QString& value) { action = value; }
-};
+    ensureApplication();
+    const testing::TempHome home;
+    SingleInstanceLock lock(home.paths().supportDir);
+    ASSERT_EQ(lock.acquire().value(), Outcome::held);
+    auto sent = std::async(std::launch::async, [&] { return Activation::handOver(home.paths().supportDir, "dashboard"); });
+    ASSERT_EQ(sent.wait_for(std::chrono::milliseconds(300)), std::future_status::timeout) << "answered with nobody reading";
 
-// A private session bus for one test, with a listener for the activation signal on it.
-class PrivateBus
-{
-public:
-    PrivateBus()
-    {
-        m_daemon.start("dbus-daemon", {"--session", "--nofork", "--print-address=1"});
-        if (!m_daemon.waitForStarted(5000) || !m_daemon.waitForReadyRead(5000))
-            return;
-        address = m_daemon.readLine().trimmed();
-        m_application.emplace(m_argc, m_argv);
-        auto bus = QDBusConnection::connectToBus(QString::fromUtf8(address), "listener");
-        listening = bus.connect({}, Activation::objectPath, Activation::interfaceName, Activation::memberName,
-                                &listener, SLOT(activate(QString)));
-    }
-    ~PrivateBus()
-    {
-        QDBusConnection::disconnectFromBus("listener");
-        m_daemon.kill();
-        m_daemon.waitForFinished();
-    }
-
-    // The action received within `milliseconds`, or an empty text.
-    QString awaitAction(int milliseconds)
-    {
-        const QDeadlineTimer deadline(milliseconds);
-        while (listener.action.isEmpty() && !deadline.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        return listener.action;
-    }
-
-    QByteArray address;
-    bool listening = false;
-    Listener listener;
-
-private:
-    QProcess m_daemon;
-    int m_argc = 1;
-    char m_name[5] = "test";
-    char* m_argv[2] = {m_name, nullptr};
-    std::optional<QCoreApplication> m_application;
-};
-
-TEST(Activation, theSignalReachesAListenerOnTheSessionBus)
-{
-    PrivateBus bus;
-    ASSERT_TRUE(bus.listening) << "no private session bus (dbus-daemon missing?)";
-    ::setenv("DBUS_SESSION_BUS_ADDRESS", bus.address.constData(), 1);
-    EXPECT_TRUE(Activation::post("dashboard"));
-    EXPECT_EQ(bus.awaitAction(5000), "dashboard");
+    platform::SocketActivationListener listener(lock.handOverSocket());
+    Actions actions;
+    listener.start([&](const std::optional<std::string>& action) { actions.push_back(action); });
+    spin([&] { return sent.wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
+    const auto result = sent.get();
+    EXPECT_TRUE(result.ok()) << result.error().message;
+    EXPECT_EQ(actions, (Actions{"dashboard"}));
 }
 
-// The running copy's listener hears what a second launch posts, action and all.
-TEST(Activation, theRunningCopysListenerHearsThePostedAction)
+TEST(Activation, aHandOverNobodyTakesIsAnError)
 {
-    PrivateBus bus;
-    ASSERT_TRUE(bus.listening) << "no private session bus (dbus-daemon missing?)";
-    ::setenv("DBUS_SESSION_BUS_ADDRESS", bus.address.constData(), 1);
-    platform::DBusActivationListener listener;
-    std::vector<std::optional<std::string>> actions;
-    listener.start([&](const std::optional<std::string>& action) { actions.push_back(action); });
-    // The listener's match rule is in place once the bus has answered a round trip.
-    QDBusConnection::sessionBus().call(QDBusMessage::createMethodCall(
-        "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus.Peer", "Ping"));
-    EXPECT_TRUE(Activation::post(Activation::handOverAction({"tarnwick", "--show"})));
-    EXPECT_TRUE(Activation::post(Activation::handOverAction({"tarnwick"})));
-    const QDeadlineTimer deadline(5000);
-    while (actions.size() < 2 && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    EXPECT_EQ(actions, (std::vector<std::optional<std::string>>{"dashboard", "panel"}));
+    ensureApplication();
+    const testing::TempHome home;
+    const auto nobody = Activation::handOver(home.paths().supportDir, "panel");
+    ASSERT_FALSE(nobody.ok());
+    EXPECT_NE(nobody.error().message.find("Could not reach the running instance"), std::string::npos)
+        << nobody.error().message;
+
+    SingleInstanceLock lock(home.paths().supportDir);
+    ASSERT_EQ(lock.acquire().value(), Outcome::held);
+    const auto unanswered = Activation::handOver(home.paths().supportDir, "panel", std::chrono::milliseconds(200));
+    ASSERT_FALSE(unanswered.ok());
+    EXPECT_NE(unanswered.error().message.find("did not take the request in time"), std::string::npos) << unanswered.error().message;
+}
+
+// The running instance still answers the signal on the session bus that scripts may send.
+TEST(Activation, theBusListenerHearsTheActivateSignal)
+{
+    QProcess daemon;
+    daemon.start("dbus-daemon", {"--session", "--nofork", "--print-address=1"});
+    ASSERT_TRUE(daemon.waitForStarted(5000) && daemon.waitForReadyRead(5000)) << "dbus-daemon missing?";
+    const auto address = daemon.readLine().trimmed();
+    ::setenv("DBUS_SESSION_BUS_ADDRESS", address.constData(), 1);
+    ensureApplication();
+    {
+        platform::DBusActivationListener listener;
+        Actions actions;
+        listener.start([&](const std::optional<std::string>& action) { actions.push_back(action); });
+        auto bus = QDBusConnection::sessionBus();
+        // The listener's match rule is in place once the bus has answered a round trip.
+        bus.call(QDBusMessage::createMethodCall("org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                                "org.freedesktop.DBus.Peer", "Ping"));
+        for (const char* action : {"dashboard", "panel"}) {
+            auto signal =
+                QDBusMessage::createSignal(Activation::objectPath, Activation::interfaceName, Activation::memberName);
+            signal << QString(action);
+            bus.send(signal);
+        }
+        spin([&] { return actions.size() >= 2; }, 5000);
+        EXPECT_EQ(actions, (Actions{"dashboard", "panel"}));
+    }
+    daemon.kill();
+    daemon.waitForFinished();
 }
 
 struct Launch
@@ -119,22 +129,26 @@ struct Launch
     QString err;
 };
 
-// Runs `executable` with `arguments` in `home` on the bus, as a user's second launch would.
+// Runs `executable` with `arguments` in `home` without a session bus, as a user's second launch
+// would, keeping the event loop running meanwhile. `environment` adds to or replaces variables.
 Launch launch(const QString& executable, const QStringList& arguments, const testing::TempHome& home,
-              const PrivateBus& bus)
+              const std::map<QString, QString>& environment = {})
 {
-    auto environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("HOME", QString::fromStdString(home.path().string()));
-    environment.remove("XDG_DATA_HOME");
-    environment.remove("XDG_CONFIG_HOME");
-    environment.insert("DBUS_SESSION_BUS_ADDRESS", QString::fromUtf8(bus.address));
+    auto variables = QProcessEnvironment::systemEnvironment();
+    variables.insert("HOME", QString::fromStdString(home.path().string()));
+    variables.remove("XDG_DATA_HOME");
+    variables.remove("XDG_CONFIG_HOME");
+    variables.insert("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + QString::fromStdString(home.path().string()) + "/no-bus");
     // Without a graphical session an interactive start ends at once with a message.
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-        environment.remove(name);
+        variables.remove(name);
+    for (const auto& [name, value] : environment)
+        variables.insert(name, value);
     QProcess process;
-    process.setProcessEnvironment(environment);
+    process.setProcessEnvironment(variables);
     process.start(executable, arguments);
-    if (!process.waitForFinished(60000))
+    spin([&] { return process.state() == QProcess::NotRunning; }, 60000);
+    if (process.state() != QProcess::NotRunning || process.exitStatus() != QProcess::NormalExit)
         return {};
     return {process.exitCode(), QString::fromUtf8(process.readAllStandardError())};
 }
@@ -149,40 +163,70 @@ constexpr const char* productionCopy = nullptr;
 const char* const noSession = "no graphical session";
 
 // The copy installed at the configured prefix, started while another instance holds the lock,
-// hands over and exits; without a holder it takes the lock itself. A build-tree copy never hands
-// over.
+// hands over (without any session bus) and exits; without a holder it takes the lock itself. A
+// build-tree copy never hands over.
 TEST(Activation, aSecondLaunchOfTheInstalledCopyHandsOverToTheFirst)
 {
     if (!productionCopy)
         GTEST_SKIP() << "no production copy installed inside the build folder";
-    PrivateBus bus;
-    ASSERT_TRUE(bus.listening) << "no private session bus (dbus-daemon missing?)";
+    ensureApplication();
     const testing::TempHome home;
     const auto supportDir = home.paths().supportDir;
-
+    Actions actions;
     {
         SingleInstanceLock first(supportDir);
-        ASSERT_TRUE(first.acquire());
-        const auto development = launch(TARNWICK_EXECUTABLE, {"--show"}, home, bus);
+        ASSERT_EQ(first.acquire().value(), Outcome::held);
+        platform::SocketActivationListener listener(first.handOverSocket());
+        listener.start([&](const std::optional<std::string>& action) { actions.push_back(action); });
+
+        const auto development = launch(TARNWICK_EXECUTABLE, {"--show"}, home);
         EXPECT_EQ(development.status, 1);
         EXPECT_TRUE(development.err.contains(noSession)) << development.err.toStdString();
-        EXPECT_EQ(bus.awaitAction(500), "");
+        EXPECT_TRUE(actions.empty());
 
-        const auto second = launch(productionCopy, {"--show"}, home, bus);
+        const auto second = launch(productionCopy, {"--show"}, home);
         EXPECT_EQ(second.status, 0) << second.err.toStdString();
         EXPECT_EQ(second.err, "");
-        EXPECT_EQ(bus.awaitAction(5000), "dashboard");
+        const auto third = launch(productionCopy, {}, home);
+        EXPECT_EQ(third.status, 0) << third.err.toStdString();
+        EXPECT_EQ(actions, (Actions{"dashboard", "panel"}));
     }
 
-    bus.listener.action.clear();
-    const auto alone = launch(productionCopy, {}, home, bus);
+    const auto alone = launch(productionCopy, {}, home);
     EXPECT_EQ(alone.status, 1);
     EXPECT_TRUE(alone.err.contains(noSession)) << alone.err.toStdString();
-    EXPECT_EQ(bus.awaitAction(500), "");
     EXPECT_TRUE(std::filesystem::exists(supportDir / "production.lock"));
+}
+
+// A start that can neither take the lock nor hand over says what failed and where, and exits 1.
+TEST(Activation, theInstalledCopyReportsALockItCannotUseOrAnInstanceItCannotReach)
+{
+    if (!productionCopy)
+        GTEST_SKIP() << "no production copy installed inside the build folder";
+    ensureApplication();
+    {
+        const testing::TempHome home;
+        const auto lock = home.paths().supportDir / "production.lock";
+        std::filesystem::create_directories(lock); // unopenable, even for root
+        const auto started = launch(productionCopy, {"--show"}, home);
+        EXPECT_EQ(started.status, 1);
+        EXPECT_TRUE(started.err.startsWith("tarnwick: ")) << started.err.toStdString();
+        EXPECT_TRUE(started.err.contains(QString::fromStdString(lock.string()))) << started.err.toStdString();
+        EXPECT_EQ(started.err.count('\n'), 1);
+    }
+    {
+        // The file locked by a process that does not listen: nobody takes the request.
+        const testing::TempHome home;
+        const auto lock = home.write(home.paths().supportDir.lexically_relative(home.path()) / "production.lock", "");
+        const int fd = ::open(lock.c_str(), O_RDWR | O_CLOEXEC);
+        ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+        const auto started = launch(productionCopy, {"--show"}, home);
+        ::close(fd);
+        EXPECT_EQ(started.status, 1);
+        EXPECT_TRUE(started.err.contains("another instance is running, but could not be asked to show itself"))
+            << started.err.toStdString();
+    }
 }
 
 } // namespace
 } // namespace tarnwick::app
-
-#include "ActivationTest.moc"

@@ -198,16 +198,42 @@ TEST_F(ActivityHeatmapTest, drawsOneCellPerDayInColumns)
     EXPECT_FALSE(rendered.list.text("Quiet day"));
 }
 
-TEST_F(ActivityHeatmapTest, readsAsOneElementWithItsActiveDays)
+TEST_F(ActivityHeatmapTest, readsAsOneElementWithItsActiveDaysBusiestDayAndEachDayByArrows)
 {
     ui::Scene scene(ui::Scene::Options{.instantAnimations = true});
     scene.setContent(activityHeatmap(heatmapDays(84)));
     scene.setContainerSize({600, 140});
     scene.update();
-    const auto elements = scene.accessibilityElements();
-    ASSERT_EQ(elements.size(), 1u); // no labels or cells of its own
-    EXPECT_EQ(elements[0].label, ActivityHeatmap::accessibilityLabel);
-    EXPECT_EQ(elements[0].value, "56 active days");
+    const auto element = [&] {
+        const auto elements = scene.accessibilityElements();
+        EXPECT_EQ(elements.size(), 1u); // no labels or cells of its own
+        return elements.empty() ? ui::AccessibilityElement{} : elements[0];
+    };
+    EXPECT_EQ(element().label, ActivityHeatmap::accessibilityLabel);
+    EXPECT_EQ(element().value, "56 active days");
+    // The busiest day is Friday, May 22 (the 83rd, 83,000 tokens); the last one is quiet.
+    EXPECT_EQ(element().hint,
+              "Busiest day Friday, May 22, 82 dollars, 83.0 thousand tokens. Total 2.35 million tokens, "
+              "3.5 thousand dollars");
+
+    ASSERT_TRUE(scene.moveFocus(true));
+    const struct
+    {
+        int key;
+        const char* day;
+    } steps[] = {
+        {Qt::Key_Down, "Saturday, May 23, quiet day"},                    // the latest day first
+        {Qt::Key_Left, "Saturday, May 16, 76 dollars, 77.0 thousand tokens"}, // a week back
+        {Qt::Key_Up, "Friday, May 15, 75 dollars, 76.0 thousand tokens"},     // a day back
+        {Qt::Key_Right, "Friday, May 22, 82 dollars, 83.0 thousand tokens"},
+        {Qt::Key_Down, "Saturday, May 23, quiet day"},
+        {Qt::Key_Down, "Saturday, May 23, quiet day"}, // the last day
+    };
+    for (const auto& step : steps) {
+        EXPECT_TRUE(scene.keyPressed(step.key, Qt::NoModifier));
+        scene.update();
+        EXPECT_EQ(element().value, std::string("56 active days. ") + step.day);
+    }
 }
 
 } // namespace

@@ -238,18 +238,44 @@ TEST_F(CumulativeChartTest, aLongDailyWorthIsOneImageOnTheDevicesPixels)
     }
 }
 
-TEST_F(CumulativeChartTest, readsAsALabelledChartHoldingItsAxisLabels)
+TEST_F(CumulativeChartTest, readsAsDataAndTheArrowsReadEachDay)
 {
     ui::Scene scene(ui::Scene::Options{.instantAnimations = true});
-    scene.setContent(ui::component(CumulativeChart(days({{12, 100}, {300, 250}}), "id")));
+    scene.setContent(ui::component(CumulativeChart(days({{12, 100}, {300, 250}, {1250, 400}}), "id")));
     scene.setContainerSize({480, 220});
     scene.update();
-    const auto elements = scene.accessibilityElements();
-    ASSERT_FALSE(elements.empty());
-    EXPECT_EQ(elements[0].label, CumulativeChart::accessibilityLabel);
-    EXPECT_EQ(elements[0].frame, QRectF(0, 0, 480, 220));
-    EXPECT_FALSE(elements[0].children.empty());
-    EXPECT_EQ(elements[0].children.size() + 1, elements.size()); // everything else lies inside
+    const auto element = [&] {
+        const auto elements = scene.accessibilityElements();
+        EXPECT_EQ(elements.size(), 1u); // the axis labels are not read on their own
+        return elements.empty() ? ui::AccessibilityElement{} : elements[0];
+    };
+    EXPECT_EQ(element().label, CumulativeChart::accessibilityLabel);
+    EXPECT_EQ(element().frame, QRectF(0, 0, 480, 220));
+    const std::string period = analytics::TarnwickFormat::dateRange(
+        *analytics::TarnwickFormat::dayDate("2026-03-01"), *analytics::TarnwickFormat::dayDate("2026-03-03"));
+    const std::string summary = period + ", worth 1.2 thousand dollars, plan cost 400 dollars";
+    EXPECT_EQ(element().value, summary);
+
+    // Focused, the arrows walk the days from the last one; the summary stays first.
+    ASSERT_TRUE(scene.moveFocus(true));
+    EXPECT_TRUE(element().focused);
+    const struct
+    {
+        int key;
+        std::string day;
+    } steps[] = {
+        {Qt::Key_Right, "Tuesday, March 3, worth 1.2 thousand dollars, plan cost 400 dollars"},
+        {Qt::Key_Left, "Monday, March 2, worth 300 dollars, plan cost 250 dollars"},
+        {Qt::Key_Left, "Sunday, March 1, worth 12 dollars, plan cost 100 dollars"},
+        {Qt::Key_Left, "Sunday, March 1, worth 12 dollars, plan cost 100 dollars"},
+    };
+    for (const auto& step : steps) {
+        EXPECT_TRUE(scene.keyPressed(step.key, Qt::NoModifier));
+        scene.update();
+        EXPECT_EQ(element().value, summary + ". " + step.day);
+    }
+    // The highlighted day shows as the pointer's would.
+    EXPECT_TRUE(scene.displayList().text("Sun, Mar 1") || scene.displayList().text("Mar 1"));
 }
 
 } // namespace

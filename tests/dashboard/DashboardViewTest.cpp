@@ -133,6 +133,10 @@ TEST_F(DashboardViewTest, backgroundAndTopFadeFollowTheScheme)
                 EXPECT_EQ(item.bounds.left(), 192);
                 EXPECT_EQ(gradient->stops.front().color, palette.background);
                 EXPECT_EQ(gradient->stops.back().color, palette.background.opacity(0));
+                // Opaque down to the bottom of the top bar's controls, so scrolled content never shows through.
+                ASSERT_EQ(gradient->stops.size(), 3u);
+                EXPECT_EQ(gradient->stops[1].color, palette.background);
+                EXPECT_NEAR(gradient->stops[1].location * 58, DashboardView::topBackingHeight, 1e-9);
             }
         EXPECT_TRUE(fade);
     }

@@ -7,6 +7,7 @@
 #include "dashboard/history/HistoryPane.h"
 #include "design/TarnwickPalette.h"
 #include "fakes/TempHome.h"
+#include "ui/engine/PreparedText.h"
 
 #include <gtest/gtest.h>
 
@@ -262,6 +263,12 @@ TEST_F(HistoryPaneScene, buttonsFollowTheReportAndTheIndexingFlag)
     EXPECT_TRUE(looksEnabled(std::string(HistoryPane::rebuildTitle)));
     EXPECT_EQ(scene.tooltipAt(drawn(std::string(HistoryPane::showReportTitle))->frame.center()),
               std::string(HistoryPane::showReportHelp));
+    // The header's button sits on the title's baseline.
+    const auto baseline = [this](const std::string& text) {
+        const auto found = drawn(text);
+        return found->frame.top() + found->op->layout->firstBaseline();
+    };
+    EXPECT_NEAR(baseline(std::string(HistoryPane::showReportTitle)), baseline("History"), 0.5);
 
     clickText(std::string(HistoryPane::showReportTitle));
     EXPECT_EQ(fixture->desktop.revealedFiles, std::vector<std::filesystem::path>{file});

@@ -118,6 +118,51 @@ TEST_F(LiveChipsRow, mostUrgentFirstAndNoReadingLast)
     EXPECT_TRUE(scene.tooltipAt(drawn("Cursor 30%")->frame.center()));
 }
 
+// Offered less than all chips take, the row keeps the most urgent chips that fit beside a "+N"
+// chip for the rest, and never draws past its width.
+TEST_F(LiveChipsRow, chipsGiveWayToAMoreChipWhenNarrow)
+{
+    std::vector<ProviderSnapshot> readings;
+    for (int i = 0; i < 5; ++i)
+        readings.push_back(reading({"p" + std::to_string(i), "Provider " + std::to_string(i), "00AAFF",
+                                    limits::ProviderGlyph::letter, std::nullopt},
+                                   double(20 + 10 * i)));
+    freshModel([&](testing::ModelFixture& f) { f.limits.current = limits::LimitsState{readings}; });
+    show(liveChips(), {2000, 40});
+    const double full = scene.frameOf("p4")->right() - scene.frameOf("p0")->left();
+
+    for (const double width : {full, full - 1, full / 2, 45.0, 10.0}) {
+        SCOPED_TRACE(width);
+        show(liveChips(), {width, 40});
+        std::vector<std::string> texts;
+        for (const auto& text : scene.displayList().texts())
+            texts.push_back(text.text);
+        double right = 0; // of the chips' outlines
+        for (const auto& [stroke, item] : scene.displayList().drawnOf<ui::StrokeOp>())
+            right = std::max(right, item.bounds.right());
+        EXPECT_LE(right, width + 0.5);
+        if (width == 10) {
+            EXPECT_TRUE(texts.empty()); // not even "+5" fits
+            continue;
+        }
+        ASSERT_FALSE(texts.empty());
+        const std::size_t shown = texts.back().starts_with("+") ? texts.size() - 1 : texts.size();
+        for (std::size_t i = 0; i < shown; ++i)
+            EXPECT_EQ(texts[i], "Provider " + std::to_string(i) + " " + std::to_string(20 + 10 * i) + "%");
+        if (width == full) {
+            EXPECT_EQ(shown, 5u);
+            continue;
+        }
+        EXPECT_LT(shown, 5u);
+        EXPECT_EQ(texts.back(), "+" + std::to_string(5 - shown));
+        std::string hidden;
+        for (std::size_t i = shown; i < 5; ++i)
+            hidden += std::string(hidden.empty() ? "" : "\n") + "Provider " + std::to_string(i) + " " +
+                      std::to_string(20 + 10 * i) + "%";
+        EXPECT_EQ(scene.tooltipAt(drawn(texts.back())->frame.center()), hidden);
+    }
+}
+
 TEST_F(LiveChipsRow, noProvidersIsAnEmptyRow)
 {
     freshModel([](testing::ModelFixture& f) { f.limits.current = {}; });

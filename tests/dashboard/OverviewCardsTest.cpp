@@ -325,6 +325,14 @@ protected:
                 ++count;
         return count;
     }
+    // Where the page dots are: they stay put from one slide to the next.
+    double dotsTop()
+    {
+        for (const auto& [fill, item] : scene.displayList().drawnOf<ui::FillOp>())
+            if (item.bounds.height() == 6 && (item.bounds.width() == 6 || item.bounds.width() == 22))
+                return item.bounds.top();
+        return -1;
+    }
     void drag(double dx)
     {
         const QPointF start = drawn("ON THIS COMPUTER")->frame.bottomLeft() + QPointF(120, 40);
@@ -353,8 +361,10 @@ TEST_F(InsightsCardScene, swipesAndDotsMoveBetweenInsights)
     EXPECT_EQ(dotCount(), 3u);
     EXPECT_TRUE(drawn("AI wrote 30% of your committed lines"));
 
+    const double dots = dotsTop();
     drag(-80); // towards the leading edge: the next one
     EXPECT_TRUE(drawn("DEAL DETECTED"));
+    EXPECT_EQ(dotsTop(), dots);
     EXPECT_FALSE(drawn("AI wrote 30% of your committed lines"));
     drag(25); // too short
     EXPECT_TRUE(drawn("DEAL DETECTED"));
@@ -362,6 +372,7 @@ TEST_F(InsightsCardScene, swipesAndDotsMoveBetweenInsights)
     EXPECT_TRUE(drawn("AI wrote 30% of your committed lines"));
     drag(80); // wraps to the last
     EXPECT_TRUE(drawn("THIS WEEK"));
+    EXPECT_EQ(dotsTop(), dots);
 
     // A horizontal touchpad scroll moves on once, then again after a pause.
     const QPointF over = drawn("ON THIS COMPUTER")->frame.bottomLeft() + QPointF(120, 40);

@@ -2,6 +2,7 @@
 
 #include "DashboardScene.h"
 #include "GeneratedHistory.h"
+#include "dashboard/overview/CompactModelList.h"
 #include "dashboard/overview/DashboardLoadingState.h"
 #include "dashboard/overview/EmptyHistoryState.h"
 #include "dashboard/overview/HeroSummary.h"
@@ -231,7 +232,8 @@ TEST_F(OverviewPaneTest, theShareCardSaysSavingThenWhatHappened)
     EXPECT_FALSE(drawn(WeekStrip::failureText(platform::Error{"posix", 28, reason})));
 }
 
-TEST_F(OverviewPaneTest, anErrorLeavesTheOverviewAndShowsTheBannerLast)
+// The scan's error stays in sight: above everything else, with the overview still below it.
+TEST_F(OverviewPaneTest, anErrorLeavesTheOverviewAndShowsTheBannerFirst)
 {
     showGenerated();
     const double weekTop = topOf("Share card");
@@ -239,10 +241,12 @@ TEST_F(OverviewPaneTest, anErrorLeavesTheOverviewAndShowsTheBannerLast)
     settle();
     const auto banner = drawn("Scan failed: disk full");
     ASSERT_TRUE(banner);
-    EXPECT_EQ(topOf("Share card"), weekTop);
-    for (const auto& text : scene.displayList().texts())
-        if (text.opacity > 0 && text.text != banner->text)
-            EXPECT_LT(text.frame.top(), banner->frame.top()) << text.text;
+    EXPECT_GT(topOf("Share card"), weekTop);
+    for (const auto& text : scene.displayList().texts()) {
+        if (text.opacity > 0 && text.text != banner->text) {
+            EXPECT_GT(text.frame.top(), banner->frame.top()) << text.text;
+        }
+    }
     bool warning = false;
     for (const auto& [symbol, item] : scene.displayList().drawnOf<ui::SymbolOp>())
         warning = warning || symbol->name == "exclamationmark.triangle.fill";
@@ -324,6 +328,42 @@ TEST_F(OverviewPaneTest, keptFiguresFollowEachNewDashboardAndTheTurnOfTheDay)
     ASSERT_EQ(weekText(), "$0  of work this week");
     EXPECT_TRUE(drawn(weekText()));
     EXPECT_FALSE(drawn(busyWeek));
+}
+
+// The card of a drawn title: the smallest rounded card around it.
+std::optional<QRectF> cardAround(const ui::DisplayList& list, const QRectF& title)
+{
+    std::optional<QRectF> card;
+    for (const auto& [op, drawn] : list.drawnOf<ui::StrokeOp>())
+        if (op->shape == ui::Shape::roundedRectangle(13) && drawn.bounds.contains(title) &&
+            (!card || card->height() > drawn.bounds.height()))
+            card = drawn.bounds;
+    return card;
+}
+
+TEST_F(OverviewPaneTest, theSecondRowsCardsEndTogether)
+{
+    showGenerated();
+    const auto where = cardAround(scene.displayList(), drawn("WHERE IT WENT")->frame);
+    const auto disk = cardAround(scene.displayList(), drawn("ON DISK")->frame);
+    ASSERT_TRUE(where && disk);
+    EXPECT_NEAR(where->bottom(), disk->bottom(), 0.5);
+}
+
+TEST_F(OverviewPaneTest, aPeriodWithoutUsageSaysSoWhereItWent)
+{
+    showGenerated();
+    auto empty = *model->dashboard.get();
+    empty.models.clear();
+    empty.displayModels.clear();
+    model->dashboard = empty;
+    settle();
+    const auto line = drawn(std::string(CompactModelList::noUsage));
+    ASSERT_TRUE(line);
+    const auto card = cardAround(scene.displayList(), drawn("WHERE IT WENT")->frame);
+    ASSERT_TRUE(card);
+    EXPECT_TRUE(card->contains(line->frame));
+    EXPECT_TRUE(drawn("All models \u2192"));
 }
 
 TEST_F(OverviewPaneTest, theModelsLinkSwitchesTheTab)

@@ -3,6 +3,7 @@
 #include "dashboard/settings/ProviderLogos.h"
 #include "dashboard/settings/ProviderMark.h"
 #include "design/ResourcesDirectory.h"
+#include "design/TarnwickPalette.h"
 #include "fakes/FakeDesktop.h"
 #include "fakes/TempHome.h"
 #include "limits/ProviderCatalog.h"
@@ -151,6 +152,50 @@ TEST_F(ProviderBrandingTest, anUnreadableColourGivesAGreyTile)
     EXPECT_NEAR(first.blue, 0.576, 1e-3);
     EXPECT_NEAR(first.alpha, 0.95, 1e-9);
     EXPECT_NEAR(gradient->stops[1].color.alpha, 0.62, 1e-9);
+}
+
+// Every catalogue provider's mark reads at 3:1 or more against its tint in both schemes: the
+// logo's solid pixels as drawn (or the drawn glyph of a provider without a logo) against both ends
+// of the tile's gradient on the providers section's surface.
+TEST_F(ProviderBrandingTest, everyMarkReadsAgainstItsTintInBothSchemes)
+{
+    const auto logos = std::make_shared<ProviderLogos>(bundledLogos());
+    int withLogo = 0;
+    for (const auto& descriptor : limits::ProviderCatalog::all()) {
+        for (const auto scheme : {design::ColorScheme::light, design::ColorScheme::dark}) {
+            SCOPED_TRACE(descriptor.id() + (scheme == design::ColorScheme::dark ? " dark" : " light"));
+            const auto palette = design::TarnwickPalette::resolve(scheme);
+            const design::Color base = palette.surface.over(palette.background);
+            const auto rendered = ui::renderToDisplayList(
+                providerMark(descriptor), {},
+                ui::Environment().with<ProviderLogosKey>(logos).with<ui::ColorSchemeKey>(scheme));
+            const auto fills = rendered.list.drawnOf<ui::FillOp>();
+            ASSERT_FALSE(fills.empty());
+            const auto* gradient = fills[0].first->paint.gradient();
+            ASSERT_TRUE(gradient);
+            const ProviderMark::Tile tile{gradient->stops.front().color.over(base),
+                                          gradient->stops.back().color.over(base)};
+
+            const auto images = rendered.list.drawnOf<ui::ImageOp>();
+            if (!images.empty()) {
+                ++withLogo;
+                EXPECT_GE(ProviderMark::legibleShare(images[0].first->image, tile), 0.9);
+                continue;
+            }
+            // The drawn brand logo: its glyph is a text, a symbol or a ring.
+            std::optional<design::Color> glyph;
+            if (const auto texts = rendered.list.drawnOf<ui::TextOp>(); !texts.empty())
+                glyph = *texts[0].first->paint.color();
+            else if (const auto symbols = rendered.list.drawnOf<ui::SymbolOp>(); !symbols.empty())
+                glyph = *symbols[0].first->tint.color();
+            else if (const auto strokes = rendered.list.drawnOf<ui::StrokeOp>(); !strokes.empty())
+                glyph = *strokes[0].first->paint.color();
+            ASSERT_TRUE(glyph);
+            EXPECT_GE(design::Color::contrast(*glyph, tile.strong), ProviderMark::minimumContrast);
+            EXPECT_GE(design::Color::contrast(*glyph, tile.weak), ProviderMark::minimumContrast);
+        }
+    }
+    EXPECT_GE(withLogo, 40);
 }
 
 } // namespace

@@ -10,7 +10,6 @@ namespace tarnwick::dashboard {
 namespace {
 
 using app::SettingsSection;
-namespace Keys = app::SettingsKeys;
 
 class SettingsPaneTest : public SettingsScene
 {
@@ -24,28 +23,29 @@ TEST_F(SettingsPaneTest, everySwitchWritesItsOwnSetting)
     {
         SettingsSection section;
         const char* title;
-        const char* key;
+        app::Setting<bool> app::SettingsStore::*setting;
     } rows[] = {
-        {SettingsSection::menubar, "Only colorize when something's low", Keys::colorizeOnlyWhenLow},
-        {SettingsSection::menubar, "Show runway text beside the icon", Keys::showRunwayText},
-        {SettingsSection::appearance, "Collapse quiet providers in the panel", Keys::hideQuietProviders},
-        {SettingsSection::general, "Show Tarnwick in the taskbar", Keys::showInDock},
-        {SettingsSection::general, "Start at login", Keys::launchAtLogin},
-        {SettingsSection::general, "Running low", Keys::notifyThresholds},
-        {SettingsSection::general, "Fresh tank", Keys::notifyResets},
-        {SettingsSection::general, "Deals & cap changes", Keys::notifyDeals},
+        {SettingsSection::menubar, "Only colorize when something's low", &app::SettingsStore::colorizeOnlyWhenLow},
+        {SettingsSection::menubar, "Show runway text beside the icon", &app::SettingsStore::showRunwayText},
+        {SettingsSection::appearance, "Collapse quiet providers in the panel", &app::SettingsStore::hideQuietProviders},
+        {SettingsSection::general, "Show Tarnwick in the taskbar", &app::SettingsStore::showInDock},
+        {SettingsSection::general, "Start at login", &app::SettingsStore::launchAtLogin},
+        {SettingsSection::general, "Running low", &app::SettingsStore::notifyThresholds},
+        {SettingsSection::general, "Fresh tank", &app::SettingsStore::notifyResets},
+        {SettingsSection::general, "Deals & cap changes", &app::SettingsStore::notifyDeals},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.title);
+        const char* key = (app::SettingsStore::shared().*row.setting).key();
         showSection(row.section);
         defaults->values.clear();
         clickSwitch(row.title);
-        const auto first = stored(row.key);
+        const auto first = stored(key);
         ASSERT_TRUE(first.has_value());
         EXPECT_EQ(defaults->values.size(), 1u) << "one key per switch";
         // The pane shows the stored value, so the next click writes the opposite.
         clickSwitch(row.title);
-        EXPECT_EQ(stored(row.key), !*first);
+        EXPECT_EQ(stored(key), !*first);
     }
 }
 
@@ -80,12 +80,29 @@ TEST_F(SettingsPaneTest, aSettingChangedElsewhereShowsOnTheNextDraw)
 {
     showSection(SettingsSection::general);
     auto& settings = app::SettingsStore::shared();
-    const bool before = settings.notifyDeals();
-    settings.setNotifyDeals(!before);
+    const bool before = settings.notifyDeals.get();
+    settings.notifyDeals.set(!before);
     settle();
     advance(2);
     clickSwitch("Deals & cap changes");
-    EXPECT_EQ(settings.notifyDeals(), before);
+    EXPECT_EQ(settings.notifyDeals.get(), before);
+}
+
+// A switch whose setting cannot be saved flips back to the stored value, and the pane says why.
+TEST_F(SettingsPaneTest, aSettingThatCannotBeSavedShowsTheKeptValueAndTheReason)
+{
+    showSection(SettingsSection::general);
+    defaults->failWrites = platform::Error{"posix", 28, "disk full"};
+    clickSwitch("Start at login");
+    settle();
+    EXPECT_TRUE(app::SettingsStore::shared().launchAtLogin.get());
+    EXPECT_TRUE(drawn("Could not save the setting: disk full"));
+
+    defaults->failWrites.reset();
+    clickSwitch("Start at login");
+    settle();
+    EXPECT_FALSE(app::SettingsStore::shared().launchAtLogin.get());
+    EXPECT_FALSE(drawn("Could not save the setting: disk full"));
 }
 
 TEST_F(SettingsPaneTest, theAlertsFootnoteFollowsTheInstalledCopy)
@@ -132,17 +149,17 @@ TEST_F(SettingsPaneTest, howTheMathWorksLeavesTheSettingsForTheHistory)
 TEST_F(SettingsPaneTest, theThemeSelectorWritesEveryPressEvenOfTheSelectedSegment)
 {
     auto& settings = app::SettingsStore::shared();
-    settings.setAppearance(app::AppearanceSetting::light);
+    settings.appearance.set(app::AppearanceSetting::light);
     showSection(SettingsSection::appearance);
     std::vector<app::AppearanceSetting> written;
-    const auto watch = settings.appearanceWillChange().connect([&](app::AppearanceSetting v) { written.push_back(v); });
+    const auto watch = settings.appearance.willChange.connect([&](app::AppearanceSetting v) { written.push_back(v); });
 
     clickText("Light");
     clickText("Dark");
     clickText("Dark");
     EXPECT_EQ(written,
               (std::vector{app::AppearanceSetting::light, app::AppearanceSetting::dark, app::AppearanceSetting::dark}));
-    EXPECT_EQ(*defaults->string(Keys::appearance), "dark");
+    EXPECT_EQ(*defaults->string(settings.appearance.key()), "dark");
 
     // Only the selected segment has the white pill, and it has no outline.
     const auto dark = drawn("Dark");
@@ -210,7 +227,7 @@ TEST_F(SettingsPaneTest, choosingAStyleCardWritesItEveryTimeAndMovesTheHighlight
     showSection(SettingsSection::menubar);
     auto& settings = app::SettingsStore::shared();
     int writes = 0;
-    const auto watch = settings.menuBarStyleWillChange().connect([&](app::MenuBarStyle) { ++writes; });
+    const auto watch = settings.menuBarStyle.willChange.connect([&](app::MenuBarStyle) { ++writes; });
     const auto violet = design::TarnwickPalette::light().valueViolet.opacity(0.65);
     const auto highlighted = [&](const std::string& name) {
         const auto text = drawn(name);
@@ -222,8 +239,8 @@ TEST_F(SettingsPaneTest, choosingAStyleCardWritesItEveryTimeAndMovesTheHighlight
     EXPECT_TRUE(highlighted("Signal Stack"));
 
     clickText("Binding Ring");
-    EXPECT_EQ(settings.menuBarStyle(), app::MenuBarStyle::ring);
-    EXPECT_EQ(*defaults->string(Keys::menuBarStyle), "ring");
+    EXPECT_EQ(settings.menuBarStyle.get(), app::MenuBarStyle::ring);
+    EXPECT_EQ(*defaults->string(settings.menuBarStyle.key()), "ring");
     EXPECT_TRUE(highlighted("Binding Ring"));
     EXPECT_FALSE(highlighted("Signal Stack"));
     clickText("Binding Ring");

@@ -37,15 +37,15 @@ protected:
             installed = defaults;
         }
         auto& settings = app::SettingsStore::shared();
-        settings.setMenuBarStyle(app::MenuBarStyle::stack);
-        settings.setAppearance(app::AppearanceSetting::system);
-        for (void (app::SettingsStore::*on)(bool) :
-             {&app::SettingsStore::setColorizeOnlyWhenLow, &app::SettingsStore::setHideQuietProviders,
-              &app::SettingsStore::setLaunchAtLogin, &app::SettingsStore::setNotifyThresholds,
-              &app::SettingsStore::setNotifyResets, &app::SettingsStore::setNotifyDeals})
-            (settings.*on)(true);
-        settings.setShowRunwayText(false);
-        settings.setShowInDock(false);
+        settings.menuBarStyle.set(app::MenuBarStyle::stack);
+        settings.appearance.set(app::AppearanceSetting::system);
+        for (app::Setting<bool> app::SettingsStore::*on :
+             {&app::SettingsStore::colorizeOnlyWhenLow, &app::SettingsStore::hideQuietProviders,
+              &app::SettingsStore::launchAtLogin, &app::SettingsStore::notifyThresholds,
+              &app::SettingsStore::notifyResets, &app::SettingsStore::notifyDeals})
+            (settings.*on).set(true);
+        settings.showRunwayText.set(false);
+        settings.showInDock.set(false);
         defaults->values.clear();
         settingsChange = app::SettingsStore::shared().willChange.connect([this] { scene.invalidate(); });
         companion = std::make_shared<companion::CompanionSettings>(

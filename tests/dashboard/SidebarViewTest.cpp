@@ -211,11 +211,14 @@ TEST_F(SidebarViewTest, readsAsNavigationWithTheActiveRowSelected)
     ASSERT_EQ(root->childCount(), 1);
     QAccessibleInterface* navigation = root->child(0);
     EXPECT_EQ(navigation->text(QAccessible::Name), "Navigation");
+    EXPECT_EQ(navigation->role(), QAccessible::PageTabList);
     const auto rows = [&] {
         std::vector<std::pair<QString, bool>> found;
         for (int i = 0; i < navigation->childCount(); ++i) {
             QAccessibleInterface* row = navigation->child(i);
-            EXPECT_EQ(row->role(), QAccessible::Button);
+            // The pane rows are page tabs; the way back out of the settings is a button.
+            EXPECT_EQ(row->role(), row->text(QAccessible::Name) == "Dashboard" ? QAccessible::Button
+                                                                                : QAccessible::PageTab);
             found.emplace_back(row->text(QAccessible::Name), row->state().selected);
         }
         return found;

@@ -79,40 +79,58 @@ TEST_F(ToolbarControlsTest, twoEqualValuesAreTwoSelectedSegments)
     EXPECT_EQ(medium, 2);
 }
 
-TEST_F(ToolbarControlsTest, arrowKeysMoveTheSegmentedSelectionWritingEachChangeOnce)
+TEST_F(ToolbarControlsTest, arrowKeysMoveFocusWithTheSegmentedSelectionWritingEachChangeOnce)
 {
-    int value = 1, writes = 0;
+    int value = 2, writes = 0;
     const ui::Binding<int> selection([&] { return value; },
                                      [&](int v) {
                                          value = v;
                                          ++writes;
                                          scene.invalidate();
                                      });
-    // Built again on each write, as the toolbar is from the model.
+    // Built again on each write, as the toolbar is from the model; a button after the group.
     show(ui::component([&](ui::Context&) {
-             return segmentedSelector<int>({1, 2, 3}, selection, [](const int& v) { return "v" + std::to_string(v); });
+             return ui::hstack(
+                 {segmentedSelector<int>({1, 2, 3}, selection, [](const int& v) { return "v" + std::to_string(v); }),
+                  ui::button([] {}, ui::text("after"))});
          }),
          {300, 40});
-    const auto key = [&](int k) {
-        const bool taken = scene.keyPressed(k, Qt::NoModifier);
+    const auto key = [&](int k, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        const bool taken = scene.keyPressed(k, modifiers);
         settle();
         return taken;
     };
+    // What the tree says of each segment: focused, selected, checked.
+    const auto states = [&] {
+        std::vector<std::string> out;
+        for (const auto& e : scene.accessibilityElements())
+            if (hasTrait(e.traits, ui::AccessibilityTraits::radioButton))
+                out.push_back(e.label + (e.focused ? " focused" : "") +
+                              (hasTrait(e.traits, ui::AccessibilityTraits::selected) ? " selected" : "") +
+                              (hasTrait(e.traits, ui::AccessibilityTraits::checked) ? " checked" : ""));
+        return out;
+    };
     EXPECT_FALSE(key(Qt::Key_Right)); // nothing focused yet
+    // Tab enters the group at the selected segment, not the first.
     EXPECT_TRUE(key(Qt::Key_Tab));
+    EXPECT_EQ(states(), (std::vector<std::string>{"v1", "v2 focused selected checked", "v3"}));
     key(Qt::Key_Right);
-    EXPECT_EQ(value, 2);
-    key(Qt::Key_Right);
+    EXPECT_EQ(value, 3);
+    EXPECT_EQ(states(), (std::vector<std::string>{"v1", "v2", "v3 focused selected checked"}));
+    ASSERT_TRUE(scene.isFocusVisible());
+    EXPECT_NEAR(scene.focusedFrame()->center().x(), drawn("v3")->frame.center().x(), 1);
     key(Qt::Key_Right); // the last already
     EXPECT_EQ(value, 3);
     key(Qt::Key_Left);
-    EXPECT_EQ(value, 2);
+    key(Qt::Key_Left);
+    EXPECT_EQ(value, 1);
     EXPECT_EQ(writes, 3);
-    // The whole track is one stop, ringed.
+    EXPECT_EQ(states(), (std::vector<std::string>{"v1 focused selected checked", "v2", "v3"}));
+    // The group is one stop: Tab leaves it, Shift+Tab comes back to the selected segment.
     key(Qt::Key_Tab);
-    const auto focused = scene.focusedFrame();
-    ASSERT_TRUE(focused);
-    EXPECT_GT(focused->width(), drawn("v1")->frame.width() * 3);
+    EXPECT_EQ(states(), (std::vector<std::string>{"v1 selected checked", "v2", "v3"}));
+    key(Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(states(), (std::vector<std::string>{"v1 focused selected checked", "v2", "v3"}));
 }
 
 TEST_F(ToolbarControlsTest, syncFollowsTheBusyFlags)
@@ -186,14 +204,18 @@ TEST_F(ToolbarControlsTest, sectionCardHeadingAndHeight)
     EXPECT_LT(c->height(), 100); // the content's height
 }
 
-TEST_F(ToolbarControlsTest, segmentsReadAsButtonsWithTheSelectedOneSelected)
+TEST_F(ToolbarControlsTest, segmentsReadAsRadioButtonsWithTheSelectedOneChecked)
 {
     showControls();
     std::vector<std::pair<std::string, bool>> segments;
     for (const auto& e : scene.accessibilityElements())
-        if (hasTrait(e.traits, ui::AccessibilityTraits::button))
-            segments.emplace_back(e.label, hasTrait(e.traits, ui::AccessibilityTraits::selected));
-    ASSERT_GE(segments.size(), 6u);
+        if (hasTrait(e.traits, ui::AccessibilityTraits::radioButton)) {
+            EXPECT_EQ(hasTrait(e.traits, ui::AccessibilityTraits::selected),
+                      hasTrait(e.traits, ui::AccessibilityTraits::checked));
+            EXPECT_TRUE(e.pressable) << e.label;
+            segments.emplace_back(e.label, hasTrait(e.traits, ui::AccessibilityTraits::checked));
+        }
+    ASSERT_EQ(segments.size(), 7u);
     EXPECT_EQ(segments[0], std::make_pair(std::string("Both"), true));
     EXPECT_EQ(segments[1], std::make_pair(std::string("Codex"), false));
     EXPECT_EQ(segments[2], std::make_pair(std::string("Claude"), false));

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <map>
 #include <mutex>
+#include <optional>
 
 namespace tarnwick::testing {
 
@@ -24,6 +25,8 @@ public:
     platform::Result<void> set(std::string_view key, const platform::DefaultsValue& value) override
     {
         std::lock_guard lock(m_mutex);
+        if (failWrites)
+            return *failWrites;
         if (const double* d = value.get<double>(); d && !std::isfinite(*d))
             return platform::Error{"defaults", 1, "not finite"};
         ++writes;
@@ -41,6 +44,7 @@ public:
 
     std::map<std::string, platform::DefaultsValue> values;
     int writes = 0;
+    std::optional<platform::Error> failWrites; // set() fails with it while present
 
 private:
     mutable std::mutex m_mutex;

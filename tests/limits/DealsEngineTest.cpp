@@ -264,7 +264,7 @@ TEST_F(DealsEngineTest, journalSurvivesARelaunch)
     EXPECT_EQ(storedObservations("codex|Weekly"), 2);
 }
 
-TEST_F(DealsEngineTest, unreadableJournalStartsEmpty)
+TEST_F(DealsEngineTest, unreadableJournalIsKeptAsideAndStartsEmpty)
 {
     const std::string goodEvent =
         R"({"id":"x","kind":"reset","provider":"codex","title":"t","detail":"d","source":"s","detectedAt":1})";
@@ -280,10 +280,13 @@ TEST_F(DealsEngineTest, unreadableJournalStartsEmpty)
                         R"("detail":"d","source":"s","detectedAt":"1"}]})"},
         {"not JSON", R"({"observations":)"},
     };
+    const auto aside = std::filesystem::path(journalFile().string() + ".unreadable");
     for (const auto& [name, text] : cases) {
         SCOPED_TRACE(name);
         home.write(std::filesystem::relative(journalFile(), home.path()), text);
         EXPECT_TRUE(makeEngine().events().empty());
+        EXPECT_EQ(home.read(std::filesystem::relative(aside, home.path())), text) << "kept aside";
+        std::filesystem::remove(aside);
     }
     home.write(std::filesystem::relative(journalFile(), home.path()),
                R"({"observations":{},"events":[)" + goodEvent + "]}");

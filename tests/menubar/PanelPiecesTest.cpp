@@ -165,6 +165,42 @@ TEST_F(PanelPiecesTest, cardShowsWindowsTheLimiterAndItsBottomLine)
     EXPECT_EQ(figure->paint, ui::Paint(light.secondary));
 }
 
+TEST_F(PanelPiecesTest, aCardReadsItsWholeContentAfterItsLabel)
+{
+    auto cached = reading(ProviderIdentity::codex(), 50, {window("Weekly", 50, 86400 * 3), window("Session", 20)})
+                      .retainingData("Last saved reading");
+    cached.updatedAt = testNow.adding(-300);
+    auto desktop = reading(ProviderIdentity::claude(), 80, {window("Weekly", 20, 3600)});
+    desktop.statusMessage = "Via Claude Desktop — run `claude` in a terminal to reconnect for per-model limits";
+    const std::string inDays = analytics::TarnwickFormat::resetPhrase(testNow.adding(86400 * 3), testNow);
+    const std::string inAnHour = analytics::TarnwickFormat::resetPhrase(testNow.adding(3600), testNow);
+    const struct
+    {
+        const char* name;
+        limits::ProviderSnapshot snapshot;
+        std::size_t maximumWindows;
+        std::string value;
+    } cases[] = {
+        {"cached, two windows", cached, 4,
+         "Weekly, 50% left, " + inDays + ". Session, 80% left, ongoing. as of 5 min ago · Last saved reading"},
+        {"one window shown", cached, 1,
+         "Weekly, 50% left, " + inDays + ". +1 more limits — all above 80% left. as of 5 min ago · Last saved reading"},
+        {"partial", desktop, 4, "Weekly, 80% left, " + inAnHour + ". Model-specific weekly cap not visible — it may be lower"},
+        // The status shown as the figure is read once, not again as the footer.
+        {"no reading", ProviderSnapshot::placeholder(ProviderIdentity::codex(), "Sign in to Codex"), 4,
+         "Sign in to Codex"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        show(quickProviderCard({c.snapshot, c.maximumWindows, testNow}), QSizeF(344, 500));
+        const auto elements = scene.accessibilityElements();
+        // One element: the meter and the logo are not read on their own.
+        ASSERT_EQ(elements.size(), 1u);
+        EXPECT_EQ(elements[0].label, QuickProviderCard::accessibilityLabel(c.snapshot));
+        EXPECT_EQ(elements[0].value, c.value);
+    }
+}
+
 TEST_F(PanelPiecesTest, quietRowAndSyncDot)
 {
     const std::vector<ProviderSnapshot> quiet{reading(ProviderIdentity::codex(), 80),

@@ -72,7 +72,7 @@ protected:
             replaced = true;
         }
     }
-    void SetUp() override { app::SettingsStore::shared().setHideQuietProviders(true); }
+    void SetUp() override { app::SettingsStore::shared().hideQuietProviders.set(true); }
 
     void show(const ui::View& view, std::optional<QSizeF> container = std::nullopt,
               design::ColorScheme scheme = design::ColorScheme::light, ui::Environment environment = {})

@@ -114,7 +114,7 @@ TEST_F(QuickPanelViewTest, showsCardsQuietRowAndFooter)
     EXPECT_TRUE(drawsText(QuickPanelView::shortcutHint));
     EXPECT_TRUE(drawsText("live"));
 
-    app::SettingsStore::shared().setHideQuietProviders(false);
+    app::SettingsStore::shared().hideQuietProviders.set(false);
     show(ui::text("reset")); // a fresh scene for the rebuilt panel
     showPanel(appModel);
     EXPECT_FALSE(drawsText("Groq · OpenRouter — plenty left"));

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <map>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -96,17 +99,118 @@ TEST_F(JsonFileUserDefaultsTest, processesWritingAtOnceLoseNothing)
             EXPECT_EQ(defaults.integer("p" + std::to_string(p) + "-" + std::to_string(r)), r);
 }
 
-TEST_F(JsonFileUserDefaultsTest, corruptFileReadsEmptyAndIsReplacedOnlyBySet)
+// The files left beside `file` whose names begin with `<file>.unreadable-`, with their contents.
+std::map<std::string, std::string> setAside(const std::filesystem::path& file)
 {
-    const std::string corrupt = "{\"a\": {\"bool\": tru";
-    home.write(file.lexically_relative(home.path()), corrupt);
+    std::map<std::string, std::string> found;
+    for (const auto& entry : std::filesystem::directory_iterator(file.parent_path())) {
+        const auto name = entry.path().filename().string();
+        if (!name.starts_with(file.filename().string() + ".unreadable-"))
+            continue;
+        std::string contents = "<folder>";
+        if (entry.is_regular_file()) {
+            std::ifstream in(entry.path(), std::ios::binary);
+            contents.assign(std::istreambuf_iterator<char>(in), {});
+        }
+        found.emplace(name, std::move(contents));
+    }
+    return found;
+}
+
+// Each broken file is kept beside under a new name before anything is written, what can be read
+// of it is kept, the store says so, and later writes start from what was kept.
+TEST_F(JsonFileUserDefaultsTest, aBrokenFileIsKeptAsideWithWhatCanBeRead)
+{
+    const std::string whole = "{\n  \"a\": {\"bool\": true},\n  \"b\": {\"string\": \"x, }\"},\n";
+    struct Case
+    {
+        const char* name;
+        std::string contents;
+        std::vector<std::string> kept;
+    };
+    const Case cases[] = {
+        {"cut short", whole + "  \"c\": {\"int\": 3", {"a", "b"}},
+        {"cut inside a string", whole + "  \"c\": {\"string\": \"{[", {"a", "b"}},
+        {"not JSON", "settings=yes\n", {}},
+        {"empty", "", {}},
+        {"not an object", "[{\"bool\": true}]", {}},
+        {"deeply nested", whole + "  \"d\": " + std::string(200000, '['), {"a", "b"}},
+        {"unreadable", "", {}}, // a folder in its place, as mode 000 does not stop root
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TempHome caseHome;
+        const auto path = caseHome.paths().defaultsFile();
+        const bool folder = std::string_view(c.name) == "unreadable";
+        if (folder)
+            std::filesystem::create_directories(path);
+        else
+            caseHome.write(path.lexically_relative(caseHome.path()), c.contents);
+
+        JsonFileUserDefaults defaults(path);
+        for (const auto& key : c.kept)
+            EXPECT_TRUE(defaults.value(key).has_value()) << key;
+        EXPECT_EQ(defaults.value("c"), std::nullopt);
+        const auto aside = setAside(path);
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_EQ(aside.begin()->second, folder ? "<folder>" : c.contents);
+        ASSERT_TRUE(defaults.problem().has_value());
+        EXPECT_NE(defaults.problem()->find(aside.begin()->first), std::string::npos) << *defaults.problem();
+
+        ASSERT_TRUE(defaults.set("z", DefaultsValue(std::int64_t{7})).ok());
+        JsonFileUserDefaults reread(path);
+        EXPECT_EQ(reread.integer("z"), 7);
+        for (const auto& key : c.kept)
+            EXPECT_TRUE(reread.value(key).has_value()) << key;
+        EXPECT_EQ(reread.problem(), std::nullopt);
+        EXPECT_EQ(setAside(path).size(), 1u);
+    }
+}
+
+TEST_F(JsonFileUserDefaultsTest, aFileSetAsideNeverReplacesAnEarlierOne)
+{
+    const auto relative = file.lexically_relative(home.path());
+    home.write(relative, "first");
+    (void)JsonFileUserDefaults(file).value("a");
+    home.write(relative, "second");
+    (void)JsonFileUserDefaults(file).value("a");
+    std::vector<std::string> contents;
+    for (const auto& [name, text] : setAside(file))
+        contents.push_back(text);
+    std::sort(contents.begin(), contents.end());
+    EXPECT_EQ(contents, (std::vector<std::string>{"first", "second"}));
+}
+
+// A file over the size cap is left alone: the store runs on defaults and refuses to write.
+TEST_F(JsonFileUserDefaultsTest, aFileOverTheCapIsLeftAloneAndWritesFail)
+{
+    const auto relative = file.lexically_relative(home.path());
+    const std::string big =
+        "{\"a\": {\"bool\": true}, \"pad\": {\"string\": \"" + std::string(16 * 1024 * 1024, 'x') + "\"}}";
+    home.write(relative, big);
     JsonFileUserDefaults defaults(file);
     EXPECT_EQ(defaults.value("a"), std::nullopt);
-    EXPECT_TRUE(defaults.remove("a").ok());
-    EXPECT_EQ(home.read(file.lexically_relative(home.path())), corrupt);
+    ASSERT_TRUE(defaults.problem().has_value());
+    EXPECT_NE(defaults.problem()->find("left as it is"), std::string::npos) << *defaults.problem();
+    const auto refused = defaults.set("b", DefaultsValue(true));
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.error().message, *defaults.problem());
+    EXPECT_TRUE(setAside(file).empty());
+    EXPECT_EQ(std::filesystem::file_size(file), big.size());
+}
 
-    ASSERT_TRUE(defaults.set("b", DefaultsValue(false)).ok());
-    EXPECT_EQ(JsonFileUserDefaults(file).boolean("b"), false);
+// A settings file kept elsewhere behind a symbolic link stays a link; writes change its target.
+TEST_F(JsonFileUserDefaultsTest, writesFollowASymbolicLink)
+{
+    const auto target = home.write("dotfiles/tarnwick.json", "{\"a\": {\"int\": 1}}\n");
+    std::filesystem::create_directories(file.parent_path());
+    std::filesystem::create_symlink("../../dotfiles/tarnwick.json", file);
+    JsonFileUserDefaults defaults(file);
+    EXPECT_EQ(defaults.integer("a"), 1);
+    ASSERT_TRUE(defaults.set("b", DefaultsValue(true)).ok());
+    EXPECT_TRUE(std::filesystem::is_symlink(file));
+    EXPECT_EQ(JsonFileUserDefaults(target).boolean("b"), true);
+    EXPECT_EQ(JsonFileUserDefaults(target).integer("a"), 1);
 }
 
 TEST_F(JsonFileUserDefaultsTest, nonFiniteNumbersAreRefusedAndNothingIsWritten)
@@ -124,9 +228,10 @@ TEST(DefaultsFileFormat, entriesOfUnknownFormAreSkipped)
 {
     const auto values = decodeDefaults(R"({"good": {"int": 3}, "twoTags": {"int": 1, "bool": true},
         "fraction": {"int": 1.5}, "badData": {"data": "@@@@"}, "unknown": {"date": 1}, "plain": 5})");
-    ASSERT_EQ(values.size(), 1u);
-    EXPECT_EQ(values.at("good"), DefaultsValue(std::int64_t{3}));
-    EXPECT_TRUE(decodeDefaults("[1]").empty());
+    ASSERT_TRUE(values.has_value());
+    ASSERT_EQ(values->size(), 1u);
+    EXPECT_EQ(values->at("good"), DefaultsValue(std::int64_t{3}));
+    EXPECT_EQ(decodeDefaults("[1]"), std::nullopt);
 }
 
 TEST(Base64, publishedVectorsAndRejects)

@@ -138,7 +138,7 @@ struct Counter
     }
 };
 
-TEST_F(SceneFocus, focusIsKeptAcrossRebuildsByIdentityAndDroppedWhenTheViewLeaves)
+TEST_F(SceneFocus, focusIsKeptAcrossRebuildsByIdentityAndMovesOnWhenTheViewLeaves)
 {
     int changes = 0;
     scene.onFocusChange = [&] { ++changes; };
@@ -152,9 +152,10 @@ TEST_F(SceneFocus, focusIsKeptAcrossRebuildsByIdentityAndDroppedWhenTheViewLeave
 
     press(Qt::Key_Tab);
     EXPECT_EQ(focusedName({"count", "second"}), "second");
+    // The keyboard's focus is not dropped: it goes to the first stop of what is left around it.
     show(component(Counter{false}));
-    EXPECT_EQ(scene.focusedIdentity(), std::nullopt);
-    EXPECT_TRUE(strokesOf(FocusRingKey::defaultValue().strokes.front().color).empty());
+    EXPECT_EQ(focusedName({"count", "second"}), "count");
+    EXPECT_EQ(strokesOf(FocusRingKey::defaultValue().strokes.front().color).size(), 1u);
     EXPECT_EQ(changes, 3);
 }
 
@@ -344,6 +345,87 @@ TEST(HostViewFocus, tabMovesTheKeyboardIntoAndOutOfTextInputWidgets)
     EXPECT_TRUE(host.hasFocus());
     EXPECT_TRUE(host.scene().isFocusVisible());
     EXPECT_EQ(announced, 3);
+}
+
+TEST(HostViewFocus, tabCrossesTheHostsOfAWindowInTheirOrderAndWrapsOnlyAtItsEnds)
+{
+    testApplication();
+    QWidget window;
+    // Three hosts: two buttons, nothing to focus, one button; the chain as set.
+    auto* first = new HostView(hstack({button([] {}, box()).id("a"), button([] {}, box()).id("b")}), &window);
+    auto* empty = new HostView(text("nothing to press"), &window);
+    auto* last = new HostView(button([] {}, box()).id("c"), &window);
+    first->setGeometry(0, 0, 200, 40);
+    empty->setGeometry(0, 40, 200, 40);
+    last->setGeometry(0, 80, 200, 40);
+    window.resize(200, 120);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    const std::vector<HostView*> hosts{first, empty, last};
+    const auto settle = [&] {
+        for (int i = 0; i < 3; ++i) {
+            QCoreApplication::processEvents();
+            for (auto* host : hosts)
+                host->flush();
+        }
+    };
+    settle();
+    const auto focused = [&] {
+        std::string names;
+        for (auto* host : hosts)
+            if (const auto frame = host->scene().focusedFrame())
+                for (const char* name : {"a", "b", "c"})
+                    if (host->scene().frameOf(IdKey(name)) == frame)
+                        names += name;
+        return names;
+    };
+    const auto key = [&](bool forward) {
+        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : &window;
+        QKeyEvent press(QEvent::KeyPress, forward ? Qt::Key_Tab : Qt::Key_Backtab,
+                        forward ? Qt::NoModifier : Qt::ShiftModifier);
+        QApplication::sendEvent(target, &press);
+        settle();
+        return focused();
+    };
+    first->setFocus(Qt::OtherFocusReason);
+    settle();
+    std::vector<std::string> forward, backward;
+    for (int i = 0; i < 4; ++i)
+        forward.push_back(key(true));
+    for (int i = 0; i < 4; ++i)
+        backward.push_back(key(false));
+    // One ring at a time, the empty host passed over, round the window's ends.
+    EXPECT_EQ(forward, (std::vector<std::string>{"a", "b", "c", "a"}));
+    EXPECT_EQ(backward, (std::vector<std::string>{"c", "b", "a", "c"}));
+    EXPECT_TRUE(last->hasFocus());
+    EXPECT_TRUE(last->scene().isFocusVisible());
+}
+
+TEST_F(SceneFocus, keyboardFocusWhoseViewLeavesGoesToTheSectionThatTookItsPlace)
+{
+    bool second = false;
+    const auto content = [&] {
+        return vstack({button([] {}, box()).id("top"),
+                       vstack({second ? vstack({button([] {}, box()).id("back"), button([] {}, box()).id("item")})
+                                      : vstack({button([&] { second = true; }, box()).id("open")})})
+                           .id("section")});
+    };
+    show(component([&](Context&) { return content(); }));
+    const std::vector<std::string> names{"top", "open", "back", "item"};
+    tabs(2, names);
+    ASSERT_EQ(focusedName(names), "open");
+    press(Qt::Key_Return);
+    scene.invalidate();
+    scene.update();
+    EXPECT_EQ(focusedName(names), "back");
+    EXPECT_TRUE(scene.isFocusVisible());
+    // Focus a click gave is dropped as before.
+    scene.pointerPressed(scene.frameOf(IdKey("item"))->center());
+    scene.pointerReleased(scene.frameOf(IdKey("item"))->center());
+    second = false;
+    scene.invalidate();
+    scene.update();
+    EXPECT_EQ(focusedName(names), "none");
 }
 
 } // namespace

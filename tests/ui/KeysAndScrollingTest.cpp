@@ -89,6 +89,53 @@ TEST_F(KeysAndScrolling, pageKeysScrollByMostOfTheViewport)
     EXPECT_FALSE(scene.keyPressed(Qt::Key_PageUp, Qt::NoModifier)); // at the start already
 }
 
+TEST_F(KeysAndScrolling, keysScrollTheScrollViewHoldingFocusElseTheLargest)
+{
+    // A small list beside a large one; a button in each list, one outside both.
+    const auto list = [](const char* name, int count, double height) {
+        std::vector<View> children{button([] {}, color(Color::black()).frame({.width = 50, .height = 20})).id(name)};
+        for (int i = 0; i < count; ++i)
+            children.push_back(color(Color::black()).frame({.width = 50, .height = 20}).id(IdKey(std::string(name) + std::to_string(i))));
+        return scrollView(vstack({.spacing = 0}, std::move(children)), {.showsIndicators = false})
+            .frame({.width = 50, .height = height});
+    };
+    show(hstack({.alignment = VerticalAlignment::top, .spacing = 0},
+                {button([] {}, color(Color::black()).frame({.width = 20, .height = 20})).id("outside"),
+                 list("small", 10, 60), list("large", 40, 100)}),
+         {120, 100});
+    const auto offsetOf = [&](const std::string& name, int row) {
+        return (row + 1) * 20 - top(IdKey(name + std::to_string(row)));
+    };
+    struct Step
+    {
+        int key;
+        int row; // one of the large list's rows in view afterwards
+        double offset;
+    };
+    // Nothing focused: the largest list moves, a line, to an end or back.
+    for (const Step step : {Step{Qt::Key_Down, 2, 40}, Step{Qt::Key_End, 39, 720}, Step{Qt::Key_Up, 37, 680},
+                            Step{Qt::Key_Home, 0, 0}}) {
+        EXPECT_TRUE(scene.keyPressed(step.key, Qt::NoModifier)) << step.key;
+        EXPECT_EQ(offsetOf("large", step.row), step.offset) << step.key;
+        EXPECT_EQ(offsetOf("small", 0), 0) << step.key;
+    }
+    EXPECT_FALSE(scene.keyPressed(Qt::Key_Home, Qt::NoModifier)); // at the start already
+    EXPECT_FALSE(scene.keyPressed(Qt::Key_Left, Qt::NoModifier)); // across a vertical list
+    EXPECT_FALSE(scene.keyPressed(Qt::Key_Down, Qt::ShiftModifier));
+    // Focus in the small list: that one moves.
+    scene.moveFocus(true);
+    scene.moveFocus(true);
+    scene.update();
+    EXPECT_TRUE(scene.keyPressed(Qt::Key_PageDown, Qt::NoModifier));
+    EXPECT_EQ(offsetOf("small", 1), 30); // 60 high, half of it kept
+    EXPECT_EQ(offsetOf("large", 0), 0);
+    // Focus outside both: the largest again.
+    scene.moveFocus(false);
+    scene.update();
+    EXPECT_TRUE(scene.keyPressed(Qt::Key_PageDown, Qt::NoModifier));
+    EXPECT_EQ(offsetOf("large", 4), 60);
+}
+
 TEST_F(KeysAndScrolling, aBoundPositionIsReadAndWritten)
 {
     double position = 40;
@@ -111,6 +158,33 @@ TEST_F(KeysAndScrolling, aNewScrollTargetComesToTheStartOnce)
     // A target near the end stops at the end.
     show(scrollView(rows(50), {.showsIndicators = false, .scrollTarget = IdKey(48)}));
     EXPECT_EQ(top(49), 80);
+}
+
+// A vertical list inside a sideways scroll view whose content is offered the view's width and
+// keeps a minimum: wider views fill it, narrower ones scroll sideways, and each turn of the wheel
+// moves the scroll view along its own axis.
+TEST_F(KeysAndScrolling, nestedScrollViewsEachTakeTheirAxis)
+{
+    double sideways = 0;
+    Binding<double> across([&] { return sideways; }, [&](double v) { sideways = v; });
+    const auto pane = [&] {
+        return scrollView(scrollView(rows(20), {.showsIndicators = false})
+                              .frame({.minWidth = 120, .maxWidth = infinity, .maxHeight = infinity})
+                              .id("pane"),
+                          {.vertical = false, .showsIndicators = false, .offersViewportLength = true, .position = across});
+    };
+    show(pane(), {200, 100});
+    EXPECT_EQ(scene.frameOf("pane")->width(), 200);
+    EXPECT_FALSE(scene.scroll({10, 10}, {-30, 0})); // nothing to scroll sideways
+
+    show(pane(), {80, 100});
+    EXPECT_EQ(scene.frameOf("pane")->width(), 120);
+    EXPECT_TRUE(scene.scroll({10, 10}, {-30, 2}));
+    EXPECT_EQ(sideways, 30);
+    EXPECT_EQ(offsetBy(0), 0);
+    EXPECT_TRUE(scene.scroll({10, 10}, {1, -30}));
+    EXPECT_EQ(sideways, 30);
+    EXPECT_EQ(offsetBy(3), 30);
 }
 
 TEST_F(KeysAndScrolling, theIndicatorKnobDrags)

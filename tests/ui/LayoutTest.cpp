@@ -114,6 +114,40 @@ TEST_F(Layouts, spacersTakeWhatRemainsAfterTheTextsOfTheirRow)
     }
 }
 
+// A text after a symbol, each with its own font, takes its one-line width whenever the row is
+// offered that much or more: neither the symbol nor the fonts make it wrap early.
+TEST_F(Layouts, aTextBesideASymbolKeepsOneLineWhenOfferedItsWidth)
+{
+    const std::string sentences[] = {
+        "The history scan failed: the Codex session folder could not be read (permission denied).",
+        "Analytics failed: 3 files changed while they were read",
+        "Short",
+    };
+    const struct
+    {
+        double symbolSize;
+        double textSize;
+    } fonts[] = {{10, 10.5}, {13, 12}, {9, 16}};
+    for (const auto& sentence : sentences) {
+        for (const auto& font : fonts) {
+            layOutIdeal(hstack({.spacing = 6}, {symbol("exclamationmark.triangle.fill").font({.size = font.symbolSize}),
+                                                text(sentence).font({.size = font.textSize}).id("t")}));
+            const QSizeF oneLine = frame("t").size();
+            const double needed = scene.size().width();
+            for (double extra : {0.0, 0.5, 40.0, 400.0, 1200.0 - needed}) {
+                SCOPED_TRACE(sentence + " at " + std::to_string(font.textSize) + " +" + std::to_string(extra));
+                layOut(vstack({.alignment = HorizontalAlignment::leading},
+                              {hstack({.spacing = 6},
+                                      {symbol("exclamationmark.triangle.fill").font({.size = font.symbolSize}),
+                                       text(sentence).font({.size = font.textSize}).id("t")})}),
+                       QSizeF(needed + extra, 400));
+                EXPECT_NEAR(frame("t").width(), oneLine.width(), 1e-6);
+                EXPECT_EQ(frame("t").height(), oneLine.height());
+            }
+        }
+    }
+}
+
 TEST_F(Layouts, stackAlignsChildrenAcrossItsAxis)
 {
     const struct
@@ -225,6 +259,54 @@ TEST_F(Layouts, textWrapsWithinTheOfferAndTruncatesAtItsLineLimit)
     const auto drawn = scene.displayList().texts().front().text;
     EXPECT_EQ(drawn.substr(drawn.size() - 3), "\u2026");
     EXPECT_LT(drawn.size(), sentence.size());
+}
+
+// A custom layout may leave subviews unplaced: they are neither drawn nor hit until it places them again.
+TEST_F(Layouts, subviewsALayoutLeavesUnplacedAreNotShown)
+{
+    struct FirstOnly : Layout
+    {
+        bool both = false;
+        QSizeF sizeThatFits(const ProposedSize&, const LayoutSubviews&) const override { return {40, 20}; }
+        void placeSubviews(const QRectF& bounds, const ProposedSize&, const LayoutSubviews& subviews) const override
+        {
+            subviews[0].place(bounds.topLeft(), UnitPoint::topLeading, {});
+            if (both)
+                subviews[1].place(bounds.topLeft() + QPointF(20, 0), UnitPoint::topLeading, {});
+        }
+    };
+    for (const bool both : {false, true, false}) {
+        SCOPED_TRACE(both);
+        auto firstOnly = std::make_shared<FirstOnly>();
+        firstOnly->both = both;
+        int taps = 0;
+        layOut(layout(firstOnly, {text("one").id("one"),
+                                  color(Color::black()).frame({.width = 20, .height = 20}).onTapGesture([&] { ++taps; }).id("two")}),
+               QSizeF(40, 20));
+        EXPECT_TRUE(scene.frameOf("one"));
+        EXPECT_EQ(scene.frameOf("two").has_value(), both);
+        EXPECT_EQ(scene.displayList().texts().size(), 1u);
+        scene.pointerPressed(QPointF(30, 10));
+        scene.pointerReleased(QPointF(30, 10));
+        EXPECT_EQ(taps, both ? 1 : 0);
+    }
+}
+
+// A row's text baseline is its first text's, also when a symbol leads it.
+TEST_F(Layouts, aRowsBaselineIsItsFirstTexts)
+{
+    const design::FontDescription big{std::nullopt, 21}, small{std::nullopt, 11};
+    layOutIdeal(hstack({.alignment = VerticalAlignment::firstTextBaseline, .spacing = 0},
+                       {text("Title").font(big).id("title"),
+                        hstack({.spacing = 6}, {symbol("doc.text.magnifyingglass").font({.size = 10}),
+                                                text("Show").font(small).id("label")})
+                            .padding(Edges::vertical, 7)}));
+    QImage device(1, 1, QImage::Format_ARGB32);
+    device.setDotsPerMeterX(3780);
+    device.setDotsPerMeterY(3780);
+    const double bigAscent = QFontMetricsF(design::toQFont(big), &device).ascent();
+    const double smallAscent = QFontMetricsF(design::toQFont(small), &device).ascent();
+    EXPECT_NEAR(frame("title").top() + bigAscent, frame("label").top() + smallAscent, 0.5);
 }
 
 TEST_F(Layouts, emptyTextTakesNoSpace)

@@ -280,10 +280,13 @@ TEST_F(SceneEvents, scrollViewMovesItsContentWithinBounds)
 
 TEST_F(SceneEvents, tooltipIsTheInnermostHelp)
 {
-    show(hstack({box(10, 10).help("inner"), box(10, 10)}).help("outer"));
+    show(hstack({box(10, 10).help("inner").id("inner-box"), box(10, 10)}).help("outer"));
     EXPECT_EQ(scene.tooltipAt({5, 5}), "inner");
     EXPECT_EQ(scene.tooltipAt({25, 5}), "outer");
     EXPECT_FALSE(scene.tooltipAt({100, 100}));
+    // With the frame of the view that carries it, which the host opens the tip below.
+    EXPECT_EQ(scene.helpAt({5, 5})->frame, *scene.frameOf("inner-box"));
+    EXPECT_EQ(scene.helpAt({25, 5})->frame.width(), scene.size().width());
 }
 
 TEST_F(SceneEvents, stateWritesAskTheHostForOneUpdate)

@@ -7,6 +7,7 @@
 #include <QGlyphRun>
 #include <QRawFont>
 #include <algorithm>
+#include <cmath>
 #include <gtest/gtest.h>
 #include <string>
 
@@ -59,8 +60,10 @@ TEST_F(TextEngines, aWrappedTextProposedItsMeasuredWidthOrMoreKeepsItsLines)
             for (double width = 40; width <= 480; width += 7.3) {
                 const auto first = engine.prepare(text, hash, width);
                 const double measured = first->size().width();
-                // A word wider than the line is cut anywhere and may overhang it a little.
-                for (double proposed : {measured, std::max(measured, (measured + width) / 2)}) {
+                // A word wider than the line is cut anywhere and may overhang it a little. A parent
+                // that adds widths up and takes them apart again may propose a rounding error less.
+                for (double proposed :
+                     {measured, std::nextafter(measured, 0.0), std::max(measured, (measured + width) / 2)}) {
                     const auto again = engine.prepare(text, hash, proposed);
                     if (again->lineCount() != first->lineCount() || again->size() != first->size())
                         ADD_FAILURE() << sentence << " at " << font.size << " points, weight " << int(font.weight)

@@ -45,7 +45,7 @@ bool AppDelegate::shouldInstallStatusItem() const
 
 ActivationPolicy AppDelegate::wantedActivationPolicy() const
 {
-    return m_settings.showInDock() && m_services.isProductionBundle() ? ActivationPolicy::regular
+    return m_settings.showInDock.get() && m_services.isProductionBundle() ? ActivationPolicy::regular
                                                                       : ActivationPolicy::accessory;
 }
 
@@ -206,7 +206,7 @@ void AppDelegate::applyLoginPreference()
     trace("applyLoginPreference");
     if (!m_services.isProductionBundle() || !m_services.loginItem || m_services.defaults == nullptr)
         return;
-    app::applyLoginPreference(m_settings.launchAtLogin(), *m_services.loginItem, *m_services.defaults);
+    app::applyLoginPreference(m_settings.launchAtLogin.get(), *m_services.loginItem, *m_services.defaults);
 }
 
 void AppDelegate::handleActivationRequest(const std::optional<std::string>& action)
@@ -228,7 +228,7 @@ void AppDelegate::handleActivationRequest(const std::optional<std::string>& acti
 void AppDelegate::applyAppearance(bool force)
 {
     trace("applyAppearance");
-    const auto setting = m_settings.appearance();
+    const auto setting = m_settings.appearance.get();
     if (!force && m_lastAppliedAppearance == setting)
         return;
     m_lastAppliedAppearance = setting;

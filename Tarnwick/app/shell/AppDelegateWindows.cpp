@@ -128,7 +128,7 @@ void AppDelegate::updateStatusItem(const limits::LimitsState& state)
     m_statusItem->setImage(squares);
     double length = meter.length;
 
-    const auto title = runwayTitle(state, m_settings.showRunwayText(), m_settings.menuBarStyle(), now);
+    const auto title = runwayTitle(state, m_settings.showRunwayText.get(), m_settings.menuBarStyle.get(), now);
     if (title) {
         design::FontDescription font{.size = 11, .weight = design::FontWeight::semibold};
         length += QFontMetricsF(design::toQFont(font)).horizontalAdvance(QString::fromStdString(*title)) + 8;
@@ -253,7 +253,7 @@ void AppDelegate::dashboardClosed()
     trace("dashboardClosed");
     // The window let its drawing go as it hid; the pages it used go back once it is hidden.
     later({}, [](AppDelegate&) { platform::returnFreeMemory(); });
-    if (!m_settings.showInDock() && m_activationPolicy != ActivationPolicy::accessory) {
+    if (!m_settings.showInDock.get() && m_activationPolicy != ActivationPolicy::accessory) {
         m_activationPolicy = ActivationPolicy::accessory;
         trace("setActivationPolicy accessory");
     }

@@ -15,10 +15,12 @@
 
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QResizeEvent>
 #include <QScreen>
 #include <QShortcut>
+#include <algorithm>
 #include <cmath>
 
 namespace tarnwick::app {
@@ -49,6 +51,9 @@ DashboardWindow::DashboardWindow(const std::shared_ptr<AppModel>& model, QSizeF 
     // The content reaches under the top bar; the bar's items float over it, later children in front.
     m_chips->raise();
     m_controls->raise();
+    // One focus order in reading order: the bar's chips and controls, then the sidebar and the pane.
+    QWidget::setTabOrder(m_chips, m_controls);
+    QWidget::setTabOrder(m_controls, &m_content->hosting());
 
     for (auto* host : {m_chips, m_controls, &m_content->hosting()})
         m_connections.push_back(hostModel(*host, model));
@@ -79,11 +84,18 @@ DashboardWindow::DashboardWindow(const std::shared_ptr<AppModel>& model, QSizeF 
 void DashboardWindow::placeTopBar()
 {
     m_content->setGeometry(rect());
-    const QSize chips = m_chips->sizeHint();
     const QSize controls = m_controls->sizeHint();
-    m_chips->setGeometry(QRect(QPoint(topBarInset, (topBarHeight - chips.height()) / 2), chips));
-    m_controls->setGeometry(QRect(QPoint(width() - topBarInset - controls.width(), (topBarHeight - controls.height()) / 2),
-                                  controls));
+    const int controlsLeft = width() - topBarInset - controls.width();
+    m_controls->setGeometry(QRect(QPoint(controlsLeft, (topBarHeight - controls.height()) / 2), controls));
+    // The chips take what the controls leave; fewer of them show when that is not enough.
+    const double room = std::max(controlsLeft - chipsControlsGap - chipsLeft, 0);
+    if (m_chipsRoom != room) {
+        m_chipsRoom = room;
+        m_chips->scene().setProposal({room, std::nullopt});
+        m_chips->flush();
+    }
+    const QSize chips = m_chips->sizeHint();
+    m_chips->setGeometry(QRect(QPoint(chipsLeft, (topBarHeight - chips.height()) / 2), chips));
 }
 
 void DashboardWindow::resizeEvent(QResizeEvent* event)
@@ -121,6 +133,18 @@ void DashboardWindow::setAppearance(design::ColorScheme scheme, bool reduceMotio
     setPalette(colors);
     for (auto* host : {m_chips, m_controls, &m_content->hosting()})
         setHostAppearance(*host, scheme, reduceMotion);
+}
+
+void DashboardWindow::keyPressEvent(QKeyEvent* event)
+{
+    // Scrolling keys the top bar's items leave scroll the pane.
+    const int key = event->key();
+    const bool scrolls = key == Qt::Key_PageUp || key == Qt::Key_PageDown || key == Qt::Key_Home ||
+                         key == Qt::Key_End || key == Qt::Key_Up || key == Qt::Key_Down;
+    if (scrolls && m_content->hosting().scene().keyPressed(key, event->modifiers()))
+        event->accept();
+    else
+        QWidget::keyPressEvent(event);
 }
 
 void DashboardWindow::closeEvent(QCloseEvent* event)

@@ -1,10 +1,13 @@
 #pragma once
 
 // The dashboard window: the dashboard view fills it, and its top bar of 58 points lays the live-limit
-// chips (leading) and the filter, range and sync controls (trailing) over the view's top, which the
-// sidebar and the panes keep clear. Escape leaves the settings; Ctrl+R syncs. Made once by the
-// application delegate and kept when closed.
+// chips (leading, from the panes' content edge) and the filter, range and sync controls (trailing)
+// over the view's top, which the sidebar and the panes keep clear; the chips give way to the
+// controls. Escape leaves the settings; Ctrl+R syncs. Made once by the application delegate and
+// kept when closed.
 #include "app/AppModel.h"
+#include "dashboard/frame/PaneFrame.h"
+#include "dashboard/frame/SidebarView.h"
 #include "dashboard/overview/ShareAction.h"
 #include "design/ColorScheme.h"
 #include "design/kit/SednikHostingView.h"
@@ -23,7 +26,10 @@ class DashboardWindow : public QWidget
 {
 public:
     static constexpr int topBarHeight = 58;
-    static constexpr int topBarInset = 16; // from the window's sides to the bar's items
+    static constexpr int topBarInset = 16; // from the window's trailing side to the controls
+    // The chips start where the panes' content does: past the sidebar and the panes' inset.
+    static constexpr int chipsLeft = int(dashboard::SidebarView::width + dashboard::PaneFrame::inset);
+    static constexpr int chipsControlsGap = 10;
 
     // Sized to `contentSize`, centred on the primary screen, not shown.
     DashboardWindow(const std::shared_ptr<AppModel>& model, QSizeF contentSize);
@@ -42,6 +48,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     bool event(QEvent* event) override;
 
@@ -51,6 +58,7 @@ private:
     design::SednikHostingView* m_content;
     ui::HostView* m_chips;
     ui::HostView* m_controls;
+    double m_chipsRoom = -1;
     std::vector<platform::Connection> m_connections;
     std::function<void()> m_onClose;
 };

@@ -13,6 +13,7 @@
 #include "platform/files/Paths.h"
 #include "platform/secrets/LibsecretSecrets.h"
 #include "platform/activation/DBusActivationListener.h"
+#include "platform/activation/SocketActivationListener.h"
 #include "platform/appearance/PortalDesktopAppearance.h"
 #include "platform/clipboard/QtClipboard.h"
 #include "platform/desktop/FreedesktopDesktop.h"
@@ -20,6 +21,7 @@
 #include "platform/login/XdgAutostartLoginItem.h"
 #include "platform/power/LogindSystemWake.h"
 #include "platform/statusitem/DesktopStatusItem.h"
+#include "platform/window/DisplayCheck.h"
 #include "platform/window/X11TaskbarListing.h"
 #include "platform/window/X11WindowCoverage.h"
 
@@ -71,6 +73,30 @@ private:
     companion::CompanionPublisher m_publisher;
 };
 
+// The bus signal and the single-instance socket both bring activation requests.
+class ActivationListeners final : public platform::ActivationListener
+{
+public:
+    ActivationListeners(std::unique_ptr<ActivationListener> first, std::unique_ptr<ActivationListener> second)
+        : m_first(std::move(first)), m_second(std::move(second))
+    {
+    }
+    void start(Handler handler) override
+    {
+        m_first->start(handler);
+        m_second->start(std::move(handler));
+    }
+    void stop() override
+    {
+        m_first->stop();
+        m_second->stop();
+    }
+
+private:
+    std::unique_ptr<ActivationListener> m_first;
+    std::unique_ptr<ActivationListener> m_second;
+};
+
 std::string environmentValue(const char* name)
 {
     const char* value = std::getenv(name);
@@ -120,18 +146,16 @@ ShellServices productionShellServices(std::shared_ptr<AppModel> model, platform:
     return services;
 }
 
-int runInteractiveApplication(int& argc, char** argv)
+int runInteractiveApplication(int& argc, char** argv, int handOverSocket)
 {
-    if (environmentValue("DISPLAY").empty() && environmentValue("WAYLAND_DISPLAY").empty() &&
-        environmentValue("QT_QPA_PLATFORM").empty()) {
-        std::fputs("tarnwick: no graphical session (neither DISPLAY nor WAYLAND_DISPLAY is set); the "
-                   "command-line modes still work\n",
-                   stderr);
+    const auto guiPlatform = platform::chosenGuiPlatform();
+    if (const auto problem = platform::unopenableDisplay(guiPlatform)) {
+        std::fprintf(stderr, "tarnwick: %s\n", problem->c_str());
         return 1;
     }
-    // Wayland clients cannot place their windows: the panel needs X11 (XWayland) where it exists.
-    if (!environmentValue("DISPLAY").empty() && environmentValue("QT_QPA_PLATFORM").empty())
-        ::setenv("QT_QPA_PLATFORM", "xcb", 1);
+    // Qt opens the platform just checked: xcb wherever DISPLAY exists, as Wayland clients cannot
+    // place their windows and the panel needs to.
+    ::setenv("QT_QPA_PLATFORM", guiPlatform.c_str(), 0);
     QApplication application(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setApplicationName(QStringLiteral("Tarnwick"));
@@ -141,7 +165,13 @@ int runInteractiveApplication(int& argc, char** argv)
     platform::SystemClock clock;
     const std::vector<std::string> arguments(argv, argv + argc);
     auto model = AppModel::create(productionServices(platform::Paths::fromEnvironment(), main, clock), main, clock);
-    AppDelegate delegate(productionShellServices(model, main, clock, arguments));
+    auto services = productionShellServices(model, main, clock, arguments);
+    if (handOverSocket >= 0)
+        services.activationListener = std::make_unique<ActivationListeners>(
+            std::move(services.activationListener), std::make_unique<platform::SocketActivationListener>(handOverSocket));
+    if (const auto problem = services.settings->loadProblem())
+        std::fprintf(stderr, "tarnwick: %s\n", problem->c_str());
+    AppDelegate delegate(std::move(services));
     QObject::connect(&application, &QCoreApplication::aboutToQuit, [&delegate] { delegate.terminate(); });
     delegate.launch();
     return application.exec();

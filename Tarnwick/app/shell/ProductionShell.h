@@ -13,7 +13,9 @@ namespace tarnwick::app {
 ShellServices productionShellServices(std::shared_ptr<AppModel> model, platform::MainExecutor& main,
                                       const platform::Clock& clock, std::vector<std::string> arguments);
 
-// Runs the interactive application until it quits; returns the exit status.
-int runInteractiveApplication(int& argc, char** argv);
+// Runs the interactive application until it quits; returns the exit status. `handOverSocket` is
+// the single-instance lock's listening socket (-1 when no lock is held); the status is 1, with one
+// line on standard error, when no display can be opened.
+int runInteractiveApplication(int& argc, char** argv, int handOverSocket);
 
 } // namespace tarnwick::app

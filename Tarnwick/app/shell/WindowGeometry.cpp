@@ -1,5 +1,7 @@
 #include "app/shell/WindowGeometry.h"
 
+#include "dashboard/DashboardView.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -61,7 +63,7 @@ QSizeF dashboardContentSize(const std::optional<QRectF>& area)
 
 QSizeF dashboardMinimumSize(QSizeF contentSize)
 {
-    return {std::min(980.0, contentSize.width()), std::min(640.0, contentSize.height())};
+    return {std::min(dashboard::DashboardView::minimumWidth, contentSize.width()), std::min(640.0, contentSize.height())};
 }
 
 } // namespace tarnwick::app

@@ -2,7 +2,8 @@
 
 // The row of provider chips in the dashboard's top bar: the remaining percentage of each live limit,
 // most urgent first, tinted when low, dimmed when stale, with the plan, binding window and age in
-// its tooltip. Reads the app model from the environment.
+// its tooltip. Offered less width than all chips take, it keeps the leading chips that fit beside
+// a "+N" chip for the rest. Reads the app model from the environment.
 #include "design/TarnwickPalette.h"
 #include "limits/ProviderSnapshot.h"
 #include "platform/clock/Date.h"
@@ -29,6 +30,7 @@ struct ChipLook
 
 struct LiveChips
 {
+
     static ChipLook look(const limits::ProviderSnapshot& snapshot, const design::TarnwickPalette& palette,
                          platform::Date now);
     // Lines joined by a line feed: name · plan; the binding window; "Synced …" unless never read.

@@ -10,7 +10,7 @@ ui::View PaneFrame::body(ui::Context& context) const
 {
     const auto palette = design::TarnwickPalette::resolve(context.get<ui::ColorSchemeKey>());
     return design::paneScroll(ui::vstack({.alignment = ui::HorizontalAlignment::leading, .spacing = 14}, children)
-                                  .padding(ui::EdgeInsets{.top = topPadding, .leading = 20, .bottom = 20, .trailing = 20})
+                                  .padding(ui::EdgeInsets{.top = topPadding, .leading = inset, .bottom = inset, .trailing = inset})
                                   .frame(ui::View::FlexibleFrame{.maxWidth = ui::infinity,
                                                                  .alignment = ui::Alignment::topLeading}))
         .scrollIndicators(false)
@@ -33,7 +33,7 @@ ui::View paneHeader(std::string title, std::optional<std::string> subtitle, Pane
                        });
         if (options.trailing.isEmpty())
             return titles.padding(ui::Edges::top, 54);
-        return ui::hstack({.alignment = ui::VerticalAlignment::center}, {titles, ui::spacer(), options.trailing})
+        return ui::hstack({.alignment = ui::VerticalAlignment::firstTextBaseline}, {titles, ui::spacer(), options.trailing})
             .padding(ui::Edges::top, 54);
     });
 }

@@ -13,6 +13,8 @@ namespace tarnwick::dashboard {
 
 struct PaneFrame
 {
+    static constexpr double inset = 20; // leading, trailing and bottom
+
     std::vector<ui::View> children; // the header first
     double topPadding = 0;          // the header's own 54 points clear the top bar
 
@@ -23,7 +25,7 @@ struct PaneHeaderOptions
 {
     double spacing = 4;         // between title and subtitle
     double subtitleSize = 12;   // points
-    ui::View trailing;          // empty: none; else at the trailing edge, centred on the titles
+    ui::View trailing;          // empty: none; else at the trailing edge, on the title's baseline
 };
 
 // The title at 21 points bold, 54 points below the pane's top, and the subtitle in secondary.

@@ -17,6 +17,7 @@ ui::View SectionCard::body(ui::Context& context) const
                                   .font(design::TarnwickType::display(10.5, design::FontWeight::semibold))
                                   .kerning(0.9)
                                   .textCase(ui::TextCase::uppercase)
+                                  .lineLimit(1)
                                   .foreground(palette.secondary)
                                   .accessibilityTraits(ui::AccessibilityTraits::header),
                               ui::spacer(),

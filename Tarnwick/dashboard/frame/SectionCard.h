@@ -1,7 +1,8 @@
 #pragma once
 
 // The titled, rounded panel in which the dashboard's panes place their content: an upper-cased
-// heading with an optional trailing view, then the content, on the palette's surface.
+// heading on one line (cut with an ellipsis when narrow) with an optional trailing view, then the
+// content, on the palette's surface.
 #include "ui/Context.h"
 #include "ui/View.h"
 

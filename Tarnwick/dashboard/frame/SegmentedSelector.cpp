@@ -1,17 +1,27 @@
 #include "dashboard/frame/SegmentedSelector.h"
 
 #include "design/TarnwickPalette.h"
-#include "design/kit/SednikArrowKeys.h"
 #include "design/kit/SednikBareButtonStyle.h"
 #include "ui/FocusRing.h"
 #include "ui/Views.h"
+
+#include <memory>
 
 namespace tarnwick::dashboard {
 
 namespace {
 
+// How a segment takes part in the group's focus: Tab stops only at the selected one (the first
+// when none is), and Left and Right choose the segment beside the focused one and focus it.
+struct SegmentFocus
+{
+    bool tabStop = false;
+    ui::Binding<bool> focused;
+    std::function<bool(const ui::KeyPress&)> arrows;
+};
+
 ui::View segment(const SegmentItem& item, const SegmentedTrack& track, const design::TarnwickPalette& palette,
-                 design::ColorScheme scheme)
+                 design::ColorScheme scheme, SegmentFocus focus)
 {
     const auto shape = ui::Shape::roundedRectangle(6);
     const design::Color fill = !item.selected                          ? design::Color::white(0)
@@ -28,10 +38,15 @@ ui::View segment(const SegmentItem& item, const SegmentedTrack& track, const des
                            .background(ui::Paint(fill), shape)
                            .overlay(ui::when(item.selected && track.outlinesSelection, shape.stroke(palette.border, 1)))
                            .contentShape(shape);
+    // A radio button of the group; the selected trait as well, which the Parts give the segment.
+    const auto traits = ui::AccessibilityTraits::radioButton |
+                        (item.selected ? ui::AccessibilityTraits::selected | ui::AccessibilityTraits::checked
+                                       : ui::AccessibilityTraits::none);
     auto segment = ui::button(item.press, label)
                        .buttonStyle(design::SednikBareButtonStyle::sednikBare())
-                       .accessibilityTraits(item.selected ? ui::AccessibilityTraits::selected
-                                                          : ui::AccessibilityTraits::none);
+                       .focusable({.focused = focus.focused, .onKeyPress = focus.arrows, .tabStop = focus.tabStop})
+                       .accessibilityElement(ui::AccessibilityChildren::combine)
+                       .accessibilityTraits(traits);
     return item.title.empty() ? segment : segment.accessibilityLabel(item.title);
 }
 
@@ -41,27 +56,51 @@ ui::View SegmentedTrack::body(ui::Context& context) const
 {
     const auto scheme = context.get<ui::ColorSchemeKey>();
     const auto palette = design::TarnwickPalette::resolve(scheme);
-    std::vector<ui::View> segments;
-    std::vector<std::function<void()>> presses;
     std::size_t selectedKey = items.size();
+    for (std::size_t i = 0; i < items.size() && selectedKey == items.size(); ++i)
+        if (items[i].selected)
+            selectedKey = i;
+    // The segment that holds focus, or -1.
+    const auto focusedSegment = context.state<int>(-1);
+    auto presses = std::make_shared<std::vector<std::function<void()>>>();
+    for (const auto& item : items)
+        presses->push_back(item.press);
+    std::vector<ui::View> segments;
     for (std::size_t i = 0; i < items.size(); ++i) {
         const ui::IdKey key = items[i].key.value_or(ui::IdKey(static_cast<int>(i)));
-        segments.push_back(segment(items[i], *this, palette, scheme).id(key));
-        presses.push_back(items[i].press);
-        if (items[i].selected && selectedKey == items.size())
-            selectedKey = i;
+        const int index = static_cast<int>(i);
+        const ui::Binding<bool> focused(
+            [focusedSegment, index] { return focusedSegment.get() == index; },
+            [focusedSegment, index](bool holds) {
+                if (holds)
+                    focusedSegment.set(index);
+                else if (focusedSegment.get() == index)
+                    focusedSegment.set(-1);
+            });
+        auto arrows = [presses, index, focusedSegment](const ui::KeyPress& press) {
+            const auto held = Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier | Qt::MetaModifier;
+            if ((press.key != Qt::Key_Left && press.key != Qt::Key_Right) || (press.modifiers & held))
+                return false;
+            const int next = index + (press.key == Qt::Key_Right ? 1 : -1);
+            if (next < 0 || next >= static_cast<int>(presses->size()))
+                return true;
+            focusedSegment.set(next);
+            if (const auto& choose = (*presses)[std::size_t(next)])
+                choose();
+            return true;
+        };
+        const bool tabStop = selectedKey < items.size() ? i == selectedKey : i == 0;
+        segments.push_back(segment(items[i], *this, palette, scheme, {tabStop, focused, std::move(arrows)}).id(key));
     }
-    // One stop for Tab; Left and Right move the selection.
-    const auto selected = selectedKey < items.size() ? std::optional<std::size_t>(selectedKey) : std::nullopt;
     const design::Color track = scheme == design::ColorScheme::dark ? design::Color::black(0.24)
                                                                     : design::Color::black(0.05);
     return ui::hstack({.alignment = ui::VerticalAlignment::center, .spacing = 2}, std::move(segments))
         .padding(2)
         .background(ui::Paint(track), ui::Shape::roundedRectangle(8))
         .animation(animatesSelection ? std::optional(ui::Animation::easeOut(0.12)) : std::nullopt, selectedKey)
-        .focusable({.onKeyPress = design::sednikArrowKeyChoice(std::move(presses), selected)})
+        .accessibilityElement(ui::AccessibilityChildren::contain)
         .transformEnvironment<ui::FocusRingKey>(
-            [](ui::FocusRing& ring) { ring.outline = ui::Shape::roundedRectangle(8); });
+            [](ui::FocusRing& ring) { ring.outline = ui::Shape::roundedRectangle(6); });
 }
 
 ui::View segmentedTrack(std::vector<SegmentItem> items)

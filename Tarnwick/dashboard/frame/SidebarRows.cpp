@@ -60,8 +60,9 @@ ui::View row(const RowParts& parts, ui::Context& context)
             .contentShape(ui::Shape::roundedRectangle(8));
     return withHover(ui::button(parts.press, label)
                          .buttonStyle(design::SednikBareButtonStyle::sednikBare())
-                         .accessibilityTraits(parts.active ? ui::AccessibilityTraits::selected
-                                                           : ui::AccessibilityTraits::none),
+                         .accessibilityTraits(ui::AccessibilityTraits::tab |
+                                              (parts.active ? ui::AccessibilityTraits::selected
+                                                            : ui::AccessibilityTraits::none)),
                      hovering, !parts.active, palette);
 }
 

@@ -64,7 +64,8 @@ ui::View SidebarView::body(ui::Context& context) const
         .background(ui::Paint(tint))
         .overlay(ui::color(palette.border).frame({.width = 1}), ui::Alignment::trailing)
         .clipped()
-        .accessibilityLabel("Navigation");
+        .accessibilityLabel("Navigation")
+        .accessibilityTraits(ui::AccessibilityTraits::tabList);
 }
 
 } // namespace tarnwick::dashboard

@@ -1,5 +1,6 @@
 #include "dashboard/history/DailyHistoryCard.h"
 
+#include "analytics/SpokenFigures.h"
 #include "analytics/TarnwickFormat.h"
 #include "dashboard/frame/SectionCard.h"
 #include "design/TarnwickPalette.h"
@@ -55,7 +56,9 @@ ui::View dayRow(const DayRow& row, std::uint64_t maxTokens, const design::Tarnwi
                        .frame(ui::View::Frame{.width = 62, .alignment = ui::Alignment::trailing}),
                })
         .monospacedDigit()
-        .padding(ui::EdgeInsets{.top = 6, .leading = 8, .bottom = 6, .trailing = 8});
+        .padding(ui::EdgeInsets{.top = 6, .leading = 8, .bottom = 6, .trailing = 8})
+        .accessibilityElement(ui::AccessibilityChildren::ignore)
+        .accessibilityLabel(DailyHistoryCard::spokenRow(row));
 }
 
 ui::View columnHeader(std::string label, std::optional<double> width, ui::Alignment alignment)
@@ -78,6 +81,14 @@ HistoryPaging HistoryPaging::of(int rowCount, int page, int pageSize)
     paging.first = paging.current * size;
     paging.count = std::clamp(rows - paging.first, 0, size);
     return paging;
+}
+
+std::string DailyHistoryCard::spokenRow(const DayRow& row)
+{
+    namespace Spoken = analytics::SpokenFigures;
+    return Spoken::joined({analytics::TarnwickFormat::withTemplate(row.date, "EEEEMMMMd"), Spoken::tokens(row.tokens),
+                           Spoken::money(row.worth, true) + " worth",
+                           row.topModel ? "top model " + *row.topModel : std::string()});
 }
 
 std::string DailyHistoryCard::title(std::size_t dayCount)
@@ -126,7 +137,9 @@ ui::View DailyHistoryCard::body(ui::Context& context) const
                         .kerning(0.4)
                         .textCase(ui::TextCase::uppercase)
                         .foreground(palette.tertiary)
-                        .padding(ui::EdgeInsets{.top = 0, .leading = 8, .bottom = 6, .trailing = 8}));
+                        .padding(ui::EdgeInsets{.top = 0, .leading = 8, .bottom = 6, .trailing = 8})
+                        // Each row says what its cells are.
+                        .accessibilityHidden());
     for (std::size_t i = 0; i < visible.size(); ++i) {
         const auto& row = visible[i];
         items.push_back(

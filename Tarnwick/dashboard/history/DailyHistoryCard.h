@@ -40,6 +40,8 @@ struct DailyHistoryCard
 
     // "Daily activity · " and the number of days, grouped in the user's locale.
     static std::string title(std::size_t dayCount);
+    // What a screen reader says of a day's row: its date, tokens, worth and top model.
+    static std::string spokenRow(const analytics::DashboardCalculator::DayRow& row);
     // The days the rows cover, oldest to newest; empty without rows.
     static std::string pageLabel(const std::vector<analytics::DashboardCalculator::DayRow>& rows);
 

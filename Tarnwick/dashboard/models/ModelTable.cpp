@@ -1,5 +1,6 @@
 #include "dashboard/models/ModelTable.h"
 
+#include "analytics/SpokenFigures.h"
 #include "analytics/TarnwickFormat.h"
 #include "design/kit/Hairline.h"
 #include "design/kit/MeterBar.h"
@@ -68,7 +69,8 @@ ui::View ModelRow::body(ui::Context& context) const
                                   {
                                       design::meterBar({.fraction = meterFraction(row.share, topShare),
                                                         .provider = row.provider,
-                                                        .height = 7}),
+                                                        .height = 7})
+                                          .accessibilityHidden(),
                                       ui::text(analytics::TarnwickFormat::percentage(row.share, 1))
                                           .font({.size = 11, .design = Design::monospaced})
                                           .foreground(palette.secondary)
@@ -92,6 +94,7 @@ ui::View ModelRow::body(ui::Context& context) const
         .buttonStyle(design::SednikBareButtonStyle::sednikBare())
         .accessibilityElement(ui::AccessibilityChildren::combine)
         .accessibilityLabel(accessibilityLabel(row))
+        .accessibilityValue(analytics::SpokenFigures::money(row.apiEquivalent, true) + " worth")
         .accessibilityTraits(selected ? ui::AccessibilityTraits::selected : ui::AccessibilityTraits::none)
         .disabled(row.isFolded())
         .onHover([hovering](bool inside) { hovering.set(inside); })

@@ -13,6 +13,7 @@
 #include "design/TarnwickPalette.h"
 #include "ui/Views.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace tarnwick::dashboard {
@@ -27,6 +28,66 @@ struct PeriodTexts
 };
 
 } // namespace
+
+ModelsPane::TableAndInspector::Arrangement ModelsPane::TableAndInspector::arrange(
+    const ui::ProposedSize& proposal, const ui::LayoutSubviews& subviews) const
+{
+    Arrangement a;
+    const bool inspector = m_inspector && subviews.size() > 1;
+    // The table's fixed columns, and room for its meters.
+    const double tableMinimum = subviews[0].sizeThatFits({0.0, std::nullopt}).width() + meterMinimum;
+    a.width = proposal.width.value_or(tableMinimum + (inspector ? spacing + inspectorWidth : 0));
+    if (!inspector) {
+        a.table = {a.width, std::max(rowMinimumHeight, subviews[0].sizeThatFits({a.width, std::nullopt}).height())};
+        a.height = a.table.height();
+        return a;
+    }
+    const double besideWidth = std::min(inspectorWidth, a.width - spacing - tableMinimum);
+    if (besideWidth >= inspectorMinimumWidth) {
+        const double tableWidth = a.width - spacing - besideWidth;
+        const double height =
+            std::max({rowMinimumHeight, subviews[0].sizeThatFits({tableWidth, std::nullopt}).height(),
+                      subviews[1].sizeThatFits({besideWidth, std::nullopt}).height()});
+        a.table = {tableWidth, height};
+        a.inspector = QRectF(tableWidth + spacing, 0, besideWidth, height);
+        a.height = height;
+        return a;
+    }
+    // Too narrow for both side by side: the inspector goes below the table, as wide; each as high as its content.
+    a.table = subviews[0].sizeThatFits({a.width, std::nullopt});
+    a.table.setWidth(a.width);
+    const double below = a.table.height() + spacing;
+    a.inspector = QRectF(0, below, a.width, subviews[1].sizeThatFits({a.width, std::nullopt}).height());
+    a.height = below + a.inspector.height();
+    return a;
+}
+
+QSizeF ModelsPane::TableAndInspector::sizeThatFits(const ui::ProposedSize& proposal,
+                                                   const ui::LayoutSubviews& subviews) const
+{
+    if (subviews.empty())
+        return {0, 0};
+    const Arrangement a = arrange(proposal, subviews);
+    return {a.width, a.height};
+}
+
+void ModelsPane::TableAndInspector::placeSubviews(const QRectF& bounds, const ui::ProposedSize& proposal,
+                                                  const ui::LayoutSubviews& subviews) const
+{
+    if (subviews.empty())
+        return;
+    const Arrangement a = arrange(proposal, subviews);
+    subviews[0].place(bounds.topLeft(), ui::UnitPoint::topLeading, ui::ProposedSize::of(a.table));
+    if (m_inspector && subviews.size() > 1)
+        subviews[1].place(bounds.topLeft() + a.inspector.topLeft(), ui::UnitPoint::topLeading,
+                          ui::ProposedSize::of(a.inspector.size()));
+}
+
+bool ModelsPane::TableAndInspector::sameAs(const ui::Layout& other) const
+{
+    const auto* row = ui::exactly<TableAndInspector>(other);
+    return row && row->m_inspector == m_inspector;
+}
 
 std::string ModelsPane::subtitle(const analytics::DashboardSnapshot& snapshot)
 {
@@ -63,16 +124,14 @@ ui::View ModelsPane::body(ui::Context& context) const
     });
     return paneFrame({
         paneHeader("Where it went", texts->subtitle, {.spacing = 3, .subtitleSize = 11.5}),
-        ui::hstack({.alignment = ui::VerticalAlignment::top, .spacing = 14},
+        ui::layout(std::make_shared<TableAndInspector>(bool(selected)),
                    {
                        sectionCard({.title = "By model", .fills = true, .content = table}),
                        selected ? sectionCard({.title = "Inspector",
                                                .fills = true,
                                                .content = ui::component(ModelInspector::make(*selected, dashboard))})
-                                      .frame(ui::View::Frame{.width = 320})
                                 : ui::View(),
-                   })
-            .frame(ui::View::FlexibleFrame{.minHeight = 420}),
+                   }),
         sectionCard({.title = "Daily worth \u00B7 " + texts->period,
                      .content = ui::component(DailyWorthChart{scheme, dashboard.daily})
                                     .frame(ui::View::FlexibleFrame{.maxWidth = ui::infinity, .minHeight = 150, .maxHeight = 150})}),

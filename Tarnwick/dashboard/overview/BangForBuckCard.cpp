@@ -96,15 +96,17 @@ ui::View BangForBuckCard::body(ui::Context& context) const
                                        ui::spacer(),
                                    }),
                         design::meterBar({.fraction = fractions[i], .provider = row.provider, .height = 8})
-                            .padding(ui::Edges::top, 3),
+                            .padding(ui::Edges::top, 3)
+                            .accessibilityHidden(),
                     })
-                    .padding(ui::Edges::vertical, 9);
+                    .padding(ui::Edges::vertical, 9)
+                    .accessibilityElement(ui::AccessibilityChildren::combine);
             list.push_back(ui::vstack({.alignment = ui::HorizontalAlignment::leading, .spacing = 0},
                                       {rowView, ui::when(!last, design::hairline())})
                                .id(ui::IdKey(std::string(limits::rawValue(row.provider)))));
         }
         content =
-            ui::vstack({.alignment = ui::HorizontalAlignment::leading, .spacing = 12},
+            ui::vstack({.alignment = ui::HorizontalAlignment::leading},
                        {
                            ui::vstack({.alignment = ui::HorizontalAlignment::leading, .spacing = 0}, std::move(list)),
                            ui::text(note).font({.size = 10}).foreground(palette.tertiary).fixedSize(false, true),

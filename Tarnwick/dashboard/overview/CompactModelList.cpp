@@ -1,5 +1,6 @@
 #include "dashboard/overview/CompactModelList.h"
 
+#include "analytics/SpokenFigures.h"
 #include "analytics/TarnwickFormat.h"
 #include "app/AppModel.h"
 #include "app/AppModelKey.h"
@@ -50,7 +51,8 @@ ui::View CompactModelList::body(ui::Context& context) const
                             ui::text(line.harness).font({.size = 9.5}).foreground(palette.tertiary),
                         })
                         .frame(ui::View::Frame{.width = 150, .alignment = ui::Alignment::leading}),
-                    design::meterBar({.fraction = line.meter, .provider = model.provider, .height = 7}),
+                    design::meterBar({.fraction = line.meter, .provider = model.provider, .height = 7})
+                        .accessibilityHidden(),
                     ui::text(line.share)
                         .font({.size = 11.5, .weight = design::FontWeight::semibold})
                         .monospacedDigit()
@@ -63,11 +65,21 @@ ui::View CompactModelList::body(ui::Context& context) const
                         .lineLimit(1)
                         .frame(ui::View::Frame{.width = 52, .alignment = ui::Alignment::trailing}),
                 })
-                .padding(ui::Edges::vertical, 6.5);
+                .padding(ui::Edges::vertical, 6.5)
+                .accessibilityElement(ui::AccessibilityChildren::combine)
+                .accessibilityLabel(analytics::SpokenFigures::joined(
+                    {line.name, line.harness, analytics::SpokenFigures::figure(line.share),
+                     analytics::SpokenFigures::figure(line.worth)}));
         rows.push_back(ui::vstack({.alignment = ui::HorizontalAlignment::leading, .spacing = 0},
                                   {row, ui::when(!last, design::hairline())})
                            .id(ui::IdKey(model.id())));
     }
+
+    if (rows.empty())
+        rows.push_back(ui::text(std::string(noUsage))
+                           .font({.size = 12})
+                           .foreground(palette.secondary)
+                           .padding(ui::Edges::vertical, 6.5));
 
     std::weak_ptr<app::AppModel> weak = context.get<app::AppModelKey>();
     const auto link = ui::hstack({.alignment = ui::VerticalAlignment::center},

@@ -1,13 +1,14 @@
 #pragma once
 
 // Where the period's worth went, model by model: name and harness, a share meter, the share and
-// the worth, then the link to the models tab. Reads the app model (for the link) from the environment.
+// the worth (or one line saying the period had no usage), then the link to the models tab. Reads the app model (for the link) from the environment.
 #include "analytics/DashboardSnapshot.h"
 #include "ui/Context.h"
 #include "ui/View.h"
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tarnwick::dashboard {
@@ -23,6 +24,9 @@ struct CompactModelList
         std::string share;
         std::string worth;
     };
+
+    // In place of the rows when the period has no model.
+    static constexpr std::string_view noUsage = "No usage in this period.";
 
     std::shared_ptr<const analytics::DashboardSnapshot> snapshot;
 

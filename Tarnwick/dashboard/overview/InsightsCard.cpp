@@ -244,9 +244,14 @@ ui::View InsightsCard::body(ui::Context& context) const
                   ui::Transition::move(forward ? Edge::trailing : Edge::leading).combined(ui::Transition::opacity()),
                   ui::Transition::move(forward ? Edge::leading : Edge::trailing).combined(ui::Transition::opacity()));
 
+    // Every slide, unseen, holds the area at the tallest one's height, so the dots stay put.
+    std::vector<ui::View> sizing;
+    for (int i = 0; i < n; ++i)
+        sizing.push_back(slide(list[static_cast<std::size_t>(i)], palette).hidden().id(ui::IdKey("size-" + std::to_string(i))));
     const auto area =
         ui::zstack({.alignment = ui::Alignment::topLeading},
-                   {slide(list[static_cast<std::size_t>(s)], palette).id(ui::IdKey(s)).transition(transition)})
+                   {ui::group(std::move(sizing)),
+                    slide(list[static_cast<std::size_t>(s)], palette).id(ui::IdKey(s)).transition(transition)})
             .frame(ui::View::FlexibleFrame{
                 .maxWidth = ui::infinity, .minHeight = 86, .alignment = ui::Alignment::topLeading})
             .clipped()
@@ -294,7 +299,7 @@ ui::View InsightsCard::body(ui::Context& context) const
                             .animation(dotAnimation, s);
 
     return sectionCard({.title = "On this computer",
-                        .content = ui::vstack({.alignment = ui::HorizontalAlignment::leading, .spacing = 10},
+                        .content = ui::vstack({.alignment = ui::HorizontalAlignment::leading},
                                               {area, ui::when(n >= 2, dotRow)})});
 }
 

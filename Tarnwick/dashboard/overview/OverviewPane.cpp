@@ -5,6 +5,7 @@
 #include "dashboard/ActivityHeatmap.h"
 #include "dashboard/CumulativeChart.h"
 #include "dashboard/frame/PaneFrame.h"
+#include "dashboard/frame/WarningLine.h"
 #include "dashboard/frame/SectionCard.h"
 #include "dashboard/overview/BangForBuckCard.h"
 #include "dashboard/overview/CompactModelList.h"
@@ -71,15 +72,6 @@ ui::View secondRow(const std::shared_ptr<const analytics::DashboardSnapshot>& sn
         OverviewPane::columnWidth);
 }
 
-ui::View errorBanner(const std::string& error, const design::TarnwickPalette& palette)
-{
-    return ui::hstack({.alignment = ui::VerticalAlignment::center, .spacing = 6},
-                      {
-                          ui::symbol("exclamationmark.triangle.fill").font({.size = 10}).foreground(palette.warn),
-                          ui::text(error).font({.size = 10.5}).foreground(palette.secondary),
-                      });
-}
-
 } // namespace
 
 OverviewPane::Content OverviewPane::content(bool hasDashboard, std::uint64_t totalTokens, analytics::HistoryRange range,
@@ -116,11 +108,11 @@ ui::View OverviewPane::body(ui::Context& context) const
     return paneFrame(
         {
             ui::when(preview, ui::component(OverviewTopBar{})),
+            ui::when(error.has_value(), warningLine(error.value_or(""))),
             design::tarnwickEntrance(ui::component(HeroSummary{figures}), 0),
             design::tarnwickEntrance(firstRow(figures), 1),
             design::tarnwickEntrance(secondRow(figures->snapshot, figures->coverageNote, palette), 2),
             design::tarnwickEntrance(ui::component(WeekStrip{figures}), 3),
-            ui::when(error.has_value(), errorBanner(error.value_or(""), palette)),
         },
         preview ? previewTopInset : topInset);
 }

@@ -36,8 +36,9 @@ void OverviewRow::placeSubviews(const QRectF& bounds, const ui::ProposedSize& pr
         return;
     const Measure m = measure(proposal, subviews);
     subviews[0].place(bounds.topLeft(), ui::UnitPoint::topLeading, {m.cardWidth, m.height});
+    // The column is offered the row's height too, so a filling card in it ends with the card beside.
     subviews[1].place(bounds.topLeft() + QPointF(m.cardWidth + spacing, 0), ui::UnitPoint::topLeading,
-                      {m_columnWidth, std::nullopt});
+                      {m_columnWidth, m.height});
 }
 
 ui::View overviewRow(ui::View card, ui::View column, double columnWidth)

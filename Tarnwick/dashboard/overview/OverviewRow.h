@@ -2,8 +2,9 @@
 
 // One row of the overview: a card taking the width the row leaves and a column of fixed width at
 // the trailing side, 14 points apart, tops aligned. The row is as high as the taller of the two at
-// that width, whatever height it is offered, and the card is offered that height, so it stands as
-// tall as the column beside it and the row keeps its size between measuring and placing.
+// that width, whatever height it is offered, and both are offered that height, so the card stands as
+// tall as the column beside it (and a filling card of the column as tall as the card) and the row
+// keeps its size between measuring and placing.
 #include "ui/Layout.h"
 #include "ui/View.h"
 

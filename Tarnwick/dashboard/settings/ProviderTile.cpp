@@ -174,7 +174,7 @@ ui::View ProviderTile::body(ui::Context& context) const
     const ui::View header =
         ui::hstack({.alignment = ui::VerticalAlignment::center, .spacing = 8},
                    {
-                       providerMark(descriptor, 22),
+                       providerMark(descriptor, 22).accessibilityHidden(),
                        ui::vstack({.alignment = ui::HorizontalAlignment::leading, .spacing = 1},
                                   {
                                       ui::text(descriptor.name())

@@ -16,7 +16,8 @@ ui::View SettingToggle::body(ui::Context& context) const
                                          ui::text(title).font({.size = 12.5, .weight = design::FontWeight::medium}),
                                          ui::text(subtitle).font({.size = 10.5}).foreground(palette.tertiary),
                                      })
-                              .layoutPriority(1), // the texts take the width before the spacer
+                              .layoutPriority(1) // the texts take the width before the spacer
+                              .accessibilityHidden(), // the switch reads them
                           ui::spacer(),
                           // The switch has no text of its own: it reads as the row's title.
                           design::sednikSwitch(isOn, design::SednikSwitchSize::small)

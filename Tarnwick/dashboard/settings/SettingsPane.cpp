@@ -7,6 +7,7 @@
 #include "dashboard/frame/MethodText.h"
 #include "dashboard/frame/PaneFrame.h"
 #include "dashboard/frame/SectionCard.h"
+#include "dashboard/frame/WarningLine.h"
 #include "dashboard/settings/CompanionCard.h"
 #include "dashboard/settings/MenuBarStyleCard.h"
 #include "dashboard/settings/ProvidersCard.h"
@@ -26,16 +27,11 @@ namespace {
 
 using app::SettingsStore;
 
-ui::Binding<bool> bind(SettingsStore& settings, bool (SettingsStore::*get)() const, void (SettingsStore::*set)(bool))
+ui::View toggle(app::Setting<bool>& setting, std::string title, std::string subtitle)
 {
-    return ui::Binding<bool>([&settings, get] { return (settings.*get)(); },
-                             [&settings, set](bool value) { (settings.*set)(value); });
-}
-
-ui::View toggle(SettingsStore& settings, std::string title, std::string subtitle, bool (SettingsStore::*get)() const,
-                void (SettingsStore::*set)(bool))
-{
-    return settingToggle(std::move(title), std::move(subtitle), bind(settings, get, set));
+    return settingToggle(std::move(title), std::move(subtitle),
+                         ui::Binding<bool>([&setting] { return setting.get(); },
+                                           [&setting](bool value) { setting.set(value); }));
 }
 
 ui::View menubarSection(SettingsStore& settings, platform::Date now)
@@ -44,21 +40,18 @@ ui::View menubarSection(SettingsStore& settings, platform::Date now)
     for (const auto style : app::allMenuBarStyles) {
         cards.push_back(
             ui::component(MenuBarStyleCard{.style = style,
-                                           .selected = style == settings.menuBarStyle(),
-                                           .colorizeOnlyWhenLow = settings.colorizeOnlyWhenLow(),
+                                           .selected = style == settings.menuBarStyle.get(),
+                                           .colorizeOnlyWhenLow = settings.colorizeOnlyWhenLow.get(),
                                            .now = now,
-                                           .choose = [&settings, style] { settings.setMenuBarStyle(style); }})
+                                           .choose = [&settings, style] { settings.menuBarStyle.set(style); }})
                 .id(ui::IdKey(app::rawValue(style))));
     }
     return ui::vstack(
         {.alignment = ui::HorizontalAlignment::leading, .spacing = 12},
         {
             ui::hstack({.alignment = ui::VerticalAlignment::center, .spacing = 10}, std::move(cards)),
-            toggle(settings, "Only colorize when something's low", "Neutral bars until a limit crosses 25% left",
-                   &SettingsStore::colorizeOnlyWhenLow, &SettingsStore::setColorizeOnlyWhenLow),
-            toggle(settings, "Show runway text beside the icon",
-                   "e.g. \u201C6d\u201D when the tightest limit is nearly out", &SettingsStore::showRunwayText,
-                   &SettingsStore::setShowRunwayText),
+            toggle(settings.colorizeOnlyWhenLow, "Only colorize when something's low", "Neutral bars until a limit crosses 25% left"),
+            toggle(settings.showRunwayText, "Show runway text beside the icon", "e.g. \u201C6d\u201D when the tightest limit is nearly out"),
         });
 }
 
@@ -67,8 +60,8 @@ ui::View appearanceSection(SettingsStore& settings)
     const std::vector<app::AppearanceSetting> values(app::allAppearanceSettings.begin(),
                                                      app::allAppearanceSettings.end());
     const ui::Binding<app::AppearanceSetting> selection(
-        [&settings] { return settings.appearance(); },
-        [&settings](app::AppearanceSetting value) { settings.setAppearance(value); });
+        [&settings] { return settings.appearance.get(); },
+        [&settings](app::AppearanceSetting value) { settings.appearance.set(value); });
     return ui::vstack(
         {.alignment = ui::HorizontalAlignment::leading, .spacing = 12},
         {
@@ -79,8 +72,7 @@ ui::View appearanceSection(SettingsStore& settings)
                     values, selection,
                     [](const app::AppearanceSetting& value) { return std::string(displayName(value)); }),
             }),
-            toggle(settings, "Collapse quiet providers in the panel", "Harnesses above 75% left fold into one line",
-                   &SettingsStore::hideQuietProviders, &SettingsStore::setHideQuietProviders),
+            toggle(settings.hideQuietProviders, "Collapse quiet providers in the panel", "Harnesses above 75% left fold into one line"),
         });
 }
 
@@ -104,22 +96,15 @@ ui::View generalSection(SettingsStore& settings, const std::shared_ptr<app::AppM
         {
             sectionCard({.title = "App",
                          .content = gap({
-                             toggle(settings, "Show Tarnwick in the taskbar",
-                                    "Keep the dashboard in the taskbar and window switcher; off = tray only",
-                                    &SettingsStore::showInDock, &SettingsStore::setShowInDock),
-                             toggle(settings, "Start at login", "Adds Tarnwick to your desktop session's autostart",
-                                    &SettingsStore::launchAtLogin, &SettingsStore::setLaunchAtLogin),
+                             toggle(settings.showInDock, "Show Tarnwick in the taskbar", "Keep the dashboard in the taskbar and window switcher; off = tray only"),
+                             toggle(settings.launchAtLogin, "Start at login", "Adds Tarnwick to your desktop session's autostart"),
                          })}),
             sectionCard(
                 {.title = "Alerts",
                  .content = gap({
-                     toggle(settings, "Running low",
-                            "At 75%, 90%, and 95% of the tightest limit \u2014 never twice per window",
-                            &SettingsStore::notifyThresholds, &SettingsStore::setNotifyThresholds),
-                     toggle(settings, "Fresh tank", "When a limit resets after running low",
-                            &SettingsStore::notifyResets, &SettingsStore::setNotifyResets),
-                     toggle(settings, "Deals & cap changes", "Early resets, boosts, and windows that change shape",
-                            &SettingsStore::notifyDeals, &SettingsStore::setNotifyDeals),
+                     toggle(settings.notifyThresholds, "Running low", "At 75%, 90%, and 95% of the tightest limit \u2014 never twice per window"),
+                     toggle(settings.notifyResets, "Fresh tank", "When a limit resets after running low"),
+                     toggle(settings.notifyDeals, "Deals & cap changes", "Early resets, boosts, and windows that change shape"),
                      ui::text(SettingsPane::alertsFootnote(installation))
                          .font({.size = 10})
                          .foreground(palette.tertiary),
@@ -184,11 +169,15 @@ ui::View SettingsPane::body(ui::Context& context) const
     const auto palette = design::TarnwickPalette::resolve(context.get<ui::ColorSchemeKey>());
     const auto section = model ? model->settingsSection.get() : app::SettingsSection::providers;
     auto& settings = SettingsStore::shared();
+    const auto loadProblem = settings.loadProblem();
+    const auto writeProblem = settings.writeProblem();
 
     const auto content =
         ui::vstack({.alignment = ui::HorizontalAlignment::leading, .spacing = 14},
                    {
                        paneHeader(std::string(app::title(section))),
+                       ui::when(loadProblem.has_value(), warningLine(loadProblem.value_or(""))),
+                       ui::when(writeProblem.has_value(), warningLine(writeProblem.value_or(""))),
                        sectionBody(section, settings, model, context.get<InstallationInfoKey>(), palette)
                            .id(ui::IdKey(app::rawValue(section)))
                            .transition(ui::Transition::asymmetric(

@@ -35,7 +35,13 @@ ui::View sednikFocusRing(const ui::View& view, bool focused, const SednikPalette
 
 ui::FocusRing sednikFocusRingStyle(const SednikPalette& palette, const ui::Shape& outline)
 {
-    return {outline, {{palette.ring, 1, 0.5}, {palette.ring.opacity(0.5), 3, 2}}};
+    const Color ring = sednikStrongRing(palette);
+    return {outline, {{ring, 1, 0.5}, {ring.opacity(0.5), 3, 2}}};
+}
+
+Color sednikStrongRing(const SednikPalette& palette)
+{
+    return palette.isDark ? palette.ring : palette.mutedForeground;
 }
 
 ui::View applyIf(const ui::View& view, bool condition, const std::function<ui::View(const ui::View&)>& transform)

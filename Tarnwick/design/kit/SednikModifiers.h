@@ -18,6 +18,10 @@ ui::View sednikBorder(const ui::View& view, const Color& color, double width, do
 ui::View sednikFocusRing(const ui::View& view, bool focused, const SednikPalette& palette, double cornerRadius);
 // The same ring around any outline, as the view layer draws it on the control that holds keyboard focus.
 ui::FocusRing sednikFocusRingStyle(const SednikPalette& palette, const ui::Shape& outline);
+// A mid grey that holds 3:1 against cards and the window, and under a light knob: the palette's
+// ring in the dark scheme, its muted text in the light one (whose ring is too pale). The focus
+// ring and a switch's off track use it.
+Color sednikStrongRing(const SednikPalette& palette);
 
 // The transformed view when the condition holds, else the view itself (a fresh choice each build).
 ui::View applyIf(const ui::View& view, bool condition, const std::function<ui::View(const ui::View&)>& transform);

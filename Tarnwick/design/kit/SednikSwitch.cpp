@@ -9,23 +9,33 @@
 
 namespace tarnwick::design {
 
+Color SednikSwitch::trackColor(const SednikPalette& palette, bool on)
+{
+    // Off, a mid grey: the pale input colour would vanish into the card.
+    return on ? palette.primary : sednikStrongRing(palette);
+}
+
+Color SednikSwitch::thumbColor(const SednikPalette& palette, bool on)
+{
+    return !palette.isDark ? palette.background : (on ? palette.primaryForeground : palette.foreground);
+}
+
 ui::View SednikSwitch::body(ui::Context& context) const
 {
     const auto& palette = context.get<SednikPaletteKey>();
     const bool isEnabled = context.get<ui::IsEnabledKey>();
     const bool on = isOn.get();
     const QSizeF trackSize = track(size);
-    const Color trackColor = on ? palette.primary : (palette.isDark ? palette.input.opacity(0.8) : palette.input);
-    const Color thumbColor =
-        !palette.isDark ? palette.background : (on ? palette.primaryForeground : palette.foreground);
+    const Color track = trackColor(palette, on);
+    const Color thumbFill = thumbColor(palette, on);
     const auto capsule = ui::Shape::capsule(ui::CornerStyle::continuous);
 
     const ui::View thumbView = ui::Shape::circle()
-                                   .fill(thumbColor)
+                                   .fill(thumbFill)
                                    .frame({.width = thumb(size), .height = thumb(size)})
                                    .padding(ui::Edges::leading, inset(size))
                                    .offset(on ? travel(size) : 0, 0);
-    return capsule.fill(trackColor)
+    return capsule.fill(track)
         .frame({.width = trackSize.width(), .height = trackSize.height()})
         .overlay(thumbView, ui::Alignment::leading)
         .apply(sednikShadow, SednikShadow::xs())

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <simdjson.h>
 #include <sys/file.h>
@@ -114,10 +115,87 @@ bool isFinite(const DefaultsValue& value)
     return true;
 }
 
-DefaultsValue::Dictionary readFile(const std::filesystem::path& file)
+// The end of the last whole top-level member of a cut-short object, after its value; 0 when none.
+std::size_t endOfWholeMembers(std::string_view text)
 {
-    const auto text = readBoundedFile(file, maxFileBytes);
-    return text ? decodeDefaults(*text) : DefaultsValue::Dictionary{};
+    std::size_t depth = 0;
+    std::size_t end = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+            continue;
+        }
+        if (c == '"') {
+            inString = true;
+        } else if (c == '{' || c == '[') {
+            ++depth;
+        } else if (c == '}' || c == ']') {
+            if (depth == 0 || --depth == 0)
+                break;
+            if (depth == 1)
+                end = i + 1;
+        } else if (c == ',' && depth == 1) {
+            end = i;
+        }
+    }
+    return end;
+}
+
+// The leading whole entries of a file that does not parse (cut short, or broken further on).
+DefaultsValue::Dictionary salvage(std::string_view text)
+{
+    const auto end = endOfWholeMembers(text);
+    if (end == 0)
+        return {};
+    std::string head(text.substr(0, end));
+    head += '}';
+    return decodeDefaults(head).value_or(DefaultsValue::Dictionary{});
+}
+
+// The file a path names once every symbolic link on its last component is followed.
+std::filesystem::path resolveLinks(std::filesystem::path path)
+{
+    for (int hop = 0; hop < 40; ++hop) {
+        std::error_code error;
+        if (!std::filesystem::is_symlink(path, error))
+            break;
+        const auto target = std::filesystem::read_symlink(path, error);
+        if (error)
+            break;
+        path = target.is_absolute() ? target : (path.parent_path() / target).lexically_normal();
+    }
+    return path;
+}
+
+// Failures that mean the file, not the moment, is at fault: it is set aside.
+bool isUnreadableFile(long code)
+{
+    return code == EACCES || code == EPERM || code == EINVAL || code == EISDIR || code == ELOOP;
+}
+
+std::string today()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    ::localtime_r(&now, &local);
+    char text[16];
+    std::strftime(text, sizeof text, "%Y-%m-%d", &local);
+    return text;
+}
+
+// Why a file could not be read, in words.
+std::string readFailure(const Error& error)
+{
+    if (error.code == EFBIG)
+        return "it is larger than " + std::to_string(maxFileBytes / (1024 * 1024)) + " MiB";
+    if (error.code == EINVAL)
+        return "it is not a regular file";
+    return std::strerror(static_cast<int>(error.code));
 }
 
 // Holds an exclusive flock on the sibling lock file while alive.
@@ -154,12 +232,12 @@ private:
 
 } // namespace
 
-DefaultsValue::Dictionary decodeDefaults(std::string_view json)
+std::optional<DefaultsValue::Dictionary> decodeDefaults(std::string_view json)
 {
     simdjson::dom::parser parser;
     simdjson::dom::object root;
     if (parser.parse(json.data(), json.size()).get_object().get(root) != simdjson::SUCCESS)
-        return {};
+        return std::nullopt;
     DefaultsValue::Dictionary values;
     for (const auto [key, element] : root) {
         if (auto value = decodeValue(element, 0))
@@ -190,12 +268,20 @@ JsonFileUserDefaults& JsonFileUserDefaults::standard()
 std::optional<DefaultsValue> JsonFileUserDefaults::value(std::string_view key) const
 {
     std::lock_guard lock(m_mutex);
-    if (!m_cache)
-        m_cache = readFile(m_file);
+    if (!m_cache) {
+        FileLock fileLock(m_file.string() + ".lock");
+        m_cache = load();
+    }
     const auto it = m_cache->find(std::string(key));
     if (it == m_cache->end())
         return std::nullopt;
     return it->second;
+}
+
+std::optional<std::string> JsonFileUserDefaults::problem() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_problem;
 }
 
 Result<void> JsonFileUserDefaults::set(std::string_view key, const DefaultsValue& value)
@@ -210,9 +296,62 @@ Result<void> JsonFileUserDefaults::remove(std::string_view key)
     return change(key, nullptr);
 }
 
+DefaultsValue::Dictionary JsonFileUserDefaults::load() const
+{
+    if (m_leftAlone)
+        return m_cache.value_or(DefaultsValue::Dictionary{});
+    const auto file = resolveLinks(m_file);
+    const auto text = readBoundedFile(file, maxFileBytes);
+    if (!text) {
+        const auto& error = text.error();
+        if (error.code == ENOENT)
+            return {};
+        if (isUnreadableFile(error.code))
+            return setAside(file, readFailure(error), {});
+        m_leftAlone = true;
+        m_problem = "The settings file " + file.string() + " could not be read (" + readFailure(error) +
+                    "); it was left as it is, and Tarnwick runs on default settings and cannot save changes "
+                    "until it is moved away.";
+        return {};
+    }
+    if (auto values = decodeDefaults(*text))
+        return std::move(*values);
+    return setAside(file, text->empty() ? "it is empty" : "it is cut short, not JSON or nested too deeply",
+                    salvage(*text));
+}
+
+DefaultsValue::Dictionary JsonFileUserDefaults::setAside(const std::filesystem::path& file, const std::string& reason,
+                                                         DefaultsValue::Dictionary kept) const
+{
+    std::string what = "The settings file " + file.string() + " could not be read (" + reason + ")";
+    const auto aside = renameAside(file, file.string() + ".unreadable-" + today());
+    if (!aside) {
+        m_leftAlone = true;
+        m_problem = what + " nor moved aside (" + aside.error().message +
+                    "); Tarnwick runs on default settings and cannot save changes.";
+        return kept;
+    }
+    what += "; it was kept as " + aside->string();
+    if (kept.empty()) {
+        what += ", and settings start from their defaults.";
+    } else {
+        what += kept.size() == 1 ? ", and its first entry was recovered."
+                                 : ", and its first " + std::to_string(kept.size()) + " entries were recovered.";
+        // The recovered entries become the new file, so the next start has them too.
+        const auto encoded = encodeDefaults(kept);
+        if (const auto written = encoded ? writeFileAtomically(file, *encoded, 0600) : Result<void>(encoded.error());
+            !written)
+            what += " They could not be saved (" + written.error().message + ").";
+    }
+    m_problem = std::move(what);
+    return kept;
+}
+
 Result<void> JsonFileUserDefaults::change(std::string_view key, const DefaultsValue* value)
 {
     std::lock_guard lock(m_mutex);
+    if (m_leftAlone)
+        return Error{"defaults", EROFS, m_problem.value_or("The settings file cannot be replaced")};
     const auto folder = m_file.parent_path();
     if (auto made = createDirectories(folder, 0700); !made)
         return made.error();
@@ -221,7 +360,9 @@ Result<void> JsonFileUserDefaults::change(std::string_view key, const DefaultsVa
         return Error{"posix", fileLock.error(), "Could not lock " + m_file.string() + ": " + std::strerror(fileLock.error())};
 
     // Another copy of the program may have changed other keys since the cache was filled.
-    auto values = readFile(m_file);
+    auto values = load();
+    if (m_leftAlone)
+        return Error{"defaults", EROFS, m_problem.value_or("The settings file cannot be replaced")};
     if (value)
         values.insert_or_assign(std::string(key), *value);
     else if (values.erase(std::string(key)) == 0) {
@@ -231,7 +372,7 @@ Result<void> JsonFileUserDefaults::change(std::string_view key, const DefaultsVa
     const auto text = encodeDefaults(values);
     if (!text)
         return text.error();
-    if (auto written = writeFileAtomically(m_file, *text, 0600); !written)
+    if (auto written = writeFileAtomically(resolveLinks(m_file), *text, 0600); !written)
         return written.error();
     m_cache = std::move(values);
     return {};

@@ -61,6 +61,9 @@ public:
     // Changes one key; fails for a non-finite double (nothing is written then).
     virtual Result<void> set(std::string_view key, const DefaultsValue& value) = 0;
     virtual Result<void> remove(std::string_view key) = 0;
+    // A sentence for the user when the store could not read what it holds (what failed, where,
+    // and what was kept); absent while all is well.
+    virtual std::optional<std::string> problem() const { return std::nullopt; }
 
     std::optional<bool> boolean(std::string_view key) const { return typed<bool>(key); }
     std::optional<std::int64_t> integer(std::string_view key) const { return typed<std::int64_t>(key); }

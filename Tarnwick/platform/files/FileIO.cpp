@@ -4,11 +4,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <string>
 #include <utility>
 
 namespace tarnwick::platform {
@@ -82,6 +84,29 @@ Result<void> writeFileAtomically(const std::filesystem::path& path, std::initial
         return posixError(failure, "Could not write", path);
     }
     return {};
+}
+
+Result<std::filesystem::path> renameAside(const std::filesystem::path& path, const std::filesystem::path& wanted)
+{
+    for (int attempt = 1; attempt < 1000; ++attempt) {
+        auto name = wanted;
+        if (attempt > 1)
+            name += "-" + std::to_string(attempt);
+        if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, name.c_str(), RENAME_NOREPLACE) == 0)
+            return name;
+        if (errno == EEXIST)
+            continue;
+        if (errno != EINVAL && errno != ENOSYS)
+            return posixError(errno, "Could not move aside", path);
+        // A file system without RENAME_NOREPLACE: look first, then rename.
+        struct stat info {};
+        if (::lstat(name.c_str(), &info) == 0)
+            continue;
+        if (::rename(path.c_str(), name.c_str()) == 0)
+            return name;
+        return posixError(errno, "Could not move aside", path);
+    }
+    return posixError(EEXIST, "Could not move aside", path);
 }
 
 Result<std::string> readBoundedFile(const std::filesystem::path& path, std::uint64_t maxBytes)

@@ -61,6 +61,10 @@ private:
     std::size_t m_size = 0;
 };
 
+// Renames `path` to `wanted`, or when that name is taken to `wanted`-2, -3 and so on: an existing
+// file is never replaced. Gives the name it took.
+Result<std::filesystem::path> renameAside(const std::filesystem::path& path, const std::filesystem::path& wanted);
+
 // Creates `dir` and any missing parents; folders it creates get `mode`, existing ones keep theirs.
 Result<void> createDirectories(const std::filesystem::path& dir, mode_t mode = 0700);
 

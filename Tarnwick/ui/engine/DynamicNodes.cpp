@@ -151,6 +151,13 @@ bool TimelineNode::refresh()
     return true;
 }
 
+ProposedSize ScrollNode::contentProposal(const ProposedSize& proposal) const
+{
+    if (m_options.offersViewportLength)
+        return proposal;
+    return m_options.vertical ? ProposedSize{proposal.width, std::nullopt} : ProposedSize{std::nullopt, proposal.height};
+}
+
 void TimelineNode::presentContent(Presenter& presenter)
 {
     presentChildren(presenter, frame.topLeft(), presented.topLeft());
@@ -167,9 +174,7 @@ QSizeF ScrollNode::measure(const ProposedSize& proposal)
 {
     if (children.empty())
         return proposal.replacingUnspecified(QSizeF(0, 0));
-    const ProposedSize inner =
-        m_options.vertical ? ProposedSize{proposal.width, std::nullopt} : ProposedSize{std::nullopt, proposal.height};
-    const QSizeF content = children.front()->sizeThatFits(inner);
+    const QSizeF content = children.front()->sizeThatFits(contentProposal(proposal));
     return proposal.replacingUnspecified(content);
 }
 
@@ -177,9 +182,7 @@ void ScrollNode::layoutChildren(const QRectF& rect)
 {
     if (children.empty())
         return;
-    const ProposedSize inner =
-        m_options.vertical ? ProposedSize{rect.width(), std::nullopt} : ProposedSize{std::nullopt, rect.height()};
-    m_contentSize = children.front()->sizeThatFits(inner);
+    m_contentSize = children.front()->sizeThatFits(contentProposal(ProposedSize::of(rect.size())));
     // Content narrower (or shorter) than the view across the scroll axis is centred.
     const double x = m_options.vertical ? rect.x() + (rect.width() - m_contentSize.width()) / 2 : rect.x();
     const double y = m_options.vertical ? rect.y() : rect.y() + (rect.height() - m_contentSize.height()) / 2;

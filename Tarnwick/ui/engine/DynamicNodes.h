@@ -173,11 +173,13 @@ public:
     double maximumOffset() const;
     // The length of the viewport along the scroll axis.
     double viewportLength() const;
+    bool isVertical() const { return m_options.vertical; }
     // The indicator's knob where it is drawn; absent when no indicator shows.
     std::optional<QRectF> knob() const;
     // Moves the offset as dragging the knob by `distance` points from `startOffset` does.
     bool dragKnob(double startOffset, double distance);
     double offset() const { return std::clamp(m_offset.get(), 0.0, maximumOffset()); }
+    bool isVertical() const { return m_options.vertical; }
     // Brought to the start of the viewport at the next layout.
     std::optional<IdKey> pendingTarget;
     // Scrolls the least that shows the node inside the content whole (its start when it is longer
@@ -190,6 +192,7 @@ protected:
     void record(DisplayList& list) const override;
 
 private:
+    ProposedSize contentProposal(const ProposedSize& proposal) const;
     // The content's region shown at the offset, in the content's unscrolled coordinates.
     QRectF visibleContent(double offset) const;
     void scrollToTarget(const QPointF& contentOrigin);

@@ -37,9 +37,10 @@ public:
         std::function<void()> onAppear;
         std::function<void()> onDisappear;
         // Keyboard focus: whether focus rests here (buttons, View::focusable), a binding that
-        // follows it, keys taken while this view or one inside it holds focus, and a scope (an
+        // follows it, whether Tab stops here, keys taken while this view or one inside it holds focus, and a scope (an
         // open menu) that arrow keys move focus within and Escape leaves.
         bool focusable = false;
+        bool tabStop = true;
         std::optional<Binding<bool>> focused;
         std::function<bool(const KeyPress&)> onKeyPress;
         std::optional<FocusScopeOptions> focusScope;

@@ -95,6 +95,8 @@ std::uint8_t LayoutNode::computeIndependence()
 
 void LayoutNode::layoutChildren(const QRectF& rect)
 {
+    for (auto& child : children)
+        child->leftUnplaced = true;
     m_layout->placeSubviews(rect, ProposedSize::of(rect.size()), subviews());
 }
 

@@ -338,6 +338,7 @@ bool Node::sameLayoutInputs(Node&)
 
 void Node::place(const QRectF& rect)
 {
+    leftUnplaced = false;
     if (!m_needsPlace && rect == frame)
         return;
     frame = rect;
@@ -382,7 +383,7 @@ void Node::presentSelf(Presenter& presenter, const QPointF& parentTarget, const 
 void Node::presentChildren(Presenter& presenter, const QPointF& target, const QPointF& presentedOrigin)
 {
     for (auto& child : children) {
-        child->culled = !inViewport(child->frame);
+        child->culled = child->leftUnplaced || !inViewport(child->frame);
         if (child->culled)
             continue;
         // Scrolled into view since it was laid out: place what it left unplaced.

@@ -58,6 +58,8 @@ public:
     bool buildsInLayout = false; // this node or a descendant builds content while it is placed
     // Outside the viewport of the scroll view that holds it at the last present: neither drawn nor hit.
     bool culled = false;
+    // Its parent's layout did not place it at the last layout: likewise neither drawn nor hit.
+    bool leftUnplaced = false;
     // Set during a build (NodeReclaimer): on an old node, that a new node took its place; on a new
     // one, that it started with that node's layout answers.
     bool reclaimed = false;

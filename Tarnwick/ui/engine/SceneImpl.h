@@ -121,6 +121,9 @@ struct Scene::Impl
     std::optional<Identity> focused;
     bool focusVisible = false;
     std::optional<Identity> focusReturn;
+    // The focused view's ancestors, innermost first: when the view leaves under the keyboard, focus
+    // goes to the first stop of the nearest one still shown (the section that took its place).
+    std::vector<Identity> focusAncestors;
     std::optional<Identity> ringShown;
     std::vector<InteractionNode*> focusWatched;
     std::unordered_set<Identity> knownScopes;
@@ -256,7 +259,10 @@ struct Scene::Impl
     // and writes the bindings.
     void syncFocus();
     bool focusedKey(int key, Qt::KeyboardModifiers modifiers);
-    bool moveFocusIn(Node* scope, Node* from, bool forward);
+    bool moveFocusIn(Node* scope, Node* from, bool forward, bool wrap);
+    // The scroll view the keyboard scrolls: the one around the focused view, else the one under the
+    // pointer, else the largest shown.
+    ScrollNode* keyboardScrollView();
 
     void runActions()
     {

@@ -196,9 +196,16 @@ std::optional<double> StackLayout::baseline(const QSizeF& size, const LayoutSubv
         return std::nullopt;
     Arrangement a;
     arrange(ProposedSize::of(size), subviews, a);
-    const std::size_t i = (m_vertical && last) ? subviews.size() - 1 : 0;
-    if (auto b = subviews[i].baseline(a.children[i].frame.size(), last))
-        return a.children[i].frame.top() + *b;
+    if (m_vertical) {
+        const std::size_t i = last ? subviews.size() - 1 : 0;
+        if (auto b = subviews[i].baseline(a.children[i].frame.size(), last))
+            return a.children[i].frame.top() + *b;
+        return std::nullopt;
+    }
+    // A row's baseline is that of its first child with text, so a symbol before a label does not hide it.
+    for (std::size_t i = 0; i < subviews.size(); ++i)
+        if (auto b = subviews[i].baseline(a.children[i].frame.size(), last))
+            return a.children[i].frame.top() + *b;
     return std::nullopt;
 }
 

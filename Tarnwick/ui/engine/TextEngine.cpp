@@ -17,6 +17,9 @@ namespace {
 // Texts kept per generation; two generations are kept.
 constexpr std::size_t cacheLimit = 8192;
 constexpr double unlimitedWidth = 1e7;
+// Lengths within this of each other are the same width: sums of fractional lengths taken apart again
+// are off by rounding errors far below a pixel.
+constexpr double widthTolerance = 1e-6;
 
 // The metrics of the run a character belongs to.
 struct RunMetrics
@@ -310,9 +313,11 @@ std::shared_ptr<const PreparedText> TextEngine::prepare(Entry& entry, std::optio
         if (w == width)
             return prepared;
     // A width the unwrapped layout fits in gives the same lines: share it rather than shape again.
+    // Widths a parent adds up and takes apart again may come back a rounding error short.
     if (width)
         for (const auto& [w, prepared] : entry.layouts)
-            if (!w && !prepared->isTruncated() && prepared->size().width() <= *width && !entry.rightToLeft)
+            if (!w && !prepared->isTruncated() && prepared->size().width() <= *width + widthTolerance &&
+                !entry.rightToLeft)
                 return prepared;
     auto prepared = layout(entry.request, width);
     // A text is measured at a handful of widths; keep the latest few.
@@ -381,7 +386,7 @@ std::shared_ptr<const PreparedText> TextEngine::layout(const TextRequest& reques
 
     const QFont baseFont = runFonts.empty() ? font({}) : runFonts.front();
     const bool wraps = width && std::isfinite(*width);
-    const double lineWidth = wraps ? std::max(*width, 0.0) : unlimitedWidth;
+    const double lineWidth = wraps ? std::max(*width + widthTolerance, 0.0) : unlimitedWidth;
     const double spacing = std::isfinite(request.lineSpacing) ? std::max(request.lineSpacing, 0.0) : 0.0;
 
     LaidOut laid = runLayout(text, formats, baseFont, runMetrics, referenceDevice(), lineWidth, request.lineLimit,

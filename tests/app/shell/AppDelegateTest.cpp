@@ -140,7 +140,7 @@ TEST_F(DelegateFixture, launchOfTheProductionCopyRunsItsStepsInOrder)
 TEST_F(DelegateFixture, aDevelopmentCopyInstallsNoItemNoLoginEntryAndNoPublisher)
 {
     make(false, {"tarnwick", "--dashboard", "--panel"});
-    settings.setShowInDock(true);
+    settings.showInDock.set(true);
     delegate->launch();
     EXPECT_THAT(log, ElementsAre("launch", "applyActivationPolicy", "setActivationPolicy accessory", "observeModel",
                                  "observeSettings", "observeWake", "observeActivation", "startModel",
@@ -151,7 +151,7 @@ TEST_F(DelegateFixture, aDevelopmentCopyInstallsNoItemNoLoginEntryAndNoPublisher
     EXPECT_FALSE(delegate->hasCompanionSync());
 
     // A settings change reaches the login step, which leaves everything alone here.
-    settings.setLaunchAtLogin(false);
+    settings.launchAtLogin.set(false);
     drain();
     EXPECT_TRUE(loginItem->calls.empty());
     EXPECT_EQ(delegate->activationPolicy(), ActivationPolicy::accessory);
@@ -210,9 +210,9 @@ TEST_F(DelegateFixture, everySettingsChangeRunsItsOwnBlockOfFourSteps)
     drain();
     loginItem->calls.clear();
     const int changes = 3;
-    settings.setShowRunwayText(false);
-    settings.setMenuBarStyle(MenuBarStyle::ring);
-    settings.setShowRunwayText(false); // unchanged values count too
+    settings.showRunwayText.set(false);
+    settings.menuBarStyle.set(MenuBarStyle::ring);
+    settings.showRunwayText.set(false); // unchanged values count too
     const std::vector<std::string> block{"settingsChanged", "updateStatusItem", "applyAppearance",
                                          "applyActivationPolicy", "applyLoginPreference"};
     std::vector<std::string> expected;
@@ -232,10 +232,10 @@ TEST_F(DelegateFixture, showInDockListsTheDashboardAtOnce)
     const auto window = delegate->dashboardWindow()->winId();
     // Marked before it first showed.
     EXPECT_THAT(listing->calls, ElementsAre(testing::FakeTaskbarListing::Call{window, false, false}));
-    settings.setShowInDock(true);
+    settings.showInDock.set(true);
     drain();
     EXPECT_EQ(delegate->activationPolicy(), ActivationPolicy::regular);
-    settings.setShowInDock(false);
+    settings.showInDock.set(false);
     drain();
     EXPECT_EQ(delegate->activationPolicy(), ActivationPolicy::accessory);
     EXPECT_THAT(listing->calls, ElementsAre(testing::FakeTaskbarListing::Call{window, false, false},
@@ -405,7 +405,7 @@ TEST_F(DelegateFixture, appearanceFollowsTheSettingOrTheDesktop)
     EXPECT_EQ(background(), DashboardWindow::backgroundColor(design::ColorScheme::light));
     appearance->change(platform::DesktopColorScheme::dark, false);
     EXPECT_EQ(background(), DashboardWindow::backgroundColor(design::ColorScheme::dark));
-    settings.setAppearance(AppearanceSetting::light);
+    settings.appearance.set(AppearanceSetting::light);
     drain();
     EXPECT_EQ(background(), DashboardWindow::backgroundColor(design::ColorScheme::light));
     EXPECT_EQ(DashboardWindow::backgroundColor(design::ColorScheme::dark), QColor::fromRgbF(0.051f, 0.051f, 0.055f));
@@ -425,7 +425,7 @@ TEST_F(DelegateFixture, theWindowsRedrawWhenASettingIsAboutToChange)
     ASSERT_FALSE(panel.scene().needsUpdate());
     ASSERT_FALSE(content.scene().needsUpdate());
     // The panel folds quiet providers and the settings pane shows every switch from the settings.
-    settings.setHideQuietProviders(false);
+    settings.hideQuietProviders.set(false);
     EXPECT_TRUE(panel.scene().needsUpdate());
     EXPECT_TRUE(content.scene().needsUpdate());
     EXPECT_TRUE(content.scene().environment().get<dashboard::InstallationInfoKey>().isProductionCopy);

@@ -47,7 +47,7 @@ protected:
     std::vector<std::tuple<Color, double, QRectF, ui::Shape::Kind>> rings(ColorScheme scheme = ColorScheme::light)
     {
         std::vector<std::tuple<Color, double, QRectF, ui::Shape::Kind>> found;
-        const Color ring = palette(scheme).ring;
+        const Color ring = sednikStrongRing(palette(scheme));
         bool faint = false;
         for (const auto& [op, item] : strokes()) {
             const auto color = op->paint.color();
@@ -111,8 +111,8 @@ TEST_F(SednikKeyboard, tabShowsTheTextFieldsRingAroundEachControlsOutline)
             EXPECT_EQ(kind, std::string(control) == "button"     ? ui::Shape::Kind::roundedRectangle
                             : std::string(control) == "checkbox" ? ui::Shape::Kind::roundedRectangle
                                                                  : ui::Shape::Kind::capsule);
-            EXPECT_EQ(drawn[0], std::make_tuple(p.ring, 1.0, frame.adjusted(-0.5, -0.5, 0.5, 0.5), kind));
-            EXPECT_EQ(drawn[1], std::make_tuple(p.ring.opacity(0.5), 3.0, frame.adjusted(-2, -2, 2, 2), kind));
+            EXPECT_EQ(drawn[0], std::make_tuple(sednikStrongRing(p), 1.0, frame.adjusted(-0.5, -0.5, 0.5, 0.5), kind));
+            EXPECT_EQ(drawn[1], std::make_tuple(sednikStrongRing(p).opacity(0.5), 3.0, frame.adjusted(-2, -2, 2, 2), kind));
             if (std::string(control) == "switch")
                 saveArtifact("kit-focus-switch", scheme);
         }

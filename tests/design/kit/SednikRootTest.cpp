@@ -79,9 +79,9 @@ TEST_F(SednikRoot, borderLiesInsideTheBoundsAndFocusRingOutside)
     EXPECT_TRUE(strokes().empty());
     show(box.apply(sednikFocusRing, true, palette(), 8));
     ASSERT_EQ(strokes().size(), 2u);
-    EXPECT_EQ(strokes()[0].first->paint, ui::Paint(palette().ring));
+    EXPECT_EQ(strokes()[0].first->paint, ui::Paint(sednikStrongRing(palette())));
     EXPECT_EQ(strokes()[0].first->style.lineWidth, 1);
-    EXPECT_EQ(strokes()[1].first->paint, ui::Paint(palette().ring.opacity(0.5)));
+    EXPECT_EQ(strokes()[1].first->paint, ui::Paint(sednikStrongRing(palette()).opacity(0.5)));
     const auto* outer = strokes()[1].first;
     const QRectF outerEdge = outer->shape.drawnRect(outer->rect).adjusted(-1.5, -1.5, 1.5, 1.5);
     EXPECT_EQ(outerEdge, QRectF(-3.5, -3.5, 107, 47));

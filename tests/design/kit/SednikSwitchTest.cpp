@@ -3,6 +3,9 @@
 #include "BoundState.h"
 #include "KitProbes.h"
 #include "KitScene.h"
+#include "design/TarnwickPalette.h"
+#include "design/TarnwickStyle.h"
+#include "design/kit/SednikModifiers.h"
 #include "design/SednikShadow.h"
 
 namespace tarnwick::design {
@@ -76,9 +79,9 @@ TEST_F(SednikSwitches, coloursFollowTheValueAndThePalette)
         Color track, thumb;
     } cases[] = {
         {ColorScheme::light, true, light.primary, light.background},
-        {ColorScheme::light, false, light.input, light.background},
+        {ColorScheme::light, false, light.mutedForeground, light.background},
         {ColorScheme::dark, true, dark.primary, dark.primaryForeground},
-        {ColorScheme::dark, false, dark.input.opacity(0.8), dark.foreground},
+        {ColorScheme::dark, false, dark.ring, dark.foreground},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(int(c.scheme) * 2 + c.on);
@@ -88,6 +91,35 @@ TEST_F(SednikSwitches, coloursFollowTheValueAndThePalette)
         EXPECT_EQ(thumbFill().paint, ui::Paint(c.thumb));
         EXPECT_TRUE(castsShadow(fills()[0].second, {Color::black(0.05), 1, 0, 1}));
         EXPECT_EQ(fills()[0].second.opacity, 1);
+    }
+}
+
+// The off switch and the focus ring stand out from what they sit on: the dashboard's window and
+// its cards, in the program's own palette, by at least 3:1.
+TEST(SednikContrast, theOffSwitchAndTheFocusRingReachThreeToOne)
+{
+    for (const auto scheme : {ColorScheme::light, ColorScheme::dark}) {
+        const SednikPalette kit = TarnwickStyle::theme().palette(scheme);
+        const TarnwickPalette app = TarnwickPalette::resolve(scheme);
+        const Color window = app.background;
+        const Color card = app.surface.over(window);
+        const Color track = SednikSwitch::trackColor(kit, false).over(card);
+        const Color ring = sednikFocusRingStyle(kit, ui::Shape::rectangle()).strokes.front().color;
+        const struct
+        {
+            const char* what;
+            Color a, b;
+        } pairs[] = {
+            {"off track on a card", track, card},
+            {"off thumb on its track", SednikSwitch::thumbColor(kit, false).over(track), track},
+            {"focus ring on a card", ring.over(card), card},
+            {"focus ring on the window", ring.over(window), window},
+            {"focus ring on a light kit card", ring.over(kit.card), kit.card},
+        };
+        for (const auto& pair : pairs) {
+            const double ratio = Color::contrast(pair.a, pair.b);
+            EXPECT_GE(ratio, 3) << pair.what << (scheme == ColorScheme::light ? " light " : " dark ") << ratio;
+        }
     }
 }
 

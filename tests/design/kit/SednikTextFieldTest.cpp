@@ -3,6 +3,7 @@
 #include "BoundState.h"
 #include "KitProbes.h"
 #include "KitScene.h"
+#include "design/kit/SednikModifiers.h"
 #include "design/kit/SednikHostingView.h"
 
 #include <QLineEdit>
@@ -81,8 +82,8 @@ TEST_F(SednikTextFields, frameFollowsTheSchemeAndFocus)
         at(start + 0.12);
         EXPECT_FALSE(scene.isAnimating());
         EXPECT_EQ(strokes()[0].first->paint, ui::Paint(p.ring));
-        EXPECT_EQ(strokes()[1].first->paint, ui::Paint(p.ring));
-        EXPECT_EQ(strokes()[2].first->paint, ui::Paint(p.ring.opacity(0.5)));
+        EXPECT_EQ(strokes()[1].first->paint, ui::Paint(sednikStrongRing(p)));
+        EXPECT_EQ(strokes()[2].first->paint, ui::Paint(sednikStrongRing(p).opacity(0.5)));
         EXPECT_EQ(strokes()[1].second.opacity, 1);
         ASSERT_EQ(scene.textInputs().size(), 1u);
         EXPECT_TRUE(scene.textInputs()[0].options.focused->get());

@@ -179,7 +179,6 @@ public:
     // Moves the offset as dragging the knob by `distance` points from `startOffset` does.
     bool dragKnob(double startOffset, double distance);
     double offset() const { return std::clamp(m_offset.get(), 0.0, maximumOffset()); }
-    bool isVertical() const { return m_options.vertical; }
     // Brought to the start of the viewport at the next layout.
     std::optional<IdKey> pendingTarget;
     // Scrolls the least that shows the node inside the content whole (its start when it is longer

@@ -193,7 +193,7 @@ TEST_F(IncrementalUpdates, hiddenPanesAreNotRebuilt)
     scene.update();
     ASSERT_TRUE(scene.displayList().text("b 5"));
     EXPECT_EQ(scene.displayList().text("b 5")->opacity, 1);
-    EXPECT_EQ(scene.displayList().text("a 1")->opacity, 0);
+    EXPECT_FALSE(scene.displayList().text("a 1")); // a transparent pane draws nothing
 }
 
 TEST_F(IncrementalUpdates, aHoveredTileRaisedAboveItsNeighboursRebuildsItselfOnly)

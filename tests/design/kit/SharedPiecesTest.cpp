@@ -105,12 +105,13 @@ TEST_F(SharedPieces, entranceFadesInRisingAfterItsIndexDelay)
     show(ui::vstack({tarnwickEntrance(ui::color(Color::black()).frame({.width = 10, .height = 10}), 0),
                      tarnwickEntrance(ui::color(Color::white()).frame({.width = 10, .height = 10}), 4)}));
     auto item = [&](std::size_t i) { return fills().at(i).second; };
-    EXPECT_EQ(item(0).opacity, 0);
-    EXPECT_EQ(item(0).bounds.top(), 10);
+    EXPECT_TRUE(fills().empty()); // both wholly transparent: nothing is drawn yet
     at(0.1);
+    ASSERT_EQ(fills().size(), 1u); // the second waits for its delay
     EXPECT_GT(item(0).opacity, 0);
-    EXPECT_EQ(item(1).opacity, 0);
+    EXPECT_GT(item(0).bounds.top(), 0);
     at(0.25);
+    ASSERT_EQ(fills().size(), 2u);
     EXPECT_GT(item(1).opacity, 0);
     EXPECT_LT(item(1).bounds.top(), 28);
     at(3);

@@ -420,7 +420,8 @@ bool Scene::keyPressed(int key, Qt::KeyboardModifiers modifiers)
     }
     if (modifiers & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier | Qt::MetaModifier))
         return false;
-    ScrollNode* scroll = d.keyboardScrollView();
+    const bool sideways = key == Qt::Key_Left || key == Qt::Key_Right;
+    ScrollNode* scroll = d.keyboardScrollView(!sideways);
     if (!scroll)
         return false;
     const bool vertical = scroll->isVertical();
@@ -446,27 +447,34 @@ bool Scene::keyPressed(int key, Qt::KeyboardModifiers modifiers)
     return true;
 }
 
-ScrollNode* Scene::Impl::keyboardScrollView()
+ScrollNode* Scene::Impl::keyboardScrollView(bool vertical)
 {
+    // The innermost scroll view along the key's axis around the focus, else under the pointer,
+    // else the largest shown; one across the axis only where none runs along it.
+    std::vector<ScrollNode*> candidates;
     if (Node* node = focusedNode()) {
         for (Node* n = node->parent; n; n = n->parent)
             if (auto* s = dynamic_cast<ScrollNode*>(n))
-                return s;
+                candidates.push_back(s);
     } else if (pointer) {
-        for (Node* node : hitPath(*pointer))
+        for (Node* node : hitPath(*pointer)) // innermost first
             if (auto* s = dynamic_cast<ScrollNode*>(node))
-                return s;
+                candidates.push_back(s);
     }
-    ScrollNode* largest = nullptr;
-    detail::walkShownNodes(root.get(), [&](Node* node) {
-        auto* s = dynamic_cast<ScrollNode*>(node);
-        if (!s || node->isHidden())
-            return;
+    if (candidates.empty()) {
+        std::vector<ScrollNode*> shown;
+        detail::walkShownNodes(root.get(), [&](Node* node) {
+            if (auto* s = dynamic_cast<ScrollNode*>(node); s && !node->isHidden())
+                shown.push_back(s);
+        });
         const auto area = [](const Node* n) { return n->presented.width() * n->presented.height(); };
-        if (!largest || area(s) > area(largest))
-            largest = s;
-    });
-    return largest;
+        std::stable_sort(shown.begin(), shown.end(), [&](auto* a, auto* b) { return area(a) > area(b); });
+        candidates = std::move(shown);
+    }
+    for (ScrollNode* s : candidates)
+        if (s->isVertical() == vertical)
+            return s;
+    return candidates.empty() ? nullptr : candidates.front();
 }
 
 std::optional<std::string> Scene::tooltipAt(const QPointF& point)

@@ -136,6 +136,23 @@ TEST_F(KeysAndScrolling, keysScrollTheScrollViewHoldingFocusElseTheLargest)
     EXPECT_EQ(offsetOf("large", 4), 60);
 }
 
+TEST_F(KeysAndScrolling, keysScrollTheScrollViewAlongTheirAxis)
+{
+    // A pane that scrolls sideways in a narrow window, around its own vertical scroll view: the
+    // outer one is the largest, yet up and down keys move the inner one.
+    show(scrollView(scrollView(rows(20), {.showsIndicators = false}).frame({.width = 80, .height = 100}),
+                    {.vertical = false, .showsIndicators = false}),
+         {50, 100});
+    const auto left = [&] { return scene.frameOf(IdKey(0)).value_or(QRectF()).left(); };
+    const double start = left();
+    EXPECT_TRUE(scene.keyPressed(Qt::Key_PageDown, Qt::NoModifier));
+    EXPECT_EQ(offsetBy(4), 60);
+    EXPECT_EQ(left(), start);
+    EXPECT_TRUE(scene.keyPressed(Qt::Key_Right, Qt::NoModifier));
+    EXPECT_EQ(left(), start - 30); // 80 wide in 50: at its end within one line
+    EXPECT_EQ(offsetBy(4), 60);
+}
+
 TEST_F(KeysAndScrolling, aBoundPositionIsReadAndWritten)
 {
     double position = 40;

@@ -260,9 +260,9 @@ struct Scene::Impl
     void syncFocus();
     bool focusedKey(int key, Qt::KeyboardModifiers modifiers);
     bool moveFocusIn(Node* scope, Node* from, bool forward, bool wrap);
-    // The scroll view the keyboard scrolls: the one around the focused view, else the one under the
-    // pointer, else the largest shown.
-    ScrollNode* keyboardScrollView();
+    // The scroll view the keyboard scrolls along an axis: the one around the focused view, else the
+    // one under the pointer, else the largest shown.
+    ScrollNode* keyboardScrollView(bool vertical);
 
     void runActions()
     {

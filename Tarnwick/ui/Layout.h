@@ -15,12 +15,14 @@
 namespace tarnwick::ui {
 
 class Node;
+struct LayoutContext;
 
 // One subview as a layout sees it.
 class LayoutSubview
 {
 public:
-    explicit LayoutSubview(Node* node) : m_node(node) {}
+    // `context` is what its parent is being placed with; none outside placement.
+    explicit LayoutSubview(Node* node, const LayoutContext* context = nullptr) : m_node(node), m_context(context) {}
 
     QSizeF sizeThatFits(const ProposedSize& proposal) const;
     // Places the subview at the size it answers for the proposal, with its anchor point on the position.
@@ -33,6 +35,7 @@ public:
 
 private:
     Node* m_node;
+    const LayoutContext* m_context;
 };
 
 using LayoutSubviews = std::vector<LayoutSubview>;

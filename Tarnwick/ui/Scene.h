@@ -23,6 +23,10 @@
 
 namespace tarnwick::ui {
 
+class BuildOwner;
+class FramePipeline;
+class InputRouter;
+
 class Scene
 {
 public:
@@ -61,7 +65,7 @@ public:
     std::function<void()> onChange;
 
     // The root's size after the last layout.
-    QSizeF size() const { return m_size; }
+    QSizeF size() const;
     // What the built root answers for a proposal.
     QSizeF sizeThatFits(const ProposedSize& proposal);
 
@@ -141,12 +145,11 @@ public:
     std::size_t nodeCount() const;
 
 private:
-    struct Impl;
-    std::unique_ptr<Impl> m_impl;
+    std::unique_ptr<platform::SystemClock> m_ownClock;
+    std::unique_ptr<BuildOwner> m_build;
+    std::unique_ptr<FramePipeline> m_frames;
+    std::unique_ptr<InputRouter> m_input;
     Environment m_environment;
-    bool m_needsBuild = false;
-    bool m_needsLayout = false;
-    QSizeF m_size;
 };
 
 } // namespace tarnwick::ui

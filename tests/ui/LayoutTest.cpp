@@ -9,6 +9,7 @@
 #include <QFontMetricsF>
 #include <QImage>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace tarnwick::ui {
 namespace {
@@ -290,6 +291,37 @@ TEST_F(Layouts, subviewsALayoutLeavesUnplacedAreNotShown)
         scene.pointerReleased(QPointF(30, 10));
         EXPECT_EQ(taps, both ? 1 : 0);
     }
+}
+
+// A scene built while another scene's scroll view places its content (a card that renders a
+// live preview) keeps to its own viewports: the outer scroll view culls neither its rows nor its
+// scroll view, and each scroll view culls only its own content.
+TEST_F(Layouts, aSceneBuiltInsideAnothersLayoutIsCulledAgainstItsOwnViewport)
+{
+    const auto rows = [](int first, int count) {
+        std::vector<View> children;
+        for (int i = first; i < first + count; ++i)
+            children.push_back(box(50, 20, IdKey(i)));
+        return vstack({.spacing = 0}, std::move(children));
+    };
+    Scene inner{Scene::Options{nullptr, true}};
+    int innerBuilds = 0;
+    const View reader = geometryReader([&](const GeometryProxy&) {
+        inner.setContent(vstack({.spacing = 0}, {rows(0, 30), scrollView(rows(200, 30)).frame({.height = 100})}));
+        inner.setContainerSize(QSizeF(50, 700));
+        inner.update();
+        ++innerBuilds;
+        return color(Color::black());
+    });
+    layOut(scrollView(vstack({.spacing = 0}, {reader.frame({.width = 50, .height = 20}), rows(100, 40)})),
+           QSizeF(50, 100));
+    ASSERT_GT(innerBuilds, 0);
+
+    EXPECT_TRUE(inner.frameOf(IdKey(29))) << "the inner root lies past the outer viewport but is no scroll content";
+    EXPECT_TRUE(inner.frameOf(IdKey(200)));
+    EXPECT_FALSE(inner.frameOf(IdKey(229))) << "the inner scroll view culls its own far content";
+    EXPECT_TRUE(frame(IdKey(100)).isValid());
+    EXPECT_FALSE(scene.frameOf(IdKey(139))) << "the outer scroll view still culls its own far content";
 }
 
 // A row's text baseline is its first text's, also when a symbol leads it.

@@ -18,14 +18,14 @@ constexpr auto notCombined = AccessibilityTraits(
 std::optional<AccessibilityInfo> elementInfo(Node& node)
 {
     AccessibilityInfo info = node.accessibility ? *node.accessibility : AccessibilityInfo{};
-    if (auto* text = dynamic_cast<TextNode*>(&node)) {
+    if (auto* text = node.asText()) {
         if (!info.label)
             info.label = text->plainText();
         info.traits = info.traits | AccessibilityTraits::staticText;
         info.children = AccessibilityChildren::ignore;
         return info;
     }
-    if (auto* input = dynamic_cast<TextInputNode*>(&node)) {
+    if (auto* input = node.asTextInput()) {
         if (input->hosted())
             return std::nullopt;
         const TextInputSlot slot = input->slot();

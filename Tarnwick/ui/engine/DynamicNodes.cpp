@@ -14,11 +14,12 @@ constexpr double defaultReaderLength = 10;
 constexpr std::uint64_t contentSlot = 0x636f6e74656e74ull;
 constexpr std::uint64_t layerSlot = 0x6c61796572ull;
 
-void placeChildIn(Node& child, const QRectF& rect)
+void placeChildIn(Node& child, const QRectF& rect, const LayoutContext& context)
 {
     const QSizeF size = child.sizeThatFits(ProposedSize::of(rect.size()));
     child.place(QRectF(rect.x() + (rect.width() - size.width()) / 2, rect.y() + (rect.height() - size.height()) / 2,
-                       size.width(), size.height()));
+                       size.width(), size.height()),
+                context);
 }
 
 // Content built now: it animates with its holder only when the holder came from this build.
@@ -56,7 +57,7 @@ QSizeF GeometryReaderNode::measure(const ProposedSize& proposal)
     return proposal.replacingUnspecified(QSizeF(defaultReaderLength, defaultReaderLength));
 }
 
-void GeometryReaderNode::layoutChildren(const QRectF& rect)
+void GeometryReaderNode::layoutChildren(const QRectF& rect, const LayoutContext& context)
 {
     for (auto& child : children)
         m_resolver.replacedInLayout.push_back(std::move(child));
@@ -65,7 +66,7 @@ void GeometryReaderNode::layoutChildren(const QRectF& rect)
     addChild(m_resolver.resolveOne(content, slotContext(*this, contentSlot, m_resolver)));
     Node& child = *children.front();
     // Content starts at the reader's top-leading corner.
-    child.place(QRectF(rect.topLeft(), child.sizeThatFits(ProposedSize::of(rect.size()))));
+    child.place(QRectF(rect.topLeft(), child.sizeThatFits(ProposedSize::of(rect.size()))), context);
 }
 
 Node* PreferenceLayerNode::primary() const
@@ -85,19 +86,19 @@ std::optional<double> PreferenceLayerNode::baseline(const QSizeF& size, bool las
     return content ? content->baseline(size, last) : std::nullopt;
 }
 
-void PreferenceLayerNode::layoutChildren(const QRectF& rect)
+void PreferenceLayerNode::layoutChildren(const QRectF& rect, const LayoutContext& context)
 {
     Node* content = primary();
     if (!content)
         return;
     m_primary = content;
-    content->place(rect);
+    content->place(rect, context);
     auto value = collectPreference(content, m_ops);
     if (!value)
         value = m_ops.makeDefault();
     // The same value in the same place keeps the layer built from it.
     if (children.size() == 2 && m_value && m_ops.equal(m_value.get(), value.get()) && rect == m_layerRect) {
-        placeChildIn(*children[m_behind ? 0 : 1], rect);
+        placeChildIn(*children[m_behind ? 0 : 1], rect, context);
         return;
     }
     m_value = value;
@@ -115,7 +116,7 @@ void PreferenceLayerNode::layoutChildren(const QRectF& rect)
     addChild(std::move(node));
     if (m_behind)
         std::rotate(children.begin(), children.end() - 1, children.end());
-    placeChildIn(*added, rect);
+    placeChildIn(*added, rect, context);
 }
 
 TimelineNode::TimelineNode(const ResolveContext& context, Resolver& resolver, TimelineSchedule schedule,
@@ -147,7 +148,8 @@ bool TimelineNode::refresh()
         invalidateLayout();
         return false;
     }
-    children.front()->place(frame);
+    // Between frames nothing around it is being laid out: no scroll view's viewport applies.
+    children.front()->place(frame, LayoutContext{});
     return true;
 }
 
@@ -178,7 +180,7 @@ QSizeF ScrollNode::measure(const ProposedSize& proposal)
     return proposal.replacingUnspecified(content);
 }
 
-void ScrollNode::layoutChildren(const QRectF& rect)
+void ScrollNode::layoutChildren(const QRectF& rect, const LayoutContext&)
 {
     if (children.empty())
         return;
@@ -188,8 +190,8 @@ void ScrollNode::layoutChildren(const QRectF& rect)
     const double y = m_options.vertical ? rect.y() : rect.y() + (rect.height() - m_contentSize.height()) / 2;
     if (pendingTarget)
         scrollToTarget(QPointF(x, y));
-    ViewportScope scope(visibleContent(std::clamp(m_offset.get(), 0.0, maximumOffset())));
-    children.front()->place(QRectF(QPointF(x, y), m_contentSize));
+    const LayoutContext inside{visibleContent(std::clamp(m_offset.get(), 0.0, maximumOffset()))};
+    children.front()->place(QRectF(QPointF(x, y), m_contentSize), inside);
 }
 
 void ScrollNode::scrollToTarget(const QPointF& contentOrigin)
@@ -198,10 +200,7 @@ void ScrollNode::scrollToTarget(const QPointF& contentOrigin)
     pendingTarget.reset();
     // The target is found where layout puts it: its parents are placed in full first.
     Node* content = children.front().get();
-    {
-        ViewportScope everything(std::nullopt);
-        content->place(QRectF(contentOrigin, m_contentSize));
-    }
+    placeAllContent(QRectF(contentOrigin, m_contentSize));
     std::function<Node*(Node*)> find = [&](Node* node) -> Node* {
         if (node->explicitKey && *node->explicitKey == key)
             return node;
@@ -224,10 +223,7 @@ bool ScrollNode::reveal(Node* target)
     // Content out of view may not be placed: place it all, as a scroll to a target does.
     Node* content = children.front().get();
     const QPointF origin = content->frame.topLeft();
-    {
-        ViewportScope everything(std::nullopt);
-        content->place(content->frame);
-    }
+    placeAllContent(content->frame);
     const QRectF shown = target->frame;
     const double start = m_options.vertical ? shown.top() - origin.y() : shown.left() - origin.x();
     const double end = m_options.vertical ? shown.bottom() - origin.y() : shown.right() - origin.x();
@@ -243,6 +239,11 @@ bool ScrollNode::reveal(Node* target)
         return false;
     m_offset.set(next);
     return true;
+}
+
+void ScrollNode::placeAllContent(const QRectF& rect)
+{
+    children.front()->place(rect, LayoutContext{});
 }
 
 double ScrollNode::viewportLength() const
@@ -308,8 +309,9 @@ void ScrollNode::present(Presenter& presenter, const QPointF& parentTarget, cons
     presentSelf(presenter, parentTarget, parentPresented);
     m_shownOffset = std::clamp(m_offset.get(), 0.0, maximumOffset());
     const QPointF shift = m_options.vertical ? QPointF(0, -m_shownOffset) : QPointF(-m_shownOffset, 0);
-    ViewportScope scope(visibleContent(m_shownOffset));
+    const auto outer = presenter.exchangeViewport(visibleContent(m_shownOffset));
     presentChildren(presenter, frame.topLeft(), presented.topLeft() + shift);
+    presenter.exchangeViewport(outer);
 }
 
 void ScrollNode::record(DisplayList& list) const

@@ -79,7 +79,7 @@ public:
 
 protected:
     QSizeF measure(const ProposedSize& proposal) override;
-    void layoutChildren(const QRectF& rect) override;
+    void layoutChildren(const QRectF& rect, const LayoutContext& context) override;
 
 private:
     Resolver& m_resolver;
@@ -102,7 +102,7 @@ public:
 
 protected:
     QSizeF measure(const ProposedSize& proposal) override;
-    void layoutChildren(const QRectF& rect) override;
+    void layoutChildren(const QRectF& rect, const LayoutContext& context) override;
 
 private:
     Node* primary() const;
@@ -166,6 +166,7 @@ public:
     {
     }
 
+    ScrollNode* asScroll() override { return this; }
     void present(Presenter& presenter, const QPointF& parentTarget, const QPointF& parentPresented) override;
     bool hitTest(const QPointF& point, std::vector<Node*>& path) override;
     // Moves the content by the amount along the scroll axis; false when it cannot move.
@@ -187,7 +188,7 @@ public:
 
 protected:
     QSizeF measure(const ProposedSize& proposal) override;
-    void layoutChildren(const QRectF& rect) override;
+    void layoutChildren(const QRectF& rect, const LayoutContext& context) override;
     void record(DisplayList& list) const override;
 
 private:
@@ -195,6 +196,8 @@ private:
     // The content's region shown at the offset, in the content's unscrolled coordinates.
     QRectF visibleContent(double offset) const;
     void scrollToTarget(const QPointF& contentOrigin);
+    // Places the whole content, out of view or not, where it was last placed.
+    void placeAllContent(const QRectF& rect);
 
     ScrollOptions m_options;
     Binding<double> m_offset;

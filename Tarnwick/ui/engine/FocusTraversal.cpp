@@ -35,7 +35,7 @@ bool takesFocus(Node* node)
         return false;
     if (auto* i = node->asInteraction())
         return i->handlers.focusable;
-    return dynamic_cast<TextInputNode*>(node) != nullptr;
+    return node->asTextInput() != nullptr;
 }
 
 bool isFocusScope(Node* node)

@@ -15,7 +15,8 @@ QSizeF LayoutSubview::sizeThatFits(const ProposedSize& proposal) const
 void LayoutSubview::place(const QPointF& position, UnitPoint anchor, const ProposedSize& proposal) const
 {
     const QSizeF size = m_node->sizeThatFits(proposal);
-    m_node->place(QRectF(position - QPointF(anchor.x * size.width(), anchor.y * size.height()), size));
+    const QRectF rect(position - QPointF(anchor.x * size.width(), anchor.y * size.height()), size);
+    m_node->place(rect, m_context ? *m_context : LayoutContext{});
 }
 
 double LayoutSubview::priority() const
@@ -33,14 +34,19 @@ bool LayoutSubview::isSpacer() const
     return m_node->isSpacer();
 }
 
-const LayoutSubviews& LayoutNode::subviews()
+const LayoutSubviews& LayoutNode::subviews(const LayoutContext* context)
 {
     if (m_subviewCount != children.size() || m_subviews.size() != children.size()) {
         m_subviews.clear();
         m_subviews.reserve(children.size());
         for (auto& child : children)
-            m_subviews.emplace_back(child.get());
+            m_subviews.emplace_back(child.get(), context);
         m_subviewCount = children.size();
+        m_subviewContext = context;
+    } else if (m_subviewContext != context) {
+        for (std::size_t i = 0; i < children.size(); ++i)
+            m_subviews[i] = LayoutSubview(children[i].get(), context);
+        m_subviewContext = context;
     }
     return m_subviews;
 }
@@ -93,11 +99,13 @@ std::uint8_t LayoutNode::computeIndependence()
     return 0;
 }
 
-void LayoutNode::layoutChildren(const QRectF& rect)
+void LayoutNode::layoutChildren(const QRectF& rect, const LayoutContext& context)
 {
     for (auto& child : children)
         child->leftUnplaced = true;
-    m_layout->placeSubviews(rect, ProposedSize::of(rect.size()), subviews());
+    m_layout->placeSubviews(rect, ProposedSize::of(rect.size()), subviews(&context));
+    // The context lives no longer than this placement.
+    subviews(nullptr);
 }
 
 std::optional<double> LayoutNode::baseline(const QSizeF& size, bool last)

@@ -22,14 +22,16 @@ protected:
     QSizeF measure(const ProposedSize& proposal) override;
     std::uint8_t computeIndependence() override;
     bool sameLayoutInputs(Node& old) override;
-    void layoutChildren(const QRectF& rect) override;
+    void layoutChildren(const QRectF& rect, const LayoutContext& context) override;
 
 private:
-    const LayoutSubviews& subviews();
+    // The children as subviews; placing them passes on `context`.
+    const LayoutSubviews& subviews(const LayoutContext* context = nullptr);
 
     std::shared_ptr<const Layout> m_layout;
     LayoutSubviews m_subviews;
     std::size_t m_subviewCount = 0;
+    const LayoutContext* m_subviewContext = nullptr;
 };
 
 } // namespace tarnwick::ui

@@ -212,7 +212,7 @@ std::shared_ptr<const PreparedText> TextNode::forSize(const QSizeF& size)
     return prepared(size.width());
 }
 
-void TextNode::layoutChildren(const QRectF& rect)
+void TextNode::layoutChildren(const QRectF& rect, const LayoutContext&)
 {
     m_placed = forSize(rect.size());
 }

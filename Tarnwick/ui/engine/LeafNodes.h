@@ -85,6 +85,7 @@ public:
     TextNode(const ResolveContext& context, TextEngine& engine, TextRequest request, std::vector<TextOp::Run> runs,
              Paint paint);
 
+    TextNode* asText() override { return this; }
     std::optional<double> baseline(const QSizeF& size, bool last) override;
     void present(Presenter& presenter, const QPointF& parentTarget, const QPointF& parentPresented) override;
 
@@ -98,7 +99,7 @@ protected:
     std::uint8_t computeIndependence() override { return ofHeight; }
     // The same text entry; the layouts that answered the kept sizes come along.
     bool sameLayoutInputs(Node& old) override;
-    void layoutChildren(const QRectF& rect) override;
+    void layoutChildren(const QRectF& rect, const LayoutContext& context) override;
     void record(DisplayList& list) const override;
     bool containsContent(const QPointF& point) const override;
 

@@ -101,12 +101,6 @@ const Transition& fade()
 // offsets and scale effects near the edges show whole.
 constexpr double viewportMargin = 48;
 
-std::optional<QRectF>& currentViewport()
-{
-    static std::optional<QRectF> viewport;
-    return viewport;
-}
-
 } // namespace
 
 NodeAnimation::NodeAnimation(const std::optional<Animation>& animation)
@@ -131,24 +125,9 @@ Node::Node(const ResolveContext& context)
 {
 }
 
-Node::ViewportScope::ViewportScope(std::optional<QRectF> viewport) : m_previous(currentViewport())
+bool LayoutContext::shows(const QRectF& frame) const
 {
-    currentViewport() = viewport;
-}
-
-Node::ViewportScope::~ViewportScope()
-{
-    currentViewport() = m_previous;
-}
-
-const std::optional<QRectF>& Node::viewport()
-{
-    return currentViewport();
-}
-
-bool Node::inViewport(const QRectF& frame)
-{
-    const auto& v = currentViewport();
+    const auto& v = viewport;
     if (!v)
         return true;
     // Edges that touch count as inside, so empty frames on the border are kept.
@@ -336,25 +315,25 @@ bool Node::sameLayoutInputs(Node&)
     return false;
 }
 
-void Node::place(const QRectF& rect)
+void Node::place(const QRectF& rect, const LayoutContext& context)
 {
     leftUnplaced = false;
     if (!m_needsPlace && rect == frame)
         return;
     frame = rect;
     // Preferences and layout-time content are read from placed frames, so they are always placed.
-    if (!children.empty() && !hasPreferences && !buildsInLayout && !inViewport(rect)) {
+    if (!children.empty() && !hasPreferences && !buildsInLayout && !context.shows(rect)) {
         m_needsPlace = true;
         return;
     }
     m_needsPlace = false;
-    layoutChildren(rect);
+    layoutChildren(rect, context);
 }
 
-void Node::layoutChildren(const QRectF& rect)
+void Node::layoutChildren(const QRectF& rect, const LayoutContext& context)
 {
     for (auto& child : children)
-        child->place(QRectF(rect.topLeft(), child->sizeThatFits(ProposedSize::of(rect.size()))));
+        child->place(QRectF(rect.topLeft(), child->sizeThatFits(ProposedSize::of(rect.size()))), context);
 }
 
 std::optional<double> Node::baseline(const QSizeF& size, bool last)
@@ -382,14 +361,15 @@ void Node::presentSelf(Presenter& presenter, const QPointF& parentTarget, const 
 
 void Node::presentChildren(Presenter& presenter, const QPointF& target, const QPointF& presentedOrigin)
 {
+    const LayoutContext context{presenter.viewport()};
     for (auto& child : children) {
-        child->culled = child->leftUnplaced || !inViewport(child->frame);
+        child->culled = child->leftUnplaced || !context.shows(child->frame);
         if (child->culled)
             continue;
         // Scrolled into view since it was laid out: place what it left unplaced.
         if (child->m_needsPlace) {
             const QRectF rect = child->frame;
-            child->place(rect);
+            child->place(rect, context);
         }
         child->present(presenter, target, presentedOrigin);
     }

@@ -20,9 +20,23 @@ namespace tarnwick::ui {
 
 class Presenter;
 class DisplayList;
+class ScrollNode;
+class TextNode;
+class TextInputNode;
 class InteractionNode;
 class PreferenceNode;
 class TimelineNode;
+
+// What a parent hands down while placing: the region (root coordinates, before scrolling) that
+// layout keeps to inside a scroll view. Each scene starts its own, so a scene built while another
+// one is being laid out is not culled against the other's viewport.
+struct LayoutContext
+{
+    std::optional<QRectF> viewport;
+
+    // Whether a frame lies near enough to the viewport to be laid out and drawn.
+    bool shows(const QRectF& frame) const;
+};
 
 // How changes of a node animate in the build that made it, kept out of line: most nodes have
 // none, and the nodes built under one animation share one copy.
@@ -142,7 +156,7 @@ public:
     std::uint8_t independence();
     // How many measures (answers not found in a node's cache) this thread has run.
     static std::uint64_t measureCount();
-    void place(const QRectF& rect);
+    void place(const QRectF& rect, const LayoutContext& context);
     // Forgets the cached answers of this node and its ancestors (its content was rebuilt).
     void invalidateLayout();
     // Takes the cached answers of the node this one replaces when nothing that sizes them changed:
@@ -150,21 +164,6 @@ public:
     // node's children. Both subtrees must be complete.
     void keepLayoutOf(Node& old);
     bool needsPlacement() const { return m_needsPlace; }
-    // The region (root coordinates, before scrolling) that layout and presentation keep to while set.
-    class ViewportScope
-    {
-    public:
-        explicit ViewportScope(std::optional<QRectF> viewport);
-        ~ViewportScope();
-        ViewportScope(const ViewportScope&) = delete;
-        ViewportScope& operator=(const ViewportScope&) = delete;
-
-    private:
-        std::optional<QRectF> m_previous;
-    };
-    static const std::optional<QRectF>& viewport();
-    // Whether a frame lies near enough to the viewport to be laid out and drawn.
-    static bool inViewport(const QRectF& frame);
     virtual std::optional<double> baseline(const QSizeF& size, bool last);
     virtual bool isSpacer() const { return false; }
     // Laid out but never drawn nor hit (with all it holds).
@@ -172,6 +171,9 @@ public:
     virtual InteractionNode* asInteraction() { return nullptr; }
     virtual PreferenceNode* asPreference() { return nullptr; }
     virtual TimelineNode* asTimeline() { return nullptr; }
+    virtual ScrollNode* asScroll() { return nullptr; }
+    virtual TextNode* asText() { return nullptr; }
+    virtual TextInputNode* asTextInput() { return nullptr; }
 
     // Presentation: the frame and effects at the current animation time (`presented`,
     // `transitionGone`, `transitionInserting`).
@@ -194,7 +196,7 @@ protected:
     std::uint8_t contentIndependence();
     // What all children share (both lengths without children).
     std::uint8_t childrenIndependence();
-    virtual void layoutChildren(const QRectF& rect);
+    virtual void layoutChildren(const QRectF& rect, const LayoutContext& context);
     virtual void record(DisplayList& list) const;
     virtual bool containsContent(const QPointF& point) const;
 

@@ -6,6 +6,9 @@
 #include "ui/engine/Node.h"
 #include "ui/engine/NodeIndex.h"
 
+#include <optional>
+#include <utility>
+
 namespace tarnwick::ui {
 
 enum class Channel : std::uint64_t
@@ -58,6 +61,12 @@ public:
     double now() const { return m_now; }
     bool instant() const { return m_instant; }
     std::uint64_t generation() const { return m_generation; }
+    // The viewport of the innermost scroll view being presented (none outside every scroll view).
+    const std::optional<QRectF>& viewport() const { return m_viewport; }
+    std::optional<QRectF> exchangeViewport(std::optional<QRectF> viewport)
+    {
+        return std::exchange(m_viewport, viewport);
+    }
 
 private:
     AnimationStore& m_store;
@@ -65,6 +74,7 @@ private:
     bool m_instant;
     std::uint64_t m_generation;
     const NodeIndex* m_previous; // keys only
+    std::optional<QRectF> m_viewport;
 };
 
 } // namespace tarnwick::ui

@@ -14,6 +14,7 @@ public:
     TextInputNode(const ResolveContext& context, TextEngine& engine, Binding<std::string> text,
                   TextInputOptions options, bool drawsText);
 
+    TextInputNode* asTextInput() override { return this; }
     TextInputSlot slot() const;
     // A host lays a real widget over it, which screen readers reach in its place.
     bool hosted() const { return !m_drawsText; }

@@ -1,5 +1,5 @@
 #include "ui/engine/FocusTraversal.h"
-#include "ui/engine/SceneImpl.h"
+#include "ui/engine/InputRouter.h"
 
 #include <algorithm>
 
@@ -18,132 +18,124 @@ bool pressesFocused(int key, Qt::KeyboardModifiers modifiers)
 
 } // namespace
 
-Node* Scene::Impl::focusedNode() const
+Node* InputRouter::focusedNode() const
 {
-    if (!focused)
-        return nullptr;
-    auto it = nodes.find(*focused);
-    return it == nodes.end() ? nullptr : it->second;
+    return m_focused ? m_build.find(*m_focused) : nullptr;
 }
 
-void Scene::Impl::focusOn(Node* node, bool visible)
+void InputRouter::focusOn(Node* node, bool visible)
 {
     const std::optional<Identity> next = node ? std::optional(node->identity) : std::nullopt;
-    const bool moved = next != focused;
-    if (!moved && visible == focusVisible)
+    const bool moved = next != m_focused;
+    if (!moved && visible == m_focusVisible)
         return;
-    focused = next;
-    focusVisible = node && visible;
+    m_focused = next;
+    m_focusVisible = node && visible;
     if (moved) {
-        focusAncestors.clear();
+        m_focusAncestors.clear();
         for (Node* n = node ? node->parent : nullptr; n; n = n->parent)
-            focusAncestors.push_back(n->identity);
+            m_focusAncestors.push_back(n->identity);
     }
     // Focus that leaves a scope does not come back to where it was before the scope opened.
-    if (moved && focusReturn && (!node || !detail::enclosingScope(node)))
-        focusReturn.reset();
-    for (InteractionNode* i : focusWatched)
+    if (moved && m_focusReturn && (!node || !detail::enclosingScope(node)))
+        m_focusReturn.reset();
+    for (InteractionNode* i : m_build.focusWatched())
         if (i->handlers.focused) {
-            const bool holds = focused == i->identity;
+            const bool holds = m_focused == i->identity;
             if (i->handlers.focused->get() != holds)
                 i->handlers.focused->set(holds);
         }
-    Node* ringNode = nullptr;
-    if (ringShown) {
-        if (auto it = nodes.find(*ringShown); it != nodes.end())
-            ringNode = it->second;
-        if (auto* i = ringNode ? ringNode->asInteraction() : nullptr)
+    if (m_ringShown) {
+        if (auto* i = m_build.interaction(*m_ringShown))
             i->showsFocusRing = false;
-        ringShown.reset();
+        m_ringShown.reset();
     }
-    if (auto* i = node && focusVisible ? node->asInteraction() : nullptr) {
+    if (auto* i = node && m_focusVisible ? node->asInteraction() : nullptr) {
         i->showsFocusRing = true;
-        ringShown = i->identity;
+        m_ringShown = i->identity;
     }
     // The keyboard brings what it focuses into view, innermost scroll view first.
     bool scrolled = false;
-    if (node && focusVisible && moved)
+    if (node && m_focusVisible && moved)
         for (Node* n = node->parent; n; n = n->parent)
-            if (auto* s = dynamic_cast<ScrollNode*>(n))
+            if (auto* s = n->asScroll())
                 scrolled = s->reveal(node) || scrolled;
     if (scrolled)
-        present();
-    changed();
-    if (moved && scene.onFocusChange)
-        actions.push_back([this] {
-            if (scene.onFocusChange)
-                scene.onFocusChange();
-        });
+        m_frames.presentAgain();
+    else
+        m_frames.changed();
+    if (moved && m_hooks.focusChanged)
+        m_build.queue(m_hooks.focusChanged);
 }
 
-void Scene::Impl::syncFocus()
+void InputRouter::syncFocus()
 {
     Node* node = focusedNode();
-    if (focused && (!node || !detail::canHoldFocus(node))) {
+    if (m_focused && (!node || !detail::canHoldFocus(node))) {
         // The view that held focus left (a menu closed): back to where focus was before it. Else
         // focus the keyboard gave goes to the first stop of the nearest section still shown around
         // where it was (a sidebar group that replaced the other), so it is never dropped.
         Node* back = nullptr;
-        if (focusReturn) {
-            if (auto it = nodes.find(*focusReturn); it != nodes.end() && detail::canHoldFocus(it->second))
-                back = it->second;
-        } else if (focusVisible) {
-            for (const Identity ancestor : focusAncestors) {
-                auto it = nodes.find(ancestor);
-                if (it == nodes.end())
+        if (m_focusReturn) {
+            if (Node* n = m_build.find(*m_focusReturn); n && detail::canHoldFocus(n))
+                back = n;
+        } else if (m_focusVisible) {
+            for (const Identity ancestor : m_focusAncestors) {
+                Node* n = m_build.find(ancestor);
+                if (!n)
                     continue;
-                const auto order = detail::focusOrder(it->second);
+                const auto order = detail::focusOrder(n);
                 if (!order.empty()) {
                     back = order.front();
                     break;
                 }
             }
         }
-        focusOn(back, focusVisible);
-        focusReturn.reset();
-    } else if (auto* i = node && focusVisible ? node->asInteraction() : nullptr; i && !i->showsFocusRing) {
+        focusOn(back, m_focusVisible);
+        m_focusReturn.reset();
+    } else if (auto* i = node && m_focusVisible ? node->asInteraction() : nullptr; i && !i->showsFocusRing) {
         // The view was built again: the ring goes on its new node.
         i->showsFocusRing = true;
-        ringShown = i->identity;
-        changed();
+        m_ringShown = i->identity;
+        m_frames.changed();
     }
     // A scope that appeared (a menu that opened) takes focus: its first view when the keyboard
     // was in use, else the scope itself, so arrows and Escape reach it.
     std::unordered_set<Identity> scopes;
-    for (InteractionNode* i : focusWatched) {
+    for (InteractionNode* i : m_build.focusWatched()) {
         if (!i->handlers.focusScope)
             continue;
         scopes.insert(i->identity);
-        if (knownScopes.count(i->identity) || !detail::canHoldFocus(i))
+        if (m_knownScopes.count(i->identity) || !detail::canHoldFocus(i))
             continue;
-        const auto before = focused;
+        const auto before = m_focused;
         const auto order = detail::focusOrder(i);
-        const bool visible = focusVisible;
+        const bool visible = m_focusVisible;
         focusOn(visible && !order.empty() ? order.front() : i, visible);
-        focusReturn = before;
+        m_focusReturn = before;
     }
-    knownScopes = std::move(scopes);
+    m_knownScopes = std::move(scopes);
     // A binding set to true asks for focus; one cleared while its view holds focus lets it go,
     // unless another binding took it first (focus that moves between two views of a group).
     InteractionNode* asked = nullptr;
     bool released = false;
-    for (InteractionNode* i : focusWatched) {
+    for (InteractionNode* i : m_build.focusWatched()) {
         if (!i->handlers.focused)
             continue;
         const bool wants = i->handlers.focused->get();
-        const bool holds = focused == i->identity;
+        const bool holds = m_focused == i->identity;
         if (wants && !holds && !asked && detail::canHoldFocus(i))
             asked = i;
         else if (!wants && holds)
             released = true;
     }
     if (asked)
-        focusOn(asked, focusVisible);
+        focusOn(asked, m_focusVisible);
     else if (released)
         focusOn(nullptr, false);
 }
 
-bool Scene::Impl::moveFocusIn(Node* scope, Node* from, bool forward, bool wrap)
+bool InputRouter::moveFocusIn(Node* scope, Node* from, bool forward, bool wrap)
 {
     auto order = detail::focusOrder(scope);
     // Views that are no Tab stop are passed over, except the one focus leaves.
@@ -167,7 +159,7 @@ bool Scene::Impl::moveFocusIn(Node* scope, Node* from, bool forward, bool wrap)
     return true;
 }
 
-bool Scene::Impl::focusedKey(int key, Qt::KeyboardModifiers modifiers)
+bool InputRouter::focusedKey(int key, Qt::KeyboardModifiers modifiers)
 {
     Node* node = focusedNode();
     if (!node)
@@ -196,61 +188,39 @@ bool Scene::Impl::focusedKey(int key, Qt::KeyboardModifiers modifiers)
     return false;
 }
 
-bool Scene::moveFocus(bool forward, bool wrap)
+bool InputRouter::moveFocus(bool forward, bool wrap)
 {
-    auto& d = *m_impl;
-    if (needsUpdate())
-        update();
-    Node* from = d.focusedNode();
+    m_hooks.catchUp();
+    Node* from = focusedNode();
     Node* scope = from ? detail::enclosingScope(from) : nullptr;
-    const bool moved = d.moveFocusIn(scope ? scope : d.root.get(), from, forward, wrap || scope);
-    d.runActions();
+    const bool moved = moveFocusIn(scope ? scope : m_build.root(), from, forward, wrap || scope);
+    m_build.runActions();
     return moved;
 }
 
-void Scene::clearFocus()
+void InputRouter::clearFocus()
 {
-    auto& d = *m_impl;
-    d.focusReturn.reset();
-    d.focusOn(nullptr, false);
-    d.runActions();
+    m_focusReturn.reset();
+    focusOn(nullptr, false);
+    m_build.runActions();
 }
 
-bool Scene::hasFocusStops()
+bool InputRouter::hasFocusStops()
 {
-    if (needsUpdate())
-        update();
-    return !detail::focusOrder(m_impl->root.get()).empty();
+    m_hooks.catchUp();
+    return !detail::focusOrder(m_build.root()).empty();
 }
 
-std::optional<Identity> Scene::focusedIdentity() const
+void InputRouter::textInputFocusChanged(Identity identity, bool m_focused)
 {
-    return m_impl->focused;
-}
-
-std::optional<QRectF> Scene::focusedFrame() const
-{
-    if (Node* node = m_impl->focusedNode())
-        return node->presented;
-    return std::nullopt;
-}
-
-bool Scene::isFocusVisible() const
-{
-    return m_impl->focusVisible;
-}
-
-void Scene::textInputFocusChanged(Identity identity, bool focused)
-{
-    auto& d = *m_impl;
-    if (focused) {
-        auto it = d.nodes.find(identity);
-        if (it != d.nodes.end() && d.focused != identity)
-            d.focusOn(it->second, false);
-    } else if (d.focused == identity) {
-        d.focusOn(nullptr, false);
+    if (m_focused) {
+        Node* node = m_build.find(identity);
+        if (node && m_focused != identity)
+            focusOn(node, false);
+    } else if (m_focused == identity) {
+        focusOn(nullptr, false);
     }
-    d.runActions();
+    m_build.runActions();
 }
 
 } // namespace tarnwick::ui

@@ -1,0 +1,399 @@
+#include "ui/engine/BuildOwner.h"
+
+#include "ui/Transaction.h"
+#include "ui/engine/TreeWalk.h"
+
+#include <algorithm>
+
+namespace tarnwick::ui {
+namespace {
+
+constexpr Identity rootIdentity = 0x726f6f74ull;
+constexpr std::uint64_t removalSalt = 0x72656d6f76616cull;
+
+} // namespace
+
+BuildOwner::BuildOwner(const platform::Clock& clock, const Scene::Options& options, std::function<void()> changed)
+    : m_clock(clock), m_instantAnimations(options.instantAnimations), m_epoch(clock.steadyNow()), m_changed(std::move(changed)),
+      m_resolver([this](Identity owner) { stateChanged(owner); }, [this] { return m_clock.now(); })
+{
+    m_jobs->now = [this] { return now(); };
+    m_jobs->added = [this] { notifyChanged(); };
+    m_resolver.mainQueue = MainQueue(m_jobs);
+    m_resolver.hostsWidgets = options.hostsWidgets;
+}
+
+double BuildOwner::now() const
+{
+    return std::chrono::duration<double>(m_clock.steadyNow() - m_epoch).count();
+}
+
+void BuildOwner::notifyChanged()
+{
+    if (m_changed)
+        m_changed();
+}
+
+void BuildOwner::setContent(View content)
+{
+    m_content = std::move(content);
+    m_wholeBuild = true;
+    notifyChanged();
+}
+
+void BuildOwner::invalidate()
+{
+    if (const auto& animation = currentTransaction().animation)
+        m_pendingAnimation = animation;
+    m_wholeBuild = true;
+    notifyChanged();
+}
+
+void BuildOwner::stateChanged(Identity owner)
+{
+    if (const auto& animation = currentTransaction().animation)
+        m_resolver.animatedChanges.insert_or_assign(owner, *animation);
+    m_dirty.insert(owner);
+    notifyChanged();
+}
+
+Node* BuildOwner::find(Identity identity) const
+{
+    auto it = m_nodes.find(identity);
+    return it == m_nodes.end() ? nullptr : it->second;
+}
+
+InteractionNode* BuildOwner::interaction(Identity identity) const
+{
+    Node* node = find(identity);
+    return node ? node->asInteraction() : nullptr;
+}
+
+void BuildOwner::buildWhole(const Environment& environment)
+{
+    m_wholeBuild = false;
+    m_dirty.clear();
+    ++m_resolver.generation;
+    m_resolver.buildAnimation = m_pendingAnimation;
+    if (!m_resolver.buildAnimation && !m_resolver.animatedChanges.empty())
+        m_resolver.buildAnimation = m_resolver.animatedChanges.begin()->second;
+    ResolveContext context{environment, rootIdentity, m_pendingAnimation, m_resolver.generation};
+    m_pendingAnimation.reset();
+    auto old = std::move(m_root);
+    {
+        NodeReclaimer reclaimer(m_nodes, m_resolver.reclaimer);
+        m_root = m_resolver.resolveOne(m_content, context);
+        m_leftovers = reclaimer.finish(std::move(old));
+    }
+    m_resolver.animatedChanges.clear();
+    m_rebuilt = true;
+    m_built = Built::whole;
+    // The old index (its entries marked by the reclaimer; only its keys count) becomes the
+    // identities before this build; the new index takes the room of the one before last.
+    m_partsOld.swap(m_nodes);
+    m_nodes.swap(m_previousIds);
+    m_nodes.clear();
+    m_nodes.reserve(m_partsOld.size());
+}
+
+bool BuildOwner::buildHolders()
+{
+    std::vector<Node*> parts;
+    for (Identity owner : m_dirty) {
+        Node* part = find(owner);
+        if (!part || !part->rebuildContent || part->children.size() != 1)
+            return false;
+        parts.push_back(part);
+    }
+    // A holder inside another is built with it; one inside hidden content waits until it shows,
+    // which builds it again anyway.
+    std::erase_if(parts, [&](Node* part) {
+        for (Node* p = part->parent; p; p = p->parent)
+            if ((p->rebuildContent && m_dirty.count(p->identity)) || p->isHidden())
+                return true;
+        return false;
+    });
+    m_dirty.clear();
+    if (parts.empty())
+        return true;
+    ++m_resolver.generation;
+    if (!m_resolver.animatedChanges.empty())
+        m_resolver.buildAnimation = m_resolver.animatedChanges.begin()->second;
+    std::vector<std::unique_ptr<Node>> built;
+    for (Node* part : parts) {
+        auto content = part->rebuildContent();
+        // A body whose priority or transition changed changes what its wrappers took from it: the
+        // tree is built whole. A new z-index is handed up below.
+        const Node& was = *part->children.front();
+        if (!content || content->layoutPriority != was.layoutPriority || content->transition != was.transition)
+            return false;
+        built.push_back(std::move(content));
+    }
+    m_partsOld.clear();
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        Node* part = parts[i];
+        m_partsOld.try_emplace(part->identity, part);
+        m_leftovers.push_back({part->replaceChild(0, std::move(built[i])), part->identity});
+        // The wrappers that took the body's z-index take the new one; their parents order their
+        // children when they draw.
+        const Node* from = part->children.front().get();
+        for (Node* n = part; n && n->zIndexSource == from; from = n, n = n->parent)
+            n->zIndex = from->zIndex;
+
+        m_leftovers.back().node->parent = nullptr;
+        detail::walkNodes(m_leftovers.back().node.get(),
+                          [&](Node* node) { m_partsOld.try_emplace(node->identity, node); });
+        part->animation = part->children.front()->animation;
+        part->generation = m_resolver.generation;
+        part->invalidateLayout();
+    }
+    m_parts = std::move(parts);
+    m_resolvedBeforeLayout = m_resolver.resolvedCount;
+    m_built = Built::holders;
+    return true;
+}
+
+bool BuildOwner::finishBuild()
+{
+    switch (m_built) {
+    case Built::nothing:
+        index();
+        break;
+    case Built::whole:
+        index();
+        carryLeftovers(m_leftovers);
+        m_previousIds = std::move(m_partsOld);
+        m_partsOld.clear();
+        m_leftovers.clear();
+        m_resolver.collect();
+        break;
+    case Built::holders: {
+        // Content built by layout (preference layers, geometry readers) replaced older content:
+        // that leaves like the replaced bodies, and the tree is indexed afresh.
+        std::vector<Node*> kept = m_parts;
+        for (auto& replaced : m_resolver.replacedInLayout) {
+            std::optional<Identity> holderIdentity;
+            if (Node* holder = replaced->parent) {
+                m_partsOld.try_emplace(holder->identity, holder);
+                kept.push_back(holder);
+                holderIdentity = holder->identity;
+            }
+            detail::walkNodes(replaced.get(), [&](Node* node) { m_partsOld.try_emplace(node->identity, node); });
+            replaced->parent = nullptr;
+            m_leftovers.push_back({std::move(replaced), holderIdentity});
+        }
+        m_resolver.replacedInLayout.clear();
+        if (m_resolver.resolvedCount != m_resolvedBeforeLayout)
+            index();
+        else
+            indexParts(m_parts, m_partsOld);
+        carryLeftovers(m_leftovers);
+        m_leftovers.clear();
+        // The state of views in the replaced bodies that did not come back goes; the holders keep theirs.
+        std::unordered_set<Identity> owners;
+        for (auto& [identity, node] : m_partsOld)
+            if (std::find(kept.begin(), kept.end(), node) == kept.end())
+                owners.insert(identity);
+        m_previousIds = std::move(m_partsOld);
+        m_partsOld.clear();
+        m_parts.clear();
+        m_resolver.animatedChanges.clear();
+        m_resolver.collect(&owners);
+        m_rebuilt = true;
+        break;
+    }
+    }
+    m_resolver.replacedInLayout.clear();
+    m_resolver.buildAnimation.reset();
+    return std::exchange(m_built, Built::nothing) != Built::nothing;
+}
+
+void BuildOwner::reindex()
+{
+    index();
+}
+
+std::optional<double> BuildOwner::timelineRefreshed(Identity timeline) const
+{
+    auto it = m_timelineRefreshed.find(timeline);
+    return it == m_timelineRefreshed.end() ? std::nullopt : std::optional(it->second);
+}
+
+void BuildOwner::note(Node* node, std::vector<std::function<void()>>& appearing,
+                      std::unordered_map<Identity, std::function<void()>>& handlers)
+{
+    m_nodes.try_emplace(node->identity, node);
+    if (auto* t = node->asTimeline()) {
+        m_timelines.push_back(t);
+        // A timeline built now (again, or the first time) waits a full interval from here.
+        if (t->takeFreshContent())
+            m_timelineRefreshed.insert_or_assign(t->identity, now());
+        else
+            m_timelineRefreshed.try_emplace(t->identity, now());
+    }
+    if (auto* p = node->asPreference(); p && p->observes && p->onChange)
+        m_observers.push_back(p);
+    auto* i = node->asInteraction();
+    if (!i)
+        return;
+    if (i->handlers.focused || i->handlers.focusScope)
+        m_focusWatched.push_back(i);
+    if (i->handlers.onAppear && !m_disappearHandlers.count(i->identity))
+        appearing.push_back(i->handlers.onAppear);
+    if (i->handlers.onAppear || i->handlers.onDisappear)
+        handlers[i->identity] = i->handlers.onDisappear ? i->handlers.onDisappear : [] {};
+}
+
+void BuildOwner::index()
+{
+    const std::size_t count = m_nodes.size();
+    m_nodes.clear();
+    m_nodes.reserve(std::max(count, m_previousIds.size()));
+    m_timelines.clear();
+    m_observers.clear();
+    m_focusWatched.clear();
+    std::unordered_map<Identity, std::function<void()>> disappearing;
+    std::vector<std::function<void()>> appearing;
+    detail::walkNodes(m_root.get(), [&](Node* node) { note(node, appearing, disappearing); });
+    for (auto& [identity, handler] : m_disappearHandlers)
+        if (!disappearing.count(identity) && handler)
+            m_actions.push_back(handler);
+    m_disappearHandlers = std::move(disappearing);
+    for (auto& a : appearing)
+        m_actions.push_back(std::move(a));
+    std::erase_if(m_timelineRefreshed, [&](const auto& e) { return !m_nodes.count(e.first); });
+}
+
+void BuildOwner::indexParts(const std::vector<Node*>& parts, const NodeIndex& oldNodes)
+{
+    std::unordered_set<const Node*> gone;
+    std::unordered_map<Identity, std::function<void()>> leaving;
+    for (auto& [identity, node] : oldNodes) {
+        if (std::find(parts.begin(), parts.end(), node) != parts.end())
+            continue;
+        gone.insert(node);
+        if (auto it = m_nodes.find(identity); it != m_nodes.end() && it->second == node)
+            m_nodes.erase(it);
+        if (auto it = m_disappearHandlers.find(identity); it != m_disappearHandlers.end()) {
+            leaving.insert(*it);
+            m_disappearHandlers.erase(it);
+        }
+    }
+    std::erase_if(m_timelines, [&](TimelineNode* t) { return gone.count(t); });
+    std::erase_if(m_observers, [&](PreferenceNode* p) { return gone.count(p); });
+    std::erase_if(m_focusWatched, [&](InteractionNode* i) { return gone.count(i); });
+    std::unordered_map<Identity, std::function<void()>> handlers;
+    std::vector<std::function<void()>> appearing;
+    for (Node* part : parts)
+        detail::walkNodes(part->children.front().get(), [&](Node* node) {
+            if (leaving.count(node->identity))
+                m_disappearHandlers.insert(leaving.extract(node->identity));
+            note(node, appearing, handlers);
+        });
+    for (auto& [identity, handler] : leaving)
+        if (handler)
+            m_actions.push_back(handler);
+    for (auto& [identity, handler] : handlers)
+        m_disappearHandlers.insert_or_assign(identity, std::move(handler));
+    for (auto& a : appearing)
+        m_actions.push_back(std::move(a));
+    std::erase_if(m_timelineRefreshed, [&](const auto& e) { return !m_nodes.count(e.first); });
+}
+
+void BuildOwner::reindexTimelines(const std::vector<TimelineNode*>& timelines)
+{
+    NodeIndex oldNodes;
+    for (const auto& replaced : m_resolver.replacedInLayout)
+        detail::walkNodes(replaced.get(), [&](Node* node) { oldNodes.try_emplace(node->identity, node); });
+    indexParts(std::vector<Node*>(timelines.begin(), timelines.end()), oldNodes);
+    m_resolver.replacedInLayout.clear();
+}
+
+void BuildOwner::carryLeftovers(std::vector<NodeReclaimer::Leftover>& leftovers)
+{
+    struct Removed
+    {
+        Node* node;
+        Identity parent;
+    };
+    std::vector<Removed> removed;
+    const auto visit = [&](const auto& self, Node* node, std::optional<Identity> parent) -> void {
+        // A new node took this one's place, with its departing views.
+        if (node->reclaimed)
+            return;
+        Node* now = find(node->identity);
+        if (!node->departing.empty()) {
+            if (now)
+                for (auto& d : node->departing)
+                    now->departing.push_back(std::move(d));
+            node->departing.clear();
+        }
+        if (!now && parent && m_nodes.contains(*parent))
+            removed.push_back({node, *parent});
+        for (auto& child : node->children)
+            self(self, child.get(), node->identity);
+    };
+    for (auto& leftover : leftovers)
+        visit(visit, leftover.node.get(), leftover.parent);
+
+    for (const auto& [node, parentIdentity] : removed) {
+        Node* newParent = find(parentIdentity);
+        if (m_instantAnimations || !newParent->animation ||
+            (node->transition && node->transition->isIdentity()))
+            continue;
+        std::unique_ptr<Node> ghost;
+        if (node->parent) {
+            auto& siblings = node->parent->children;
+            auto it = std::find_if(siblings.begin(), siblings.end(), [node](const auto& c) { return c.get() == node; });
+            if (it == siblings.end())
+                continue;
+            ghost = std::move(*it);
+            siblings.erase(it);
+        } else {
+            auto it = std::find_if(leftovers.begin(), leftovers.end(),
+                                   [node](const auto& l) { return l.node.get() == node; });
+            if (it == leftovers.end())
+                continue;
+            ghost = std::move(it->node);
+            leftovers.erase(it);
+        }
+        const Identity key = mixIdentity(node->identity, removalSalt);
+        m_resolver.animations.start(key, AnimValue{0, 0, 0, 0}, AnimValue{1, 0, 0, 0}, *newParent->animation, now(),
+                                    m_resolver.generation);
+        ghost->parent = nullptr;
+        newParent->departing.push_back({std::move(ghost), key});
+    }
+}
+
+void BuildOwner::observePreferences()
+{
+    for (PreferenceNode* p : m_observers) {
+        if (p->children.empty())
+            continue;
+        auto value = collectPreference(p->children.front().get(), *p->observes);
+        if (!value)
+            value = p->observes->makeDefault();
+        auto [it, inserted] = m_observedValues.try_emplace(p->identity);
+        const auto& previous = inserted ? p->observes->makeDefault() : it->second;
+        const bool same = previous && p->observes->equal(previous.get(), value.get());
+        it->second = value;
+        if (!same)
+            m_actions.push_back([action = p->onChange, value] { action(value.get()); });
+    }
+    std::erase_if(m_observedValues, [&](const auto& e) { return !m_nodes.count(e.first); });
+}
+
+void BuildOwner::runActions()
+{
+    // Actions may change state (and so queue more); run what is queued now.
+    for (auto& action : m_resolver.changeActions)
+        m_actions.push_back(std::move(action));
+    m_resolver.changeActions.clear();
+    auto pending = std::move(m_actions);
+    m_actions.clear();
+    for (auto& action : pending)
+        if (action)
+            action();
+}
+
+} // namespace tarnwick::ui

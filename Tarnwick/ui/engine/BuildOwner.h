@@ -1,0 +1,143 @@
+#pragma once
+
+// Builds a scene's content into its node tree and keeps what lives between builds: the identity
+// index, the component holders whose state changed, appear and disappear actions, the timelines
+// and preference observers of the tree, and the actions that run after a frame. Owned by a Scene;
+// main thread only.
+#include "platform/clock/Clock.h"
+#include "ui/Scene.h"
+#include "ui/Environment.h"
+#include "ui/View.h"
+#include "ui/engine/DynamicNodes.h"
+#include "ui/engine/InteractionNode.h"
+#include "ui/engine/NodeIndex.h"
+#include "ui/engine/NodeReclaimer.h"
+#include "ui/engine/Resolver.h"
+#include "ui/engine/ScheduledJobs.h"
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+namespace tarnwick::ui {
+
+class BuildOwner
+{
+public:
+    // `clock` outlives the owner; `changed` is called whenever a frame is needed.
+    BuildOwner(const platform::Clock& clock, const Scene::Options& options, std::function<void()> changed);
+    BuildOwner(const BuildOwner&) = delete;
+    BuildOwner& operator=(const BuildOwner&) = delete;
+
+    Resolver& resolver() { return m_resolver; }
+    const AnimationStore& animations() const { return m_resolver.animations; }
+    const detail::ScheduledJobs& jobs() const { return *m_jobs; }
+    detail::ScheduledJobs& jobs() { return *m_jobs; }
+    // Seconds of the clock since the owner was made: the time of animations and timelines.
+    double now() const;
+
+    // What is built: the whole tree when the content or what it reads outside view state changed
+    // (animated by the transaction's animation), else the holders whose state changed.
+    void setContent(View content);
+    void invalidate();
+    void needWholeBuild() { m_wholeBuild = true; }
+    bool needsWholeBuild() const { return m_wholeBuild; }
+    bool hasDirtyHolders() const { return !m_dirty.empty(); }
+
+    // The tree after the last build.
+    Node* root() const { return m_root.get(); }
+    Node* find(Identity identity) const;
+    InteractionNode* interaction(Identity identity) const;
+    const std::vector<TimelineNode*>& timelines() const { return m_timelines; }
+    const std::vector<InteractionNode*>& focusWatched() const { return m_focusWatched; }
+    // The identities of the tree before the last whole build or holder rebuild, for the present
+    // that follows it (new identities start their insertion transitions); null when no build
+    // happened since the last present.
+    const NodeIndex* takeBuiltFrom() { return std::exchange(m_rebuilt, false) ? &m_previousIds : nullptr; }
+
+    // The build phase of a frame. A whole build makes the tree again; what is left of the old one
+    // waits in the owner until finishBuild(), after layout.
+    void buildWhole(const Environment& environment);
+    // Builds again the holders whose state changed; false (with nothing changed) when the whole
+    // tree must be built instead.
+    bool buildHolders();
+    // Whether the build phase built anything since the last finishBuild().
+    bool hasBuilt() const { return m_built != Built::nothing; }
+    // After layout (which may have built content of its own): indexes the tree, lets departing
+    // views go under their parents and forgets state no node used. Answers whether a build came
+    // before it; then stopAbandonedAnimations() follows the present.
+    bool finishBuild();
+    void stopAbandonedAnimations() { m_resolver.animations.stopAbandoned(m_resolver.generation); }
+    // Indexes the tree again after content changed without a build (timelines, layout-time content).
+    void reindex();
+    // After timelines built their content again in place: indexes that content alone.
+    void reindexTimelines(const std::vector<TimelineNode*>& timelines);
+    // When a timeline's content was last built (none before it was indexed).
+    std::optional<double> timelineRefreshed(Identity timeline) const;
+    void noteTimelineRefreshed(Identity timeline, double time) { m_timelineRefreshed[timeline] = time; }
+    // Runs the change actions of observed preferences whose values changed.
+    void observePreferences();
+
+    void queue(std::function<void()> action) { m_actions.push_back(std::move(action)); }
+    // Runs what is queued now; actions may change state and so queue more for the next frame.
+    void runActions();
+
+private:
+    enum class Built
+    {
+        nothing,
+        whole,
+        holders,
+    };
+    void stateChanged(Identity owner);
+    // Notes a node of the current tree: its identity, timeline, observer and appear/disappear actions.
+    void note(Node* node, std::vector<std::function<void()>>& appearing,
+              std::unordered_map<Identity, std::function<void()>>& handlers);
+    void index();
+    // The same for holders built again: `oldNodes` are the nodes they replaced.
+    void indexParts(const std::vector<Node*>& parts, const NodeIndex& oldNodes);
+    // Views that left the tree under an animation keep drawing under their old parent's identity;
+    // views still departing from old nodes move to the new nodes of the same identity. What is
+    // left in `leftovers` after goes.
+    void carryLeftovers(std::vector<NodeReclaimer::Leftover>& leftovers);
+    void notifyChanged();
+
+    const platform::Clock& m_clock;
+    bool m_instantAnimations;
+    std::chrono::steady_clock::time_point m_epoch;
+    std::function<void()> m_changed;
+    std::shared_ptr<detail::ScheduledJobs> m_jobs = std::make_shared<detail::ScheduledJobs>();
+    Resolver m_resolver;
+
+    View m_content;
+    std::unique_ptr<Node> m_root;
+    bool m_wholeBuild = false;
+    std::optional<Animation> m_pendingAnimation;
+    // Holders whose state changed since the last build.
+    std::unordered_set<Identity> m_dirty;
+
+    // What the build phase left for finishBuild.
+    Built m_built = Built::nothing;
+    std::vector<NodeReclaimer::Leftover> m_leftovers;
+    std::vector<Node*> m_parts;
+    NodeIndex m_partsOld;
+    std::uint64_t m_resolvedBeforeLayout = 0;
+    bool m_rebuilt = false;
+
+    // The identities of the tree before the last build (its nodes are gone; only the keys count).
+    NodeIndex m_previousIds;
+    NodeIndex m_nodes;
+    std::unordered_map<Identity, std::function<void()>> m_disappearHandlers;
+    std::vector<TimelineNode*> m_timelines;
+    std::vector<PreferenceNode*> m_observers;
+    std::vector<InteractionNode*> m_focusWatched;
+    std::unordered_map<Identity, double> m_timelineRefreshed;
+    std::unordered_map<Identity, std::shared_ptr<const void>> m_observedValues;
+    std::vector<std::function<void()>> m_actions;
+};
+
+} // namespace tarnwick::ui

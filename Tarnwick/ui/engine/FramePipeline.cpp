@@ -1,0 +1,266 @@
+#include "ui/engine/FramePipeline.h"
+
+#include "ui/DisplayListDamage.h"
+#include "ui/engine/Presenter.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tarnwick::ui {
+namespace {
+
+constexpr double frameInterval = 1.0 / 60;
+
+} // namespace
+
+FramePipeline::FramePipeline(BuildOwner& build, bool instantAnimations, std::function<void()> changed)
+    : m_build(build), m_instantAnimations(instantAnimations), m_changed(std::move(changed))
+{
+}
+
+void FramePipeline::setContainerSize(QSizeF size)
+{
+    if (m_container && *m_container == size)
+        return;
+    m_container = size;
+    m_needsLayout = true;
+    if (m_changed)
+        m_changed();
+}
+
+void FramePipeline::setProposal(ProposedSize proposal)
+{
+    m_container.reset();
+    m_proposal = proposal;
+    m_needsLayout = true;
+    if (m_changed)
+        m_changed();
+}
+
+bool FramePipeline::needsFrame() const
+{
+    return m_build.needsWholeBuild() || m_needsLayout || m_build.hasDirtyHolders();
+}
+
+bool FramePipeline::frame(const Environment& environment)
+{
+    // Build: the dirty holders alone when they can be, else the whole tree.
+    if (!m_build.needsWholeBuild() && m_build.hasDirtyHolders() && !m_build.buildHolders())
+        m_build.needWholeBuild();
+    if (m_build.needsWholeBuild())
+        m_build.buildWhole(environment);
+    if (!m_build.hasBuilt() && !m_needsLayout)
+        return false;
+    m_needsLayout = false;
+    layout();
+    const bool built = m_build.finishBuild();
+    present();
+    if (built)
+        m_build.stopAbandonedAnimations();
+    m_build.observePreferences();
+    return true;
+}
+
+void FramePipeline::layout()
+{
+    Node* root = m_build.root();
+    if (!root)
+        return;
+    const ProposedSize p = m_container ? ProposedSize::of(*m_container) : m_proposal;
+    QSizeF size = root->sizeThatFits(p);
+    if (!std::isfinite(size.width()))
+        size.setWidth(0);
+    if (!std::isfinite(size.height()))
+        size.setHeight(0);
+    const QPointF origin = m_container ? QPointF((m_container->width() - size.width()) / 2,
+                                                 (m_container->height() - size.height()) / 2)
+                                       : QPointF(0, 0);
+    root->place(QRectF(origin, size), LayoutContext{});
+    m_size = size;
+}
+
+void FramePipeline::present()
+{
+    Node* root = m_build.root();
+    if (!root)
+        return;
+    Presenter presenter(m_build.resolver().animations, m_build.now(), m_instantAnimations,
+                        m_build.resolver().generation, m_build.takeBuiltFrom());
+    root->present(presenter, QPointF(0, 0), QPointF(0, 0));
+    m_listDirty = true;
+}
+
+void FramePipeline::presentAgain()
+{
+    present();
+    changed();
+}
+
+void FramePipeline::changed()
+{
+    m_listDirty = true;
+    if (m_changed)
+        m_changed();
+}
+
+const DisplayList& FramePipeline::displayList()
+{
+    if (m_listDirty) {
+        m_list.clear();
+        for (TimelineNode* t : m_build.timelines())
+            t->forgetRecording();
+        if (Node* root = m_build.root())
+            root->recordAll(m_list);
+        m_listDirty = false;
+    }
+    return m_list;
+}
+
+void FramePipeline::releaseDrawing()
+{
+    m_list = DisplayList{};
+    m_listDirty = true;
+    m_frameDamage.reset();
+}
+
+std::optional<std::vector<QRectF>> FramePipeline::takeFrameDamage()
+{
+    return std::exchange(m_frameDamage, std::nullopt);
+}
+
+bool FramePipeline::isAnimating() const
+{
+    return m_build.animations().isAnimating(m_build.now());
+}
+
+bool FramePipeline::shows(const Node& node)
+{
+    for (const Node* n = &node; n; n = n->parent)
+        if (n->isHidden() || n->culled)
+            return false;
+    return true;
+}
+
+std::optional<double> FramePipeline::nextFrameDelay() const
+{
+    std::optional<double> delay;
+    if (isAnimating())
+        delay = frameInterval;
+    const double now = m_build.now();
+    if (const auto due = m_build.jobs().nextDue()) {
+        const double remaining = std::max(*due - now, 0.0);
+        delay = std::min(delay.value_or(remaining), remaining);
+    }
+    for (const TimelineNode* t : m_build.timelines()) {
+        if (t->schedule().paused || !shows(*t))
+            continue;
+        const double last = m_build.timelineRefreshed(t->identity).value_or(now);
+        const double due = std::max(t->schedule().minimumInterval - (now - last), 0.0);
+        delay = delay ? std::min(*delay, due) : due;
+    }
+    return delay;
+}
+
+void FramePipeline::runDueJobs()
+{
+    m_frameDamage.reset();
+    // A microsecond early is due: clocks that step by rounded amounts must not miss a frame.
+    for (auto& job : m_build.jobs().takeDue(m_build.now() + 1e-6))
+        job();
+}
+
+std::vector<TimelineNode*> FramePipeline::dueTimelines()
+{
+    const double now = m_build.now();
+    std::vector<TimelineNode*> due;
+    for (TimelineNode* t : m_build.timelines()) {
+        if (t->schedule().paused || !shows(*t))
+            continue;
+        // The list is in tree order, so an outer timeline comes before those inside it.
+        const bool inside = std::any_of(due.begin(), due.end(), [t](const TimelineNode* outer) {
+            for (const Node* p = t->parent; p; p = p->parent)
+                if (p == outer)
+                    return true;
+            return false;
+        });
+        if (inside)
+            continue;
+        if (now - m_build.timelineRefreshed(t->identity).value_or(0) + 1e-9 < t->schedule().minimumInterval)
+            continue;
+        m_build.noteTimelineRefreshed(t->identity, now);
+        due.push_back(t);
+    }
+    return due;
+}
+
+void FramePipeline::tick()
+{
+    const auto due = dueTimelines();
+    bool relayout = false;
+    for (TimelineNode* t : due) {
+        if (!t->refresh())
+            relayout = true;
+        t->takeFreshContent(); // its time was noted when it came due
+    }
+    // Only timelines ticked and nothing else moves: their content alone is indexed, presented and
+    // recorded again.
+    if (!due.empty() && !relayout && !isAnimating() && refreshTimelinesInPlace(due)) {
+        m_build.runActions();
+        return;
+    }
+    if (relayout)
+        layout();
+    if (!due.empty())
+        m_build.reindex();
+    m_build.resolver().replacedInLayout.clear();
+    present();
+    if (!due.empty())
+        m_build.observePreferences();
+    m_build.runActions();
+    changed();
+}
+
+bool FramePipeline::refreshTimelinesInPlace(const std::vector<TimelineNode*>& timelines)
+{
+    for (const TimelineNode* t : timelines)
+        if (!t->recorded() || t->children.front()->hasPreferences || t->children.front()->buildsInLayout)
+            return false;
+    if (m_listDirty)
+        return false;
+    m_build.reindexTimelines(timelines);
+
+    Presenter presenter(m_build.resolver().animations, m_build.now(), m_instantAnimations,
+                        m_build.resolver().generation, nullptr);
+    for (TimelineNode* t : timelines)
+        t->presentContent(presenter);
+
+    std::vector<QRectF> rects;
+    for (TimelineNode* t : timelines) {
+        const auto range = *t->recorded();
+        DisplayList content;
+        t->recordContent(content);
+        if (content.items.size() != range.end - range.begin) {
+            // The content draws a different number of items: the list is recorded whole.
+            m_listDirty = true;
+            m_frameDamage.reset();
+            if (m_changed)
+                m_changed();
+            return true;
+        }
+        const auto before = paintedItems(m_list, range.begin, range.end);
+        for (std::size_t i = 0; i < content.items.size(); ++i) {
+            if (auto* group = std::get_if<GroupOp>(&content.items[i]))
+                group->end += range.begin;
+            m_list.items[range.begin + i] = std::move(content.items[i]);
+        }
+        const auto after = paintedItems(m_list, range.begin, range.end);
+        for (const auto* side : {&before, &after})
+            for (std::size_t i = 0; i < side->size(); ++i)
+                if (before.size() != after.size() || before[i].fingerprint != after[i].fingerprint)
+                    rects.push_back((*side)[i].bounds);
+    }
+    m_frameDamage = std::move(rects);
+    return true;
+}
+
+} // namespace tarnwick::ui

@@ -1,0 +1,83 @@
+#pragma once
+
+// A scene's frames: build what is dirty, lay out what is invalid, present at the clock's time,
+// observe preferences, and record the display list when it is asked for. Owned by a Scene, next
+// to the BuildOwner it drives; main thread only.
+#include "ui/DisplayList.h"
+#include "ui/Environment.h"
+#include "ui/ProposedSize.h"
+#include "ui/engine/BuildOwner.h"
+
+#include <QRectF>
+#include <QSizeF>
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace tarnwick::ui {
+
+class FramePipeline
+{
+public:
+    // `changed` is called whenever the scene needs a frame or a redraw.
+    FramePipeline(BuildOwner& build, bool instantAnimations, std::function<void()> changed);
+    FramePipeline(const FramePipeline&) = delete;
+    FramePipeline& operator=(const FramePipeline&) = delete;
+
+    void setContainerSize(QSizeF size);
+    void setProposal(ProposedSize proposal);
+    bool needsFrame() const;
+
+    // Runs the phases that have work: the build (the whole tree or the dirty holders), layout, the
+    // bookkeeping of what was built, present and preferences. Answers whether layout ran (what is
+    // under the pointer may have changed).
+    bool frame(const Environment& environment);
+    // Starts an animation frame: forgets the last tick's damage and runs the main-queue jobs due.
+    void runDueJobs();
+    // The timelines whose time has come build their content again and the tree is presented at
+    // the clock's time; actions run after. Call when no frame() is needed.
+    void tick();
+
+    QSizeF size() const { return m_size; }
+    Node* root() const { return m_build.root(); }
+    // Presents again after content moved without a layout (scrolling, focus brought into view),
+    // and asks for the list to be recorded again.
+    void presentAgain();
+    // The list must be recorded again.
+    void changed();
+
+    const DisplayList& displayList();
+    void releaseDrawing();
+    std::optional<std::vector<QRectF>> takeFrameDamage();
+
+    bool isAnimating() const;
+    std::optional<double> nextFrameDelay() const;
+    // Whether the node is drawn: neither it nor a view around it is hidden or scrolled out.
+    static bool shows(const Node& node);
+
+private:
+    void layout();
+    void present();
+    // The timelines whose content shows and whose time has come; one inside another that is due
+    // is built with it.
+    std::vector<TimelineNode*> dueTimelines();
+    // After the timelines' content was built again at its old size: indexes, presents and records
+    // that content alone and notes where the list changed. False (with nothing but the index
+    // done) when the list was not recorded with them, or their items no longer line up with it.
+    bool refreshTimelinesInPlace(const std::vector<TimelineNode*>& timelines);
+
+    BuildOwner& m_build;
+    bool m_instantAnimations;
+    std::function<void()> m_changed;
+    std::optional<QSizeF> m_container;
+    ProposedSize m_proposal;
+    bool m_needsLayout = false;
+    QSizeF m_size;
+
+    DisplayList m_list;
+    bool m_listDirty = true;
+    // What the last tick changed in the list, when it changed only timelines' content.
+    std::optional<std::vector<QRectF>> m_frameDamage;
+};
+
+} // namespace tarnwick::ui

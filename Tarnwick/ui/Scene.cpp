@@ -67,8 +67,8 @@ bool Scene::needsUpdate() const
 
 void Scene::update()
 {
-    const bool laidOut = m_frames->frame(m_environment);
-    m_input->frameDone(laidOut);
+    const auto outcome = m_frames->frame(m_environment, FramePipeline::Trigger::change);
+    m_input->frameDone(outcome == FramePipeline::Outcome::built);
     m_build->runActions();
 }
 
@@ -108,10 +108,13 @@ std::optional<double> Scene::nextFrameDelay() const
 void Scene::advance()
 {
     m_frames->runDueJobs();
-    if (needsUpdate())
-        update();
-    else
-        m_frames->tick();
+    const bool changes = needsUpdate();
+    const auto outcome = m_frames->frame(m_environment, FramePipeline::Trigger::tick);
+    if (changes)
+        m_input->frameDone(outcome == FramePipeline::Outcome::built);
+    m_build->runActions();
+    if (outcome == FramePipeline::Outcome::presented)
+        m_frames->changed();
 }
 
 std::optional<std::vector<QRectF>> Scene::takeFrameDamage()

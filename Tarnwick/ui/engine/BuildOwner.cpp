@@ -14,7 +14,8 @@ constexpr std::uint64_t removalSalt = 0x72656d6f76616cull;
 } // namespace
 
 BuildOwner::BuildOwner(const platform::Clock& clock, const Scene::Options& options, std::function<void()> changed)
-    : m_clock(clock), m_instantAnimations(options.instantAnimations), m_epoch(clock.steadyNow()), m_changed(std::move(changed)),
+    : m_clock(clock), m_instantAnimations(options.instantAnimations), m_epoch(clock.steadyNow()),
+      m_changed(std::move(changed)),
       m_resolver([this](Identity owner) { stateChanged(owner); }, [this] { return m_clock.now(); })
 {
     m_jobs->now = [this] { return now(); };
@@ -90,10 +91,10 @@ void BuildOwner::buildWhole(const Environment& environment)
     m_built = Built::whole;
     // The old index (its entries marked by the reclaimer; only its keys count) becomes the
     // identities before this build; the new index takes the room of the one before last.
-    m_partsOld.swap(m_nodes);
+    m_oldNodes.swap(m_nodes);
     m_nodes.swap(m_previousIds);
     m_nodes.clear();
-    m_nodes.reserve(m_partsOld.size());
+    m_nodes.reserve(m_oldNodes.size());
 }
 
 bool BuildOwner::buildHolders()
@@ -129,10 +130,10 @@ bool BuildOwner::buildHolders()
             return false;
         built.push_back(std::move(content));
     }
-    m_partsOld.clear();
+    m_oldNodes.clear();
     for (std::size_t i = 0; i < parts.size(); ++i) {
         Node* part = parts[i];
-        m_partsOld.try_emplace(part->identity, part);
+        m_oldNodes.try_emplace(part->identity, part);
         m_leftovers.push_back({part->replaceChild(0, std::move(built[i])), part->identity});
         // The wrappers that took the body's z-index take the new one; their parents order their
         // children when they draw.
@@ -142,12 +143,12 @@ bool BuildOwner::buildHolders()
 
         m_leftovers.back().node->parent = nullptr;
         detail::walkNodes(m_leftovers.back().node.get(),
-                          [&](Node* node) { m_partsOld.try_emplace(node->identity, node); });
+                          [&](Node* node) { m_oldNodes.try_emplace(node->identity, node); });
         part->animation = part->children.front()->animation;
         part->generation = m_resolver.generation;
         part->invalidateLayout();
     }
-    m_parts = std::move(parts);
+    m_holders = std::move(parts);
     m_resolvedBeforeLayout = m_resolver.resolvedCount;
     m_built = Built::holders;
     return true;
@@ -162,23 +163,23 @@ bool BuildOwner::finishBuild()
     case Built::whole:
         index();
         carryLeftovers(m_leftovers);
-        m_previousIds = std::move(m_partsOld);
-        m_partsOld.clear();
+        m_previousIds = std::move(m_oldNodes);
+        m_oldNodes.clear();
         m_leftovers.clear();
         m_resolver.collect();
         break;
     case Built::holders: {
         // Content built by layout (preference layers, geometry readers) replaced older content:
         // that leaves like the replaced bodies, and the tree is indexed afresh.
-        std::vector<Node*> kept = m_parts;
+        std::vector<Node*> kept = m_holders;
         for (auto& replaced : m_resolver.replacedInLayout) {
             std::optional<Identity> holderIdentity;
             if (Node* holder = replaced->parent) {
-                m_partsOld.try_emplace(holder->identity, holder);
+                m_oldNodes.try_emplace(holder->identity, holder);
                 kept.push_back(holder);
                 holderIdentity = holder->identity;
             }
-            detail::walkNodes(replaced.get(), [&](Node* node) { m_partsOld.try_emplace(node->identity, node); });
+            detail::walkNodes(replaced.get(), [&](Node* node) { m_oldNodes.try_emplace(node->identity, node); });
             replaced->parent = nullptr;
             m_leftovers.push_back({std::move(replaced), holderIdentity});
         }
@@ -186,17 +187,17 @@ bool BuildOwner::finishBuild()
         if (m_resolver.resolvedCount != m_resolvedBeforeLayout)
             index();
         else
-            indexParts(m_parts, m_partsOld);
+            indexParts(m_holders, m_oldNodes);
         carryLeftovers(m_leftovers);
         m_leftovers.clear();
         // The state of views in the replaced bodies that did not come back goes; the holders keep theirs.
         std::unordered_set<Identity> owners;
-        for (auto& [identity, node] : m_partsOld)
+        for (auto& [identity, node] : m_oldNodes)
             if (std::find(kept.begin(), kept.end(), node) == kept.end())
                 owners.insert(identity);
-        m_previousIds = std::move(m_partsOld);
-        m_partsOld.clear();
-        m_parts.clear();
+        m_previousIds = std::move(m_oldNodes);
+        m_oldNodes.clear();
+        m_holders.clear();
         m_resolver.animatedChanges.clear();
         m_resolver.collect(&owners);
         m_rebuilt = true;
@@ -206,11 +207,6 @@ bool BuildOwner::finishBuild()
     m_resolver.replacedInLayout.clear();
     m_resolver.buildAnimation.reset();
     return std::exchange(m_built, Built::nothing) != Built::nothing;
-}
-
-void BuildOwner::reindex()
-{
-    index();
 }
 
 std::optional<double> BuildOwner::timelineRefreshed(Identity timeline) const
@@ -338,8 +334,7 @@ void BuildOwner::carryLeftovers(std::vector<NodeReclaimer::Leftover>& leftovers)
 
     for (const auto& [node, parentIdentity] : removed) {
         Node* newParent = find(parentIdentity);
-        if (m_instantAnimations || !newParent->animation ||
-            (node->transition && node->transition->isIdentity()))
+        if (m_instantAnimations || !newParent->animation || (node->transition && node->transition->isIdentity()))
             continue;
         std::unique_ptr<Node> ghost;
         if (node->parent) {

@@ -5,8 +5,8 @@
 // and preference observers of the tree, and the actions that run after a frame. Owned by a Scene;
 // main thread only.
 #include "platform/clock/Clock.h"
-#include "ui/Scene.h"
 #include "ui/Environment.h"
+#include "ui/Scene.h"
 #include "ui/View.h"
 #include "ui/engine/DynamicNodes.h"
 #include "ui/engine/InteractionNode.h"
@@ -72,8 +72,6 @@ public:
     // before it; then stopAbandonedAnimations() follows the present.
     bool finishBuild();
     void stopAbandonedAnimations() { m_resolver.animations.stopAbandoned(m_resolver.generation); }
-    // Indexes the tree again after content changed without a build (timelines, layout-time content).
-    void reindex();
     // After timelines built their content again in place: indexes that content alone.
     void reindexTimelines(const std::vector<TimelineNode*>& timelines);
     // When a timeline's content was last built (none before it was indexed).
@@ -123,8 +121,10 @@ private:
     // What the build phase left for finishBuild.
     Built m_built = Built::nothing;
     std::vector<NodeReclaimer::Leftover> m_leftovers;
-    std::vector<Node*> m_parts;
-    NodeIndex m_partsOld;
+    std::vector<Node*> m_holders;
+    // The nodes the build replaced: the old tree's index after a whole build (keys only), the
+    // old bodies' nodes after a holder build.
+    NodeIndex m_oldNodes;
     std::uint64_t m_resolvedBeforeLayout = 0;
     bool m_rebuilt = false;
 

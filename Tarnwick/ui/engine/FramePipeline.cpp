@@ -42,23 +42,44 @@ bool FramePipeline::needsFrame() const
     return m_build.needsWholeBuild() || m_needsLayout || m_build.hasDirtyHolders();
 }
 
-bool FramePipeline::frame(const Environment& environment)
+FramePipeline::Outcome FramePipeline::frame(const Environment& environment, Trigger trigger)
 {
     // Build: the dirty holders alone when they can be, else the whole tree.
     if (!m_build.needsWholeBuild() && m_build.hasDirtyHolders() && !m_build.buildHolders())
         m_build.needWholeBuild();
     if (m_build.needsWholeBuild())
         m_build.buildWhole(environment);
-    if (!m_build.hasBuilt() && !m_needsLayout)
-        return false;
-    m_needsLayout = false;
-    layout();
-    const bool built = m_build.finishBuild();
+    const bool changed = m_build.hasBuilt() || m_needsLayout;
+    // On a tick with nothing else to build, the timelines whose time has come.
+    std::vector<TimelineNode*> due;
+    if (!changed) {
+        if (trigger != Trigger::tick)
+            return Outcome::nothing;
+        due = dueTimelines();
+        for (TimelineNode* t : due) {
+            if (!t->refresh())
+                m_needsLayout = true;
+            t->takeFreshContent(); // its time was noted when it came due
+        }
+        // Nothing else moves: their content alone is indexed, presented and recorded again.
+        if (!due.empty() && !m_needsLayout && !isAnimating() && refreshTimelinesInPlace(due))
+            return Outcome::recordedInPlace;
+    }
+    if (m_needsLayout || changed) {
+        m_needsLayout = false;
+        layout();
+    }
+    bool built = false;
+    if (changed || !due.empty())
+        built = m_build.finishBuild();
+    else
+        m_build.resolver().replacedInLayout.clear();
     present();
     if (built)
         m_build.stopAbandonedAnimations();
-    m_build.observePreferences();
-    return true;
+    if (changed || !due.empty())
+        m_build.observePreferences();
+    return changed ? Outcome::built : Outcome::presented;
 }
 
 void FramePipeline::layout()
@@ -72,9 +93,9 @@ void FramePipeline::layout()
         size.setWidth(0);
     if (!std::isfinite(size.height()))
         size.setHeight(0);
-    const QPointF origin = m_container ? QPointF((m_container->width() - size.width()) / 2,
-                                                 (m_container->height() - size.height()) / 2)
-                                       : QPointF(0, 0);
+    const QPointF origin =
+        m_container ? QPointF((m_container->width() - size.width()) / 2, (m_container->height() - size.height()) / 2)
+                    : QPointF(0, 0);
     root->place(QRectF(origin, size), LayoutContext{});
     m_size = size;
 }
@@ -191,33 +212,6 @@ std::vector<TimelineNode*> FramePipeline::dueTimelines()
         due.push_back(t);
     }
     return due;
-}
-
-void FramePipeline::tick()
-{
-    const auto due = dueTimelines();
-    bool relayout = false;
-    for (TimelineNode* t : due) {
-        if (!t->refresh())
-            relayout = true;
-        t->takeFreshContent(); // its time was noted when it came due
-    }
-    // Only timelines ticked and nothing else moves: their content alone is indexed, presented and
-    // recorded again.
-    if (!due.empty() && !relayout && !isAnimating() && refreshTimelinesInPlace(due)) {
-        m_build.runActions();
-        return;
-    }
-    if (relayout)
-        layout();
-    if (!due.empty())
-        m_build.reindex();
-    m_build.resolver().replacedInLayout.clear();
-    present();
-    if (!due.empty())
-        m_build.observePreferences();
-    m_build.runActions();
-    changed();
 }
 
 bool FramePipeline::refreshTimelinesInPlace(const std::vector<TimelineNode*>& timelines)

@@ -28,15 +28,25 @@ public:
     void setProposal(ProposedSize proposal);
     bool needsFrame() const;
 
-    // Runs the phases that have work: the build (the whole tree or the dirty holders), layout, the
-    // bookkeeping of what was built, present and preferences. Answers whether layout ran (what is
-    // under the pointer may have changed).
-    bool frame(const Environment& environment);
+    enum class Trigger
+    {
+        change, // content, environment, state or size changed
+        tick,   // an animation frame: the clock moved
+    };
+    enum class Outcome
+    {
+        nothing,
+        built,            // built or laid out (what is under the pointer may have changed), presented
+        presented,        // presented at the clock's time; the list must be recorded again
+        recordedInPlace,  // only timelines' content changed, and its range of the list was rewritten
+    };
+    // Runs one frame through the phases that have work, in order: build (the whole tree, else the
+    // dirty holders, else on a tick the timelines whose time has come), layout of what is invalid,
+    // finishing the build (index, departures, collection), present, preferences. The list is
+    // recorded when asked for; hover and focus follow in the scene's input router.
+    Outcome frame(const Environment& environment, Trigger trigger);
     // Starts an animation frame: forgets the last tick's damage and runs the main-queue jobs due.
     void runDueJobs();
-    // The timelines whose time has come build their content again and the tree is presented at
-    // the clock's time; actions run after. Call when no frame() is needed.
-    void tick();
 
     QSizeF size() const { return m_size; }
     Node* root() const { return m_build.root(); }

@@ -4,14 +4,14 @@
 #include "DamagedFrame.h"
 #include "OffscreenBenchmarks.h"
 #include "analytics/DashboardCalendar.h"
-#include "dashboard/GeneratedHistory.h"
 #include "dashboard/ActivityHeatmap.h"
 #include "dashboard/CumulativeChart.h"
+#include "dashboard/GeneratedHistory.h"
 #include "dashboard/ModelCharts.h"
-#include "ui/DisplayListPainter.h"
-#include "ui/RenderCache.h"
 #include "ui/Scene.h"
 #include "ui/Views.h"
+#include "ui/paint/DisplayListPainter.h"
+#include "ui/paint/RenderCache.h"
 
 #include <QImage>
 #include <QPainter>

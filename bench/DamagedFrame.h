@@ -3,10 +3,10 @@
 // What a host does for one frame after input (a pointer move): the scene's update, the damage
 // between the drawing items last shown and the new ones, and a paint of the damaged region only,
 // clipped to it as a widget's paint event is. Shared by the benches of hover frames.
-#include "ui/DisplayListDamage.h"
-#include "ui/DisplayListPainter.h"
-#include "ui/RenderCache.h"
 #include "ui/Scene.h"
+#include "ui/paint/DisplayListDamage.h"
+#include "ui/paint/DisplayListPainter.h"
+#include "ui/paint/RenderCache.h"
 
 #include <QImage>
 #include <QPainter>

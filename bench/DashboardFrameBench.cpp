@@ -6,10 +6,10 @@
 #include "dashboard/DashboardView.h"
 #include "design/TarnwickStyle.h"
 #include "design/kit/SednikRoot.h"
-#include "ui/DisplayListPainter.h"
-#include "ui/RenderCache.h"
 #include "ui/Scene.h"
 #include "ui/Views.h"
+#include "ui/paint/DisplayListPainter.h"
+#include "ui/paint/RenderCache.h"
 
 #include <QImage>
 #include <QPainter>

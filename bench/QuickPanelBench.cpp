@@ -1,18 +1,18 @@
 // The tray meter and the quick panel as the tray program makes them on every change of the limits:
 // the meter image drawn at twice the scale in each style, and the panel with four providers built,
 // laid out, recorded and painted at twice the scale.
-#include "OffscreenBenchmarks.h"
 #include "../tests/app/AppModelFakes.h"
-#include "fakes/FakeUserDefaults.h"
+#include "OffscreenBenchmarks.h"
 #include "app/SettingsStore.h"
 #include "design/TarnwickStyle.h"
 #include "design/kit/SednikRoot.h"
+#include "fakes/FakeUserDefaults.h"
 #include "menubar/PanelEnvironment.h"
 #include "menubar/QuickPanelView.h"
 #include "menubar/StatusMeterRenderer.h"
-#include "ui/DisplayListPainter.h"
-#include "ui/RenderCache.h"
 #include "ui/Scene.h"
+#include "ui/paint/DisplayListPainter.h"
+#include "ui/paint/RenderCache.h"
 
 #include <QImage>
 #include <QPainter>

@@ -8,10 +8,10 @@
 #include "design/kit/SednikButton.h"
 #include "design/kit/SednikButtonStyle.h"
 #include "design/kit/SednikRoot.h"
-#include "ui/DisplayListPainter.h"
-#include "ui/RenderCache.h"
 #include "ui/Scene.h"
 #include "ui/Views.h"
+#include "ui/paint/DisplayListPainter.h"
+#include "ui/paint/RenderCache.h"
 
 #include <QImage>
 #include <QPainter>

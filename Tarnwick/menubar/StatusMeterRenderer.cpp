@@ -5,10 +5,10 @@
 #include "design/TarnwickStyle.h"
 #include "limits/WholePercent.h"
 #include "platform/clock/Clock.h"
-#include "ui/DisplayListPainter.h"
-#include "ui/RenderCache.h"
 #include "ui/RenderToImage.h"
 #include "ui/Views.h"
+#include "ui/paint/DisplayListPainter.h"
+#include "ui/paint/RenderCache.h"
 
 #include <QPainterPath>
 #include <algorithm>

@@ -1,8 +1,8 @@
 #include "ui/RenderToImage.h"
 
-#include "ui/DisplayListPainter.h"
-#include "ui/RenderCache.h"
 #include "ui/Scene.h"
+#include "ui/paint/DisplayListPainter.h"
+#include "ui/paint/RenderCache.h"
 
 #include <QPainter>
 #include <cmath>

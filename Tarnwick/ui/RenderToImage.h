@@ -2,10 +2,10 @@
 
 // Offscreen rendering of a view, for previews, share images and tests. Appear actions run and
 // animations land before drawing, so entrance-animated content shows at its final state.
-#include "ui/DisplayList.h"
 #include "ui/Environment.h"
 #include "ui/ProposedSize.h"
 #include "ui/View.h"
+#include "ui/paint/DisplayList.h"
 
 #include <QImage>
 

@@ -5,12 +5,12 @@
 // Owned by a HostView or an offscreen render; main thread only.
 #include "platform/clock/Clock.h"
 #include "ui/Accessibility.h"
-#include "ui/DisplayList.h"
 #include "ui/Environment.h"
 #include "ui/Identity.h"
 #include "ui/ProposedSize.h"
 #include "ui/TextInput.h"
 #include "ui/View.h"
+#include "ui/paint/DisplayList.h"
 
 #include <QPointF>
 #include <QRectF>

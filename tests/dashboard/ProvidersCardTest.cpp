@@ -10,8 +10,8 @@
 #include "fakes/FakeUserDefaults.h"
 #include "limits/ConnectedProvidersStore.h"
 #include "limits/ProviderCatalog.h"
-#include "ui/DisplayListPainter.h"
-#include "ui/RenderCache.h"
+#include "ui/paint/DisplayListPainter.h"
+#include "ui/paint/RenderCache.h"
 
 #include <QPainter>
 #include <algorithm>

@@ -15,8 +15,8 @@
 #include "fakes/FakeSecrets.h"
 #include "fakes/FakeServiceAdvertiser.h"
 #include "fakes/FakeUserDefaults.h"
-#include "ui/DisplayListPainter.h"
-#include "ui/RenderCache.h"
+#include "ui/paint/DisplayListPainter.h"
+#include "ui/paint/RenderCache.h"
 
 #include <QDir>
 #include <QPainter>

@@ -3,7 +3,7 @@
 
 #include "DashboardScene.h"
 #include "design/TarnwickPalette.h"
-#include "ui/HostView.h"
+#include "ui/host/HostView.h"
 
 #include <QAccessible>
 #include <QAccessibleInterface>

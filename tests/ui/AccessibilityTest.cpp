@@ -2,8 +2,8 @@
 
 #include "TestApplication.h"
 #include "platform/observe/Published.h"
-#include "ui/HostView.h"
 #include "ui/Views.h"
+#include "ui/host/HostView.h"
 
 #include <QAccessible>
 #include <QAccessibleInterface>

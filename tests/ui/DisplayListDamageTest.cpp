@@ -1,10 +1,10 @@
-#include "ui/DisplayListDamage.h"
+#include "ui/paint/DisplayListDamage.h"
 
 #include "TestApplication.h"
-#include "ui/DisplayListPainter.h"
-#include "ui/RenderCache.h"
 #include "ui/RenderToImage.h"
 #include "ui/Views.h"
+#include "ui/paint/DisplayListPainter.h"
+#include "ui/paint/RenderCache.h"
 
 #include <QImage>
 #include <QPainter>

@@ -1,9 +1,9 @@
 #include "TestApplication.h"
 #include "design/QtConversion.h"
-#include "ui/DisplayListPainter.h"
-#include "ui/RenderCache.h"
 #include "ui/RenderToImage.h"
 #include "ui/Views.h"
+#include "ui/paint/DisplayListPainter.h"
+#include "ui/paint/RenderCache.h"
 
 #include <QDir>
 #include <QImage>

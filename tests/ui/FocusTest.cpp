@@ -1,8 +1,8 @@
 #include "TestApplication.h"
 #include "ui/FocusRing.h"
-#include "ui/HostView.h"
 #include "ui/Scene.h"
 #include "ui/Views.h"
+#include "ui/host/HostView.h"
 
 #include <QApplication>
 #include <QKeyEvent>

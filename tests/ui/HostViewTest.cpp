@@ -1,4 +1,4 @@
-#include "ui/HostView.h"
+#include "ui/host/HostView.h"
 
 #include "TestApplication.h"
 #include "fakes/FakeClock.h"

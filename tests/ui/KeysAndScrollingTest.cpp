@@ -1,7 +1,7 @@
 #include "TestApplication.h"
-#include "ui/HostView.h"
 #include "ui/Scene.h"
 #include "ui/Views.h"
+#include "ui/host/HostView.h"
 
 #include <QKeyEvent>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "TestApplication.h"
 #include "design/QtConversion.h"
-#include "ui/ShadowBlur.h"
+#include "ui/paint/ShadowBlur.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -12,7 +12,7 @@
 #include "design/ColorScheme.h"
 #include "design/kit/SednikHostingView.h"
 #include "platform/observe/Signal.h"
-#include "ui/HostView.h"
+#include "ui/host/HostView.h"
 
 #include <QColor>
 #include <QWidget>

@@ -5,7 +5,7 @@
 #include "design/ColorScheme.h"
 #include "platform/clipboard/Clipboard.h"
 #include "platform/observe/Signal.h"
-#include "ui/HostView.h"
+#include "ui/host/HostView.h"
 
 #include <memory>
 

@@ -2,7 +2,7 @@
 
 #include "app/shell/WindowAccessibility.h"
 #include "design/TarnwickStyle.h"
-#include "ui/DisplayListPainter.h"
+#include "ui/paint/DisplayListPainter.h"
 
 #include <QGuiApplication>
 #include <QImage>

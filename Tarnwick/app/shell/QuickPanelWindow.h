@@ -9,8 +9,8 @@
 #include "app/shell/WindowGeometry.h"
 #include "design/kit/SednikHostingView.h"
 #include "platform/clock/Clock.h"
-#include "ui/RenderCache.h"
 #include "ui/View.h"
+#include "ui/paint/RenderCache.h"
 
 #include <QWidget>
 #include <chrono>

@@ -1,10 +1,10 @@
 #include "dashboard/chart/ChartView.h"
 
-#include "design/QtConversion.h"
 #include "dashboard/chart/DenseSeries.h"
 #include "dashboard/chart/PlacedLayout.h"
-#include "ui/DisplayList.h"
+#include "design/QtConversion.h"
 #include "ui/Views.h"
+#include "ui/paint/DisplayList.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

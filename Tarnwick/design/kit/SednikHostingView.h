@@ -5,8 +5,8 @@
 // It paints nothing of its own, so what lies behind shows wherever the content does not draw.
 #include "design/ColorScheme.h"
 #include "design/SednikTheme.h"
-#include "ui/HostView.h"
 #include "ui/View.h"
+#include "ui/host/HostView.h"
 
 #include <QWidget>
 #include <functional>

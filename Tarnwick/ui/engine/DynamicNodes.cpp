@@ -1,8 +1,8 @@
 #include "ui/engine/DynamicNodes.h"
 
-#include "ui/DisplayList.h"
 #include "ui/engine/Presenter.h"
 #include "ui/engine/Resolver.h"
+#include "ui/paint/DisplayList.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,10 +2,10 @@
 
 // A wrapper that changes how its content is drawn but not its layout: opacity, offset, scale,
 // rotation, clipping, shadow, compositing, hiding. Each effect animates.
-#include "ui/DisplayList.h"
 #include "ui/Shape.h"
 #include "ui/UnitPoint.h"
 #include "ui/engine/Node.h"
+#include "ui/paint/DisplayList.h"
 
 #include <QTransform>
 #include <optional>

@@ -1,7 +1,7 @@
 #include "ui/engine/FramePipeline.h"
 
-#include "ui/DisplayListDamage.h"
 #include "ui/engine/Presenter.h"
+#include "ui/paint/DisplayListDamage.h"
 
 #include <algorithm>
 #include <cmath>

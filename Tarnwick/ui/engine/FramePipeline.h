@@ -3,10 +3,10 @@
 // A scene's frames: build what is dirty, lay out what is invalid, present at the clock's time,
 // observe preferences, and record the display list when it is asked for. Owned by a Scene, next
 // to the BuildOwner it drives; main thread only.
-#include "ui/DisplayList.h"
 #include "ui/Environment.h"
 #include "ui/ProposedSize.h"
 #include "ui/engine/BuildOwner.h"
+#include "ui/paint/DisplayList.h"
 
 #include <QRectF>
 #include <QSizeF>

@@ -1,8 +1,8 @@
 #include "ui/engine/InteractionNode.h"
 
-#include "ui/DisplayList.h"
 #include "ui/EnvironmentValues.h"
 #include "ui/FocusRing.h"
+#include "ui/paint/DisplayList.h"
 
 namespace tarnwick::ui {
 

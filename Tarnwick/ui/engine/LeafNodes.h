@@ -1,11 +1,11 @@
 #pragma once
 
 // The nodes that draw: shapes, images, symbols and text; and the spacer, which only takes room.
-#include "ui/DisplayList.h"
 #include "ui/Shape.h"
 #include "ui/StrokeStyle.h"
 #include "ui/engine/Node.h"
 #include "ui/engine/TextEngine.h"
+#include "ui/paint/DisplayList.h"
 
 #include <QImage>
 #include <optional>

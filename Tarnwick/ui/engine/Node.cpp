@@ -1,7 +1,7 @@
 #include "ui/engine/Node.h"
 
-#include "ui/DisplayList.h"
 #include "ui/engine/Presenter.h"
+#include "ui/paint/DisplayList.h"
 
 #include <algorithm>
 #include <array>

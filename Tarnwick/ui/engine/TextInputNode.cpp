@@ -1,7 +1,7 @@
 #include "ui/engine/TextInputNode.h"
 
-#include "ui/DisplayList.h"
 #include "ui/EnvironmentValues.h"
+#include "ui/paint/DisplayList.h"
 
 #include <QString>
 #include <cmath>

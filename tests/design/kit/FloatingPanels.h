@@ -3,7 +3,7 @@
 // Finds the floating panel a kit test opened: the popover-coloured fill under the medium shadow.
 #include "design/SednikPalette.h"
 #include "design/SednikShadow.h"
-#include "ui/DisplayList.h"
+#include "ui/paint/DisplayList.h"
 
 #include <algorithm>
 #include <optional>

@@ -14,9 +14,9 @@
 #include "design/kit/SednikPopover.h"
 #include "design/kit/SednikSelect.h"
 #include "design/kit/SednikTooltipModifier.h"
-#include "ui/DisplayListPainter.h"
-#include "ui/RenderCache.h"
 #include "ui/RenderToImage.h"
+#include "ui/paint/DisplayListPainter.h"
+#include "ui/paint/RenderCache.h"
 
 #include <QDir>
 #include <QPainter>

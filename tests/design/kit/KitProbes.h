@@ -2,7 +2,7 @@
 
 // Small readers of a display list shared by the input-control tests.
 #include "design/Color.h"
-#include "ui/DisplayList.h"
+#include "ui/paint/DisplayList.h"
 
 #include <algorithm>
 #include <vector>

@@ -8,7 +8,7 @@
 
 #include "FloatingPanels.h"
 #include "KitScene.h"
-#include "ui/DisplayListPainter.h"
+#include "ui/paint/DisplayListPainter.h"
 
 #include <QImage>
 #include <QPainter>

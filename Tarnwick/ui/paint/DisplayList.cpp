@@ -1,4 +1,4 @@
-#include "ui/DisplayList.h"
+#include "ui/paint/DisplayList.h"
 
 namespace tarnwick::ui {
 namespace {

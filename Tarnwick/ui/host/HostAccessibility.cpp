@@ -1,6 +1,6 @@
-#include "ui/HostAccessibility.h"
+#include "ui/host/HostAccessibility.h"
 
-#include "ui/HostView.h"
+#include "ui/host/HostView.h"
 
 #include <QAccessibleInterface>
 #include <QAccessibleWidget>

@@ -4,7 +4,7 @@
 // (what it draws, where, under which groups) and the rectangle it may touch in root coordinates;
 // a host keeps the fingerprints it last showed and repaints only where items appeared, went or
 // changed. The painter skips items outside the repainted rectangle by the same bounds.
-#include "ui/DisplayList.h"
+#include "ui/paint/DisplayList.h"
 
 #include <QRectF>
 #include <cstdint>

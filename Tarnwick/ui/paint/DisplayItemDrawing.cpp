@@ -1,8 +1,8 @@
-#include "ui/DisplayItemDrawing.h"
+#include "ui/paint/DisplayItemDrawing.h"
 
 #include "ui/Identity.h"
 #include "ui/Paint.h"
-#include "ui/RoundedRectPieces.h"
+#include "ui/paint/RoundedRectPieces.h"
 
 #include <QPainterPath>
 #include <QPen>

@@ -3,8 +3,8 @@
 // Replays a display list with QPainter. Groups that need it (opacity over several items, soft
 // clipping, shadows, compositing) are drawn into a layer first; a shadow is a cached blur of the
 // layer's mask.
-#include "ui/DisplayList.h"
-#include "ui/RenderCache.h"
+#include "ui/paint/DisplayList.h"
+#include "ui/paint/RenderCache.h"
 
 #include <QPainter>
 #include <QRectF>

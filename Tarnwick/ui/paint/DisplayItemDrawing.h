@@ -2,7 +2,7 @@
 
 // Single display items drawn straight with QPainter, and the facts about device pixels the
 // display-list painter decides with.
-#include "ui/DisplayList.h"
+#include "ui/paint/DisplayList.h"
 
 #include <QImage>
 #include <QPainter>

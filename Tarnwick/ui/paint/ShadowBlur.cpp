@@ -1,4 +1,4 @@
-#include "ui/ShadowBlur.h"
+#include "ui/paint/ShadowBlur.h"
 
 #include "design/QtConversion.h"
 

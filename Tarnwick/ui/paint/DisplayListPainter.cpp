@@ -1,12 +1,12 @@
-#include "ui/DisplayListPainter.h"
+#include "ui/paint/DisplayListPainter.h"
 
 #include "design/QtConversion.h"
-#include "ui/DisplayItemDrawing.h"
-#include "ui/DisplayListDamage.h"
 #include "ui/Identity.h"
-#include "ui/RoundedRectPieces.h"
-#include "ui/ShadowBlur.h"
 #include "ui/engine/PreparedText.h"
+#include "ui/paint/DisplayItemDrawing.h"
+#include "ui/paint/DisplayListDamage.h"
+#include "ui/paint/RoundedRectPieces.h"
+#include "ui/paint/ShadowBlur.h"
 
 #include <QPainterPath>
 #include <QRegion>

@@ -1,4 +1,4 @@
-#include "ui/RenderCache.h"
+#include "ui/paint/RenderCache.h"
 
 #include "design/QtConversion.h"
 #include "ui/Identity.h"

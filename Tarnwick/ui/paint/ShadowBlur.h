@@ -2,7 +2,7 @@
 
 // The soft shadow of a drawn layer: its coverage blurred and filled with the shadow's colour.
 // Used by the display-list painter, which caches the result.
-#include "ui/DisplayList.h"
+#include "ui/paint/DisplayList.h"
 
 #include <QImage>
 

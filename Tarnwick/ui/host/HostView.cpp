@@ -1,7 +1,7 @@
-#include "ui/HostView.h"
+#include "ui/host/HostView.h"
 
 #include "design/QtConversion.h"
-#include "ui/DisplayListPainter.h"
+#include "ui/paint/DisplayListPainter.h"
 
 #include <QApplication>
 #include <QFocusEvent>

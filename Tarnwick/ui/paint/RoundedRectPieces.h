@@ -3,8 +3,8 @@
 // Fast drawing of large rounded rectangles in device pixels: cached corner images and straight
 // strips instead of rasterising the whole path, and images drawn in slabs of rows.
 #include "design/Color.h"
-#include "ui/RenderCache.h"
 #include "ui/Shape.h"
+#include "ui/paint/RenderCache.h"
 
 #include <QImage>
 #include <QPainter>

@@ -8,12 +8,12 @@
 #include "design/ColorScheme.h"
 #include "platform/clock/Clock.h"
 #include "platform/observe/Published.h"
-#include "ui/HostAccessibility.h"
-#include "ui/DisplayListDamage.h"
-#include "ui/RenderCache.h"
 #include "ui/Scene.h"
 #include "ui/TextInput.h"
 #include "ui/View.h"
+#include "ui/host/HostAccessibility.h"
+#include "ui/paint/DisplayListDamage.h"
+#include "ui/paint/RenderCache.h"
 
 #include <QPointer>
 #include <QRegion>

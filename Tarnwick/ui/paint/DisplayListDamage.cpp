@@ -1,4 +1,4 @@
-#include "ui/DisplayListDamage.h"
+#include "ui/paint/DisplayListDamage.h"
 
 #include "ui/Identity.h"
 #include "ui/engine/PreparedText.h"

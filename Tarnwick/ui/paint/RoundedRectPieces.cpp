@@ -1,4 +1,4 @@
-#include "ui/RoundedRectPieces.h"
+#include "ui/paint/RoundedRectPieces.h"
 
 #include "design/QtConversion.h"
 #include "ui/Identity.h"

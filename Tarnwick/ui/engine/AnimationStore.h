@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <optional>
 #include <unordered_map>
+#include <unordered_set>
+#include <unordered_set>
 
 namespace tarnwick::ui {
 
@@ -53,8 +55,11 @@ private:
     };
 
     static AnimValue valueAt(const Channel& channel, double now);
+    void setAnimator(std::uint64_t key, Channel& channel, std::optional<Animator> animator);
 
     std::unordered_map<std::uint64_t, Channel> m_channels;
+    // The channels with an animator, so asking whether anything moves does not walk every channel.
+    std::unordered_set<std::uint64_t> m_moving;
 };
 
 } // namespace tarnwick::ui

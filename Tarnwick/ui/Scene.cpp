@@ -151,8 +151,10 @@ std::optional<double> Scene::nextFrameDelay() const
 {
     const auto& d = *m_impl;
     std::optional<double> delay;
+    // An animation just begun shows its first movement at once rather than a whole frame after
+    // the change that began it.
     if (isAnimating())
-        delay = detail::frameInterval;
+        delay = d.resolver.animations.startedSinceFrame() ? detail::firstFrameDelay : detail::frameInterval;
     const double now = d.now();
     if (const auto due = d.jobs->nextDue()) {
         const double remaining = std::max(*due - now, 0.0);
@@ -173,6 +175,7 @@ void Scene::advance()
 {
     auto& d = *m_impl;
     d.frameDamage.reset();
+    d.resolver.animations.frameBegins();
     // A microsecond early is due: clocks that step by rounded amounts must not miss a frame.
     for (auto& job : d.jobs->takeDue(d.now() + 1e-6))
         job();

@@ -69,8 +69,10 @@ std::optional<AnimValue> AnimationStore::running(std::uint64_t key, double now)
 
 void AnimationStore::setAnimator(std::uint64_t key, Channel& channel, std::optional<Animator> animator)
 {
-    if (animator)
+    if (animator) {
         m_moving.insert(key);
+        m_startedSinceFrame = true;
+    }
     else if (channel.animator)
         m_moving.erase(key);
     channel.animator = std::move(animator);

@@ -32,6 +32,9 @@ public:
 
     // Whether any animator is still moving at the time.
     bool isAnimating(double now) const;
+    // Whether an animator began since the last frame, so nothing of its movement has been shown.
+    bool startedSinceFrame() const { return m_startedSinceFrame; }
+    void frameBegins() { m_startedSinceFrame = false; }
     // Forgets channels not touched in this build or the one before.
     void collect(std::uint64_t generation);
     // Drops animations that repeat forever on channels the given build did not present: their
@@ -60,6 +63,7 @@ private:
     std::unordered_map<std::uint64_t, Channel> m_channels;
     // The channels with an animator, so asking whether anything moves does not walk every channel.
     std::unordered_set<std::uint64_t> m_moving;
+    bool m_startedSinceFrame = false;
 };
 
 } // namespace tarnwick::ui

@@ -25,6 +25,7 @@ namespace detail {
 inline constexpr Identity rootIdentity = 0x726f6f74ull;
 inline constexpr std::uint64_t removalSalt = 0x72656d6f76616cull;
 inline constexpr double frameInterval = 1.0 / 60;
+inline constexpr double firstFrameDelay = 0.001;
 
 template <class F> void walkNodes(Node* node, F&& visit)
 {

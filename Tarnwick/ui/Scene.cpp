@@ -153,8 +153,9 @@ std::optional<double> Scene::nextFrameDelay() const
     std::optional<double> delay;
     // An animation just begun shows its first movement at once rather than a whole frame after
     // the change that began it.
-    if (isAnimating())
-        delay = d.resolver.animations.startedSinceFrame() ? detail::firstFrameDelay : detail::frameInterval;
+    const auto& animations = d.resolver.animations;
+    if (isAnimating() || animations.endUnshown())
+        delay = animations.startedSinceFrame() ? detail::firstFrameDelay : detail::frameInterval;
     const double now = d.now();
     if (const auto due = d.jobs->nextDue()) {
         const double remaining = std::max(*due - now, 0.0);
@@ -175,7 +176,9 @@ void Scene::advance()
 {
     auto& d = *m_impl;
     d.frameDamage.reset();
-    d.resolver.animations.frameBegins();
+    // An animation that ended since the last frame is shown at its end by this one.
+    const bool ending = d.resolver.animations.endUnshown();
+    d.resolver.animations.frameBegins(d.now());
     // A microsecond early is due: clocks that step by rounded amounts must not miss a frame.
     for (auto& job : d.jobs->takeDue(d.now() + 1e-6))
         job();
@@ -212,7 +215,7 @@ void Scene::advance()
     }
     // Only timelines ticked and nothing else moves: their content alone is indexed, presented and
     // recorded again.
-    if (!due.empty() && !relayout && !isAnimating() && d.refreshTimelinesInPlace(due)) {
+    if (!due.empty() && !relayout && !ending && !isAnimating() && d.refreshTimelinesInPlace(due)) {
         d.runActions();
         return;
     }

@@ -221,6 +221,25 @@ TEST_F(SceneAnimation, instantScenesSkipAnimation)
     EXPECT_FALSE(instant.isAnimating());
 }
 
+TEST_F(SceneAnimation, anAnimationThatEndsBetweenFramesIsShownAtItsEnd)
+{
+    std::optional<Binding<bool>> on;
+    show(toggled(on));
+    withAnimation(Animation::linear(1), [&] { on->set(true); });
+    scene.update();
+    at(0.99);
+    EXPECT_LT(opacity(), 1);
+    // The machine was busy: the next frame comes after the animation's end.
+    clock.advance(0.5);
+    elapsed = 1.49;
+    EXPECT_FALSE(scene.isAnimating());
+    EXPECT_EQ(scene.nextFrameDelay(), 1.0 / 60);
+    at(1.5);
+    EXPECT_DOUBLE_EQ(opacity(), 1);
+    EXPECT_DOUBLE_EQ(bounds().width(), 100);
+    EXPECT_FALSE(scene.nextFrameDelay());
+}
+
 TEST_F(SceneAnimation, entranceOnAppearWithDelayedSpring)
 {
     show(component([](Context& c) {

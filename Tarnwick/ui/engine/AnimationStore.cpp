@@ -1,5 +1,6 @@
 #include "ui/engine/AnimationStore.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace tarnwick::ui {
@@ -86,6 +87,15 @@ bool AnimationStore::isAnimating(double now) const
             return true;
     }
     return false;
+}
+
+bool AnimationStore::endUnshown() const
+{
+    // Animators are let go when a frame shows them finished.
+    return std::any_of(m_moving.begin(), m_moving.end(), [this](std::uint64_t key) {
+        const auto& animator = m_channels.at(key).animator;
+        return !animator->animation.isFinished(m_frameTime - animator->start);
+    });
 }
 
 void AnimationStore::collect(std::uint64_t generation)

@@ -34,7 +34,13 @@ public:
     bool isAnimating(double now) const;
     // Whether an animator began since the last frame, so nothing of its movement has been shown.
     bool startedSinceFrame() const { return m_startedSinceFrame; }
-    void frameBegins() { m_startedSinceFrame = false; }
+    // Whether an animator still moving at the last frame has not been shown at its end.
+    bool endUnshown() const;
+    void frameBegins(double now)
+    {
+        m_startedSinceFrame = false;
+        m_frameTime = now;
+    }
     // Forgets channels not touched in this build or the one before.
     void collect(std::uint64_t generation);
     // Drops animations that repeat forever on channels the given build did not present: their
@@ -64,6 +70,7 @@ private:
     // The channels with an animator, so asking whether anything moves does not walk every channel.
     std::unordered_set<std::uint64_t> m_moving;
     bool m_startedSinceFrame = false;
+    double m_frameTime = -1e300;
 };
 
 } // namespace tarnwick::ui

@@ -107,7 +107,7 @@ std::optional<double> Scene::nextFrameDelay() const
 
 void Scene::advance()
 {
-    m_frames->runDueJobs();
+    m_frames->beginTick();
     const bool changes = needsUpdate();
     const auto outcome = m_frames->frame(m_environment, FramePipeline::Trigger::tick);
     if (changes)

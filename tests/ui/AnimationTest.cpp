@@ -122,9 +122,12 @@ TEST_F(SceneAnimation, changesMadeWithAnimationMoveOverTime)
     withAnimation(Animation::linear(1), [&] { on->set(true); });
     scene.update();
     EXPECT_TRUE(scene.isAnimating());
-    EXPECT_EQ(scene.nextFrameDelay(), 1.0 / 60);
+    // Its first movement is shown at once, then a frame every sixtieth of a second.
+    EXPECT_EQ(scene.nextFrameDelay(), 0.001);
     EXPECT_DOUBLE_EQ(opacity(), 0.2);
     EXPECT_DOUBLE_EQ(bounds().width(), 20);
+    at(0.001);
+    EXPECT_EQ(scene.nextFrameDelay(), 1.0 / 60);
     at(0.5);
     EXPECT_NEAR(opacity(), 0.6, 1e-9);
     EXPECT_NEAR(bounds().width(), 60, 1e-9);
@@ -216,6 +219,25 @@ TEST_F(SceneAnimation, instantScenesSkipAnimation)
     instant.update();
     EXPECT_EQ(instant.displayList().drawn()[0].opacity, 1);
     EXPECT_FALSE(instant.isAnimating());
+}
+
+TEST_F(SceneAnimation, anAnimationThatEndsBetweenFramesIsShownAtItsEnd)
+{
+    std::optional<Binding<bool>> on;
+    show(toggled(on));
+    withAnimation(Animation::linear(1), [&] { on->set(true); });
+    scene.update();
+    at(0.99);
+    EXPECT_LT(opacity(), 1);
+    // The machine was busy: the next frame comes after the animation's end.
+    clock.advance(0.5);
+    elapsed = 1.49;
+    EXPECT_FALSE(scene.isAnimating());
+    EXPECT_EQ(scene.nextFrameDelay(), 1.0 / 60);
+    at(1.5);
+    EXPECT_DOUBLE_EQ(opacity(), 1);
+    EXPECT_DOUBLE_EQ(bounds().width(), 100);
+    EXPECT_FALSE(scene.nextFrameDelay());
 }
 
 TEST_F(SceneAnimation, entranceOnAppearWithDelayedSpring)

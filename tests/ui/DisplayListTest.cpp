@@ -1,6 +1,7 @@
 #include "TestApplication.h"
 #include "design/QtConversion.h"
 #include "ui/RenderToImage.h"
+#include "ui/Scene.h"
 #include "ui/Views.h"
 #include "ui/paint/DisplayListPainter.h"
 #include "ui/paint/RenderCache.h"
@@ -472,6 +473,59 @@ TEST_F(Drawing, rectanglesPaintAsTheirPathsDo)
             }
         }
         EXPECT_EQ(painted, expected);
+    }
+}
+
+// Gradient text is drawn as its kept glyphs with the gradient laid through them: the pixels of
+// drawing it, and one kept image however the gradient moves.
+TEST_F(Drawing, gradientTextKeepsItsGlyphsAsTheGradientMoves)
+{
+    const auto headline = [](double p) {
+        return text("2.9\u00D7")
+            .font({.size = 30, .weight = design::FontWeight::bold})
+            .foreground(Gradient::evenly({Color{0.5, 0.3, 0.9}, Color{0.5, 0.7, 1}, Color{0.5, 0.3, 0.9}},
+                                         UnitPoint{p - 0.3, 0}, UnitPoint{p + 0.7, 1}))
+            .padding(4);
+    };
+    for (const double scale : {1.0, 2.0}) {
+        SCOPED_TRACE(scale);
+        const auto paint = [&](const DisplayList& list, QSizeF size, RenderCache& cache) {
+            QImage image(int(std::ceil(size.width() * scale)), int(std::ceil(size.height() * scale)),
+                         QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(scale);
+            image.fill(Qt::white);
+            QPainter painter(&image);
+            paintDisplayList(painter, list, cache);
+            return image;
+        };
+        RenderCache cache;
+        std::optional<std::size_t> keptBytes;
+        Scene scene; // one scene, as a timeline rebuilds the text in place
+        const QSizeF size(120, 50);
+        scene.setContainerSize(size);
+        for (const double p : {0.0, 0.25, 0.5, 1.0}) {
+            SCOPED_TRACE(p);
+            scene.setContent(headline(p));
+            scene.update();
+            const DisplayList& list = scene.displayList();
+            RenderCache fresh; // the first time an item is drawn, it is drawn directly
+            const QImage direct = paint(list, size, fresh);
+            paint(list, size, cache);
+            const QImage kept = paint(list, size, cache);
+            ASSERT_EQ(kept.size(), direct.size());
+            int worst = 0;
+            for (int y = 0; y < kept.height(); ++y)
+                for (int x = 0; x < kept.width(); ++x) {
+                    const QRgb a = kept.pixel(x, y);
+                    const QRgb b = direct.pixel(x, y);
+                    worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                      std::abs(qBlue(a) - qBlue(b))});
+                }
+            EXPECT_LE(worst, 2);
+            EXPECT_EQ(keptBytes.value_or(cache.imageBytes()), cache.imageBytes());
+            keptBytes = cache.imageBytes();
+        }
+        EXPECT_GT(*keptBytes, 0u);
     }
 }
 

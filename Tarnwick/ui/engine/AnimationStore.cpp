@@ -1,5 +1,6 @@
 #include "ui/engine/AnimationStore.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace tarnwick::ui {
@@ -25,7 +26,7 @@ AnimValue AnimationStore::sample(std::uint64_t key, const AnimValue& target, int
     if (fresh) {
         channel.target = target;
         channel.dims = dims;
-        channel.animator.reset();
+        setAnimator(key, channel, std::nullopt);
         channel.generation = generation;
         return target;
     }
@@ -33,14 +34,14 @@ AnimValue AnimationStore::sample(std::uint64_t key, const AnimValue& target, int
     if (channel.target != target) {
         if (animation && !instant) {
             const AnimValue shown = valueAt(channel, now);
-            channel.animator = Animator{shown, now, *animation};
+            setAnimator(key, channel, Animator{shown, now, *animation});
         } else {
-            channel.animator.reset();
+            setAnimator(key, channel, std::nullopt);
         }
         channel.target = target;
     }
     if (channel.animator && channel.animator->animation.isFinished(now - channel.animator->start))
-        channel.animator.reset();
+        setAnimator(key, channel, std::nullopt);
     return valueAt(channel, now);
 }
 
@@ -50,7 +51,7 @@ void AnimationStore::start(std::uint64_t key, const AnimValue& from, const AnimV
     Channel& channel = m_channels[key];
     channel.target = to;
     channel.dims = 4;
-    channel.animator = Animator{from, now, animation};
+    setAnimator(key, channel, Animator{from, now, animation});
     channel.generation = generation;
 }
 
@@ -60,18 +61,41 @@ std::optional<AnimValue> AnimationStore::running(std::uint64_t key, double now)
     if (it == m_channels.end() || !it->second.animator)
         return std::nullopt;
     if (it->second.animator->animation.isFinished(now - it->second.animator->start)) {
+        m_moving.erase(key);
         m_channels.erase(it);
         return std::nullopt;
     }
     return valueAt(it->second, now);
 }
 
+void AnimationStore::setAnimator(std::uint64_t key, Channel& channel, std::optional<Animator> animator)
+{
+    if (animator) {
+        m_moving.insert(key);
+        m_startedSinceFrame = true;
+    }
+    else if (channel.animator)
+        m_moving.erase(key);
+    channel.animator = std::move(animator);
+}
+
 bool AnimationStore::isAnimating(double now) const
 {
-    for (const auto& [key, channel] : m_channels)
-        if (channel.animator && !channel.animator->animation.isFinished(now - channel.animator->start))
+    for (const std::uint64_t key : m_moving) {
+        const auto& animator = m_channels.at(key).animator;
+        if (!animator->animation.isFinished(now - animator->start))
             return true;
+    }
     return false;
+}
+
+bool AnimationStore::endUnshown() const
+{
+    // Animators are let go when a frame shows them finished.
+    return std::any_of(m_moving.begin(), m_moving.end(), [this](std::uint64_t key) {
+        const auto& animator = m_channels.at(key).animator;
+        return !animator->animation.isFinished(m_frameTime - animator->start);
+    });
 }
 
 void AnimationStore::collect(std::uint64_t generation)
@@ -83,10 +107,13 @@ void AnimationStore::collect(std::uint64_t generation)
 
 void AnimationStore::stopAbandoned(std::uint64_t generation)
 {
-    std::erase_if(m_channels, [generation](const auto& entry) {
+    std::erase_if(m_channels, [this, generation](const auto& entry) {
         const Channel& channel = entry.second;
-        return channel.generation < generation && channel.animator &&
-               !std::isfinite(channel.animator->animation.totalDuration());
+        const bool abandoned = channel.generation < generation && channel.animator &&
+                               !std::isfinite(channel.animator->animation.totalDuration());
+        if (abandoned)
+            m_moving.erase(entry.first);
+        return abandoned;
     });
 }
 
@@ -94,6 +121,7 @@ void AnimationStore::finishAll()
 {
     for (auto& [key, channel] : m_channels)
         channel.animator.reset();
+    m_moving.clear();
 }
 
 } // namespace tarnwick::ui

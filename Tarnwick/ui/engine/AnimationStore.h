@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <optional>
 #include <unordered_map>
+#include <unordered_set>
+#include <unordered_set>
 
 namespace tarnwick::ui {
 
@@ -30,6 +32,15 @@ public:
 
     // Whether any animator is still moving at the time.
     bool isAnimating(double now) const;
+    // Whether an animator began since the last frame, so nothing of its movement has been shown.
+    bool startedSinceFrame() const { return m_startedSinceFrame; }
+    // Whether an animator still moving at the last frame has not been shown at its end.
+    bool endUnshown() const;
+    void frameBegins(double now)
+    {
+        m_startedSinceFrame = false;
+        m_frameTime = now;
+    }
     // Forgets channels not touched in this build or the one before.
     void collect(std::uint64_t generation);
     // Drops animations that repeat forever on channels the given build did not present: their
@@ -53,8 +64,13 @@ private:
     };
 
     static AnimValue valueAt(const Channel& channel, double now);
+    void setAnimator(std::uint64_t key, Channel& channel, std::optional<Animator> animator);
 
     std::unordered_map<std::uint64_t, Channel> m_channels;
+    // The channels with an animator, so asking whether anything moves does not walk every channel.
+    std::unordered_set<std::uint64_t> m_moving;
+    bool m_startedSinceFrame = false;
+    double m_frameTime = -1e300;
 };
 
 } // namespace tarnwick::ui

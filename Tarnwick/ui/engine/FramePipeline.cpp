@@ -10,6 +10,7 @@ namespace tarnwick::ui {
 namespace {
 
 constexpr double frameInterval = 1.0 / 60;
+constexpr double firstFrameDelay = 0.001;
 
 } // namespace
 
@@ -62,7 +63,7 @@ FramePipeline::Outcome FramePipeline::frame(const Environment& environment, Trig
             t->takeFreshContent(); // its time was noted when it came due
         }
         // Nothing else moves: their content alone is indexed, presented and recorded again.
-        if (!due.empty() && !m_needsLayout && !isAnimating() && refreshTimelinesInPlace(due))
+        if (!due.empty() && !m_needsLayout && !m_endUnshown && !isAnimating() && refreshTimelinesInPlace(due))
             return Outcome::recordedInPlace;
     }
     if (m_needsLayout || changed) {
@@ -165,8 +166,11 @@ bool FramePipeline::shows(const Node& node)
 std::optional<double> FramePipeline::nextFrameDelay() const
 {
     std::optional<double> delay;
-    if (isAnimating())
-        delay = frameInterval;
+    // An animation just begun shows its first movement at once rather than a whole frame after
+    // the change that began it.
+    const auto& animations = m_build.animations();
+    if (isAnimating() || animations.endUnshown())
+        delay = animations.startedSinceFrame() ? firstFrameDelay : frameInterval;
     const double now = m_build.now();
     if (const auto due = m_build.jobs().nextDue()) {
         const double remaining = std::max(*due - now, 0.0);
@@ -182,9 +186,12 @@ std::optional<double> FramePipeline::nextFrameDelay() const
     return delay;
 }
 
-void FramePipeline::runDueJobs()
+void FramePipeline::beginTick()
 {
     m_frameDamage.reset();
+    // An animation that ended since the last frame is shown at its end by this one.
+    m_endUnshown = m_build.animations().endUnshown();
+    m_build.resolver().animations.frameBegins(m_build.now());
     // A microsecond early is due: clocks that step by rounded amounts must not miss a frame.
     for (auto& job : m_build.jobs().takeDue(m_build.now() + 1e-6))
         job();

@@ -45,8 +45,9 @@ public:
     // finishing the build (index, departures, collection), present, preferences. The list is
     // recorded when asked for; hover and focus follow in the scene's input router.
     Outcome frame(const Environment& environment, Trigger trigger);
-    // Starts an animation frame: forgets the last tick's damage and runs the main-queue jobs due.
-    void runDueJobs();
+    // Starts an animation frame: forgets the last tick's damage, marks the frame's start for the
+    // animations and runs the main-queue jobs due.
+    void beginTick();
 
     QSizeF size() const { return m_size; }
     Node* root() const { return m_build.root(); }
@@ -88,6 +89,8 @@ private:
     bool m_listDirty = true;
     // What the last tick changed in the list, when it changed only timelines' content.
     std::optional<std::vector<QRectF>> m_frameDamage;
+    // An animation ended after the last frame and before this tick: the tree is presented whole.
+    bool m_endUnshown = false;
 };
 
 } // namespace tarnwick::ui

@@ -35,6 +35,8 @@ HostView::HostView(View content, Options options, QWidget* parent)
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_Hover, false);
     m_frameTimer.setSingleShot(true);
+    // A coarse timer may fire a little early, before anything is due: a frame spent for nothing.
+    m_frameTimer.setTimerType(Qt::PreciseTimer);
     QObject::connect(&m_frameTimer, &QTimer::timeout, this, [this] { frame(); });
     m_scene.onChange = [this] { scheduleUpdate(); };
     m_scene.onFocusChange = [this] {
@@ -143,7 +145,7 @@ void HostView::scheduleFrames()
         return;
     }
     // A job scheduled since may be due before the frame already planned.
-    const int milliseconds = std::max(1, int(std::lround(*delay * 1000)));
+    const int milliseconds = std::max(1, int(std::ceil(*delay * 1000 - 1e-6)));
     if (!m_frameTimer.isActive() || m_frameTimer.remainingTime() > milliseconds)
         m_frameTimer.start(milliseconds);
 }

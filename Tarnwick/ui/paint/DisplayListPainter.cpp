@@ -12,6 +12,7 @@
 #include <QRegion>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -146,10 +147,10 @@ private:
             else if (!paintStrokeInPieces(painter, *stroke))
                 paintKept(painter, index, [&](QPainter& p) { paintStroke(p, *stroke); });
         } else if (const auto* text = std::get_if<TextOp>(&item)) {
-            if (text->layout) {
-                painter.setPen(QPen(brushFor(text->paint, text->frame), 1));
-                text->layout->draw(painter, text->frame.topLeft());
-            }
+            if (text->layout && text->paint.gradient() && inheritsPaint(*text))
+                paintGradientText(painter, index, *text);
+            else if (text->layout)
+                drawText(painter, *text);
         } else if (const auto* image = std::get_if<ImageOp>(&item)) {
             if (image->source)
                 paintImageSource(painter, *image);
@@ -160,11 +161,47 @@ private:
         }
     }
 
+    static void drawText(QPainter& painter, const TextOp& text)
+    {
+        painter.setPen(QPen(brushFor(text.paint, text.frame), 1));
+        text.layout->draw(painter, text.frame.topLeft());
+    }
+
+    static bool inheritsPaint(const TextOp& text)
+    {
+        return std::all_of(text.runs.begin(), text.runs.end(), [&](const auto& run) { return run.paint == text.paint; });
+    }
+
+    // Qt blends the glyphs of gradient text on its thread pool, which for a headline whose gradient
+    // moves every frame wakes threads thirty times a second. Its glyphs are kept as a mask instead,
+    // and the gradient is laid through the mask at each draw.
+    void paintGradientText(QPainter& painter, std::size_t index, const TextOp& text)
+    {
+        TextOp mask = text;
+        mask.paint = design::Color::black();
+        for (auto& run : mask.runs)
+            run.paint = mask.paint;
+        const std::vector<DisplayItem> masked{mask};
+        const QBrush brush = brushFor(text.paint, text.frame);
+        paintKept(painter, index, [&](QPainter& p) { drawText(p, text); },
+                  Through{contentFingerprint(masked, 0, 1), [&](QPainter& p) { drawText(p, mask); }, &brush});
+    }
+
+    // What a kept image holds when its paint is laid through it at each draw: the content's
+    // fingerprint without the paint, its coverage drawn in black, and the paint.
+    struct Through
+    {
+        std::uint64_t content;
+        std::function<void(QPainter&)> drawMask;
+        const QBrush* paint;
+    };
+
     // Small shapes and symbols are kept as images of their own and drawn at whole device pixels:
     // the same pixels as drawing them (coverage does not change under a shift by whole pixels, and
     // the opacity is drawn into the image), without rasterising paths each frame or Qt handing the
     // spans of anything taller than a few rows to its thread pool.
-    template <class Draw> void paintKept(QPainter& painter, std::size_t index, Draw&& draw)
+    template <class Draw>
+    void paintKept(QPainter& painter, std::size_t index, Draw&& draw, const std::optional<Through>& through = {})
     {
         constexpr int maximumPixels = 256 * 256;
         const QTransform device = painter.deviceTransform();
@@ -183,7 +220,7 @@ private:
             return;
         }
         const QTransform toImage = device * QTransform::fromTranslate(-area.x(), -area.y());
-        std::uint64_t key = contentFingerprint(m_items, index, index + 1);
+        std::uint64_t key = through ? through->content : contentFingerprint(m_items, index, index + 1);
         for (double x : {toImage.m11(), toImage.m22(), toImage.dx(), toImage.dy(), painter.opacity()})
             key = mixIdentity(key, bitsOf(x));
         key = mixIdentity(key, std::uint64_t(area.width()) << 32 | std::uint64_t(area.height()));
@@ -195,18 +232,35 @@ private:
             p.setRenderHints(painter.renderHints());
             p.setOpacity(painter.opacity());
             p.setTransform(toImage);
-            draw(p);
+            if (through)
+                through->drawMask(p);
+            else
+                draw(p);
             return made;
         });
         if (image.isNull()) {
             draw(painter);
             return;
         }
+        const QImage shown = through ? laidThrough(image, toImage, inkExtent(m_items[index]), *through->paint) : image;
         painter.save();
         drawInDevicePixels(painter);
         painter.setOpacity(1);
-        drawImageInRows(painter, area.topLeft(), image);
+        drawImageInRows(painter, area.topLeft(), shown);
         painter.restore();
+    }
+
+    static QImage laidThrough(const QImage& mask, const QTransform& toImage, const QRectF& extent, const QBrush& paint)
+    {
+        QImage image(mask.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter p(&image);
+        p.setTransform(toImage);
+        p.fillRect(extent, paint);
+        p.resetTransform();
+        p.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+        drawImageInRows(p, QPoint(0, 0), mask);
+        return image;
     }
 
     bool paintStrokeInPieces(QPainter& painter, const StrokeOp& op)

@@ -3,6 +3,7 @@
 #include "app/AppModelFakes.h"
 #include "dashboard/DashboardView.h"
 #include "dashboard/frame/SidebarView.h"
+#include "dashboard/history/HistoryPane.h"
 #include "limits/LimitsState.h"
 #include "dashboard/GeneratedHistory.h"
 #include "ui/TestApplication.h"
@@ -261,6 +262,22 @@ TEST(DashboardWindow, tabWalksTheTopBarAndThePaneAsOneOrderWrappingOnlyAtTheWind
     } while (walk.focused() != "Overview" && presses <= stops);
     EXPECT_EQ(walk.focused(), "Overview");
     EXPECT_EQ(presses, 2u); // Sync, then the sidebar
+}
+
+TEST(DashboardWindow, tabReachesTheLastControlOfTheHistoryPaneInView)
+{
+    ui::testApplication();
+    testing::ModelFixture fixture;
+    const auto model = fixture.makeModel();
+    model->dashboard = dashboard::testing::generatedSnapshot();
+    model->activeTab = AppTab::history;
+    DashboardWindow window(model, {1140, 640});
+    KeyboardWalk walk(window);
+    const std::string rebuild(dashboard::HistoryPane::rebuildTitle);
+    for (int i = 0; i < 80 && walk.focused() != rebuild; ++i)
+        walk.tab();
+    ASSERT_EQ(walk.focused(), rebuild);
+    EXPECT_TRUE(walk.ringSeen());
 }
 
 TEST(DashboardWindow, enteringAndLeavingSettingsKeepsTheKeyboardFocus)

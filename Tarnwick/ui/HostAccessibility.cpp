@@ -350,6 +350,25 @@ void HostAccessibility::post(QAccessibleEvent&& event)
         QAccessible::updateAccessibility(&event);
 }
 
+void HostAccessibility::hostFocused()
+{
+    if (m_focusPending)
+        return;
+    m_focusPending = true;
+    QMetaObject::invokeMethod(
+        &m_host,
+        [this] {
+            m_focusPending = false;
+            if (!m_listened && !QAccessible::isActive())
+                return;
+            const auto& all = elements();
+            for (std::size_t i = 0; i < all.size(); ++i)
+                if (all[i].focused)
+                    post(QAccessibleEvent(interfaceAt(i), QAccessible::Focus));
+        },
+        Qt::QueuedConnection);
+}
+
 void HostAccessibility::sceneUpdated()
 {
     m_stale = true;
@@ -371,7 +390,7 @@ void HostAccessibility::sceneUpdated()
         const auto& now = m_elements[i];
         auto it = previous.find(now.identity);
         const bool wasFocused = it != previous.end() && it->second->focused;
-        if (now.focused && !wasFocused)
+        if (now.focused && !wasFocused && !m_focusPending)
             post(QAccessibleEvent(interfaceAt(i), QAccessible::Focus));
         // Other changes matter only to those who have seen the element.
         if (it == previous.end() || !m_interfaces.count(now.identity))

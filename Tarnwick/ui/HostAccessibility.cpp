@@ -37,6 +37,8 @@ QAccessible::Role roleOf(const AccessibilityElement& e)
         return QAccessible::Button;
     if (hasTrait(t, AccessibilityTraits::header))
         return QAccessible::Heading;
+    if (hasTrait(t, AccessibilityTraits::chart))
+        return QAccessible::Chart;
     if (hasTrait(t, AccessibilityTraits::image))
         return QAccessible::Graphic;
     if (hasTrait(t, AccessibilityTraits::staticText) || e.children.empty())

@@ -236,6 +236,15 @@ TEST_F(HostAccessibilityTree, exposesElementsWithRolesStatesRectanglesAndPress)
     actions->doAction(QAccessibleActionInterface::pressAction());
     EXPECT_EQ(presses, 1);
     EXPECT_TRUE(header->actionInterface()->actionNames().isEmpty());
+
+    // A chart reads as one, with its description.
+    HostView chart(fill(80, 40).accessibilityLabel("Worth").accessibilityHint("Worth 12 dollars").accessibilityTraits(T::chart));
+    chart.resize(80, 40);
+    chart.flush();
+    QAccessibleInterface* figures = QAccessible::queryAccessibleInterface(&chart)->child(0);
+    ASSERT_NE(figures, nullptr);
+    EXPECT_EQ(figures->role(), QAccessible::Chart);
+    EXPECT_EQ(figures->text(QAccessible::Description), "Worth 12 dollars");
 }
 
 TEST_F(HostAccessibilityTree, rebuildsReportWhatChanged)

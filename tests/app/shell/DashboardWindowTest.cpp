@@ -213,8 +213,10 @@ TEST(DashboardWindow, tabWalksTheTopBarAndThePaneAsOneOrderWrappingOnlyAtTheWind
     ui::testApplication();
     testing::ModelFixture fixture;
     const auto model = fixture.makeModel();
+    // The range first: setting it recomputes the dashboard (from no report here).
     model->historyRange = analytics::HistoryRange::sevenDays;
     model->dashboard = dashboard::testing::generatedSnapshot(analytics::HistoryRange::sevenDays);
+    // Short enough that "All models →" and "Share card" start below the fold.
     DashboardWindow window(model, {1140, 640});
     KeyboardWalk walk(window);
 

@@ -309,12 +309,15 @@ ui::View HeatmapGrid::body(ui::Context& context) const
         return true;
     };
     const bool hasDay = hovered && *hovered < count;
+    // Screen readers speak a chart's description: the highlighted day first, then the whole period.
+    const std::string overall = accessibilityValue + ". " + accessibilitySummary;
     return area.animation(animation, hovered.value_or(static_cast<std::size_t>(-1)))
         .focusable({.onKeyPress = std::move(arrows)})
         .accessibilityElement(ui::AccessibilityChildren::ignore)
         .accessibilityLabel(ActivityHeatmap::accessibilityLabel)
         .accessibilityValue(hasDay ? accessibilityValue + ". " + G::spokenDay((*days)[*hovered]) : accessibilityValue)
-        .accessibilityHint(accessibilitySummary);
+        .accessibilityHint(hasDay ? G::spokenDay((*days)[*hovered]) + ". " + overall : overall)
+        .accessibilityTraits(ui::AccessibilityTraits::chart);
 }
 
 ui::View activityHeatmap(std::vector<analytics::HeatmapDay> days)

@@ -266,7 +266,10 @@ ui::View CumulativeChartHover::body(ui::Context& context) const
         .focusable({.onKeyPress = std::move(arrows)})
         .accessibilityElement(ui::AccessibilityChildren::ignore)
         .accessibilityLabel(CumulativeChart::accessibilityLabel)
-        .accessibilityValue(hovered ? summary + ". " + CumulativeChart::spokenPoint(*hovered) : summary);
+        .accessibilityValue(hovered ? summary + ". " + CumulativeChart::spokenPoint(*hovered) : summary)
+        // Screen readers speak a chart's description: the highlighted day first, then the period.
+        .accessibilityHint(hovered ? CumulativeChart::spokenPoint(*hovered) + ". " + summary : summary)
+        .accessibilityTraits(ui::AccessibilityTraits::chart);
 }
 
 ui::View cumulativeChart(const analytics::DashboardSnapshot& snapshot)

@@ -3,6 +3,7 @@
 #include "app/AppModelFakes.h"
 #include "dashboard/DashboardView.h"
 #include "dashboard/frame/SidebarView.h"
+#include "dashboard/history/HistoryPane.h"
 #include "limits/LimitsState.h"
 #include "dashboard/GeneratedHistory.h"
 #include "ui/TestApplication.h"
@@ -171,6 +172,19 @@ public:
                 }
         return found;
     }
+    // Whether a ring is drawn around the focused view, which lies inside its host.
+    bool ringSeen()
+    {
+        for (auto* host : hosts()) {
+            const auto frame = host->scene().focusedFrame();
+            if (!frame || !host->scene().isFocusVisible() || !QRectF(host->rect()).contains(*frame))
+                continue;
+            for (const auto& [op, drawn] : host->scene().displayList().drawnOf<ui::StrokeOp>())
+                if (drawn.opacity > 0.5 && drawn.bounds.contains(*frame) && frame->adjusted(-3, -3, 3, 3).contains(drawn.bounds))
+                    return true;
+        }
+        return false;
+    }
     void click(ui::HostView& host, const std::string& label)
     {
         for (const auto& e : host.scene().accessibilityElements())
@@ -199,19 +213,23 @@ TEST(DashboardWindow, tabWalksTheTopBarAndThePaneAsOneOrderWrappingOnlyAtTheWind
     ui::testApplication();
     testing::ModelFixture fixture;
     const auto model = fixture.makeModel();
-    model->dashboard = dashboard::testing::generatedSnapshot();
+    // The range first: setting it recomputes the dashboard (from no report here).
     model->historyRange = analytics::HistoryRange::sevenDays;
-    DashboardWindow window(model, {1140, 780});
+    model->dashboard = dashboard::testing::generatedSnapshot(analytics::HistoryRange::sevenDays);
+    // Short enough that "All models →" and "Share card" start below the fold.
+    DashboardWindow window(model, {1140, 640});
     KeyboardWalk walk(window);
 
     // Round the window once from the sidebar's first row.
     std::vector<std::string> visited;
+    std::vector<bool> seen;
     for (int i = 0; i < 80 && walk.focused() != "Overview"; ++i)
         walk.tab();
     ASSERT_EQ(walk.focused(), "Overview");
     do {
         walk.tab();
         visited.push_back(walk.focused());
+        seen.push_back(walk.ringSeen());
     } while (visited.back() != "Overview" && visited.size() < 80);
     ASSERT_EQ(visited.back(), "Overview");
     const auto at = [&](const std::string& label) {
@@ -223,6 +241,12 @@ TEST(DashboardWindow, tabWalksTheTopBarAndThePaneAsOneOrderWrappingOnlyAtTheWind
     EXPECT_EQ(at("Sync"), at("7D") + 1);
     EXPECT_EQ(at("Overview"), at("Sync") + 1);
     EXPECT_EQ(std::count(visited.begin(), visited.end(), "none"), 0);
+    // Stops below the fold are scrolled into view, their ring seen.
+    for (const std::string label : {"All models \u2192", "Share card"}) {
+        SCOPED_TRACE(label);
+        EXPECT_LT(at(label), at("Both"));
+        EXPECT_TRUE(seen[std::size_t(at(label))]);
+    }
     const std::size_t stops = visited.size();
 
     walk.backtab();
@@ -240,6 +264,22 @@ TEST(DashboardWindow, tabWalksTheTopBarAndThePaneAsOneOrderWrappingOnlyAtTheWind
     } while (walk.focused() != "Overview" && presses <= stops);
     EXPECT_EQ(walk.focused(), "Overview");
     EXPECT_EQ(presses, 2u); // Sync, then the sidebar
+}
+
+TEST(DashboardWindow, tabReachesTheLastControlOfTheHistoryPaneInView)
+{
+    ui::testApplication();
+    testing::ModelFixture fixture;
+    const auto model = fixture.makeModel();
+    model->dashboard = dashboard::testing::generatedSnapshot();
+    model->activeTab = AppTab::history;
+    DashboardWindow window(model, {1140, 640});
+    KeyboardWalk walk(window);
+    const std::string rebuild(dashboard::HistoryPane::rebuildTitle);
+    for (int i = 0; i < 80 && walk.focused() != rebuild; ++i)
+        walk.tab();
+    ASSERT_EQ(walk.focused(), rebuild);
+    EXPECT_TRUE(walk.ringSeen());
 }
 
 TEST(DashboardWindow, enteringAndLeavingSettingsKeepsTheKeyboardFocus)
@@ -297,10 +337,11 @@ TEST(DashboardWindow, scrollingKeysMoveThePaneWhereverTheKeyboardIs)
     walk.key(Qt::Key_PageDown);
     const double page = scrolled();
     EXPECT_GT(page, 300);
+    // Within a fraction of a point: the entrance's spring may still be settling when the walk starts.
     walk.key(Qt::Key_Home);
-    EXPECT_EQ(scrolled(), 0);
+    EXPECT_NEAR(scrolled(), 0, 0.5);
     walk.key(Qt::Key_Down);
-    EXPECT_EQ(scrolled(), 40);
+    EXPECT_NEAR(scrolled(), 40, 0.5);
 }
 
 } // namespace

@@ -337,11 +337,10 @@ TEST(DashboardWindow, scrollingKeysMoveThePaneWhereverTheKeyboardIs)
     walk.key(Qt::Key_PageDown);
     const double page = scrolled();
     EXPECT_GT(page, 300);
-    // Within a fraction of a point: the entrance's spring may still be settling when the walk starts.
     walk.key(Qt::Key_Home);
-    EXPECT_NEAR(scrolled(), 0, 0.5);
+    EXPECT_EQ(scrolled(), 0);
     walk.key(Qt::Key_Down);
-    EXPECT_NEAR(scrolled(), 40, 0.5);
+    EXPECT_EQ(scrolled(), 40);
 }
 
 } // namespace

@@ -2,11 +2,11 @@
 // the meter image drawn at twice the scale in each style, and the panel with four providers built,
 // laid out, recorded and painted at twice the scale.
 #include "OffscreenBenchmarks.h"
-#include "../tests/app/AppModelFakes.h"
-#include "fakes/FakeUserDefaults.h"
 #include "app/SettingsStore.h"
 #include "design/TarnwickStyle.h"
 #include "design/kit/SednikRoot.h"
+#include "fakes/AppModelFakes.h"
+#include "fakes/FakeUserDefaults.h"
 #include "menubar/PanelEnvironment.h"
 #include "menubar/QuickPanelView.h"
 #include "menubar/StatusMeterRenderer.h"

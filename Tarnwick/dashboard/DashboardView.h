@@ -4,7 +4,7 @@
 // active tab. A pane is built the first time its tab shows and then kept, transparent and out of
 // reach of the pointer, so its own state survives a tab change. Reads the app model from the
 // environment (app::AppModelKey) and never writes to it.
-#include "app/AppTab.h"
+#include "model/AppTab.h"
 #include "ui/Context.h"
 #include "ui/View.h"
 

@@ -3,9 +3,9 @@
 // of all the days in daily-worth-all-light.png, daily-worth-all-dark.png) to
 // $TARNWICK_TEST_ARTIFACTS, else ./test-artifacts.
 #include "GeneratedHistory.h"
-#include "dashboard/ActivityHeatmap.h"
-#include "dashboard/CumulativeChart.h"
-#include "dashboard/ModelCharts.h"
+#include "dashboard/models/ModelCharts.h"
+#include "dashboard/overview/ActivityHeatmap.h"
+#include "dashboard/overview/CumulativeChart.h"
 #include "design/QtConversion.h"
 #include "design/TarnwickPalette.h"
 #include "design/TarnwickType.h"

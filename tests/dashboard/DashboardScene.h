@@ -2,10 +2,10 @@
 
 // A scene for the dashboard frame's tests: the app model on fakes in the environment, the kit
 // theme at the root, a fake clock for animations, and helpers that click what was drawn.
-#include "app/AppModelFakes.h"
-#include "app/AppModelKey.h"
 #include "design/TarnwickStyle.h"
 #include "design/kit/SednikRoot.h"
+#include "fakes/AppModelFakes.h"
+#include "model/AppModelKey.h"
 #include "ui/Scene.h"
 #include "ui/TestApplication.h"
 #include "ui/Views.h"

@@ -2,13 +2,13 @@
 // three-year history with three deal events, in both schemes, written as test artefacts
 // (pane-<tab>-<scheme>.png) to $TARNWICK_TEST_ARTIFACTS, else ./test-artifacts.
 #include "GeneratedHistory.h"
-#include "app/AppModelFakes.h"
-#include "app/AppModelKey.h"
 #include "dashboard/DashboardView.h"
 #include "design/TarnwickStyle.h"
 #include "design/TarnwickType.h"
 #include "design/kit/PreviewRender.h"
 #include "design/kit/SednikRoot.h"
+#include "fakes/AppModelFakes.h"
+#include "model/AppModelKey.h"
 #include "ui/RenderToImage.h"
 #include "ui/TestApplication.h"
 #include "ui/Views.h"

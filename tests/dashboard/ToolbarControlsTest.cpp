@@ -1,4 +1,4 @@
-#include "dashboard/DashboardToolbarControls.h"
+#include "dashboard/frame/DashboardToolbarControls.h"
 #include "dashboard/frame/SectionCard.h"
 #include "dashboard/frame/SegmentedSelector.h"
 #include "dashboard/frame/SyncButton.h"

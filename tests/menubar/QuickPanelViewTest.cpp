@@ -1,5 +1,5 @@
-#include "../app/AppModelFakes.h"
 #include "PanelScene.h"
+#include "fakes/AppModelFakes.h"
 #include "menubar/PanelEnvironment.h"
 #include "menubar/QuickPanelView.h"
 #include "menubar/QuickProviderCard.h"

@@ -1,9 +1,9 @@
 #include "dashboard/frame/LiveChips.h"
 
 #include "analytics/TarnwickFormat.h"
-#include "app/AppModel.h"
-#include "app/AppModelKey.h"
 #include "design/TarnwickStyle.h"
+#include "model/AppModel.h"
+#include "model/AppModelKey.h"
 #include "ui/Views.h"
 
 #include <cmath>

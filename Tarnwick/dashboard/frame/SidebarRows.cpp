@@ -1,9 +1,9 @@
 #include "dashboard/frame/SidebarRows.h"
 
-#include "app/AppModel.h"
-#include "app/AppModelKey.h"
 #include "design/TarnwickPalette.h"
 #include "design/kit/SednikBareButtonStyle.h"
+#include "model/AppModel.h"
+#include "model/AppModelKey.h"
 #include "ui/Views.h"
 
 #include <memory>

@@ -1,8 +1,8 @@
 #include "dashboard/frame/SyncButton.h"
 
-#include "app/AppModel.h"
-#include "app/AppModelKey.h"
 #include "design/kit/SednikButton.h"
+#include "model/AppModel.h"
+#include "model/AppModelKey.h"
 #include "ui/Views.h"
 
 #include <numbers>

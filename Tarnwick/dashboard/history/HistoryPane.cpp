@@ -1,7 +1,5 @@
 #include "dashboard/history/HistoryPane.h"
 
-#include "app/AppModel.h"
-#include "app/AppModelKey.h"
 #include "dashboard/frame/MethodText.h"
 #include "dashboard/frame/PaneFrame.h"
 #include "dashboard/frame/SectionCard.h"
@@ -10,6 +8,8 @@
 #include "dashboard/overview/DashboardLoadingState.h"
 #include "design/TarnwickPalette.h"
 #include "design/kit/SednikButton.h"
+#include "model/AppModel.h"
+#include "model/AppModelKey.h"
 #include "ui/Views.h"
 
 #include <memory>

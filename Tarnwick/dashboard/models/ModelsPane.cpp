@@ -1,16 +1,16 @@
 #include "dashboard/models/ModelsPane.h"
 
 #include "analytics/TarnwickFormat.h"
-#include "app/AppModel.h"
-#include "app/AppModelKey.h"
-#include "dashboard/ModelCharts.h"
 #include "dashboard/frame/DashboardWatch.h"
 #include "dashboard/frame/PaneFrame.h"
 #include "dashboard/frame/SectionCard.h"
+#include "dashboard/models/ModelCharts.h"
 #include "dashboard/models/ModelInspector.h"
 #include "dashboard/models/ModelTable.h"
 #include "dashboard/overview/DashboardLoadingState.h"
 #include "design/TarnwickPalette.h"
+#include "model/AppModel.h"
+#include "model/AppModelKey.h"
 #include "ui/Views.h"
 
 #include <memory>

@@ -1,12 +1,12 @@
 #include "dashboard/overview/CompactModelList.h"
 
 #include "analytics/TarnwickFormat.h"
-#include "app/AppModel.h"
-#include "app/AppModelKey.h"
 #include "design/TarnwickPalette.h"
 #include "design/kit/Hairline.h"
 #include "design/kit/MeterBar.h"
 #include "design/kit/SednikBareButtonStyle.h"
+#include "model/AppModel.h"
+#include "model/AppModelKey.h"
 #include "ui/Views.h"
 
 #include <algorithm>

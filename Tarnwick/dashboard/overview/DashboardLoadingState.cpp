@@ -1,11 +1,11 @@
 #include "dashboard/overview/DashboardLoadingState.h"
 
-#include "app/AppModel.h"
-#include "app/AppModelKey.h"
 #include "design/TarnwickPalette.h"
 #include "design/kit/SednikButton.h"
 #include "design/kit/SednikEnvironment.h"
 #include "design/kit/SednikProgress.h"
+#include "model/AppModel.h"
+#include "model/AppModelKey.h"
 #include "ui/Views.h"
 
 #include <algorithm>

@@ -1,9 +1,9 @@
 #include "dashboard/overview/EmptyHistoryState.h"
 
-#include "app/AppModel.h"
-#include "app/AppModelKey.h"
 #include "design/TarnwickPalette.h"
 #include "design/kit/SednikButton.h"
+#include "model/AppModel.h"
+#include "model/AppModelKey.h"
 #include "ui/Views.h"
 
 namespace tarnwick::dashboard {

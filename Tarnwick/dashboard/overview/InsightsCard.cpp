@@ -1,9 +1,9 @@
 #include "dashboard/overview/InsightsCard.h"
 
 #include "analytics/TarnwickFormat.h"
-#include "app/AppModel.h"
-#include "app/AppModelKey.h"
 #include "dashboard/frame/SectionCard.h"
+#include "model/AppModel.h"
+#include "model/AppModelKey.h"
 #include "ui/Transaction.h"
 #include "ui/Views.h"
 

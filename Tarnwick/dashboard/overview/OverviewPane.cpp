@@ -1,13 +1,11 @@
 #include "dashboard/overview/OverviewPane.h"
 
-#include "app/AppModel.h"
-#include "app/AppModelKey.h"
-#include "dashboard/ActivityHeatmap.h"
-#include "dashboard/CumulativeChart.h"
 #include "dashboard/frame/PaneFrame.h"
 #include "dashboard/frame/SectionCard.h"
+#include "dashboard/overview/ActivityHeatmap.h"
 #include "dashboard/overview/BangForBuckCard.h"
 #include "dashboard/overview/CompactModelList.h"
+#include "dashboard/overview/CumulativeChart.h"
 #include "dashboard/overview/DashboardLoadingState.h"
 #include "dashboard/overview/DiskCard.h"
 #include "dashboard/overview/EmptyHistoryState.h"
@@ -19,6 +17,8 @@
 #include "design/TarnwickPalette.h"
 #include "design/kit/EntranceModifier.h"
 #include "design/kit/PreviewRender.h"
+#include "model/AppModel.h"
+#include "model/AppModelKey.h"
 #include "ui/Views.h"
 
 #include <memory>

@@ -1,14 +1,14 @@
 #include "dashboard/overview/WeekStrip.h"
 
 #include "analytics/TarnwickFormat.h"
-#include "app/AppModel.h"
-#include "app/AppModelKey.h"
 #include "dashboard/frame/SectionCard.h"
 #include "dashboard/overview/OverviewTexts.h"
 #include "dashboard/overview/ShareCardRenderer.h"
 #include "design/TarnwickPalette.h"
 #include "design/TarnwickType.h"
 #include "design/kit/SednikBareButtonStyle.h"
+#include "model/AppModel.h"
+#include "model/AppModelKey.h"
 #include "ui/Views.h"
 
 namespace tarnwick::dashboard {

@@ -1,8 +1,6 @@
 #include "dashboard/settings/ProviderTile.h"
 
 #include "analytics/TarnwickFormat.h"
-#include "app/AppModel.h"
-#include "app/AppModelKey.h"
 #include "dashboard/settings/ProviderBranding.h"
 #include "dashboard/settings/ProviderMark.h"
 #include "dashboard/settings/ProviderTileTooltip.h"
@@ -10,6 +8,8 @@
 #include "design/kit/SednikButtonStyle.h"
 #include "design/kit/SednikOverlay.h"
 #include "limits/WholePercent.h"
+#include "model/AppModel.h"
+#include "model/AppModelKey.h"
 #include "ui/Transaction.h"
 #include "ui/Views.h"
 

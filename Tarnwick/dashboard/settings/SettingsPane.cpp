@@ -1,7 +1,5 @@
 #include "dashboard/settings/SettingsPane.h"
 
-#include "app/AppModel.h"
-#include "app/AppModelKey.h"
 #include "app/InstallationPolicy.h"
 #include "app/SettingsStore.h"
 #include "dashboard/frame/MethodText.h"
@@ -14,6 +12,8 @@
 #include "dashboard/settings/SettingToggle.h"
 #include "design/TarnwickPalette.h"
 #include "design/kit/SednikButton.h"
+#include "model/AppModel.h"
+#include "model/AppModelKey.h"
 #include "ui/Views.h"
 
 #include <memory>

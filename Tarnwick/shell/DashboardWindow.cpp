@@ -1,0 +1,131 @@
+#include "shell/DashboardWindow.h"
+
+#include "dashboard/DashboardView.h"
+#include "dashboard/frame/DashboardToolbarChips.h"
+#include "dashboard/frame/DashboardToolbarControls.h"
+#include "dashboard/frame/SidebarRows.h"
+#include "dashboard/frame/SyncButton.h"
+#include "design/TarnwickStyle.h"
+#include "design/kit/SednikRoot.h"
+#include "shell/ModelHosting.h"
+#include "shell/WindowAccessibility.h"
+#include "shell/WindowGeometry.h"
+#include "ui/Views.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QKeySequence>
+#include <QResizeEvent>
+#include <QScreen>
+#include <QShortcut>
+#include <cmath>
+
+namespace tarnwick::app {
+
+namespace {
+
+ui::HostView* toolbarItem(const ui::View& item, QWidget* parent)
+{
+    auto* host = new ui::HostView(design::sednikTheme(item, design::TarnwickStyle::theme()),
+                                  ui::HostView::Options{.sizing = ui::HostView::Sizing::content}, parent);
+    host->setAttribute(Qt::WA_NoSystemBackground);
+    return host;
+}
+
+} // namespace
+
+DashboardWindow::DashboardWindow(const std::shared_ptr<AppModel>& model, QSizeF contentSize)
+    : QWidget(nullptr, Qt::Window),
+      m_content(new design::SednikHostingView(design::TarnwickStyle::theme(), std::nullopt, false,
+                                              [] { return ui::component(dashboard::DashboardView{}); }, this)),
+      m_chips(toolbarItem(ui::component(dashboard::DashboardToolbarChips{}), this)),
+      m_controls(toolbarItem(ui::component(dashboard::DashboardToolbarControls{}), this))
+{
+    markAsAppWindow(*this);
+    setWindowTitle(QStringLiteral("Tarnwick"));
+    setAutoFillBackground(true);
+    // The content reaches under the top bar; the bar's items float over it, later children in front.
+    m_chips->raise();
+    m_controls->raise();
+
+    for (auto* host : {m_chips, m_controls, &m_content->hosting()})
+        m_connections.push_back(hostModel(*host, model));
+
+    std::weak_ptr<AppModel> weak = model;
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    QObject::connect(escape, &QShortcut::activated, this, [weak] {
+        if (const auto model = weak.lock())
+            dashboard::SidebarBackItem::pressEscape(*model);
+    });
+    auto* sync = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_R), this);
+    QObject::connect(sync, &QShortcut::activated, this, [weak] {
+        if (const auto model = weak.lock())
+            dashboard::SyncButton::press(*model);
+    });
+
+    const QSize size(int(std::lround(contentSize.width())), int(std::lround(contentSize.height())));
+    const QSizeF minimum = dashboardMinimumSize(contentSize);
+    setMinimumSize(int(std::lround(minimum.width())), int(std::lround(minimum.height())));
+    resize(size);
+    placeTopBar();
+    if (const auto* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        move(area.center() - QPoint(size.width() / 2, size.height() / 2));
+    }
+}
+
+void DashboardWindow::placeTopBar()
+{
+    m_content->setGeometry(rect());
+    const QSize chips = m_chips->sizeHint();
+    const QSize controls = m_controls->sizeHint();
+    m_chips->setGeometry(QRect(QPoint(topBarInset, (topBarHeight - chips.height()) / 2), chips));
+    m_controls->setGeometry(QRect(QPoint(width() - topBarInset - controls.width(), (topBarHeight - controls.height()) / 2),
+                                  controls));
+}
+
+void DashboardWindow::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    placeTopBar();
+}
+
+bool DashboardWindow::event(QEvent* event)
+{
+    // An item whose content changed size asks for a new layout; a hidden window's resize lands on show.
+    const bool handled = QWidget::event(event);
+    if (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Show)
+        placeTopBar();
+    return handled;
+}
+
+QColor DashboardWindow::backgroundColor(design::ColorScheme scheme)
+{
+    return scheme == design::ColorScheme::dark ? QColor::fromRgbF(0.051f, 0.051f, 0.055f)
+                                               : QColor::fromRgbF(0.969f, 0.969f, 0.973f);
+}
+
+void DashboardWindow::setShareTargets(dashboard::ShareTargets targets)
+{
+    auto& host = m_content->hosting();
+    host.setEnvironment(host.scene().environment().with<dashboard::ShareTargetsKey>(std::move(targets)));
+    host.scheduleUpdate();
+}
+
+void DashboardWindow::setAppearance(design::ColorScheme scheme, bool reduceMotion)
+{
+    QPalette colors = palette();
+    colors.setColor(QPalette::Window, backgroundColor(scheme));
+    setPalette(colors);
+    for (auto* host : {m_chips, m_controls, &m_content->hosting()})
+        setHostAppearance(*host, scheme, reduceMotion);
+}
+
+void DashboardWindow::closeEvent(QCloseEvent* event)
+{
+    QWidget::closeEvent(event);
+    if (event->isAccepted() && m_onClose)
+        m_onClose();
+}
+
+} // namespace tarnwick::app

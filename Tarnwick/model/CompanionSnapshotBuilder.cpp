@@ -2,6 +2,7 @@
 
 #include "analytics/DashboardCalculator.h"
 #include "analytics/DashboardCalendar.h"
+#include "limits/LimitThresholds.h"
 #include "platform/host/LocalizedHostName.h"
 
 #include <algorithm>
@@ -18,9 +19,9 @@ std::string headline(const std::optional<ProviderSnapshot>& binding)
     if (!binding)
         return "Waiting for a first reading";
     const double remaining = binding->remainingPercent().value_or(0);
-    if (remaining <= 10)
+    if (remaining <= limits::criticalRemaining)
         return binding->provider.name + " is nearly out";
-    if (remaining <= 25)
+    if (remaining <= limits::cautionRemaining)
         return "Getting close on " + binding->provider.name;
     return "You\u2019re set \u2014 nothing runs out soon";
 }

@@ -1,7 +1,7 @@
 #include "shell/StatusItemText.h"
 
 #include "analytics/TarnwickFormat.h"
-#include "design/TarnwickStyle.h"
+#include "limits/LimitThresholds.h"
 
 #include <algorithm>
 #include <cmath>
@@ -40,7 +40,7 @@ std::optional<std::string> runwayTitle(const limits::LimitsState& state, bool sh
     if (!binding)
         return std::nullopt;
     const auto remaining = binding->remainingPercent();
-    if (!remaining || !(*remaining <= design::TarnwickStyle::cautionRemaining))
+    if (!remaining || !(*remaining <= limits::cautionRemaining))
         return std::nullopt;
     return runwayText(*binding, now);
 }
@@ -76,9 +76,9 @@ std::string statusAccessibleName(const limits::LimitsState& state)
             continue;
         }
         name += " " + analytics::TarnwickFormat::leftText(*snapshot.generalUsedPercent);
-        if (*remaining <= design::TarnwickStyle::criticalRemaining)
+        if (*remaining <= limits::criticalRemaining)
             name += " (critical)";
-        else if (*remaining <= design::TarnwickStyle::cautionRemaining)
+        else if (*remaining <= limits::cautionRemaining)
             name += " (low)";
     }
     return name;

@@ -2,6 +2,7 @@
 
 #include "app/SettingsStore.h"
 #include "design/QtConversion.h"
+#include "design/TarnwickPalette.h"
 #include "limits/LimitThresholds.h"
 #include "limits/WholePercent.h"
 #include "platform/clock/Clock.h"
@@ -56,10 +57,15 @@ platform::Date currentDate()
 
 } // namespace
 
+design::Color StatusMeterRenderer::critical()
+{
+    return design::TarnwickPalette::dark().critical;
+}
+
 MeterInk StatusMeterRenderer::barInk(double remainingPercent, bool colorizeOnlyWhenLow, std::string_view colorHex)
 {
     if (remainingPercent <= limits::criticalRemaining)
-        return MeterInk::color(critical);
+        return MeterInk::color(critical());
     if (remainingPercent <= limits::cautionRemaining)
         return MeterInk::color(warn);
     if (colorizeOnlyWhenLow)
@@ -76,7 +82,7 @@ RunwayLabel StatusMeterRenderer::runwayLabel(const limits::LimitsState& state, p
     if (!remaining)
         return {"\u2013", MeterInk::label()};
     const double r = *remaining;
-    const MeterInk alert = MeterInk::color(r <= limits::criticalRemaining ? critical : warn);
+    const MeterInk alert = MeterInk::color(r <= limits::criticalRemaining ? critical() : warn);
     if (r <= limits::cautionRemaining) {
         const auto window = binding->bindingWindow();
         if (window && window->resetsAt) {
@@ -205,7 +211,7 @@ StatusMeterRenderer::Rendered StatusMeterRenderer::ring(const limits::LimitsStat
                          }
                          if (dot) {
                              painter.setPen(Qt::NoPen);
-                             painter.setBrush(design::toQColor(critical));
+                             painter.setBrush(design::toQColor(critical()));
                              painter.drawEllipse(fromBottomLeft(12.5, 11, 7, 7));
                          }
                      }};

@@ -5,6 +5,8 @@
 #include "dashboard/frame/DashboardToolbarControls.h"
 #include "dashboard/frame/SidebarRows.h"
 #include "dashboard/frame/SyncButton.h"
+#include "design/QtConversion.h"
+#include "design/TarnwickPalette.h"
 #include "design/TarnwickStyle.h"
 #include "design/kit/SednikRoot.h"
 #include "shell/ModelHosting.h"
@@ -101,8 +103,7 @@ bool DashboardWindow::event(QEvent* event)
 
 QColor DashboardWindow::backgroundColor(design::ColorScheme scheme)
 {
-    return scheme == design::ColorScheme::dark ? QColor::fromRgbF(0.051f, 0.051f, 0.055f)
-                                               : QColor::fromRgbF(0.969f, 0.969f, 0.973f);
+    return design::toQColor(design::TarnwickPalette::resolve(scheme).background);
 }
 
 void DashboardWindow::setShareTargets(dashboard::ShareTargets targets)

@@ -28,6 +28,7 @@ public:
     // Sized to `contentSize`, centred on the primary screen, not shown.
     DashboardWindow(const std::shared_ptr<AppModel>& model, QSizeF contentSize);
 
+    // The palette's background of the scheme.
     static QColor backgroundColor(design::ColorScheme scheme);
 
     void setAppearance(design::ColorScheme scheme, bool reduceMotion);

@@ -14,7 +14,7 @@ using limits::LimitsState;
 using limits::ProviderIdentity;
 
 constexpr design::Color black = design::Color::black();
-const design::Color critical = StatusMeterRenderer::critical;
+const design::Color critical = StatusMeterRenderer::critical();
 const design::Color warn = StatusMeterRenderer::warn;
 
 // The drawn colour at a device pixel, compared channel by channel with a little tolerance.

@@ -32,7 +32,7 @@ ui::View panelJob(const std::shared_ptr<AppModel>& model, design::ColorScheme sc
                                    .environment<AppModelKey>(model)
                                    .colorScheme(scheme),
                                design::TarnwickStyle::theme())
-        .frame(ui::View::Frame{.width = 372})
+        .frame(ui::View::Frame{.width = menubar::QuickPanelView::width})
         .padding(14)
         .background(ui::Paint(background))
         .colorScheme(scheme);

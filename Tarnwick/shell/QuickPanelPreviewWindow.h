@@ -1,7 +1,7 @@
 #pragma once
 
 // "Tarnwick menu": an ordinary titled window that shows the quick panel's content without the
-// tray, 372 points wide. Made once by the application delegate and kept when closed.
+// tray, as wide as the panel. Made once by the application delegate and kept when closed.
 #include "design/ColorScheme.h"
 #include "design/kit/SednikHostingView.h"
 #include "menubar/QuickPanelView.h"

@@ -1,6 +1,8 @@
 #pragma once
 
 // Where the quick panel and the dashboard window go, in screen coordinates (points, y downwards).
+#include "menubar/QuickPanelView.h"
+
 #include <QPointF>
 #include <QRectF>
 #include <QSizeF>
@@ -8,7 +10,7 @@
 
 namespace tarnwick::app {
 
-inline constexpr double quickPanelWidth = 372;
+inline constexpr double quickPanelWidth = menubar::QuickPanelView::width;
 inline constexpr double quickPanelMinHeight = 220;
 inline constexpr double quickPanelMaxHeight = 700;
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <simdjson.h>
 
 namespace tarnwick::platform::json {
 
@@ -157,6 +158,42 @@ void JsonStreamWriter::string(std::string_view value)
     appendQuoted(m_out, value, m_options.escapeSlash);
 }
 
+void JsonStreamWriter::stringField(std::string_view key, std::string_view value)
+{
+    this->key(key);
+    string(value);
+}
+
+void JsonStreamWriter::numberField(std::string_view key, double value)
+{
+    this->key(key);
+    number(value);
+}
+
+void JsonStreamWriter::integerField(std::string_view key, std::int64_t value)
+{
+    this->key(key);
+    integer(value);
+}
+
+void JsonStreamWriter::booleanField(std::string_view key, bool value)
+{
+    this->key(key);
+    boolean(value);
+}
+
+void JsonStreamWriter::optionalStringField(std::string_view key, const std::optional<std::string>& value)
+{
+    if (value)
+        stringField(key, *value);
+}
+
+void JsonStreamWriter::optionalNumberField(std::string_view key, std::optional<double> value)
+{
+    if (value)
+        numberField(key, *value);
+}
+
 JsonValue& JsonValue::set(std::string key, JsonValue value)
 {
     auto& members = std::get<Object>(m_value);
@@ -212,6 +249,16 @@ void JsonValue::write(JsonStreamWriter& writer, bool sortKeys) const
         }
     };
     std::visit(Visitor{writer, sortKeys}, m_value);
+}
+
+Result<std::string> finishDocument(std::string out, bool written, std::string_view subject)
+{
+    if (!written)
+        return Error{"json", 1, std::string(subject) + " holds a number or date that cannot be written"};
+    // Everything but the texts is ASCII, so this checks every text at once.
+    if (!simdjson::validate_utf8(out.data(), out.size()))
+        return Error{"json", 2, std::string(subject) + " holds text that is not valid UTF-8"};
+    return out;
 }
 
 Result<std::string> serialize(const JsonValue& value, WriteOptions options)

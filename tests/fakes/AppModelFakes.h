@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -43,6 +44,8 @@ public:
     void refresh(bool force, Completion completion) override
     {
         forces.push_back(force);
+        if (onRefresh)
+            onRefresh();
         if (answerAtOnce)
             completion(current);
         else
@@ -74,6 +77,7 @@ public:
     limits::LimitsState current = limits::LimitsState::empty();
     bool answerAtOnce = false;
     std::vector<bool> forces;
+    std::function<void()> onRefresh; // called as each full refresh begins
     int fastCalls = 0;
     std::vector<Completion> pending;
     std::vector<Completion> pendingFast;

@@ -104,34 +104,45 @@ protected:
     std::unique_ptr<AppDelegate> delegate;
 };
 
-TEST_F(DelegateFixture, launchOfTheProductionCopyRunsItsStepsInOrder)
+// What the user and the desktop see of a launch: the tray item is installed and drawn before the
+// model's first reading starts, the login entry is written, the listeners and the refresh timers
+// run and the companion starts.
+TEST_F(DelegateFixture, launchOfTheProductionCopyShowsTheItemBeforeTheModelStarts)
 {
     make(true);
+    bool drawnWhenTheModelStarted = false;
+    fixture.limits.onRefresh = [this, &drawnWhenTheModelStarted] {
+        drawnWhenTheModelStarted = statusItem && statusItem->imageUpdates >= 1;
+    };
     delegate->launch();
-    EXPECT_THAT(log, ElementsAre("launch", "applyActivationPolicy", "setActivationPolicy accessory",
-                                 "installStatusItem", "configureQuickPanel", "applyAppearance", "observeModel",
-                                 "observeSettings", "applyLoginPreference", "observeWake", "observeActivation",
-                                 "updateStatusItem", "startModel", "startCompanion", "startTimers"));
+    fixture.limits.onRefresh = nullptr;
+    EXPECT_TRUE(drawnWhenTheModelStarted);
+    EXPECT_EQ(delegate->activationPolicy(), ActivationPolicy::accessory);
     ASSERT_NE(statusItem, nullptr);
-    EXPECT_GE(statusItem->imageUpdates, 1);
     EXPECT_EQ(statusItem->image.height, 18);
     EXPECT_EQ(statusItem->image2x.height, 36);
     EXPECT_NE(delegate->quickPanel(), nullptr);
     EXPECT_FALSE(delegate->quickPanel()->isVisible());
-    EXPECT_THAT(loginItem->calls, ElementsAre("status", "register", "status", "status", "removeFallback"));
+    EXPECT_EQ(loginItem->currentStatus, platform::LoginItemStatus::enabled); // the login entry
     const auto mechanism = defaults.value(loginMechanismKey);
     ASSERT_TRUE(mechanism && mechanism->get<std::string>());
     EXPECT_EQ(*mechanism->get<std::string>(), "SMAppService");
     EXPECT_TRUE(wake->listening);
     EXPECT_TRUE(activation->listening);
     EXPECT_THAT(fixture.limits.forces, ElementsAre(true)); // the model's start
+    for (const QTimer* timer : {delegate->limitsTimer(), delegate->historyTimer(), delegate->claudeFastTimer()}) {
+        ASSERT_NE(timer, nullptr);
+        EXPECT_TRUE(timer->isActive());
+    }
     EXPECT_EQ(companionsMade, 1);
     EXPECT_EQ(companionApplied, 1);
     model->companionSyncSettingChanged.emit();
     EXPECT_EQ(companionApplied, 2);
 
     // The subscription to the limits draws the current value once more.
-    EXPECT_THAT(drain(), ElementsAre("updateStatusItem"));
+    const int drawn = statusItem->imageUpdates;
+    drain();
+    EXPECT_EQ(statusItem->imageUpdates, drawn + 1);
 }
 
 TEST_F(DelegateFixture, aDevelopmentCopyInstallsNoItemNoLoginEntryAndNoPublisher)
@@ -139,9 +150,10 @@ TEST_F(DelegateFixture, aDevelopmentCopyInstallsNoItemNoLoginEntryAndNoPublisher
     make(false, {"tarnwick", "--dashboard", "--panel"});
     settings.setShowInDock(true);
     delegate->launch();
-    EXPECT_THAT(log, ElementsAre("launch", "applyActivationPolicy", "setActivationPolicy accessory", "observeModel",
-                                 "observeSettings", "observeWake", "observeActivation", "startModel",
-                                 "startTimers"));
+    EXPECT_THAT(fixture.limits.forces, ElementsAre(true)); // the model starts
+    EXPECT_TRUE(delegate->limitsTimer() && delegate->limitsTimer()->isActive());
+    EXPECT_TRUE(wake->listening);
+    EXPECT_TRUE(activation->listening);
     EXPECT_EQ(statusItem, nullptr);
     EXPECT_EQ(delegate->quickPanel(), nullptr);
     EXPECT_EQ(companionsMade, 0);

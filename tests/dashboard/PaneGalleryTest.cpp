@@ -8,6 +8,7 @@
 #include "design/kit/PreviewRender.h"
 #include "design/kit/SednikRoot.h"
 #include "fakes/AppModelFakes.h"
+#include "fakes/TestArtifacts.h"
 #include "model/AppModelKey.h"
 #include "ui/RenderToImage.h"
 #include "ui/TestApplication.h"
@@ -22,13 +23,6 @@ namespace tarnwick::dashboard {
 namespace {
 
 using design::ColorScheme;
-
-std::filesystem::path artifactsDirectory()
-{
-    if (const char* dir = std::getenv("TARNWICK_TEST_ARTIFACTS"); dir && *dir)
-        return dir;
-    return std::filesystem::current_path() / "test-artifacts";
-}
 
 std::vector<limits::DealEvent> sampleDeals(platform::Date now)
 {
@@ -57,7 +51,7 @@ TEST(PaneGallery, rendersTheThreePanesInBothSchemes)
     model->report = std::make_shared<const analytics::AnalyticsReport>(testing::generatedHistory());
     model->dashboard = testing::generatedSnapshot(analytics::HistoryRange::thirtyDays);
 
-    const auto directory = artifactsDirectory();
+    const std::filesystem::path directory = tarnwick::testing::artifactsDirectory().toStdString();
     std::error_code error;
     std::filesystem::create_directories(directory, error);
     ASSERT_FALSE(error) << directory << ": " << error.message();

@@ -1,5 +1,6 @@
 #include "PanelScene.h"
 #include "design/QtConversion.h"
+#include "fakes/TestArtifacts.h"
 #include "menubar/StatusMeterRenderer.h"
 
 #include <QColor>
@@ -213,8 +214,8 @@ TEST_F(StatusMeterRendererTest, everyStyleOnBothPanelColoursAsArtefact)
         }
     }
     painter.end();
-    ASSERT_TRUE(QDir().mkpath(artifactsDirectory()));
-    EXPECT_TRUE(sheet.save(QDir(artifactsDirectory()).filePath("tray-meter-styles.png")));
+    ASSERT_TRUE(QDir().mkpath(testing::artifactsDirectory()));
+    EXPECT_TRUE(sheet.save(QDir(testing::artifactsDirectory()).filePath("tray-meter-styles.png")));
 }
 
 } // namespace

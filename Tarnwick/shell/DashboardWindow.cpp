@@ -9,6 +9,7 @@
 #include "design/TarnwickPalette.h"
 #include "design/TarnwickStyle.h"
 #include "design/kit/SednikRoot.h"
+#include "model/ModelAction.h"
 #include "shell/ModelHosting.h"
 #include "shell/WindowAccessibility.h"
 #include "shell/WindowGeometry.h"
@@ -53,17 +54,10 @@ DashboardWindow::DashboardWindow(const std::shared_ptr<AppModel>& model, QSizeF 
     for (auto* host : {m_chips, m_controls, &m_content->hosting()})
         m_connections.push_back(hostModel(*host, model));
 
-    std::weak_ptr<AppModel> weak = model;
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    QObject::connect(escape, &QShortcut::activated, this, [weak] {
-        if (const auto model = weak.lock())
-            dashboard::SidebarBackItem::pressEscape(*model);
-    });
+    QObject::connect(escape, &QShortcut::activated, this, onModel(model, dashboard::SidebarBackItem::pressEscape));
     auto* sync = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_R), this);
-    QObject::connect(sync, &QShortcut::activated, this, [weak] {
-        if (const auto model = weak.lock())
-            dashboard::SyncButton::press(*model);
-    });
+    QObject::connect(sync, &QShortcut::activated, this, onModel(model, dashboard::SyncButton::press));
 
     const QSize size(int(std::lround(contentSize.width())), int(std::lround(contentSize.height())));
     const QSizeF minimum = dashboardMinimumSize(contentSize);

@@ -3,6 +3,7 @@
 #include "analytics/TarnwickFormat.h"
 #include "fakes/AppModelFakes.h"
 #include "fakes/TempHome.h"
+#include "model/ModelAction.h"
 #include "services/ProductionServices.h"
 
 #include <gtest/gtest.h>
@@ -353,6 +354,21 @@ TEST_F(AppModelTest, claudeCoverageNote)
     EXPECT_FALSE(note({{ProviderKind::codex, "2025-01-02"}, {ProviderKind::claude, "2025-02-30"}}));
     EXPECT_FALSE(note({}));
     EXPECT_FALSE(f.makeModel()->claudeCoverageNote());
+}
+
+// A view's callback acts on the model while it lives, passes its arguments on, keeps no model alive
+// and does nothing once the model is gone.
+TEST_F(AppModelTest, aModelActionActsOnlyWhileTheModelLives)
+{
+    auto model = f.makeModel();
+    const auto show = onModel(model, [](AppModel& m, AppTab tab) { m.activeTab = tab; });
+    show(AppTab::models);
+    EXPECT_EQ(model->activeTab.get(), AppTab::models);
+
+    const std::weak_ptr<AppModel> watched = model;
+    model.reset();
+    EXPECT_TRUE(watched.expired());
+    show(AppTab::history);
 }
 
 TEST_F(AppModelTest, outsideActionsGoToTheDesktop)

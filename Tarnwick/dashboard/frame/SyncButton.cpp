@@ -3,6 +3,7 @@
 #include "design/kit/SednikButton.h"
 #include "model/AppModel.h"
 #include "model/AppModelKey.h"
+#include "model/ModelAction.h"
 #include "ui/Views.h"
 
 #include <numbers>
@@ -35,14 +36,10 @@ ui::View SyncButton::body(ui::Context& context) const
                                           .animation(spin, busy),
                                       ui::text(label(busy)).lineLimit(1).fixedSize(),
                                   });
-    std::weak_ptr<app::AppModel> weak = model;
     return design::SednikButton::make({.variant = design::SednikButtonVariant::outline,
                                        .size = design::SednikButtonSize::small,
                                        .hasIcon = true},
-                                      [weak] {
-                                          if (const auto model = weak.lock())
-                                              press(*model);
-                                      },
+                                      app::onModel(model, press),
                                       content)
         .disabled(busy)
         .help(help);

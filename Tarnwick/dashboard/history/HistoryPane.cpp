@@ -10,6 +10,7 @@
 #include "design/kit/SednikButton.h"
 #include "model/AppModel.h"
 #include "model/AppModelKey.h"
+#include "model/ModelAction.h"
 #include "ui/Views.h"
 
 #include <memory>
@@ -81,16 +82,14 @@ ui::View HistoryPane::body(ui::Context& context) const
     const auto palette = design::TarnwickPalette::resolve(context.get<ui::ColorSchemeKey>());
     const auto report = model ? model->report.get() : nullptr;
     const auto* snapshot = model ? &model->dashboard.get() : nullptr;
-    std::weak_ptr<app::AppModel> weak = model;
 
     auto showReport = design::SednikButton::titled(std::string(showReportTitle), "doc.text.magnifyingglass",
                                                    {.variant = design::SednikButtonVariant::outline,
                                                     .size = design::SednikButtonSize::small,
                                                     .hasIcon = true},
-                                                   [weak] {
-                                                       if (const auto model = weak.lock())
-                                                           model->revealRawActivity();
-                                                   })
+                                                   app::onModel(model, [](app::AppModel& model) {
+                                                       model.revealRawActivity();
+                                                   }))
                           .disabled(report == nullptr)
                           .help(std::string(showReportHelp));
 
@@ -100,10 +99,7 @@ ui::View HistoryPane::body(ui::Context& context) const
         ui::when(report != nullptr, ui::component(DailyHistoryCard{report, 0, 14}).id("daily")),
     };
     if (snapshot && *snapshot) {
-        auto rebuild = [weak] {
-            if (const auto model = weak.lock())
-                model->refreshHistory(true);
-        };
+        const auto rebuild = app::onModel(model, [](app::AppModel& model) { model.refreshHistory(true); });
         for (auto& view : methodology(**snapshot, model->isIndexingHistory.get(), rebuild, palette))
             children.push_back(std::move(view));
     } else {

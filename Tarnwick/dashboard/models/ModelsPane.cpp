@@ -11,6 +11,7 @@
 #include "design/TarnwickPalette.h"
 #include "model/AppModel.h"
 #include "model/AppModelKey.h"
+#include "model/ModelAction.h"
 #include "ui/Views.h"
 
 #include <memory>
@@ -52,14 +53,11 @@ ui::View ModelsPane::body(ui::Context& context) const
         texts->period = dashboard.periodLabel();
     }
     const auto selected = model->selectedModel();
-    std::weak_ptr<app::AppModel> weak = model;
     auto table = ui::component(ModelTable{
         dashboard.displayModels,
         selected ? std::optional<std::string>(selected->id()) : std::nullopt,
-        [weak](const analytics::ModelSummary& summary) {
-            if (const auto model = weak.lock())
-                model->select(summary);
-        },
+        app::onModel(model,
+                     [](app::AppModel& model, const analytics::ModelSummary& summary) { model.select(summary); }),
     });
     return paneFrame({
         paneHeader("Where it went", texts->subtitle, {.spacing = 3, .subtitleSize = 11.5}),

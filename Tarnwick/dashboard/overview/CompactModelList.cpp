@@ -7,6 +7,7 @@
 #include "design/kit/SednikBareButtonStyle.h"
 #include "model/AppModel.h"
 #include "model/AppModelKey.h"
+#include "model/ModelAction.h"
 #include "ui/Views.h"
 
 #include <algorithm>
@@ -69,15 +70,13 @@ ui::View CompactModelList::body(ui::Context& context) const
                            .id(ui::IdKey(model.id())));
     }
 
-    std::weak_ptr<app::AppModel> weak = context.get<app::AppModelKey>();
+    const auto showAllModels = app::onModel(context.get<app::AppModelKey>(),
+                                            [](app::AppModel& model) { model.activeTab = app::AppTab::models; });
     const auto link = ui::hstack({.alignment = ui::VerticalAlignment::center},
                                  {
                                      ui::spacer(),
                                      ui::button(
-                                         [weak] {
-                                             if (const auto model = weak.lock())
-                                                 model->activeTab = app::AppTab::models;
-                                         },
+                                         showAllModels,
                                          ui::text("All models \u2192")
                                              .font({.size = 11, .weight = design::FontWeight::medium})
                                              .foreground(palette.valueViolet))

@@ -6,6 +6,7 @@
 #include "design/kit/SednikProgress.h"
 #include "model/AppModel.h"
 #include "model/AppModelKey.h"
+#include "model/ModelAction.h"
 #include "ui/Views.h"
 
 #include <algorithm>
@@ -30,7 +31,6 @@ ui::View DashboardLoadingState::body(ui::Context& context) const
     const auto progress = model ? model->analyticsProgress.get() : std::nullopt;
     const auto error = model ? model->analyticsError.get() : std::nullopt;
     const auto count = counter(progress);
-    std::weak_ptr<app::AppModel> weak = model;
     const auto violet = palette.valueViolet;
 
     return ui::vstack({.alignment = ui::HorizontalAlignment::center, .spacing = 18},
@@ -50,13 +50,11 @@ ui::View DashboardLoadingState::body(ui::Context& context) const
                                                           .foreground(palette.critical)
                                                           .multilineTextAlignment(ui::TextAlignment::center)),
                           ui::when(error.has_value(),
-                                   design::SednikButton::titled("Try again",
-                                                                {.variant = design::SednikButtonVariant::outline,
-                                                                 .size = design::SednikButtonSize::small},
-                                                                [weak] {
-                                                                    if (const auto model = weak.lock())
-                                                                        model->refreshHistory(false);
-                                                                })),
+                                   design::SednikButton::titled(
+                                       "Try again",
+                                       {.variant = design::SednikButtonVariant::outline,
+                                        .size = design::SednikButtonSize::small},
+                                       app::onModel(model, [](app::AppModel& model) { model.refreshHistory(false); }))),
                           ui::text(privacyNote).font({.size = 10.5}).foreground(palette.tertiary),
                       })
         .frame(ui::View::FlexibleFrame{.maxWidth = ui::infinity, .maxHeight = ui::infinity});

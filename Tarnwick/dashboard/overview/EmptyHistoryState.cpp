@@ -4,6 +4,7 @@
 #include "design/kit/SednikButton.h"
 #include "model/AppModel.h"
 #include "model/AppModelKey.h"
+#include "model/ModelAction.h"
 #include "ui/Views.h"
 
 namespace tarnwick::dashboard {
@@ -12,7 +13,6 @@ ui::View EmptyHistoryState::body(ui::Context& context) const
 {
     const auto& model = context.get<app::AppModelKey>();
     const auto palette = design::TarnwickPalette::resolve(context.get<ui::ColorSchemeKey>());
-    std::weak_ptr<app::AppModel> weak = model;
     return ui::vstack({.alignment = ui::HorizontalAlignment::center, .spacing = 14},
                       {
                           ui::symbol("sparkle.magnifyingglass").font({.size = 34}).foreground(palette.secondary),
@@ -26,10 +26,9 @@ ui::View EmptyHistoryState::body(ui::Context& context) const
                           design::SednikButton::titled("Scan again",
                                                        {.variant = design::SednikButtonVariant::outline,
                                                         .size = design::SednikButtonSize::medium},
-                                                       [weak] {
-                                                           if (const auto model = weak.lock())
-                                                               model->refreshHistory(false);
-                                                       }),
+                                                       app::onModel(model, [](app::AppModel& model) {
+                                                           model.refreshHistory(false);
+                                                       })),
                       })
         .frame(ui::View::FlexibleFrame{.maxWidth = ui::infinity, .maxHeight = ui::infinity});
 }

@@ -10,6 +10,7 @@
 #include "limits/WholePercent.h"
 #include "model/AppModel.h"
 #include "model/AppModelKey.h"
+#include "model/ModelAction.h"
 #include "ui/Transaction.h"
 #include "ui/Views.h"
 
@@ -247,7 +248,8 @@ ui::View ProviderTile::body(ui::Context& context) const
 
     const auto id = descriptor.id();
     const bool connecting = isConnecting;
-    const std::weak_ptr<app::AppModel> weakModel = model;
+    const auto openHomepage =
+        app::onModel(model, [id](app::AppModel& model) { ProviderBranding::openHomepage(id, model.desktop()); });
     return design::sednikOverlay(tile, hovered,
                                  {.edge = design::SednikOverlayEdge::top,
                                   .alignment = ui::HorizontalAlignment::center,
@@ -258,11 +260,9 @@ ui::View ProviderTile::body(ui::Context& context) const
         .shadow(hovered ? accent.opacity(0.22) : design::Color{0, 0, 0, 0}, 12, 0, 4)
         .zIndex(hovered ? 30 : 0)
         .contentShape(shape)
-        .onTapGesture([id, connecting, weakModel] {
-            if (connecting)
-                return;
-            if (const auto m = weakModel.lock())
-                ProviderBranding::openHomepage(id, m->desktop());
+        .onTapGesture([connecting, openHomepage] {
+            if (!connecting)
+                openHomepage();
         })
         .onHover([hovering](bool inside) {
             ui::withAnimation(ui::Animation::spring(0.26, 0.75), [&] { hovering.set(inside); });

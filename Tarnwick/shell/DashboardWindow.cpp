@@ -4,7 +4,6 @@
 #include "dashboard/frame/DashboardToolbarChips.h"
 #include "dashboard/frame/DashboardToolbarControls.h"
 #include "dashboard/frame/SidebarRows.h"
-#include "dashboard/frame/SyncButton.h"
 #include "design/QtConversion.h"
 #include "design/TarnwickPalette.h"
 #include "design/TarnwickStyle.h"
@@ -57,7 +56,7 @@ DashboardWindow::DashboardWindow(const std::shared_ptr<AppModel>& model, QSizeF 
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     QObject::connect(escape, &QShortcut::activated, this, onModel(model, dashboard::SidebarBackItem::pressEscape));
     auto* sync = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_R), this);
-    QObject::connect(sync, &QShortcut::activated, this, onModel(model, dashboard::SyncButton::press));
+    QObject::connect(sync, &QShortcut::activated, this, onModel(model, dashboard::DashboardToolbarControls::sync));
 
     const QSize size(int(std::lround(contentSize.width())), int(std::lround(contentSize.height())));
     const QSizeF minimum = dashboardMinimumSize(contentSize);

@@ -4,6 +4,7 @@
 #include "dashboard/frame/SyncButton.h"
 #include "model/AppModel.h"
 #include "model/AppModelKey.h"
+#include "model/ModelAction.h"
 #include "ui/Views.h"
 
 #include <memory>
@@ -32,6 +33,17 @@ ui::Binding<T> modelBinding(const std::shared_ptr<app::AppModel>& model, platfor
 
 } // namespace
 
+bool DashboardToolbarControls::isSyncing(const app::AppModel& model)
+{
+    return model.isIndexingHistory.get() || model.isSyncingLimits.get();
+}
+
+void DashboardToolbarControls::sync(app::AppModel& model)
+{
+    if (!isSyncing(model))
+        model.refreshAll(true);
+}
+
 std::vector<ui::View> DashboardToolbarControls::controls(ui::Context& context)
 {
     const auto& model = context.get<app::AppModelKey>();
@@ -50,7 +62,7 @@ std::vector<ui::View> DashboardToolbarControls::controls(ui::Context& context)
             ranges, modelBinding(model, &app::AppModel::historyRange),
             [](const analytics::HistoryRange& range) { return std::string(analytics::rawValue(range)); })
             .id("range"),
-        syncButton().id("sync"),
+        syncButton({isSyncing(*model), app::onModel(model, sync)}).id("sync"),
     };
 }
 

@@ -7,10 +7,19 @@
 
 #include <vector>
 
+namespace tarnwick::app {
+class AppModel;
+}
+
 namespace tarnwick::dashboard {
 
 struct DashboardToolbarControls
 {
+    // A limits refresh or a history scan is running: Sync is busy.
+    static bool isSyncing(const app::AppModel& model);
+    // Sync's action and Ctrl+R: a forced refresh of everything, nothing while busy.
+    static void sync(app::AppModel& model);
+
     // The controls in order, for the top bar and the overview's preview-only copy of it.
     static std::vector<ui::View> controls(ui::Context& context);
 

@@ -1,32 +1,15 @@
 #include "dashboard/frame/SyncButton.h"
 
 #include "design/kit/SednikButton.h"
-#include "model/AppModel.h"
-#include "model/AppModelKey.h"
-#include "model/ModelAction.h"
 #include "ui/Views.h"
 
 #include <numbers>
+#include <utility>
 
 namespace tarnwick::dashboard {
 
-bool SyncButton::isBusy(const app::AppModel& model)
-{
-    return model.isIndexingHistory.get() || model.isSyncingLimits.get();
-}
-
-void SyncButton::press(app::AppModel& model)
-{
-    if (!isBusy(model))
-        model.refreshAll(true);
-}
-
 ui::View SyncButton::body(ui::Context& context) const
 {
-    const auto& model = context.get<app::AppModelKey>();
-    if (!model)
-        return {};
-    const bool busy = isBusy(*model);
     const bool spins = busy && !context.get<ui::ReduceMotionKey>();
     const auto spin = spins ? ui::Animation::linear(0.9).repeatForever(false) : ui::Animation::easeOut(0.16);
     const auto content = ui::hstack({.alignment = ui::VerticalAlignment::center, .spacing = 7},
@@ -39,15 +22,15 @@ ui::View SyncButton::body(ui::Context& context) const
     return design::SednikButton::make({.variant = design::SednikButtonVariant::outline,
                                        .size = design::SednikButtonSize::small,
                                        .hasIcon = true},
-                                      app::onModel(model, press),
+                                      press,
                                       content)
         .disabled(busy)
         .help(help);
 }
 
-ui::View syncButton()
+ui::View syncButton(SyncButton button)
 {
-    return ui::component(SyncButton{});
+    return ui::component(std::move(button));
 }
 
 } // namespace tarnwick::dashboard

@@ -103,7 +103,7 @@ ui::View HistoryPane::body(ui::Context& context) const
         for (auto& view : methodology(**snapshot, model->isIndexingHistory.get(), rebuild, palette))
             children.push_back(std::move(view));
     } else {
-        children.push_back(ui::component(DashboardLoadingState{}).frame(ui::View::FlexibleFrame{.minHeight = 300}));
+        children.push_back(dashboardLoadingState(model).frame(ui::View::FlexibleFrame{.minHeight = 300}));
     }
     return paneFrame(std::move(children));
 }

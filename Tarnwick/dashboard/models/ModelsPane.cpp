@@ -42,7 +42,7 @@ ui::View ModelsPane::body(ui::Context& context) const
     const auto palette = design::TarnwickPalette::resolve(scheme);
     const auto* snapshot = model ? &model->dashboard.get() : nullptr;
     if (!snapshot || !*snapshot)
-        return ui::component(DashboardLoadingState{})
+        return dashboardLoadingState(model)
             .frame(ui::View::FlexibleFrame{.maxWidth = ui::infinity, .maxHeight = ui::infinity})
             .background(ui::color(palette.background));
 

@@ -5,9 +5,6 @@
 #include "design/kit/Hairline.h"
 #include "design/kit/MeterBar.h"
 #include "design/kit/SednikBareButtonStyle.h"
-#include "model/AppModel.h"
-#include "model/AppModelKey.h"
-#include "model/ModelAction.h"
 #include "ui/Views.h"
 
 #include <algorithm>
@@ -70,8 +67,6 @@ ui::View CompactModelList::body(ui::Context& context) const
                            .id(ui::IdKey(model.id())));
     }
 
-    const auto showAllModels = app::onModel(context.get<app::AppModelKey>(),
-                                            [](app::AppModel& model) { model.activeTab = app::AppTab::models; });
     const auto link = ui::hstack({.alignment = ui::VerticalAlignment::center},
                                  {
                                      ui::spacer(),

@@ -1,11 +1,12 @@
 #pragma once
 
 // Where the period's worth went, model by model: name and harness, a share meter, the share and
-// the worth, then the link to the models tab. Reads the app model (for the link) from the environment.
+// the worth, then the link to the models tab.
 #include "analytics/DashboardSnapshot.h"
 #include "ui/Context.h"
 #include "ui/View.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,6 +26,7 @@ struct CompactModelList
     };
 
     std::shared_ptr<const analytics::DashboardSnapshot> snapshot;
+    std::function<void()> showAllModels; // the link
 
     static std::vector<Line> lines(const analytics::DashboardSnapshot& snapshot);
 

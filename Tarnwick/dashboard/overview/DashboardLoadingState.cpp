@@ -5,7 +5,6 @@
 #include "design/kit/SednikEnvironment.h"
 #include "design/kit/SednikProgress.h"
 #include "model/AppModel.h"
-#include "model/AppModelKey.h"
 #include "model/ModelAction.h"
 #include "ui/Views.h"
 
@@ -26,10 +25,7 @@ std::optional<std::string> DashboardLoadingState::counter(const std::optional<an
 
 ui::View DashboardLoadingState::body(ui::Context& context) const
 {
-    const auto& model = context.get<app::AppModelKey>();
     const auto palette = design::TarnwickPalette::resolve(context.get<ui::ColorSchemeKey>());
-    const auto progress = model ? model->analyticsProgress.get() : std::nullopt;
-    const auto error = model ? model->analyticsError.get() : std::nullopt;
     const auto count = counter(progress);
     const auto violet = palette.valueViolet;
 
@@ -54,10 +50,21 @@ ui::View DashboardLoadingState::body(ui::Context& context) const
                                        "Try again",
                                        {.variant = design::SednikButtonVariant::outline,
                                         .size = design::SednikButtonSize::small},
-                                       app::onModel(model, [](app::AppModel& model) { model.refreshHistory(false); }))),
+                                       tryAgain)),
                           ui::text(privacyNote).font({.size = 10.5}).foreground(palette.tertiary),
                       })
         .frame(ui::View::FlexibleFrame{.maxWidth = ui::infinity, .maxHeight = ui::infinity});
+}
+
+ui::View dashboardLoadingState(const std::shared_ptr<app::AppModel>& model)
+{
+    if (!model)
+        return ui::component(DashboardLoadingState{});
+    return ui::component(DashboardLoadingState{
+        model->analyticsProgress.get(),
+        model->analyticsError.get(),
+        app::onModel(model, [](app::AppModel& model) { model.refreshHistory(false); }),
+    });
 }
 
 } // namespace tarnwick::dashboard

@@ -2,16 +2,12 @@
 
 #include "design/TarnwickPalette.h"
 #include "design/kit/SednikButton.h"
-#include "model/AppModel.h"
-#include "model/AppModelKey.h"
-#include "model/ModelAction.h"
 #include "ui/Views.h"
 
 namespace tarnwick::dashboard {
 
 ui::View EmptyHistoryState::body(ui::Context& context) const
 {
-    const auto& model = context.get<app::AppModelKey>();
     const auto palette = design::TarnwickPalette::resolve(context.get<ui::ColorSchemeKey>());
     return ui::vstack({.alignment = ui::HorizontalAlignment::center, .spacing = 14},
                       {
@@ -26,9 +22,7 @@ ui::View EmptyHistoryState::body(ui::Context& context) const
                           design::SednikButton::titled("Scan again",
                                                        {.variant = design::SednikButtonVariant::outline,
                                                         .size = design::SednikButtonSize::medium},
-                                                       app::onModel(model, [](app::AppModel& model) {
-                                                           model.refreshHistory(false);
-                                                       })),
+                                                       scanAgain),
                       })
         .frame(ui::View::FlexibleFrame{.maxWidth = ui::infinity, .maxHeight = ui::infinity});
 }

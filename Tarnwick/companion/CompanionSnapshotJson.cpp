@@ -1,6 +1,7 @@
 #include "companion/CompanionSnapshotJson.h"
 
 #include "companion/InternetDateTime.h"
+#include "platform/json/JsonDocument.h"
 #include "platform/json/JsonReader.h"
 #include "platform/json/JsonWriter.h"
 

@@ -1,5 +1,6 @@
 #include "limits/LimitsJson.h"
 
+#include "platform/json/JsonDocument.h"
 #include "platform/json/JsonReader.h"
 #include "platform/json/JsonWriter.h"
 

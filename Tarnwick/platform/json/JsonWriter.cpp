@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <simdjson.h>
 
 namespace tarnwick::platform::json {
 
@@ -249,16 +248,6 @@ void JsonValue::write(JsonStreamWriter& writer, bool sortKeys) const
         }
     };
     std::visit(Visitor{writer, sortKeys}, m_value);
-}
-
-Result<std::string> finishDocument(std::string out, bool written, std::string_view subject)
-{
-    if (!written)
-        return Error{"json", 1, std::string(subject) + " holds a number or date that cannot be written"};
-    // Everything but the texts is ASCII, so this checks every text at once.
-    if (!simdjson::validate_utf8(out.data(), out.size()))
-        return Error{"json", 2, std::string(subject) + " holds text that is not valid UTF-8"};
-    return out;
 }
 
 Result<std::string> serialize(const JsonValue& value, WriteOptions options)

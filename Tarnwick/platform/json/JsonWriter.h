@@ -110,11 +110,6 @@ private:
     std::variant<std::nullptr_t, bool, std::int64_t, std::uint64_t, double, std::string, Array, Object> m_value;
 };
 
-// The common end of the encoders: the document written into `out`, or an error (domain "json")
-// naming `subject` ("The limits state") when a value could not be written (`written` false,
-// code 1) or a text is not valid UTF-8 (code 2). Either document could not be read back.
-Result<std::string> finishDocument(std::string out, bool written, std::string_view subject);
-
 // Serialises a tree; fails (domain "json") when it holds a non-finite number.
 Result<std::string> serialize(const JsonValue& value, WriteOptions options = {});
 

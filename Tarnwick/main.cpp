@@ -1,6 +1,7 @@
 // Process entry: runs a history mode itself, and hands everything else to the rest of the
 // program, which it loads only then (ApplicationModule.cpp).
 #include "ApplicationModule.h"
+#include "app/HelpModes.h"
 #include "app/HistoryModes.h"
 
 #include <cstdio>
@@ -46,6 +47,8 @@ int runApplicationModule(int argc, char** argv)
 int main(int argc, char** argv)
 {
     const std::vector<std::string> arguments(argv, argv + argc);
+    if (const auto status = app::runHelpMode(arguments))
+        return *status;
     if (const auto status = app::runHistoryMode(arguments))
         return *status;
     return runApplicationModule(argc, argv);

@@ -124,23 +124,18 @@ void BM_PointerMoveOverHeatmap(benchmark::State& state)
 }
 BENCHMARK(BM_PointerMoveOverHeatmap)->Unit(benchmark::kMillisecond);
 
-void BM_ShareImageWritten(benchmark::State& state)
+// What "Share card" still does on the UI thread: drawing the card (saving it runs on a worker).
+void BM_ShareCardDrawn(benchmark::State& state)
 {
     Overview overview;
-    testing::TempHome home;
-    const auto folder = home.path() / "Downloads";
-    std::filesystem::create_directories(folder);
-    const dashboard::ShareTargets targets{std::make_shared<testing::FakeDownloadsFolder>(folder),
-                                          std::make_shared<testing::FakeClipboard>(),
-                                          std::make_shared<testing::FakeDesktop>()};
     const auto& snapshot = *overview.model->dashboard.get();
     const auto week = analytics::DashboardCalculator::weekSummary(*overview.report, snapshot.planAssumptions,
                                                                   dashboard::testing::generatedNow());
     for (auto _ : state)
-        if (!dashboard::ShareCardRenderer::render(week, snapshot, targets, dashboard::testing::generatedNow()))
-            state.SkipWithError("not written");
+        if (dashboard::ShareCardRenderer::render(week, snapshot).isNull())
+            state.SkipWithError("not drawn");
 }
-BENCHMARK(BM_ShareImageWritten)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ShareCardDrawn)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -37,19 +37,20 @@ void CompanionExchange::handle(ConnectionId connection, std::string_view head, c
 void CompanionExchange::answerSnapshot(ConnectionId connection, const std::optional<std::string>& presented,
                                        const PeerAddress& peer)
 {
-    // Read for every request: this makes the first code, and sees one made by "New code".
+    // "New code" forgives every peer.
     const auto generation = m_pairingCode.generation();
-    const std::string code = m_pairingCode.current();
     if (generation != m_throttleGeneration) {
         m_throttle.clear();
         m_throttleGeneration = generation;
     }
-
+    // Checked before the code is read, so a locked-out peer costs nothing.
     const auto now = m_clock.steadyNow();
     if (m_throttle.isLocked(peer, now)) {
         m_reply(connection, CompanionResponse::forbiddenReply());
         return;
     }
+    // Makes the first code; later reads answer from memory.
+    const std::string code = m_pairingCode.current();
     if (!presented || !CompanionPairingCode::matches(*presented, code)) {
         if (presented)
             m_throttle.recordWrongCode(peer, *presented, now);

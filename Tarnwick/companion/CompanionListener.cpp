@@ -364,6 +364,10 @@ void CompanionListener::acceptAll(int listener)
                                             [&](const auto& item) { return item.second.host == connection.host; });
         if (static_cast<std::size_t>(fromHost) >= m_limits.maximumConnectionsPerHost)
             continue; // closed at once
+        const std::size_t sharedSlots =
+            m_limits.maximumConnections - std::min(m_limits.reservedForNewHosts, m_limits.maximumConnections);
+        if (fromHost > 0 && m_connections.size() >= sharedSlots)
+            continue; // closed at once: the rest is kept for hosts that hold none
         connection.fd = std::move(fd);
         connection.deadline = Clock::now() + m_limits.headDeadline;
         m_connections.emplace(m_nextId++, std::move(connection));

@@ -5,7 +5,8 @@
 // (at most 8192 bytes, within the head deadline), the head goes to the handler, and the reply
 // given for it is sent; then the sending side is shut down and the peer's unread bytes are
 // drained briefly before closing, so a reset never destroys the reply. A connection over the cap,
-// or over the cap for one host (an IPv4 address or an IPv6 /64 network), is closed at once; a
+// over the cap for one host (an IPv4 address or an IPv6 /64 network), or into the slots kept for
+// hosts that hold none while its host holds some, is closed at once; a
 // slow or oversized head, an end of stream before it, or a reply not given in time closes without
 // a reply. Stopping the listening leaves accepted connections to finish. Owned by the publisher.
 #include "companion/PeerAddress.h"
@@ -38,6 +39,9 @@ public:
         std::chrono::milliseconds headDeadline{10'000};  // from accepting to the empty line
         std::size_t maximumConnections = 32;             // served at once
         std::size_t maximumConnectionsPerHost = 8;       // of those, from one host
+        // Of those, the last ones go only to hosts that hold none, so a few busy hosts never
+        // fill every slot.
+        std::size_t reservedForNewHosts = 8;
         std::chrono::milliseconds answerDeadline{10'000}; // from the head to the reply being given
         std::chrono::milliseconds replyDeadline{10'000}; // for the peer to take the reply
         std::chrono::milliseconds drainTime{2'000};      // reading the peer's leftovers after the reply

@@ -41,20 +41,13 @@ CompanionPairingCode::CompanionPairingCode(platform::Secrets& secrets, platform:
 std::string CompanionPairingCode::current()
 {
     const std::lock_guard lock(m_mutex);
-    if (m_inMemory)
-        return *m_inMemory;
+    if (m_code)
+        return *m_code;
 
     auto stored = m_secrets.get(service, m_account);
     if (stored && isCode(stored->secret)) {
-        m_lastRead = stored->secret;
-        return std::move(stored->secret);
-    }
-    if (!stored && stored.error().code != platform::SecretsStatus::itemNotFound) {
-        // The keyring is there but cannot be read now: keep to the code already in use.
-        if (m_lastRead) {
-            m_inMemory = m_lastRead;
-            return *m_inMemory;
-        }
+        m_code = std::move(stored->secret);
+        return *m_code;
     }
 
     // The older place: taken over once it is safely in the keyring, dropped when it is no code.
@@ -72,16 +65,23 @@ std::string CompanionPairingCode::current()
         code = draw();
     if (!code)
         return {};
+    // A keyring that is there but cannot be read now may hold a code; writing over it would lose it.
     const bool keyringUsable = stored || stored.error().code == platform::SecretsStatus::itemNotFound;
     if (keyringUsable && m_secrets.set(service, m_account, *code)) {
         if (takenOver)
             (void)m_defaults.remove(legacyDefaultsKey);
-        m_lastRead = code;
     } else {
         // Left in the defaults when taken from there: a later run moves it to the keyring.
-        m_inMemory = code;
+        m_inMemoryOnly = true;
     }
+    m_code = code;
     return *code;
+}
+
+bool CompanionPairingCode::isKeptInMemoryOnly() const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_inMemoryOnly;
 }
 
 void CompanionPairingCode::regenerate()
@@ -94,12 +94,8 @@ void CompanionPairingCode::regenerate()
         return;
     ++m_generation;
     // A deliberate act, so the keyring is asked again even after it failed.
-    if (m_secrets.set(service, m_account, *code)) {
-        m_inMemory.reset();
-        m_lastRead = code;
-    } else {
-        m_inMemory = code;
-    }
+    m_inMemoryOnly = !m_secrets.set(service, m_account, *code);
+    m_code = code;
 }
 
 bool CompanionPairingCode::matches(std::string_view presented, std::string_view code)

@@ -4,8 +4,9 @@
 // kept) in the keyring under the service "com.quillmoor.tarnwick.companion.pairing-code" and the
 // login user's account, made on first use. While the keyring is missing, locked or refusing, the
 // code lives in memory for the rest of the process, so the settings card and the server agree; it
-// is never written to the defaults or any other file. One instance, owned by start-up code and
-// shared by reference; safe from any thread.
+// is never written to the defaults or any other file. Once known, the code is kept in memory, so
+// only the first read (and "New code") reaches the keyring. One instance, owned by start-up code
+// and shared by reference; safe from any thread.
 #include "platform/core/SecureRandom.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/secrets/LoginUser.h"
@@ -34,10 +35,13 @@ public:
                          std::string account = platform::loginUserName(),
                          RandomWord random = platform::secureRandomWord);
 
-    // The current code, read afresh from the keyring (another copy of the program may have made a
-    // new one). Without a stored code it takes over a six-character code of the legacy defaults
-    // key, else makes a new one, and stores it. Empty only when no random number could be drawn.
+    // The current code. The first call reads it from the keyring; without a stored code it takes
+    // over a six-character code of the legacy defaults key, else makes a new one, and stores it.
+    // Later calls answer from memory. Empty only when no random number could be drawn.
     std::string current();
+    // The code in use lives only in this process (the keyring could not keep it): it changes at
+    // the next start.
+    bool isKeptInMemoryOnly() const;
 
     // Replaces the code with a newly made one (dropping the legacy key) and counts a generation.
     void regenerate();
@@ -57,9 +61,9 @@ private:
     const std::string m_account;
     const RandomWord m_random;
 
-    std::mutex m_mutex;
-    std::optional<std::string> m_lastRead; // the code the keyring last gave or took
-    std::optional<std::string> m_inMemory; // set once the keyring failed us
+    mutable std::mutex m_mutex;
+    std::optional<std::string> m_code; // the code in use, once read or made
+    bool m_inMemoryOnly = false;       // the keyring could not keep m_code
     std::atomic<std::uint64_t> m_generation{0};
 };
 

@@ -1,11 +1,13 @@
 #pragma once
 
 // What the settings card reads and changes of companion sync: the switch and the advertised port in
-// the user defaults, and the pairing code with the computer's name, which are read (and the code
-// replaced) on a worker of their own, since the keyring may take seconds to answer. One instance,
-// owned by the shell and shared with the dashboard's views; the pairing code is the publisher's.
+// the user defaults, whether the advertisement is registered, and the pairing code with the
+// computer's name, which are read (and the code replaced) on a worker of their own, since the
+// keyring may take seconds to answer. One instance, owned by the shell and shared with the
+// dashboard's views; the pairing code and the advertiser are the publisher's.
 #include "companion/CompanionPairingCode.h"
 #include "platform/defaults/UserDefaults.h"
+#include "platform/discovery/ServiceAdvertiser.h"
 #include "platform/dispatch/MainExecutor.h"
 #include "platform/dispatch/SerialQueue.h"
 
@@ -25,6 +27,7 @@ public:
     {
         std::string code;                    // empty when none could be made
         std::optional<std::string> hostName; // absent when the computer has no name
+        bool lastsUntilQuit = false;         // the keyring could not keep the code
 
         bool operator==(const Pairing&) const = default;
     };
@@ -34,7 +37,7 @@ public:
     // `main` and everything given by reference outlive the settings; `hostName` defaults to the
     // computer's name as the operating system gives it.
     CompanionSettings(platform::UserDefaults& defaults, CompanionPairingCode& pairingCode, platform::MainExecutor& main,
-                      HostName hostName = {});
+                      HostName hostName = {}, platform::ServiceAdvertiser* advertiser = nullptr);
     // Finishes the reads and replacements already asked for.
     ~CompanionSettings();
     CompanionSettings(const CompanionSettings&) = delete;
@@ -45,6 +48,11 @@ public:
     void setEnabled(bool on);
     // The port the publisher listens on; 0 while it does not.
     std::int64_t port() const;
+    // Whether the service is registered on the network now, and under which name, or why not.
+    platform::ServiceAdvertiser::Status advertisement() const;
+    // `changed` runs on the main thread after each change of advertisement(); replaces the one
+    // set before (the card shown last follows it).
+    void onAdvertisementChange(std::function<void()> changed);
 
     CompanionPairingCode& pairingCode() { return m_pairingCode; }
 
@@ -61,6 +69,8 @@ private:
     CompanionPairingCode& m_pairingCode;
     platform::MainExecutor& m_main;
     HostName m_hostName;
+    platform::ServiceAdvertiser* m_advertiser;
+    std::shared_ptr<std::function<void()>> m_advertisementChanged = std::make_shared<std::function<void()>>();
     // Last, so its jobs finish while what they use still exists.
     std::unique_ptr<platform::SerialQueue> m_queue;
 };

@@ -4,6 +4,7 @@
 #include "platform/defaults/JsonFileUserDefaults.h"
 #include "platform/secrets/LibsecretSecrets.h"
 
+#include <algorithm>
 #include <simdjson.h>
 
 namespace tarnwick::limits {
@@ -63,22 +64,69 @@ void ConnectedProvidersStore::setEnabled(std::string_view id, bool on)
     setEnabledIDs(ids);
 }
 
-std::optional<std::string> ConnectedProvidersStore::apiKey(std::string_view id) const
+platform::Result<std::optional<std::string>> ConnectedProvidersStore::storedKey(std::string_view id) const
 {
     auto stored = m_secrets.get(service(id), m_account);
-    if (!stored || !simdjson::validate_utf8(stored->secret.data(), stored->secret.size()))
-        return std::nullopt;
-    return std::move(stored->secret);
+    if (!stored) {
+        if (stored.error().code == platform::SecretsStatus::itemNotFound && m_secrets.list(service(id), m_account))
+            return std::optional<std::string>();
+        return stored.error();
+    }
+    if (!simdjson::validate_utf8(stored->secret.data(), stored->secret.size()))
+        return std::optional<std::string>();
+    return std::optional<std::string>(std::move(stored->secret));
 }
 
-void ConnectedProvidersStore::setAPIKey(const std::optional<std::string>& key, std::string_view id)
+std::optional<std::string> ConnectedProvidersStore::apiKey(std::string_view id) const
 {
-    (void)m_secrets.remove(service(id), m_account); // nothing to delete is fine
+    auto stored = storedKey(id);
+    return stored ? std::move(*stored) : std::nullopt;
+}
+
+platform::Result<std::set<std::string>> ConnectedProvidersStore::keyedIDs(const std::vector<std::string>& ids) const
+{
+    const auto listed = m_secrets.list(servicePrefix, m_account);
+    if (!listed)
+        return listed.error();
+    std::set<std::string> keyed;
+    for (const auto& listing : *listed) {
+        const auto id = std::string_view(listing.service).substr(servicePrefix.size());
+        if (std::find(ids.begin(), ids.end(), id) == ids.end() || keyed.contains(std::string(id)))
+            continue;
+        if (const auto stored = storedKey(id); stored && stored->has_value())
+            keyed.insert(std::string(id));
+    }
+    return keyed;
+}
+
+platform::Result<void> ConnectedProvidersStore::setAPIKey(const std::optional<std::string>& key, std::string_view id)
+{
     if (key && !key->empty()) {
-        (void)m_secrets.set(service(id), m_account, *key);
+        // Replaced in place, so a key the keyring refuses never costs the one it holds.
+        if (auto stored = m_secrets.set(service(id), m_account, *key); !stored)
+            return stored;
         setEnabled(id, true);
-    } else {
-        setEnabled(id, false);
+        return {};
+    }
+    setEnabled(id, false);
+    auto removed = m_secrets.remove(service(id), m_account);
+    if (!removed && removed.error().code != platform::SecretsStatus::itemNotFound)
+        return removed;
+    return {};
+}
+
+std::string ConnectedProvidersStore::keyringReason(const platform::Error& error)
+{
+    switch (error.code) {
+    case platform::SecretsStatus::itemNotFound:
+        return "no keyring is running";
+    case platform::SecretsStatus::interactionNotAllowed:
+        return "the keyring is locked or did not answer";
+    case platform::SecretsStatus::authorizationFailed:
+    case platform::SecretsStatus::userCanceled:
+        return "the keyring refused it";
+    default:
+        return "the keyring failed (" + error.message + ")";
     }
 }
 

@@ -2,9 +2,9 @@
 
 // Which API-key providers of the catalogue the user connected, and their keys: the enabled ids
 // in the user defaults, each key in the keyring under "com.quillmoor.tarnwick.provider." + id
-// with the login user as account. Nothing is cached: every read asks the defaults or the keyring.
-// No call reports a failure; a keyring that cannot be read reads as no key. Writes come from one
-// thread (the settings pane); reads may come from any.
+// with the login user as account. Nothing is cached: every read asks the defaults or the keyring,
+// which may take as long as an unlock prompt, so keyring calls are made off the main thread.
+// Writes come from one thread (the settings pane's worker); reads may come from any.
 #include "platform/defaults/UserDefaults.h"
 #include "platform/secrets/LoginUser.h"
 #include "platform/secrets/Secrets.h"
@@ -14,6 +14,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tarnwick::limits {
 
@@ -40,13 +41,25 @@ public:
     // Reads the list, adds or removes the id, and writes the whole list back, changed or not.
     void setEnabled(std::string_view id, bool on);
 
-    bool hasKey(std::string_view id) const { return apiKey(id).has_value(); }
-    // The stored key exactly as saved; nothing when there is none, it cannot be read or it is
-    // not UTF-8 text.
+    // The stored key exactly as saved; nothing when there is none or it is not UTF-8 text; the
+    // keyring's error when it could not be asked (none running, locked, refusing, not answering).
+    platform::Result<std::optional<std::string>> storedKey(std::string_view id) const;
+    // storedKey, with a keyring that cannot be asked read as no key.
     std::optional<std::string> apiKey(std::string_view id) const;
-    // Deletes the id's key; then stores `key` and enables the id when it is present and not
-    // empty (kept exactly as given, spaces and line breaks included), else disables the id.
-    void setAPIKey(const std::optional<std::string>& key, std::string_view id);
+    bool hasKey(std::string_view id) const { return apiKey(id).has_value(); }
+    // Which of `ids` hold a usable key: one listing of the keyring, then storedKey for each id it
+    // lists. The keyring's error when it cannot be listed.
+    platform::Result<std::set<std::string>> keyedIDs(const std::vector<std::string>& ids) const;
+    // A present, non-empty key (kept exactly as given, spaces and line breaks included) replaces
+    // the stored one and then enables the id; when the keyring refuses it, the old key and the
+    // enabled state stay as they were and the error is returned. No key, or an empty one, deletes
+    // the stored key and disables the id; the id is disabled even when the keyring refuses the
+    // deletion, whose error is then returned.
+    platform::Result<void> setAPIKey(const std::optional<std::string>& key, std::string_view id);
+
+    // Why the keyring could not do what was asked, in words for the settings pane ("no keyring is
+    // running"); never a key.
+    static std::string keyringReason(const platform::Error& error);
 
     static std::string service(std::string_view id) { return std::string(servicePrefix) + std::string(id); }
 

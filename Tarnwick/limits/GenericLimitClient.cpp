@@ -114,7 +114,12 @@ LimitsResult<ProviderSnapshot> GenericLimitClient::fetch(const ProviderDescripto
     if (!descriptor.apiUsage)
         return LimitsError::missingClient(name);
     const APIUsageSpec& spec = *descriptor.apiUsage;
-    const auto key = m_providers.apiKey(descriptor.identity.id);
+    // Asked once per fetch; a keyring that cannot be asked is this provider's status, not "sign in".
+    const auto stored = m_providers.storedKey(descriptor.identity.id);
+    if (!stored)
+        return LimitsError::process(
+            name + " API key could not be read: " + ConnectedProvidersStore::keyringReason(stored.error()));
+    const auto& key = *stored;
     if (!key || key->empty())
         return LimitsError::notSignedIn(name);
     if (!isURL(spec.url))

@@ -37,7 +37,8 @@ public:
                        const platform::Clock& clock, Timeouts timeouts);
 
     // The provider's snapshot, or: missingClient(name) without a usage spec, notSignedIn(name)
-    // without a stored key, invalidResponse(name) for an address that is no URL, the transport's
+    // without a stored key, process(...) naming the keyring's failure when the key could not be
+    // read, invalidResponse(name) for an address that is no URL, the transport's
     // own error, timedOut("Provider") or invalidResponse("Provider") from the transport,
     // http(status, message) for a status other than 200, invalidResponse(name + " usage") when
     // the reply lacks the numbers. `name` is the provider's display name.

@@ -2,7 +2,6 @@
 
 #include "limits/ProviderCatalog.h"
 #include "platform/dispatch/DispatchGroup.h"
-#include "platform/dispatch/Semaphore.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -104,47 +103,16 @@ void UsageCoordinator::refresh(bool force, Completion completion)
     });
 }
 
-std::vector<ProviderDescriptor> UsageCoordinator::connectedProviders()
+// Decided from the enabled list alone: the keyring is asked once, by each provider's fetch on the
+// sync pool, which reports a missing key or a keyring that cannot be asked as that provider's status.
+std::vector<ProviderDescriptor> UsageCoordinator::connectedProviders() const
 {
     std::vector<ProviderDescriptor> enabled;
     for (auto& descriptor : ProviderCatalog::connectable()) {
         if (m_providers.isEnabled(descriptor.id()))
             enabled.push_back(std::move(descriptor));
     }
-    if (enabled.empty())
-        return enabled;
-
-    // The keyring may wait on an unlock or a slow service: ask it off the main thread and wait a
-    // bounded time. A late answer counts as keyed; that provider's fetch then reports the keyring.
-    struct Lookup
-    {
-        std::mutex mutex;
-        std::vector<std::optional<bool>> keyed;
-        std::size_t pending = 0;
-        platform::Semaphore done;
-    };
-    auto lookup = std::make_shared<Lookup>();
-    lookup->keyed.resize(enabled.size());
-    lookup->pending = enabled.size();
-    const ConnectedProvidersStore& providers = m_providers;
-    for (std::size_t i = 0; i < enabled.size(); ++i) {
-        m_sync.post([lookup, i, id = enabled[i].id(), &providers] {
-            const bool keyed = providers.hasKey(id);
-            std::lock_guard lock(lookup->mutex);
-            lookup->keyed[i] = keyed;
-            if (--lookup->pending == 0)
-                lookup->done.signal();
-        });
-    }
-    (void)lookup->done.wait(std::chrono::steady_clock::now() + m_settings.keyLookupWait);
-
-    std::vector<ProviderDescriptor> keyed;
-    std::lock_guard lock(lookup->mutex);
-    for (std::size_t i = 0; i < enabled.size(); ++i) {
-        if (lookup->keyed[i].value_or(true))
-            keyed.push_back(std::move(enabled[i]));
-    }
-    return keyed;
+    return enabled;
 }
 
 void UsageCoordinator::merge(const std::shared_ptr<Refresh>& refresh)

@@ -52,9 +52,6 @@ public:
 
     struct Settings
     {
-        // The main thread waits at most this long for the keyring to say which connected
-        // providers hold a key; a provider whose answer is late counts as keyed.
-        std::chrono::milliseconds keyLookupWait{1500};
         std::size_t fetchThreads = 8;
     };
 
@@ -84,7 +81,7 @@ private:
     struct Refresh;
 
     void requireMainThread() const;
-    std::vector<ProviderDescriptor> connectedProviders();
+    std::vector<ProviderDescriptor> connectedProviders() const;
     void merge(const std::shared_ptr<Refresh>& refresh);
     ProviderSnapshot merged(const LimitsResult<ProviderSnapshot>& result, const ProviderSnapshot* previous,
                             const ProviderIdentity& identity) const;

@@ -37,6 +37,12 @@ struct MeterImage
     // The image at the scale (device pixels per point) on transparent pixels, with that device
     // pixel ratio. Needs a QGuiApplication when the drawing has text.
     QImage render(double scale, const design::Color& label) const;
+    // A transparent `side` × `side` square with the drawing made at the scale that fits it, centred
+    // on whole pixels: drawn at that size, never scaled from another image. With an edge colour,
+    // each shape that does not stand out 3:1 from both black and white by itself (a faint track)
+    // gets a one-pixel rim of it just outside, so that the meter reads on a panel of any colour.
+    // ARGB32, not premultiplied.
+    QImage renderSquare(int side, const design::Color& label, std::optional<design::Color> edge = std::nullopt) const;
 };
 
 } // namespace tarnwick::menubar

@@ -25,6 +25,14 @@ namespace {
 // bottom edge.
 constexpr double overflowMenuHeight = 142;
 
+// The height of the content above the footer: where the overflow menu opens when it fits.
+struct RoomAboveFooterKey
+{
+    using Value = double;
+    static Value defaultValue() { return 0; }
+    static void reduce(Value& value, Value next) { value = std::max(value, next); }
+};
+
 std::size_t identityKey(const limits::ProviderSnapshot& snapshot)
 {
     return std::hash<limits::ProviderIdentity>{}(snapshot.provider);
@@ -87,7 +95,10 @@ ui::View QuickPanelView::body(ui::Context& context) const
                                    }),
                        ui::when(!folded.quiet.empty(), quietProvidersRow(folded.quiet)),
                    })
-            .padding({.top = 12, .leading = 14, .bottom = 12, .trailing = 14});
+            .padding({.top = 12, .leading = 14, .bottom = 12, .trailing = 14})
+            .background(ui::geometryReader([](const ui::GeometryProxy& proxy) {
+                return ui::color(ui::Paint::clear()).preference<RoomAboveFooterKey>(proxy.size.height());
+            }));
 
     const auto dashboardButton =
         ui::button(openDashboard, ui::hstack({
@@ -104,10 +115,15 @@ ui::View QuickPanelView::body(ui::Context& context) const
             .keyboardShortcut(ui::KeyboardShortcut::control(Qt::Key_D), openDashboard);
 
     auto menuOpen = context.state(false);
+    auto roomAboveFooter = context.state(0.0);
+    // Upwards (the trigger sits at least 12 points below the footer's top) when it fits; else
+    // downwards, and the window grows to hold it while it is open.
+    const bool menuOpensUpward = roomAboveFooter.get() >= overflowMenuHeight;
+    const double menuBelow = menuOpen.get() && !menuOpensUpward ? overflowMenuHeight : 0;
     const auto close = [menuOpen] { menuOpen.set(false); };
     const auto overflowMenu = ui::component(design::SednikDropdownMenu{
         .isPresented = menuOpen,
-        .edge = design::SednikOverlayEdge::top,
+        .edge = menuOpensUpward ? design::SednikOverlayEdge::top : design::SednikOverlayEdge::bottom,
         .contentHeight = overflowMenuHeight,
         .alignment = ui::HorizontalAlignment::trailing,
         .trigger = ui::button([menuOpen] { menuOpen.set(!menuOpen.get()); }, ui::symbol("ellipsis.circle"))
@@ -154,9 +170,10 @@ ui::View QuickPanelView::body(ui::Context& context) const
                       {content, design::hairline(), footer})
         .frame({.width = width})
         .fixedSize(false, true)
-        .background(ui::geometryReader([](const ui::GeometryProxy& proxy) {
-            return ui::color(ui::Paint::clear()).preference<PanelHeightKey>(proxy.size.height());
+        .background(ui::geometryReader([menuBelow](const ui::GeometryProxy& proxy) {
+            return ui::color(ui::Paint::clear()).preference<PanelHeightKey>(proxy.size.height() + menuBelow);
         }))
+        .onPreferenceChange<RoomAboveFooterKey>([roomAboveFooter](const double& room) { roomAboveFooter.set(room); })
         .onPreferenceChange<PanelHeightKey>([resize](const double& height) {
             if (const auto reported = heightToReport(height); reported && resize)
                 resize(*reported);

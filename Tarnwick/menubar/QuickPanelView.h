@@ -2,7 +2,8 @@
 
 // The content of the panel under the tray icon: the runway headline, a card per provider, one line
 // for the providers with plenty left, and a footer with the dashboard button, the sync dot and the
-// overflow menu. 372 points wide; it reports the height it wants and leaves the window to its host.
+// overflow menu. 372 points wide; it reports the height it wants (with room for its overflow menu
+// while that opens below the panel) and leaves the window to its host.
 // Reads the app model from the environment (AppModelKey) and the shared settings.
 #include "limits/LimitsState.h"
 #include "limits/ProviderSnapshot.h"

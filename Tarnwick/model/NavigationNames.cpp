@@ -23,7 +23,7 @@ constexpr std::array<Names, 5> tabNames{{
 constexpr std::array<Names, 5> sectionNames{{
     {"providers", "Providers", "square.grid.2x2"},
     {"companion", "iPhone & Watch", "iphone"},
-    {"menubar", "Menu bar", "menubar.rectangle"},
+    {"menubar", "Tray", "menubar.rectangle"},
     {"appearance", "Appearance", "paintbrush"},
     {"general", "General", "gearshape"},
 }};

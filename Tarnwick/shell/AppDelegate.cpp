@@ -78,6 +78,7 @@ void AppDelegate::launch()
         if (m_statusItem)
             m_statusItem->setClickHandler([this](const platform::StatusClick& click) { handleClick(click); });
         configureQuickPanel();
+        watchForMissingTray();
     }
     observeModel();
     observeSettings();
@@ -113,6 +114,27 @@ void AppDelegate::launch()
     }
     startTimers();
     scheduleLaunchActions();
+}
+
+void AppDelegate::watchForMissingTray()
+{
+    if (!m_statusItem)
+        return;
+    m_statusItem->setFormHandler([this, told = false](platform::StatusItemForm form) mutable {
+        if (told)
+            return;
+        told = true;
+        if (form != platform::StatusItemForm::none)
+            return;
+        later(noTrayGrace, [](AppDelegate& self) {
+            if (self.m_statusItem->isAvailable())
+                return;
+            self.trace("noTray");
+            if (self.m_services.printError)
+                self.m_services.printError(noTrayMessage);
+            self.openDashboard();
+        });
+    });
 }
 
 void AppDelegate::startTimers()

@@ -8,6 +8,7 @@
 #include "app/SettingsStore.h"
 #include "companion/CompanionSettings.h"
 #include "limits/LimitsState.h"
+#include "limits/ProviderKeys.h"
 #include "menubar/QuickPanelView.h"
 #include "model/AppModel.h"
 #include "platform/activation/ActivationListener.h"
@@ -79,6 +80,8 @@ struct ShellServices
     // The companion switch, port and pairing code as the settings pane shows them; none: the pane
     // shows no code.
     std::shared_ptr<companion::CompanionSettings> companionSettings;
+    // The providers section's way to the API keys; none: no tile holds a key (offscreen previews).
+    std::shared_ptr<limits::ProviderKeys> providerKeys;
     // For the panel's copy buttons and the shared week image.
     std::shared_ptr<platform::Clipboard> clipboard;
     // Where the shared week image is saved and shown.
@@ -90,6 +93,8 @@ struct ShellServices
     std::string currentDesktop;
     // Told the name of each step of the launch, of the settings reaction and of the actions.
     std::function<void(std::string_view)> trace;
+    // Writes one line (given without its line end) to standard error.
+    std::function<void(std::string_view)> printError;
 };
 
 class AppDelegate
@@ -99,6 +104,11 @@ public:
     // The launch flags' actions run this long after launch.
     static constexpr std::chrono::milliseconds launchActionDelay{450};
     static constexpr std::chrono::milliseconds panelRetryDelay{180};
+    // How long a tray host that starts after the program (at login) is waited for.
+    static constexpr std::chrono::milliseconds noTrayGrace{3000};
+    static constexpr std::string_view noTrayMessage =
+        "tarnwick: no tray was found on this desktop, so the dashboard opens instead; open it again at "
+        "any time with: tarnwick --show";
 
     explicit AppDelegate(ShellServices services);
     ~AppDelegate();
@@ -150,6 +160,10 @@ private:
     menubar::QuickPanelView panelView();
     void dashboardClosed();
     void configureQuickPanel();
+    // When the first outcome of showing the tray item is that no tray exists, and none has come
+    // within noTrayGrace, says so on standard error and opens the dashboard, so that the program
+    // never runs unseen.
+    void watchForMissingTray();
     void observeModel();
     void observeSettings();
     void applyLoginPreference();

@@ -2,6 +2,7 @@
 // preview.
 #include "app/InstallationPolicy.h"
 #include "dashboard/settings/CompanionCard.h"
+#include "dashboard/settings/ProvidersCard.h"
 #include "dashboard/settings/SettingsPane.h"
 #include "design/QtConversion.h"
 #include "menubar/PanelEnvironment.h"
@@ -13,6 +14,7 @@
 #include "shell/ModelHosting.h"
 #include "shell/QuickPanelPreviewWindow.h"
 #include "shell/QuickPanelWindow.h"
+#include "shell/ShareCardAction.h"
 #include "shell/StatusItemText.h"
 #include "shell/WindowGeometry.h"
 #include "ui/Views.h"
@@ -64,11 +66,16 @@ void AppDelegate::configureQuickPanel()
 {
     trace("configureQuickPanel");
     const auto view = panelView();
-    m_quickPanel = std::make_unique<QuickPanelWindow>(m_clock, [&view] {
-        return ui::component(view).frame(ui::View::FlexibleFrame{.maxWidth = INFINITY,
-                                                                 .maxHeight = INFINITY,
-                                                                 .alignment = ui::Alignment::top});
-    });
+    m_quickPanel = std::make_unique<QuickPanelWindow>(
+        m_clock,
+        [&view] {
+            return ui::component(view).frame(
+                ui::View::FlexibleFrame{.maxWidth = INFINITY, .maxHeight = INFINITY, .alignment = ui::Alignment::top});
+        },
+        [weak = std::weak_ptr<AppDelegate*>(m_alive)] {
+            const auto self = weak.lock();
+            return self && *self && (*self)->reduceMotion();
+        });
     m_subscriptions.push_back(hostModel(m_quickPanel->host().hosting(), m_model, m_clipboard));
     followSettings(m_quickPanel->host().hosting());
     applyAppearance(true);
@@ -100,12 +107,22 @@ void AppDelegate::updateStatusItem(const limits::LimitsState& state)
     trace("updateStatusItem");
     const auto scheme = m_services.desktopAppearance ? m_services.desktopAppearance->colorScheme()
                                                      : platform::DesktopColorScheme::light;
-    const QColor label = QColor::fromRgb(platform::statusLabelColor(m_services.currentDesktop, scheme));
-    const design::Color labelColor{label.redF(), label.greenF(), label.blueF(), 1};
+    const auto color = [](std::uint32_t rgb) {
+        const QColor c = QColor::fromRgb(rgb);
+        return design::Color{c.redF(), c.greenF(), c.blueF(), 1};
+    };
+    // On a panel of unknown colour: a mid grey that reads on black and on white, and a rim around
+    // the faint tracks.
+    const bool panelKnown = platform::statusPanelColorKnown(m_services.currentDesktop, scheme);
+    const auto label = color(panelKnown ? platform::statusLabelColor(m_services.currentDesktop, scheme)
+                                        : platform::statusEdgeGrey);
+    const auto edge = panelKnown ? std::nullopt : std::optional(color(platform::statusEdgeGrey));
     const auto now = m_clock.now();
     const auto meter = menubar::StatusMeterRenderer::render(state, m_settings, now);
-    m_statusItem->setImage(platform::toStatusImage(meter.image.render(1, labelColor)),
-                           platform::toStatusImage(meter.image.render(2, labelColor)));
+    std::vector<platform::StatusImage> squares;
+    for (const int side : platform::trayIconSides)
+        squares.push_back(platform::toStatusImage(meter.image.renderSquare(side, label, edge)));
+    m_statusItem->setImage(squares);
     double length = meter.length;
 
     const auto title = runwayTitle(state, m_settings.showRunwayText(), m_settings.menuBarStyle(), now);
@@ -193,10 +210,17 @@ void AppDelegate::openDashboard()
             content.scene()
                 .environment()
                 .with<dashboard::CompanionSettingsKey>(m_services.companionSettings)
+                .with<dashboard::ProviderKeysKey>(m_services.providerKeys)
                 .with<dashboard::InstallationInfoKey>(
                     {m_services.isProductionBundle(), InstallationPolicy::productionExecutablePath().string()}));
         followSettings(content);
-        m_dashboardWindow->setShareTargets({m_services.downloads, m_clipboard, m_services.desktop});
+        // Held by the window's environment, so it goes with the window.
+        auto share = std::make_shared<ShareCardAction>(m_services.downloads, m_clipboard, m_services.desktop, m_main,
+                                                       m_clock);
+        m_dashboardWindow->setShareAction(
+            [share](QImage card, std::function<void(platform::Result<std::filesystem::path>)> done) {
+                share->share(std::move(card), std::move(done));
+            });
         m_dashboardWindow->setCloseHandler([weak = std::weak_ptr<AppDelegate*>(m_alive)] {
             if (const auto self = weak.lock(); self && *self)
                 (*self)->dashboardClosed();

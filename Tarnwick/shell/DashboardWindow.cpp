@@ -9,6 +9,7 @@
 #include "design/TarnwickStyle.h"
 #include "design/kit/SednikRoot.h"
 #include "model/ModelAction.h"
+#include "shell/ApplicationIcon.h"
 #include "shell/ModelHosting.h"
 #include "shell/WindowAccessibility.h"
 #include "shell/WindowGeometry.h"
@@ -45,6 +46,7 @@ DashboardWindow::DashboardWindow(const std::shared_ptr<AppModel>& model, QSizeF 
 {
     markAsAppWindow(*this);
     setWindowTitle(QStringLiteral("Tarnwick"));
+    setWindowIcon(applicationIcon());
     setAutoFillBackground(true);
     // The content reaches under the top bar; the bar's items float over it, later children in front.
     m_chips->raise();
@@ -99,10 +101,10 @@ QColor DashboardWindow::backgroundColor(design::ColorScheme scheme)
     return design::toQColor(design::TarnwickPalette::resolve(scheme).background);
 }
 
-void DashboardWindow::setShareTargets(dashboard::ShareTargets targets)
+void DashboardWindow::setShareAction(dashboard::ShareAction action)
 {
     auto& host = m_content->hosting();
-    host.setEnvironment(host.scene().environment().with<dashboard::ShareTargetsKey>(std::move(targets)));
+    host.setEnvironment(host.scene().environment().with<dashboard::ShareActionKey>(std::move(action)));
     host.scheduleUpdate();
 }
 

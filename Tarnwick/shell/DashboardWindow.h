@@ -4,6 +4,7 @@
 // chips (leading) and the filter, range and sync controls (trailing) over the view's top, which the
 // sidebar and the panes keep clear. Escape leaves the settings; Ctrl+R syncs. Made once by the
 // application delegate and kept when closed.
+#include "dashboard/overview/ShareAction.h"
 #include "dashboard/overview/ShareTargets.h"
 #include "design/ColorScheme.h"
 #include "design/kit/SednikHostingView.h"
@@ -32,8 +33,8 @@ public:
     static QColor backgroundColor(design::ColorScheme scheme);
 
     void setAppearance(design::ColorScheme scheme, bool reduceMotion);
-    // Where the overview's "Share card" saves, copies and shows the week's image.
-    void setShareTargets(dashboard::ShareTargets targets);
+    // What the overview's "Share card" does with the week's image.
+    void setShareAction(dashboard::ShareAction action);
     // Runs whenever the user closes the window (it is only hidden).
     void setCloseHandler(std::function<void()> handler) { m_onClose = std::move(handler); }
 

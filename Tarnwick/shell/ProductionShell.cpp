@@ -4,6 +4,7 @@
 #include "companion/CompanionPairingCode.h"
 #include "companion/CompanionPublisher.h"
 #include "companion/CompanionSettings.h"
+#include "limits/ProviderKeys.h"
 #include "model/CompanionSnapshotBuilder.h"
 #include "platform/activation/DBusActivationListener.h"
 #include "platform/appearance/PortalDesktopAppearance.h"
@@ -29,16 +30,17 @@ namespace tarnwick::app {
 
 namespace {
 
-// The keyring and the one pairing code that the publisher and the settings pane share.
+// The keyring, the one pairing code and the advertiser that the publisher and the settings pane share.
 struct CompanionPairing
 {
     CompanionPairing(platform::UserDefaults& defaults, platform::MainExecutor& main)
-        : code(secrets, defaults), settings(defaults, code, main)
+        : code(secrets, defaults), settings(defaults, code, main, {}, &advertiser)
     {
     }
 
     platform::LibsecretSecrets secrets;
     companion::CompanionPairingCode code;
+    platform::AvahiServiceAdvertiser advertiser;
     companion::CompanionSettings settings;
 };
 
@@ -56,7 +58,7 @@ public:
                       return companion::CompanionSnapshotBuilder::build(*model);
                   return std::nullopt;
               },
-              main, defaults, m_pairing->code, m_advertiser, clock)
+              main, defaults, m_pairing->code, m_pairing->advertiser, clock)
     {
     }
 
@@ -64,7 +66,6 @@ public:
 
 private:
     std::shared_ptr<CompanionPairing> m_pairing;
-    platform::AvahiServiceAdvertiser m_advertiser;
     companion::CompanionPublisher m_publisher;
 };
 
@@ -100,11 +101,13 @@ ShellServices productionShellServices(std::shared_ptr<AppModel> model, platform:
     services.desktop = std::make_shared<platform::FreedesktopDesktop>();
     const auto pairing = std::make_shared<CompanionPairing>(defaults, main);
     services.companionSettings = std::shared_ptr<companion::CompanionSettings>(pairing, &pairing->settings);
+    services.providerKeys = std::make_shared<limits::ProviderKeys>(limits::ConnectedProvidersStore::shared(), main);
     services.makeCompanionSync = [&main, &defaults, &clock, pairing](std::shared_ptr<AppModel> model) {
         return std::make_unique<CompanionPublisherSync>(model, main, defaults, clock, pairing);
     };
     services.quit = [] { QCoreApplication::quit(); };
     services.currentDesktop = environmentValue("XDG_CURRENT_DESKTOP");
+    services.printError = [](std::string_view line) { std::fprintf(stderr, "%.*s\n", int(line.size()), line.data()); };
     return services;
 }
 

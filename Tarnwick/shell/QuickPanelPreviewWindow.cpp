@@ -1,6 +1,7 @@
 #include "shell/QuickPanelPreviewWindow.h"
 
 #include "design/TarnwickStyle.h"
+#include "shell/ApplicationIcon.h"
 #include "shell/ModelHosting.h"
 #include "shell/WindowAccessibility.h"
 #include "shell/WindowGeometry.h"
@@ -16,7 +17,8 @@ namespace tarnwick::app {
 
 QuickPanelPreviewWindow::QuickPanelPreviewWindow(const std::shared_ptr<AppModel>& model, menubar::QuickPanelView view,
                                                  std::shared_ptr<platform::Clipboard> clipboard)
-    : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+    // Titled and closable only: no minimise or maximise button.
+    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
     QPointer<QuickPanelPreviewWindow> self(this);
     view.resizePanel = [self](double height) {
@@ -31,6 +33,7 @@ QuickPanelPreviewWindow::QuickPanelPreviewWindow(const std::shared_ptr<AppModel>
                                               });
     markAsAppWindow(*this);
     setWindowTitle(QStringLiteral("Tarnwick menu"));
+    setWindowIcon(applicationIcon());
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_content);

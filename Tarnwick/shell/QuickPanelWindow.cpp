@@ -2,10 +2,13 @@
 
 #include "design/TarnwickStyle.h"
 #include "shell/WindowAccessibility.h"
+#include "ui/DisplayListPainter.h"
 
 #include <QGuiApplication>
 #include <QImage>
 #include <QKeyEvent>
+#include <QPainter>
+#include <QRegion>
 #include <QVBoxLayout>
 #include <QWindow>
 #include <cmath>
@@ -38,6 +41,28 @@ QRect pixelFrame(const QRectF& frame)
             int(std::lround(frame.height()))};
 }
 
+// The pixels at least half opaque, as rows of rectangles.
+QRegion opaqueRegion(const QImage& image)
+{
+    std::vector<QRect> runs;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        int start = -1;
+        for (int x = 0; x <= image.width(); ++x) {
+            const bool opaque = x < image.width() && qAlpha(row[x]) >= 128;
+            if (opaque && start < 0)
+                start = x;
+            else if (!opaque && start >= 0) {
+                runs.emplace_back(start, y, x - start, 1);
+                start = -1;
+            }
+        }
+    }
+    QRegion region;
+    region.setRects(runs.data(), int(runs.size()));
+    return region;
+}
+
 // The window or one of its own popups and menus.
 bool belongsTo(const QWindow* candidate, const QWindow* window)
 {
@@ -49,8 +74,10 @@ bool belongsTo(const QWindow* candidate, const QWindow* window)
 
 } // namespace
 
-QuickPanelWindow::QuickPanelWindow(const platform::Clock& clock, const std::function<ui::View()>& content)
+QuickPanelWindow::QuickPanelWindow(const platform::Clock& clock, const std::function<ui::View()>& content,
+                                   std::function<bool()> reduceMotion)
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), m_clock(clock),
+      m_reduceMotion(std::move(reduceMotion)),
       m_host(new design::SednikHostingView(design::TarnwickStyle::theme(), std::nullopt, false, content, this)),
       m_animator(*this, clock)
 {
@@ -62,6 +89,7 @@ QuickPanelWindow::QuickPanelWindow(const platform::Clock& clock, const std::func
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_host);
     resize(m_restFrame.size());
+    m_host->hosting().installEventFilter(this);
     QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged, this,
                      [this](QWindow* focus) { activationMoved(focus); });
 }
@@ -81,6 +109,46 @@ void QuickPanelWindow::prepare()
     image.fill(Qt::transparent);
     m_host->hosting().flush();
     render(&image, {}, {}, QWidget::DrawChildren);
+    updateShape();
+}
+
+void QuickPanelWindow::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    scheduleShapeUpdate();
+}
+
+bool QuickPanelWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    // Every paint may have moved what the content draws: the shape follows once it is done.
+    if (event->type() == QEvent::Paint)
+        scheduleShapeUpdate();
+    return QWidget::eventFilter(watched, event);
+}
+
+void QuickPanelWindow::scheduleShapeUpdate()
+{
+    if (m_shapePending)
+        return;
+    m_shapePending = true;
+    QMetaObject::invokeMethod(this, [this] { updateShape(); }, Qt::QueuedConnection);
+}
+
+void QuickPanelWindow::updateShape()
+{
+    m_shapePending = false;
+    auto& hosting = m_host->hosting();
+    hosting.flush();
+    QImage image(size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        ui::paintDisplayList(painter, hosting.scene().displayList(), m_shapeCache, QRectF(image.rect()));
+    }
+    const QRegion shape = opaqueRegion(image);
+    if (shape != mask())
+        setMask(shape);
 }
 
 void QuickPanelWindow::present(const PanelPlacement& placement, bool reduceMotion)
@@ -98,6 +166,8 @@ void QuickPanelWindow::present(const PanelPlacement& placement, bool reduceMotio
         setGeometry(pixelFrame(placement.entranceFrame()));
         setWindowOpacity(0);
     }
+    // Shaped before it maps, so no unshaped frame ever shows.
+    updateShape();
     show();
     raise();
     activateWindow();
@@ -155,7 +225,7 @@ void QuickPanelWindow::resizeContent(double wantedHeight, bool reduceMotion)
 void QuickPanelWindow::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        dismiss(false);
+        dismiss(reduceMotion());
         return;
     }
     QWidget::keyPressEvent(event);
@@ -166,7 +236,7 @@ void QuickPanelWindow::activationMoved(QWindow* focus)
     if (!m_open || belongsTo(focus, windowHandle()))
         return;
     m_closedItselfAt = m_clock.steadyNow();
-    dismiss(false);
+    dismiss(reduceMotion());
 }
 
 } // namespace tarnwick::app

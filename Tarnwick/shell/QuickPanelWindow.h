@@ -2,11 +2,14 @@
 
 // The quick panel: a frameless, translucent tool window that drops from the tray item (or rises
 // above it when the tray is at the bottom), slides and fades in, fades out when closed, and
-// closes itself when activation leaves the program's windows. Owned by the application delegate.
+// closes itself when activation leaves the program's windows. Its window is shaped to what the
+// content paints, so outside the panel (and its open menu) nothing shows and clicks reach the
+// window beneath, with or without a compositor. Owned by the application delegate.
 #include "design/kit/SednikHostingView.h"
 #include "platform/clock/Clock.h"
 #include "shell/FrameAnimator.h"
 #include "shell/WindowGeometry.h"
+#include "ui/RenderCache.h"
 #include "ui/View.h"
 
 #include <QWidget>
@@ -24,7 +27,9 @@ public:
     // that took activation away is the same one.
     static constexpr std::chrono::milliseconds reopenGuard{300};
 
-    QuickPanelWindow(const platform::Clock& clock, const std::function<ui::View()>& content);
+    // `reduceMotion` is asked whenever the panel closes itself (Escape, lost activation).
+    QuickPanelWindow(const platform::Clock& clock, const std::function<ui::View()>& content,
+                     std::function<bool()> reduceMotion = {});
 
     design::SednikHostingView& host() { return *m_host; }
     FrameAnimator& animator() { return m_animator; }
@@ -48,11 +53,20 @@ public:
 protected:
     // Escape closes it, as it closes any popup; a menu open inside it takes the Escape first.
     void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void activationMoved(QWindow* focus);
+    // Sets the window's input and paint shape to the pixels the content paints at least half
+    // opaque (the panel and an open menu, not their shadows).
+    void updateShape();
+    void scheduleShapeUpdate();
+
+    bool reduceMotion() const { return m_reduceMotion && m_reduceMotion(); }
 
     const platform::Clock& m_clock;
+    std::function<bool()> m_reduceMotion;
     design::SednikHostingView* m_host;
     FrameAnimator m_animator;
     bool m_open = false;
@@ -62,6 +76,8 @@ private:
     // Counts presents, so a fade-out that completes after a newer present leaves the panel shown.
     std::uint64_t m_generation = 0;
     std::optional<std::chrono::steady_clock::time_point> m_closedItselfAt;
+    bool m_shapePending = false;
+    ui::RenderCache m_shapeCache;
 };
 
 } // namespace tarnwick::app

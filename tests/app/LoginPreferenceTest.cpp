@@ -28,7 +28,8 @@ const char* const entryText = "[Desktop Entry]\n"
                               "Exec=\"/opt/Tar nwick/bin/tarnwick\"\n"
                               "Icon=com.quillmoor.tarnwick\n"
                               "Terminal=false\n"
-                              "Categories=Utility;Development;\n";
+                              "Categories=Utility;Development;\n"
+                              "StartupWMClass=Tarnwick\n";
 
 const char* const unitText = "[Unit]\n"
                              "Description=Tarnwick\n"

@@ -159,8 +159,10 @@ TEST_F(CompanionExchangeTest, aGuesserIsLockedOutWhateverItPresents)
 {
     for (const char* guess : {"000000", "000001", "000002", "000003", "000004"})
         EXPECT_EQ(ask(snapshotRequest(guess)), CompanionResponse::forbiddenReply());
-    EXPECT_EQ(ask(snapshotRequest(code)), CompanionResponse::forbiddenReply());
+    for (int i = 0; i < 20; ++i)
+        EXPECT_EQ(ask(snapshotRequest(code)), CompanionResponse::forbiddenReply());
     EXPECT_EQ(builds, 0);
+    EXPECT_EQ(secrets.calls.size(), 1u) << "the keyring is read once, never for a locked-out peer";
     // Another device on the network is not affected.
     EXPECT_EQ(ask(snapshotRequest(code), PeerAddress::ipv4(192, 168, 1, 21)), ok(sampleSnapshot()));
     // Ten minutes later the right code works again.

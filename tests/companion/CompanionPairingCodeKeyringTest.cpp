@@ -58,8 +58,9 @@ TEST_F(CompanionPairingCodeKeyringTest, theCodeIsKeptInTheKeyringAcrossRuns)
     nextRun.regenerate();
     const std::string renewed = nextRun.current();
     EXPECT_EQ(storedCodes(), std::vector<std::string>{renewed});
-    // The first run's object sees the new code too: the keyring is read afresh.
-    EXPECT_EQ(first.current(), renewed);
+    // The first object keeps the code it read: the keyring is not asked again for every request.
+    EXPECT_EQ(first.current(), code);
+    EXPECT_EQ(CompanionPairingCode(secrets, defaults, account).current(), renewed) << "the next start reads it";
     EXPECT_FALSE(std::filesystem::exists(home.paths().defaultsFile()));
 }
 

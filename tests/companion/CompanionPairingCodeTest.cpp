@@ -67,12 +67,19 @@ TEST_F(CompanionPairingCodeTest, drawsWithoutModuloBias)
     EXPECT_TRUE(words.empty());
 }
 
-TEST_F(CompanionPairingCodeTest, readsTheKeyringAfreshEachTime)
+TEST_F(CompanionPairingCodeTest, readsTheKeyringOnceThenAnswersFromMemoryUntilANewCode)
 {
     secrets.seed(service, "ana", "123456");
     EXPECT_EQ(code.current(), "123456");
-    secrets.items[0].secret = "654321"; // another copy of the program made a new code
+    EXPECT_EQ(code.current(), "123456");
+    EXPECT_EQ(secrets.calls.size(), 1u);
+    EXPECT_FALSE(code.isKeptInMemoryOnly());
+
+    words = {654321};
+    code.regenerate();
     EXPECT_EQ(code.current(), "654321");
+    EXPECT_EQ(storedCodes(), std::vector<std::string>{"654321"});
+    EXPECT_EQ(secrets.calls.size(), 2u) << "the new code is stored, never read back";
 }
 
 TEST_F(CompanionPairingCodeTest, anItemThatIsNoCodeIsReplaced)
@@ -132,8 +139,10 @@ TEST_F(CompanionPairingCodeTest, withoutAKeyringTheCodeLivesInMemoryOnly)
     words = {123, 456};
     EXPECT_EQ(code.current(), "000123");
     EXPECT_EQ(code.current(), "000123");
+    EXPECT_TRUE(code.isKeptInMemoryOnly());
     code.regenerate();
     EXPECT_EQ(code.current(), "000456");
+    EXPECT_TRUE(code.isKeptInMemoryOnly());
     EXPECT_TRUE(secrets.items.empty());
     EXPECT_EQ(defaults.writes, 0);
 }

@@ -309,28 +309,36 @@ constexpr in_addr_t loopbackHost(std::uint8_t n)
     return (in_addr_t{127} << 24) | n;
 }
 
-TEST_F(CompanionPublisherTest, atMost32ConnectionsAreServedAtOnce)
+TEST_F(CompanionPublisherTest, busyHostsLeaveRoomForOthersAndAtMost32AreServedAtOnce)
 {
     CompanionListener::Limits limits;
     limits.headDeadline = 5min;
     make(limits);
     publisher->start();
     std::vector<Client> idle;
-    for (std::uint8_t host = 1; host <= 4; ++host) {
-        for (int i = 0; i < 8; ++i) {
-            auto client = Client::connect(port(), AF_INET, loopbackHost(host));
-            ASSERT_TRUE(client);
-            idle.push_back(std::move(*client));
-        }
-    }
-    // Connections are accepted in the order they arrived, so this one is the 33rd.
-    EXPECT_EQ(request("GET /ping HTTP/1.1\r\n\r\n", AF_INET, loopbackHost(5)), "");
+    const auto hold = [&](std::uint8_t host) {
+        auto client = Client::connect(port(), AF_INET, loopbackHost(host));
+        ASSERT_TRUE(client);
+        idle.push_back(std::move(*client));
+    };
+    // Four hosts try 8 each: hosts that hold some stop at 24, the fourth keeps its first.
+    for (std::uint8_t host = 1; host <= 4; ++host)
+        for (int i = 0; i < 8; ++i)
+            hold(host);
+    EXPECT_EQ(request("GET /ping HTTP/1.1\r\n\r\n", AF_INET, loopbackHost(5)), CompanionResponse::ping())
+        << "a host that holds none is served";
 
-    // Once one leaves, a new one is served (after the server noticed).
-    idle.pop_back();
+    // Hosts holding none take the slots kept for them up to 32; connections are accepted in the
+    // order they arrived, so the next is the 33rd.
+    for (std::uint8_t host = 6; host <= 12; ++host)
+        hold(host);
+    EXPECT_EQ(request("GET /ping HTTP/1.1\r\n\r\n", AF_INET, loopbackHost(13)), "");
+
+    // Once one leaves (the first, surely held), a new one is served (after the server noticed).
+    idle.erase(idle.begin());
     std::string reply;
     for (int attempt = 0; attempt < 1000 && reply.empty(); ++attempt)
-        reply = request("GET /ping HTTP/1.1\r\n\r\n", AF_INET, loopbackHost(5));
+        reply = request("GET /ping HTTP/1.1\r\n\r\n", AF_INET, loopbackHost(13));
     EXPECT_EQ(reply, CompanionResponse::ping());
 }
 

@@ -73,35 +73,41 @@ protected:
 
     int announcements = 0;
     platform::Connection announced;
-    testing::FakeServiceAdvertiser advertiser;
     testing::FakeClock publisherClock;
     std::unique_ptr<CompanionPublisher> publisher;
 };
 
-TEST_F(CompanionCardTest, showsItsRowsByTheSwitchAndThePort)
+TEST_F(CompanionCardTest, showsItsRowsByTheSwitchThePortAndTheAdvertisement)
 {
     const struct
     {
         std::optional<bool> enabled; // absent: never set
         std::optional<std::int64_t> port;
-        std::optional<std::string> host;
+        std::optional<std::string> advertised; // the name advertised; absent: nothing advertised
+        std::optional<std::string> failure;    // why the advertisement is not registered
         bool codeRow;
         const char* line; // nullptr: none
     } cases[] = {
-        {false, 52'000, "Ana's Laptop", false, nullptr},
-        {std::nullopt, std::nullopt, "Ana's Laptop", true, nullptr},
-        {true, 0, "Ana's Laptop", true, nullptr},
-        {true, 52'000, "Ana's Laptop", true, "Advertising as \u201CAna's Laptop\u201D \u00B7 port 52000"},
-        {std::nullopt, 1, std::nullopt, true, "Advertising as \u201CComputer\u201D \u00B7 port 1"},
+        {false, 52'000, "Ana's Laptop", std::nullopt, false, nullptr},
+        {std::nullopt, std::nullopt, std::nullopt, std::nullopt, true, nullptr},
+        {true, 0, std::nullopt, std::nullopt, true, nullptr},
+        {true, 52'000, "Ana's Laptop", std::nullopt, true, "Advertising as \u201CAna's Laptop\u201D \u00B7 port 52000"},
+        {std::nullopt, 1, "", std::nullopt, true, "Advertising as \u201CComputer\u201D \u00B7 port 1"},
+        {true, 52'000, "Ana's Laptop", "the Avahi daemon is not running", true,
+         "Not advertised on the network \u00B7 port 52000 (the Avahi daemon is not running)"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::to_string(c.port.value_or(-1)) + " " + c.host.value_or("none"));
+        SCOPED_TRACE(std::to_string(c.port.value_or(-1)) + " " + c.advertised.value_or("none"));
         defaults->values.clear();
         if (c.enabled)
             (void)defaults->set(CompanionPublisher::enabledKey, *c.enabled);
         if (c.port)
             (void)defaults->set(CompanionPublisher::portKey, *c.port);
-        hostName = c.host;
+        advertiser.fail(c.failure);
+        if (c.advertised)
+            advertiser.advertise(*c.advertised, "_tarnwick._tcp", 52'000);
+        else
+            advertiser.withdraw();
         showSection(app::SettingsSection::companion);
         if (c.codeRow)
             waitForCode();
@@ -109,9 +115,10 @@ TEST_F(CompanionCardTest, showsItsRowsByTheSwitchAndThePort)
         EXPECT_TRUE(drawn("Companion sync on this network"));
         EXPECT_EQ(drawn("Pairing code").has_value(), c.codeRow);
         EXPECT_EQ(drawn("New code").has_value(), c.codeRow);
+        EXPECT_FALSE(drawn(CompanionCard::inMemoryNote)) << "the keyring keeps the code";
         bool anyLine = false;
         for (const auto& text : scene.displayList().texts())
-            anyLine = anyLine || text.text.starts_with("Advertising as");
+            anyLine = anyLine || text.text.find("port") != std::string::npos;
         if (c.line)
             EXPECT_TRUE(drawn(c.line));
         else
@@ -123,6 +130,31 @@ TEST_F(CompanionCardTest, showsItsRowsByTheSwitchAndThePort)
     EXPECT_EQ(announcements, 0) << "showing the card changes nothing";
 }
 
+TEST_F(CompanionCardTest, theAdvertisingLineFollowsTheAdvertiser)
+{
+    startPublisher();
+    showSection(app::SettingsSection::companion);
+    waitForCode();
+    const auto port = *defaults->integer(CompanionPublisher::portKey);
+    EXPECT_TRUE(drawn(CompanionCard::advertisingLine({true, "Ana's Laptop", {}}, port)));
+
+    advertiser.fail("the Avahi daemon is not running");
+    runMain();
+    EXPECT_TRUE(drawn("Not advertised on the network \u00B7 port " + std::to_string(port) +
+                      " (the Avahi daemon is not running)"));
+    advertiser.fail(std::nullopt);
+    runMain();
+    EXPECT_TRUE(drawn(CompanionCard::advertisingLine({true, "Ana's Laptop", {}}, port)));
+}
+
+TEST_F(CompanionCardTest, withoutAKeyringTheCardSaysTheCodeLastsUntilQuit)
+{
+    secrets.failWith(platform::SecretsStatus::itemNotFound);
+    showSection(app::SettingsSection::companion);
+    waitForCode();
+    EXPECT_TRUE(drawn(CompanionCard::inMemoryNote));
+}
+
 TEST_F(CompanionCardTest, theSwitchStoresTheSettingAndTellsThePublisher)
 {
     startPublisher();
@@ -130,7 +162,7 @@ TEST_F(CompanionCardTest, theSwitchStoresTheSettingAndTellsThePublisher)
     waitForCode();
     const auto listening = defaults->integer(CompanionPublisher::portKey);
     ASSERT_TRUE(listening);
-    EXPECT_TRUE(drawn(CompanionCard::advertisingLine(hostName, *listening)));
+    EXPECT_TRUE(drawn(CompanionCard::advertisingLine(advertiser.status(), *listening)));
 
     clickSwitch("Companion sync on this network");
     EXPECT_EQ(defaults->boolean(CompanionPublisher::enabledKey), false);
@@ -143,7 +175,7 @@ TEST_F(CompanionCardTest, theSwitchStoresTheSettingAndTellsThePublisher)
     EXPECT_EQ(announcements, 2);
     const auto relistening = defaults->integer(CompanionPublisher::portKey);
     ASSERT_TRUE(relistening);
-    EXPECT_TRUE(drawn(CompanionCard::advertisingLine(hostName, *relistening))) << "the new listener's port";
+    EXPECT_TRUE(drawn(CompanionCard::advertisingLine(advertiser.status(), *relistening))) << "the new listener's port";
 }
 
 TEST_F(CompanionCardTest, aNewCodeShowsAtOnceAndThePreviousCodeIsRefused)

@@ -6,12 +6,16 @@
 #include "dashboard/overview/EmptyHistoryState.h"
 #include "dashboard/overview/HeroSummary.h"
 #include "dashboard/overview/OverviewTopBar.h"
+#include "dashboard/overview/ShareAction.h"
+#include "dashboard/overview/WeekStrip.h"
 #include "design/TarnwickPalette.h"
 #include "design/kit/PreviewRender.h"
 #include "ui/RenderToImage.h"
 
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
+#include <functional>
 #include <vector>
 
 namespace tarnwick::dashboard {
@@ -190,6 +194,41 @@ TEST_F(OverviewPaneTest, aPreviewRenderIsTallEnoughForEverythingItDraws)
         // the week strip's card and the pane's 20-point bottom padding
         EXPECT_LE(share->frame.bottom() + 16 + 20, rendered.size.height());
     }
+}
+
+TEST_F(OverviewPaneTest, theShareCardSaysSavingThenWhatHappened)
+{
+    freshModel([](tarnwick::testing::ModelFixture& fixture) { fixture.limits.current = testing::generatedLimits(); });
+    model->dashboard = testing::generatedSnapshot();
+    std::vector<std::function<void(platform::Result<std::filesystem::path>)>> pending;
+    QSize cardSize;
+    const ShareAction action = [&](QImage card, std::function<void(platform::Result<std::filesystem::path>)> done) {
+        cardSize = card.size();
+        pending.push_back(std::move(done));
+    };
+    show(ui::component(OverviewPane{}).environment<ShareActionKey>(action), {1140, 1400});
+    advance(2);
+
+    clickText("Share card");
+    ASSERT_EQ(pending.size(), 1u);
+    EXPECT_EQ(cardSize, QSize(1400, 732)) << "drawn here, saved by the action";
+    EXPECT_TRUE(drawn("Saving…"));
+    clickText("Saving…");
+    EXPECT_EQ(pending.size(), 1u) << "one save at a time";
+
+    const std::string reason =
+        "Could not write /home/ana/Downloads/Tarnwick-week-2026-08-11.png: No space left on device";
+    pending[0](platform::Error{"posix", 28, reason});
+    settle();
+    EXPECT_TRUE(drawn(WeekStrip::failureText(platform::Error{"posix", 28, reason})));
+    EXPECT_TRUE(drawn("Share card"));
+
+    clickText("Share card");
+    ASSERT_EQ(pending.size(), 2u);
+    pending[1](std::filesystem::path("/home/ana/Downloads/Tarnwick-week-2026-08-11.png"));
+    settle();
+    EXPECT_TRUE(drawn("Saved to Downloads"));
+    EXPECT_FALSE(drawn(WeekStrip::failureText(platform::Error{"posix", 28, reason})));
 }
 
 TEST_F(OverviewPaneTest, anErrorLeavesTheOverviewAndShowsTheBannerLast)

@@ -4,6 +4,7 @@
 #include "dashboard/DashboardView.h"
 #include "dashboard/settings/ProviderBranding.h"
 #include "dashboard/settings/ProviderGridLayout.h"
+#include "dashboard/settings/ProviderTile.h"
 #include "design/TarnwickType.h"
 #include "fakes/FakeSecrets.h"
 #include "fakes/FakeUserDefaults.h"
@@ -51,13 +52,19 @@ protected:
     {
         fakes.secrets.items.clear();
         fakes.secrets.calls.clear();
+        fakes.secrets.failures.clear();
         fakes.defaults.values.clear();
+    }
+    ~ProvidersCardTest() override
+    {
+        fakes.secrets.release();
+        keys.reset();
     }
 
     ConnectedProvidersStore& store() { return ConnectedProvidersStore::shared(); }
     std::optional<std::string> storedKey(const std::string& id) { return store().apiKey(id); }
 
-    // The built-in catalogue, or two connectable providers when asked.
+    // The built-in catalogue, or two connectable providers when asked, once the keyring answered.
     void showCard(bool twoConnectable = false, design::ColorScheme scheme = design::ColorScheme::light)
     {
         ProvidersCard card;
@@ -65,7 +72,36 @@ protected:
             card.providers = {
                 {"alpha", "Alpha", "6E7CF0", limits::ProviderAuth::apiKey, limits::ProviderConnectivity::connectable},
                 {"beta", "Beta", "E64980", limits::ProviderAuth::apiKey, limits::ProviderConnectivity::connectable}};
-        show(ui::component(card).frame({.width = 1100}), {1100, 900}, scheme);
+        show(withKeys(ui::component(card).frame({.width = 1100})), {1100, 900}, scheme);
+        settleKeys();
+    }
+    // The provider keys over the shared store, answering on the current fixture's main thread.
+    ui::View withKeys(ui::View view)
+    {
+        keys = std::make_shared<limits::ProviderKeys>(store(), fixture->main);
+        return view.environment<ProviderKeysKey>(keys);
+    }
+    // Whether a tile waits for the keyring.
+    bool waiting()
+    {
+        return drawn(ProviderTile::checkingText) || drawn(ProvidersCard::savingText) ||
+               drawn(ProvidersCard::removingText);
+    }
+    // Runs the keyring's answers on the main thread until no tile waits.
+    void settleKeys()
+    {
+        EXPECT_TRUE(fixture->runUntil([this] {
+            fixture->main.drain();
+            settle();
+            return !waiting();
+        }));
+        settle();
+        advance(2);
+    }
+    void clickAndSettle(const std::string& text)
+    {
+        clickText(text);
+        settleKeys();
     }
 
     std::vector<ui::TextInputSlot> inputs() { return scene.textInputs(); }
@@ -74,6 +110,7 @@ protected:
         ASSERT_EQ(inputs().size(), 1u);
         inputs()[0].options.onSubmit();
         settle();
+        settleKeys();
     }
     void type(const std::string& text)
     {
@@ -95,6 +132,7 @@ protected:
     }
 
     StoreFakes& fakes;
+    std::shared_ptr<limits::ProviderKeys> keys;
 };
 
 TEST_F(ProvidersCardTest, listsTheCatalogue)
@@ -126,7 +164,7 @@ TEST_F(ProvidersCardTest, savingStoresTheKeyAsTypedAndRebuildsEveryTile)
     ASSERT_TRUE(inputs()[0].options.focused);
     EXPECT_TRUE(inputs()[0].options.focused->get()); // ready for the paste
     type("   ");
-    clickText("Save");
+    clickAndSettle("Save");
 
     EXPECT_EQ(storedKey("openrouter"), "   ");
     EXPECT_TRUE(store().isEnabled("openrouter"));
@@ -140,7 +178,7 @@ TEST_F(ProvidersCardTest, savingStoresTheKeyAsTypedAndRebuildsEveryTile)
     }
     EXPECT_EQ(fixture->limits.forces.size(), refreshes); // no limits refresh
 
-    clickText("Remove");
+    clickAndSettle("Remove");
     EXPECT_EQ(storedKey("openrouter"), std::nullopt);
     EXPECT_FALSE(store().isEnabled("openrouter"));
     EXPECT_TRUE(drawn("Connect"));
@@ -209,15 +247,78 @@ TEST_F(ProvidersCardTest, aSecondConnectClosesTheFirstAndClearsTheDraft)
 
 TEST_F(ProvidersCardTest, removingAnotherKeyKeepsTheOpenField)
 {
-    store().setAPIKey("stored", "alpha");
+    EXPECT_TRUE(store().setAPIKey("stored", "alpha").ok());
     showCard(true);
     clickText("Connect"); // beta's
     type("typed");
-    clickText("Remove"); // alpha's
+    clickAndSettle("Remove"); // alpha's
     ASSERT_EQ(inputs().size(), 1u);
     EXPECT_TRUE(tileFrame("beta", 1).contains(inputs()[0].frame));
     EXPECT_EQ(inputs()[0].text.get(), "typed");
     EXPECT_EQ(storedKey("alpha"), std::nullopt);
+}
+
+TEST_F(ProvidersCardTest, aKeyringThatDoesNotAnswerNeverHoldsTheWindow)
+{
+    EXPECT_TRUE(store().setAPIKey("stored", "alpha").ok());
+    fakes.secrets.hold();
+    // Drawn at once, the keyring's answer still out.
+    ProvidersCard card;
+    card.providers = {
+        {"alpha", "Alpha", "6E7CF0", limits::ProviderAuth::apiKey, limits::ProviderConnectivity::connectable}};
+    show(withKeys(ui::component(card).frame({.width = 1100})), {1100, 900});
+    EXPECT_TRUE(drawn(ProviderTile::checkingText));
+    EXPECT_FALSE(drawn("Connect"));
+    fakes.secrets.release();
+    settleKeys();
+    EXPECT_TRUE(drawn("Connected"));
+
+    // Removing waits the same way, with the tile saying so.
+    fakes.secrets.hold();
+    clickText("Remove");
+    fixture->main.drain();
+    settle();
+    EXPECT_TRUE(drawn(ProvidersCard::removingText));
+    fakes.secrets.release();
+    settleKeys();
+    EXPECT_TRUE(drawn("Connect"));
+    EXPECT_FALSE(store().isEnabled("alpha"));
+}
+
+TEST_F(ProvidersCardTest, aKeyTheKeyringRefusesKeepsTheFieldOpenWithTheReason)
+{
+    showCard(true);
+    clickText("Connect"); // alpha's
+    type("sk-alpha");
+    fakes.secrets.failWith(platform::SecretsStatus::itemNotFound, FakeSecrets::Operation::set);
+    fakes.secrets.hold();
+    clickText("Save");
+    fixture->main.drain();
+    settle();
+    EXPECT_TRUE(drawn(ProvidersCard::savingText));
+    fakes.secrets.release();
+    settleKeys();
+
+    EXPECT_TRUE(drawn("Could not save the key: no keyring is running"));
+    EXPECT_FALSE(store().isEnabled("alpha"));
+    ASSERT_EQ(inputs().size(), 1u) << "still open, with what was typed";
+    EXPECT_EQ(inputs()[0].text.get(), "sk-alpha");
+    EXPECT_FALSE(drawn("Connected"));
+
+    fakes.secrets.failures.clear();
+    clickAndSettle("Save");
+    EXPECT_TRUE(store().isEnabled("alpha"));
+    EXPECT_EQ(storedKey("alpha"), "sk-alpha");
+    EXPECT_FALSE(drawn("Could not save the key: no keyring is running"));
+    EXPECT_TRUE(inputs().empty());
+}
+
+TEST_F(ProvidersCardTest, aKeyringThatCannotBeListedIsNamed)
+{
+    fakes.secrets.failWith(platform::SecretsStatus::itemNotFound);
+    showCard(true);
+    EXPECT_TRUE(drawn("Could not check which providers hold a key: no keyring is running"));
+    EXPECT_TRUE(drawn("Connect"));
 }
 
 TEST_F(ProvidersCardTest, hoverShowsTheTooltipAndAClickOpensTheHomepage)
@@ -281,11 +382,12 @@ TEST_F(ProvidersCardTest, picturesInBothSchemes)
     std::filesystem::create_directories(directory, error);
     ASSERT_FALSE(error) << directory;
     design::TarnwickType::registerBundledFonts();
-    store().setAPIKey("sk-test", "openrouter");
+    EXPECT_TRUE(store().setAPIKey("sk-test", "openrouter").ok());
     for (const auto scheme : {design::ColorScheme::light, design::ColorScheme::dark}) {
         freshModel();
         model->activeTab = app::AppTab::settings;
-        show(ui::component(DashboardView{}), {1140, 780}, scheme);
+        show(withKeys(ui::component(DashboardView{})), {1140, 780}, scheme);
+        settleKeys();
         const auto frame = scene.frameOf(ui::IdKey("kimi-0"));
         ASSERT_TRUE(frame);
         hover(frame->center());

@@ -68,12 +68,12 @@ TEST_F(SettingsPaneTest, styleCardsReadAsMenuBarStylesWithTheChosenOneSelected)
     showSection(SettingsSection::menubar);
     std::vector<std::pair<std::string, bool>> cards;
     for (const auto& e : scene.accessibilityElements())
-        if (e.label.ends_with(" menu bar style"))
+        if (e.label.ends_with(" tray style"))
             cards.emplace_back(e.label, hasTrait(e.traits, ui::AccessibilityTraits::selected));
-    EXPECT_EQ(cards, (std::vector<std::pair<std::string, bool>>{{"Signal Stack menu bar style", true},
-                                                                {"Binding Ring menu bar style", false},
-                                                                {"Runway menu bar style", false},
-                                                                {"Quiet menu bar style", false}}));
+    EXPECT_EQ(cards, (std::vector<std::pair<std::string, bool>>{{"Signal Stack tray style", true},
+                                                                {"Binding Ring tray style", false},
+                                                                {"Runway tray style", false},
+                                                                {"Quiet tray style", false}}));
 }
 
 TEST_F(SettingsPaneTest, aSettingChangedElsewhereShowsOnTheNextDraw)
@@ -233,20 +233,20 @@ TEST_F(SettingsPaneTest, choosingAStyleCardWritesItEveryTimeAndMovesTheHighlight
 TEST_F(SettingsPaneTest, anotherSectionComesInFromTheTrailingEdgeWhileTheOldOneFades)
 {
     showSection(SettingsSection::menubar);
-    const auto resting = drawn("MENU BAR STYLE");
+    const auto resting = drawn("TRAY STYLE");
     ASSERT_TRUE(resting);
     model->settingsSection = SettingsSection::general;
     settle();
     advance(0.05);
     const auto entering = drawn("APP");
-    const auto leaving = drawn("MENU BAR STYLE");
+    const auto leaving = drawn("TRAY STYLE");
     ASSERT_TRUE(entering);
     ASSERT_TRUE(leaving) << "the old card fades out";
     EXPECT_LT(leaving->opacity, 1);
     EXPECT_GT(entering->frame.left(), resting->frame.left() + 10) << "still on its way in";
     EXPECT_TRUE(drawn("General"));
     advance(2);
-    EXPECT_FALSE(drawn("MENU BAR STYLE"));
+    EXPECT_FALSE(drawn("TRAY STYLE"));
     EXPECT_NEAR(drawn("APP")->frame.left(), resting->frame.left(), 0.5);
 }
 

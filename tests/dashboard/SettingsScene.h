@@ -2,7 +2,7 @@
 
 // A scene for the settings pane's tests: the dashboard scene with a fresh settings store over fake
 // defaults as the shared one (rebuilt whenever a setting is about to change, as the shell does), a
-// fake keyring behind the companion settings, and helpers that find a row's switch and write
+// fake keyring and advertiser behind the companion settings, and helpers that find a row's switch and write
 // screenshots as test artefacts.
 #include "DashboardScene.h"
 #include "app/SettingsStore.h"
@@ -13,6 +13,7 @@
 #include "dashboard/settings/CompanionCard.h"
 #include "dashboard/settings/SettingsPane.h"
 #include "fakes/FakeSecrets.h"
+#include "fakes/FakeServiceAdvertiser.h"
 #include "fakes/FakeUserDefaults.h"
 #include "ui/DisplayListPainter.h"
 #include "ui/RenderCache.h"
@@ -47,8 +48,8 @@ protected:
         settings.setShowInDock(false);
         defaults->values.clear();
         settingsChange = app::SettingsStore::shared().willChange.connect([this] { scene.invalidate(); });
-        companion = std::make_shared<companion::CompanionSettings>(*defaults, pairingCode, fixture->main,
-                                                                   [this] { return hostName; });
+        companion = std::make_shared<companion::CompanionSettings>(
+            *defaults, pairingCode, fixture->main, [this] { return hostName; }, &advertiser);
     }
     ~SettingsScene() override
     {
@@ -167,6 +168,7 @@ protected:
                                                     return std::optional<std::uint32_t>(4711 + 1000 * draws++);
                                                 }};
     std::optional<std::string> hostName = "Ana's Laptop";
+    testing::FakeServiceAdvertiser advertiser;
     std::shared_ptr<companion::CompanionSettings> companion;
     platform::Connection settingsChange;
 };

@@ -2,67 +2,20 @@
 #include "dashboard/overview/ShareCardRenderer.h"
 #include "dashboard/overview/ShareCardView.h"
 #include "design/TarnwickPalette.h"
-#include "fakes/FakeClipboard.h"
-#include "fakes/FakeDesktop.h"
-#include "fakes/FakeDownloadsFolder.h"
-#include "fakes/TempHome.h"
 #include "ui/RenderToImage.h"
 #include "ui/TestApplication.h"
 #include "ui/Views.h"
 
 #include <QImage>
-#include <filesystem>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace tarnwick::dashboard {
 namespace {
 
-namespace fs = std::filesystem;
-using Week = analytics::DashboardCalculator::WeekSummary;
-
-platform::Date noonOf(const char* day)
+TEST(ShareCardRenderer, drawsTheDarkCardAtTwiceItsSize)
 {
-    return analytics::TarnwickFormat::dayDate(day)->adding(12 * 3600);
-}
-
-class ShareCardTest : public ::testing::Test
-{
-protected:
-    ShareCardTest() { ui::testApplication(); }
-
-    ShareTargets targets(std::optional<fs::path> folder)
-    {
-        downloads = std::make_shared<tarnwick::testing::FakeDownloadsFolder>(std::move(folder));
-        return {downloads, clipboard, desktop};
-    }
-    std::vector<fs::path> filesIn(const fs::path& folder)
-    {
-        std::vector<fs::path> files;
-        for (const auto& entry : fs::directory_iterator(folder))
-            files.push_back(entry.path().filename());
-        std::sort(files.begin(), files.end());
-        return files;
-    }
-
-    tarnwick::testing::TempHome home;
-    std::shared_ptr<tarnwick::testing::FakeDownloadsFolder> downloads;
-    std::shared_ptr<tarnwick::testing::FakeClipboard> clipboard = std::make_shared<tarnwick::testing::FakeClipboard>();
-    std::shared_ptr<tarnwick::testing::FakeDesktop> desktop = std::make_shared<tarnwick::testing::FakeDesktop>();
-    analytics::DashboardSnapshot snapshot;
-    Week week{412.5, 38.4, "Tue"};
-};
-
-TEST_F(ShareCardTest, savesTheDarkCardCopiesItAndShowsTheFile)
-{
-    const fs::path folder = home.path() / "Downloads";
-    fs::create_directories(folder);
-    const auto file = ShareCardRenderer::render(week, snapshot, targets(folder), noonOf("2026-08-11"));
-    ASSERT_TRUE(file);
-    EXPECT_EQ(*file, folder / "Tarnwick-week-2026-08-11.png");
-
-    QImage image(QString::fromStdString(file->string()));
+    ui::testApplication();
+    const QImage image = ShareCardRenderer::render({412.5, 38.4, "Tue"}, analytics::DashboardSnapshot{});
     ASSERT_FALSE(image.isNull());
     EXPECT_EQ(image.size(), QSize(1400, 732));
     const QColor corner = image.pixelColor(1, 1);
@@ -73,64 +26,8 @@ TEST_F(ShareCardTest, savesTheDarkCardCopiesItAndShowsTheFile)
     EXPECT_GT(glow.blue(), corner.blue() + 8);
     EXPECT_GT(glow.red(), corner.red() + 4);
 
-    ASSERT_EQ(clipboard->images.size(), 1u);
-    EXPECT_EQ(clipboard->scales, (std::vector<double>{2}));
-    QImage copied;
-    ASSERT_TRUE(copied.loadFromData(reinterpret_cast<const uchar*>(clipboard->images[0].data()),
-                                    static_cast<int>(clipboard->images[0].size()), "PNG"));
-    EXPECT_EQ(copied.size(), QSize(1400, 732));
-    EXPECT_EQ(desktop->revealedFiles, (std::vector<fs::path>{*file}));
-    EXPECT_EQ(filesIn(folder), (std::vector<fs::path>{"Tarnwick-week-2026-08-11.png"}));
-}
-
-TEST_F(ShareCardTest, oneFilePerDayReplacedOnTheSameDay)
-{
-    const fs::path folder = home.path() / "Downloads";
-    fs::create_directories(folder);
-    ASSERT_TRUE(ShareCardRenderer::render(week, snapshot, targets(folder), noonOf("2026-08-11")));
-    Week later = week;
-    later.apiEquivalent = 9999;
-    const auto again = ShareCardRenderer::render(later, snapshot, targets(folder), noonOf("2026-08-11").adding(3600));
-    ASSERT_TRUE(again);
-    EXPECT_EQ(filesIn(folder), (std::vector<fs::path>{"Tarnwick-week-2026-08-11.png"}));
-    EXPECT_EQ(home.read("Downloads/Tarnwick-week-2026-08-11.png"), clipboard->images.back());
-
-    ASSERT_TRUE(ShareCardRenderer::render(week, snapshot, targets(folder), noonOf("2026-08-12")));
-    EXPECT_EQ(filesIn(folder), (std::vector<fs::path>{"Tarnwick-week-2026-08-11.png", "Tarnwick-week-2026-08-12.png"}));
-}
-
-TEST_F(ShareCardTest, aFolderThatCannotTakeTheFileLeavesEverythingAlone)
-{
-    const fs::path readOnly = home.path() / "ReadOnly";
-    fs::create_directories(readOnly);
-    ::chmod(readOnly.c_str(), 0555);
-    const bool readOnlyHolds = ::access(readOnly.c_str(), W_OK) != 0; // root writes anyway
-    home.write("NotAFolder", "x");
-
-    struct Case
-    {
-        const char* name;
-        std::optional<fs::path> folder;
-    };
-    std::vector<Case> cases = {
-        {"no Downloads folder named", std::nullopt},
-        {"missing", home.path() / "Missing"},
-        {"a file", home.path() / "NotAFolder"},
-    };
-    if (readOnlyHolds)
-        cases.push_back({"read-only", readOnly});
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_FALSE(ShareCardRenderer::render(week, snapshot, targets(c.folder), noonOf("2026-08-11")));
-        EXPECT_EQ(downloads->asked, 1);
-    }
-    EXPECT_FALSE(fs::exists(home.path() / "Missing"));
-    EXPECT_EQ(home.read("NotAFolder"), "x");
-    if (readOnlyHolds)
-        EXPECT_TRUE(fs::is_empty(readOnly));
-    EXPECT_TRUE(clipboard->images.empty());
-    EXPECT_TRUE(desktop->revealedFiles.empty());
-    ::chmod(readOnly.c_str(), 0755);
+    EXPECT_EQ(ShareCardRenderer::fileName(analytics::TarnwickFormat::dayDate("2026-08-11")->adding(12 * 3600)),
+              "Tarnwick-week-2026-08-11.png");
 }
 
 TEST(ShareCardView, linesShowOnlyWhenTheyApply)

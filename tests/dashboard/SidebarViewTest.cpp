@@ -127,7 +127,7 @@ TEST_F(SidebarViewTest, rowsInEachMode)
     EXPECT_NEAR(drawn("Settings")->frame.center().y(), 700 - 12 - 7 - drawn("Settings")->frame.height() / 2, 1);
 
     clickText("Settings");
-    EXPECT_EQ(rowTitles(), (std::vector<std::string>{"Dashboard", "Providers", "iPhone & Watch", "Menu bar",
+    EXPECT_EQ(rowTitles(), (std::vector<std::string>{"Dashboard", "Providers", "iPhone & Watch", "Tray",
                                                      "Appearance", "General"}));
 }
 

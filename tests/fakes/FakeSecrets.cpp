@@ -20,6 +20,7 @@ Error notFound(std::string_view service)
 
 Result<std::vector<platform::SecretListing>> FakeSecrets::list(std::string_view servicePrefix, std::string_view account)
 {
+    waitWhileHeld();
     const std::lock_guard lock(m_mutex);
     calls.push_back({Operation::list, std::string(servicePrefix), std::string(account), {}});
     if (auto failure = failureFor(Operation::list, servicePrefix))
@@ -34,6 +35,7 @@ Result<std::vector<platform::SecretListing>> FakeSecrets::list(std::string_view 
 
 Result<platform::StoredSecret> FakeSecrets::get(std::string_view service, std::string_view account)
 {
+    waitWhileHeld();
     const std::lock_guard lock(m_mutex);
     calls.push_back({Operation::get, std::string(service), std::string(account), {}});
     if (auto failure = failureFor(Operation::get, service))
@@ -47,6 +49,7 @@ Result<platform::StoredSecret> FakeSecrets::get(std::string_view service, std::s
 
 Result<std::string> FakeSecrets::read(std::string_view reference)
 {
+    waitWhileHeld();
     const std::lock_guard lock(m_mutex);
     const auto it =
         std::find_if(items.begin(), items.end(), [&](const Item& item) { return item.reference == reference; });
@@ -61,6 +64,7 @@ Result<std::string> FakeSecrets::read(std::string_view reference)
 
 Result<void> FakeSecrets::update(std::string_view reference, std::string_view secret)
 {
+    waitWhileHeld();
     const std::lock_guard lock(m_mutex);
     const auto it =
         std::find_if(items.begin(), items.end(), [&](const Item& item) { return item.reference == reference; });
@@ -77,6 +81,7 @@ Result<void> FakeSecrets::update(std::string_view reference, std::string_view se
 
 Result<void> FakeSecrets::set(std::string_view service, std::string_view account, std::string_view secret)
 {
+    waitWhileHeld();
     const std::lock_guard lock(m_mutex);
     calls.push_back({Operation::set, std::string(service), std::string(account), {}});
     if (auto failure = failureFor(Operation::set, service))
@@ -95,6 +100,7 @@ Result<void> FakeSecrets::set(std::string_view service, std::string_view account
 
 Result<void> FakeSecrets::remove(std::string_view service, std::string_view account)
 {
+    waitWhileHeld();
     const std::lock_guard lock(m_mutex);
     calls.push_back({Operation::remove, std::string(service), std::string(account), {}});
     if (auto failure = failureFor(Operation::remove, service))
@@ -133,6 +139,33 @@ std::optional<Error> FakeSecrets::failureFor(Operation operation, std::string_vi
 std::string FakeSecrets::nextReference()
 {
     return "/fake/item/" + std::to_string(m_nextReference++);
+}
+
+void FakeSecrets::hold()
+{
+    const std::lock_guard lock(m_holdMutex);
+    m_held = true;
+}
+
+void FakeSecrets::release()
+{
+    const std::lock_guard lock(m_holdMutex);
+    m_held = false;
+    m_released.notify_all();
+}
+
+int FakeSecrets::waitingCalls() const
+{
+    const std::lock_guard lock(m_holdMutex);
+    return m_waiting;
+}
+
+void FakeSecrets::waitWhileHeld()
+{
+    std::unique_lock lock(m_holdMutex);
+    ++m_waiting;
+    m_released.wait(lock, [this] { return !m_held; });
+    --m_waiting;
 }
 
 } // namespace tarnwick::testing

@@ -1,10 +1,11 @@
 #pragma once
 
 // An in-memory keyring for tests: items in the order they were added, every call recorded, and
-// failures on demand. It answers as LibsecretSecrets does (the same status for a missing item,
-// set replacing in place, list filtering by prefix and account).
+// failures on demand; held, it answers nothing until released, as a keyring that hangs. It answers as LibsecretSecrets
+// does (the same status for a missing item, set replacing in place, list filtering by prefix and account).
 #include "platform/secrets/Secrets.h"
 
+#include <condition_variable>
 #include <mutex>
 #include <optional>
 
@@ -66,6 +67,11 @@ public:
                      std::optional<platform::Date> modified = std::nullopt);
     void failWith(long status, std::optional<Operation> operation = std::nullopt,
                   std::optional<std::string> service = std::nullopt);
+    // While held, every call waits (unrecorded) until release().
+    void hold();
+    void release();
+    // How many calls wait now.
+    int waitingCalls() const;
 
     // Tests read and change these between calls.
     std::vector<Item> items;
@@ -75,11 +81,16 @@ public:
     platform::Date now = platform::Date::fromSince1970(1'700'000'000);
 
 private:
+    void waitWhileHeld();
     std::optional<platform::Error> failureFor(Operation operation, std::string_view service) const;
     std::string nextReference();
 
     std::mutex m_mutex;
     int m_nextReference = 1;
+    mutable std::mutex m_holdMutex;
+    std::condition_variable m_released;
+    bool m_held = false;
+    int m_waiting = 0;
 };
 
 } // namespace tarnwick::testing

@@ -5,6 +5,7 @@
 
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace tarnwick::testing {
 
@@ -16,10 +17,9 @@ public:
     {
     }
 
-    void setImage(const platform::StatusImage& oneX, const platform::StatusImage& twoX) override
+    void setImage(const std::vector<platform::StatusImage>& squares) override
     {
-        image = oneX;
-        image2x = twoX;
+        images = squares;
         ++imageUpdates;
     }
     void setToolTip(const std::string& text) override { toolTip = text; }
@@ -42,8 +42,7 @@ public:
             m_onForm(form);
     }
 
-    platform::StatusImage image;
-    platform::StatusImage image2x;
+    std::vector<platform::StatusImage> images; // one square per tray side
     int imageUpdates = 0;
     std::string toolTip;
     std::string title;

@@ -31,13 +31,13 @@ TEST_F(ConnectedProvidersKeyringTest, keysAreSavedReplacedAndRemovedInTheKeyring
     ASSERT_FALSE(account.empty());
     EXPECT_FALSE(store.hasKey("openrouter"));
 
-    store.setAPIKey("sk-or-v1-first\n", "openrouter");
+    EXPECT_TRUE(store.setAPIKey("sk-or-v1-first\n", "openrouter").ok());
     const auto item = secrets.get(service, account);
     ASSERT_TRUE(item.ok()) << item.error().message;
     EXPECT_EQ(item->secret, "sk-or-v1-first\n");
     EXPECT_EQ(store.apiKey("openrouter"), "sk-or-v1-first\n");
 
-    store.setAPIKey("sk-or-v1-second", "openrouter");
+    EXPECT_TRUE(store.setAPIKey("sk-or-v1-second", "openrouter").ok());
     EXPECT_EQ(store.apiKey("openrouter"), "sk-or-v1-second");
     const auto listed = secrets.list(service, account);
     ASSERT_TRUE(listed.ok());
@@ -47,7 +47,7 @@ TEST_F(ConnectedProvidersKeyringTest, keysAreSavedReplacedAndRemovedInTheKeyring
     platform::JsonFileUserDefaults reread{home.paths().defaultsFile()};
     EXPECT_TRUE(ConnectedProvidersStore(reread, secrets, account).isEnabled("openrouter"));
 
-    store.setAPIKey(std::nullopt, "openrouter");
+    EXPECT_TRUE(store.setAPIKey(std::nullopt, "openrouter").ok());
     EXPECT_FALSE(store.hasKey("openrouter"));
     EXPECT_FALSE(store.isEnabled("openrouter"));
     EXPECT_EQ(secrets.get(service, account).error().code, platform::SecretsStatus::itemNotFound);

@@ -37,7 +37,7 @@ TEST_F(ConnectedProvidersStoreTest, aFreshInstallHasNothing)
 
 TEST_F(ConnectedProvidersStoreTest, savingAKeyStoresOneItemAndEnablesTheProvider)
 {
-    store.setAPIKey("sk-or-1", "openrouter");
+    EXPECT_TRUE(store.setAPIKey("sk-or-1", "openrouter").ok());
     ASSERT_EQ(secrets.items.size(), 1u);
     EXPECT_EQ(secrets.items[0].service, openRouterService);
     EXPECT_EQ(secrets.items[0].account, account);
@@ -45,11 +45,11 @@ TEST_F(ConnectedProvidersStoreTest, savingAKeyStoresOneItemAndEnablesTheProvider
     EXPECT_EQ(stored(), DefaultsValue(DefaultsValue::Array{"openrouter"}));
     EXPECT_TRUE(store.hasKey("openrouter"));
 
-    // A second key replaces the first: delete, then add; the list keeps one entry.
+    // A second key replaces the first in place (the old one is never deleted first); the list
+    // keeps one entry.
     secrets.calls.clear();
-    store.setAPIKey("sk-or-2", "openrouter");
-    EXPECT_EQ(secrets.calls, (std::vector<FakeSecrets::Call>{{Operation::remove, openRouterService, account, ""},
-                                                             {Operation::set, openRouterService, account, ""}}));
+    EXPECT_TRUE(store.setAPIKey("sk-or-2", "openrouter").ok());
+    EXPECT_EQ(secrets.calls, (std::vector<FakeSecrets::Call>{{Operation::set, openRouterService, account, ""}}));
     ASSERT_EQ(secrets.items.size(), 1u);
     EXPECT_EQ(store.apiKey("openrouter"), "sk-or-2");
     EXPECT_EQ(store.enabledIDs(), (std::set<std::string>{"openrouter"}));
@@ -58,9 +58,9 @@ TEST_F(ConnectedProvidersStoreTest, savingAKeyStoresOneItemAndEnablesTheProvider
 TEST_F(ConnectedProvidersStoreTest, anEmptyOrAbsentKeyRemovesTheItemAndDisables)
 {
     for (const auto& key : {std::optional<std::string>(""), std::optional<std::string>()}) {
-        store.setAPIKey("sk-or-1", "openrouter");
-        store.setAPIKey("sk-1", "other");
-        store.setAPIKey(key, "openrouter");
+        EXPECT_TRUE(store.setAPIKey("sk-or-1", "openrouter").ok());
+        EXPECT_TRUE(store.setAPIKey("sk-1", "other").ok());
+        EXPECT_TRUE(store.setAPIKey(key, "openrouter").ok());
         EXPECT_FALSE(store.hasKey("openrouter"));
         EXPECT_EQ(store.enabledIDs(), (std::set<std::string>{"other"}));
         EXPECT_EQ(secrets.items.size(), 1u);
@@ -70,7 +70,7 @@ TEST_F(ConnectedProvidersStoreTest, anEmptyOrAbsentKeyRemovesTheItemAndDisables)
 TEST_F(ConnectedProvidersStoreTest, keysAreKeptExactly)
 {
     for (const std::string key : {"sk-or-1 ", "sk-or-1\n", "   ", "ключ"}) {
-        store.setAPIKey(key, "openrouter");
+        EXPECT_TRUE(store.setAPIKey(key, "openrouter").ok());
         EXPECT_EQ(store.apiKey("openrouter"), key);
     }
 }
@@ -94,12 +94,53 @@ TEST_F(ConnectedProvidersStoreTest, unreadableKeysReadAsNone)
     EXPECT_FALSE(store.hasKey("openrouter"));
 }
 
-TEST_F(ConnectedProvidersStoreTest, aFailedAddLeavesTheProviderEnabledWithoutAKey)
+TEST_F(ConnectedProvidersStoreTest, aKeyTheKeyringRefusesIsReportedAndChangesNothing)
 {
-    secrets.failWith(platform::SecretsStatus::failed, Operation::set);
-    store.setAPIKey("sk-or-1", "openrouter");
-    EXPECT_TRUE(store.isEnabled("openrouter"));
-    EXPECT_FALSE(store.hasKey("openrouter"));
+    struct Case
+    {
+        long status;
+        const char* reason;
+    } cases[] = {
+        {platform::SecretsStatus::itemNotFound, "no keyring is running"},
+        {platform::SecretsStatus::interactionNotAllowed, "the keyring is locked or did not answer"},
+        {platform::SecretsStatus::userCanceled, "the keyring refused it"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reason);
+        secrets.items.clear();
+        secrets.failures.clear();
+        defaults.values.clear();
+        ASSERT_TRUE(store.setAPIKey("sk-or-old", "openrouter").ok());
+        store.setEnabled("openrouter", false);
+
+        secrets.failWith(c.status, Operation::set);
+        const auto saved = store.setAPIKey("sk-or-new", "openrouter");
+        ASSERT_FALSE(saved.ok());
+        EXPECT_EQ(ConnectedProvidersStore::keyringReason(saved.error()), c.reason);
+        EXPECT_FALSE(store.isEnabled("openrouter")) << "enabled only once the key is stored";
+        EXPECT_EQ(store.apiKey("openrouter"), "sk-or-old") << "the old key is kept";
+    }
+}
+
+TEST_F(ConnectedProvidersStoreTest, storedKeyTellsNoKeyFromAKeyringThatCannotBeAsked)
+{
+    EXPECT_EQ(*store.storedKey("openrouter"), std::nullopt) << "a running keyring without the item";
+    secrets.failWith(platform::SecretsStatus::itemNotFound);
+    const auto none = store.storedKey("openrouter");
+    ASSERT_FALSE(none.ok()) << "no keyring at all: the listing fails too";
+    EXPECT_EQ(ConnectedProvidersStore::keyringReason(none.error()), "no keyring is running");
+
+    secrets.failures.clear();
+    secrets.failWith(platform::SecretsStatus::interactionNotAllowed, Operation::get);
+    ASSERT_FALSE(store.storedKey("openrouter").ok());
+}
+
+TEST_F(ConnectedProvidersStoreTest, removingDisablesEvenWhenTheKeyringRefuses)
+{
+    ASSERT_TRUE(store.setAPIKey("sk-or-1", "openrouter").ok());
+    secrets.failWith(platform::SecretsStatus::interactionNotAllowed, Operation::remove);
+    EXPECT_FALSE(store.setAPIKey(std::nullopt, "openrouter").ok());
+    EXPECT_FALSE(store.isEnabled("openrouter"));
 }
 
 TEST_F(ConnectedProvidersStoreTest, enablingIsIdempotentAndEveryChangeRewritesTheList)
@@ -142,7 +183,7 @@ TEST(ConnectedProvidersStoreShared, canBeReplaced)
     auto* expected = replacement.get();
     ConnectedProvidersStore::replaceShared(std::move(replacement));
     EXPECT_EQ(&ConnectedProvidersStore::shared(), expected);
-    ConnectedProvidersStore::shared().setAPIKey("sk-or-1", "openrouter");
+    EXPECT_TRUE(ConnectedProvidersStore::shared().setAPIKey("sk-or-1", "openrouter").ok());
     EXPECT_EQ(sharedSecrets.items.size(), 1u);
     EXPECT_TRUE(ConnectedProvidersStore(sharedDefaults, sharedSecrets, account).isEnabled("openrouter"));
 }

@@ -20,7 +20,7 @@ using Reply = LoopbackHttpServer::Reply;
 class GenericLimitClientTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { providers.setAPIKey("sk-or-v1-key", "openrouter"); }
+    void SetUp() override { ASSERT_TRUE(providers.setAPIKey("sk-or-v1-key", "openrouter").ok()); }
 
     // The catalogue's OpenRouter row, asking the loopback server instead.
     ProviderDescriptor openRouter() const
@@ -206,17 +206,29 @@ TEST_F(GenericLimitClientTest, failuresBeforeAnyRequest)
     }
 
     // A key with a line break cannot go into a header.
-    providers.setAPIKey("sk-or-v1-key\n", "openrouter");
+    EXPECT_TRUE(providers.setAPIKey("sk-or-v1-key\n", "openrouter").ok());
     const auto broken = client.fetch(openRouter());
     ASSERT_FALSE(broken.ok());
     EXPECT_EQ(broken.error().description(), "OpenRouter API key contains a line break — save the key again without it");
     EXPECT_EQ(broken.error().description().find("sk-or"), std::string::npos);
 
     for (const auto& key : {std::optional<std::string>(""), std::optional<std::string>()}) {
-        providers.setAPIKey(key, "openrouter");
+        EXPECT_TRUE(providers.setAPIKey(key, "openrouter").ok());
         EXPECT_EQ(client.fetch(openRouter()).error(), LimitsFailure(LimitsError::notSignedIn("OpenRouter")));
         EXPECT_EQ(client.fetch(openRouter()).error().description(), "Sign in to OpenRouter");
     }
+    // A keyring that cannot be asked is named as the provider's status, asked once, and no
+    // request goes out.
+    secrets.calls.clear();
+    secrets.failWith(platform::SecretsStatus::interactionNotAllowed, testing::FakeSecrets::Operation::get);
+    const auto locked = client.fetch(openRouter());
+    ASSERT_FALSE(locked.ok());
+    EXPECT_EQ(locked.error().description(),
+              "OpenRouter API key could not be read: the keyring is locked or did not answer");
+    EXPECT_EQ(secrets.calls.size(), 1u);
+    EXPECT_TRUE(server.requests().empty());
+    secrets.failures.clear();
+
     // The stored key is used even when the provider is switched off; the coordinator decides that.
     secrets.seed("com.quillmoor.tarnwick.provider.openrouter", "ada", "sk-or-v1-key");
     EXPECT_FALSE(providers.isEnabled("openrouter"));

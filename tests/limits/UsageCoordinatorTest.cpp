@@ -209,7 +209,7 @@ protected:
     void connectOpenRouter(bool withKey)
     {
         if (withKey)
-            providers.setAPIKey(std::string("sk-test"), "openrouter");
+            EXPECT_TRUE(providers.setAPIKey(std::string("sk-test"), "openrouter").ok());
         else
             providers.setEnabled("openrouter", true);
     }
@@ -257,10 +257,6 @@ TEST_F(UsageCoordinatorTest, providersInMergeOrder)
 {
     EXPECT_EQ(ids(refreshed()), (std::vector<std::string>{"codex", "claude"}));
 
-    connectOpenRouter(false);
-    EXPECT_EQ(ids(refreshed()), (std::vector<std::string>{"codex", "claude"})) << "enabled without a key";
-    EXPECT_EQ(apiKeys.calls, 0);
-
     connectOpenRouter(true);
     const auto state = refreshed();
     EXPECT_EQ(ids(state), (std::vector<std::string>{"codex", "claude", "openrouter"}));
@@ -270,15 +266,24 @@ TEST_F(UsageCoordinatorTest, providersInMergeOrder)
     EXPECT_TRUE(SnapshotCache(cacheDefaults).load() == state) << "the merged state is cached";
 }
 
-TEST_F(UsageCoordinatorTest, aLateKeyringCountsAsKeyed)
+TEST_F(UsageCoordinatorTest, theEnabledListDecidesAndTheFetchReportsTheKeyring)
 {
     connectOpenRouter(true);
+    apiKeys.script([] { return LimitsError::process("OpenRouter API key could not be read: no keyring is running"); });
+    const auto callsBefore = keyring.calls.size();
+    // A keyring that does not answer: the refresh must start without asking it.
     secrets.gate.close();
-    coordinator(UsageCoordinator::Settings{.keyLookupWait = 20ms});
-    apiKeys.script([] { return LimitsError::keychain(-25308); });
-    const auto state = refreshed();
+    auto completions = refresh(true);
+    EXPECT_EQ(keyring.calls.size(), callsBefore);
+    secrets.gate.open();
+    ASSERT_TRUE(main.runUntil([&] { return !completions->empty(); }, 20s));
+    const auto state = completions->front();
     EXPECT_EQ(ids(state), (std::vector<std::string>{"codex", "claude", "openrouter"}));
-    EXPECT_EQ(state.providers[2].statusMessage, LimitsError::keychain(-25308).errorDescription());
+    EXPECT_EQ(state.providers[2].statusMessage, "OpenRouter API key could not be read: no keyring is running");
+    EXPECT_EQ(apiKeys.calls, 1);
+
+    providers.setEnabled("openrouter", false);
+    EXPECT_EQ(ids(refreshed()), (std::vector<std::string>{"codex", "claude"})) << "switched off: not fetched";
 }
 
 TEST_F(UsageCoordinatorTest, busyAnd45SecondRules)

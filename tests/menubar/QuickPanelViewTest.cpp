@@ -6,6 +6,8 @@
 #include "menubar/QuickProviderCard.h"
 #include "ui/RenderToImage.h"
 
+#include <algorithm>
+
 namespace tarnwick::menubar {
 namespace {
 
@@ -162,6 +164,35 @@ TEST_F(QuickPanelViewTest, dashboardButtonAndOverflowMenuRunTheirActions)
         EXPECT_TRUE(item.happened());
         EXPECT_FALSE(drawsText(item.item)); // closed again
     }
+}
+
+TEST_F(QuickPanelViewTest, theOverflowMenuIsWholeInTheShortestPanel)
+{
+    // Everything quiet: the headline and one quiet row, the shortest panel there is.
+    showPanel(model(LimitsState{{reading(catalogueIdentity("a", "A"), 90), reading(catalogueIdentity("b", "B"), 80)}}));
+    ASSERT_FALSE(heights.empty());
+    const double panelHeight = heights.back();
+    ASSERT_LT(panelHeight, 220);
+    // The window as the host sizes it for the height the panel asks for.
+    const auto windowHeight = [&] { return std::clamp(heights.back(), 220.0, 700.0); };
+
+    tap(scene.frameOf(QuickPanelView::overflowTriggerId)->center());
+    for (const char* item : {"Open Codex Usage Page", "Open Claude Usage Page", "Settings…", "Quit Tarnwick"}) {
+        SCOPED_TRACE(item);
+        const auto drawn = scene.displayList().text(item);
+        ASSERT_TRUE(drawn.has_value());
+        EXPECT_GE(drawn->frame.top(), 0);
+        EXPECT_LE(drawn->frame.bottom(), windowHeight());
+    }
+    // Below the trigger, the menu's panel (with its row and panel padding) inside the window.
+    const double menuBottom = scene.displayList().text("Quit Tarnwick")->frame.bottom() + 10;
+    EXPECT_GT(menuBottom, panelHeight);
+    EXPECT_LE(menuBottom, windowHeight());
+
+    // Closed again, the window goes back to the panel's own height.
+    tap(scene.displayList().text("Settings…")->frame.center());
+    EXPECT_EQ(settingsOpened, 1);
+    EXPECT_EQ(heights.back(), panelHeight);
 }
 
 TEST_F(QuickPanelViewTest, readsAsCardsRowsAndAMenuButton)

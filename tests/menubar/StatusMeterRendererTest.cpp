@@ -218,5 +218,121 @@ TEST_F(StatusMeterRendererTest, everyStyleOnBothPanelColoursAsArtefact)
     EXPECT_TRUE(sheet.save(QDir(testing::artifactsDirectory()).filePath("tray-meter-styles.png")));
 }
 
+// WCAG relative luminance of an opaque colour.
+double luminance(const QColor& color)
+{
+    const auto channel = [](double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(color.redF()) + 0.7152 * channel(color.greenF()) + 0.0722 * channel(color.blueF());
+}
+
+double contrast(const QColor& a, const QColor& b)
+{
+    const double la = luminance(a) + 0.05;
+    const double lb = luminance(b) + 0.05;
+    return std::max(la, lb) / std::min(la, lb);
+}
+
+QImage over(const QImage& image, const QColor& background)
+{
+    QImage out(image.size(), QImage::Format_ARGB32);
+    out.fill(background);
+    QPainter painter(&out);
+    painter.drawImage(0, 0, image);
+    return out;
+}
+
+TEST_F(StatusMeterRendererTest, traySquaresAreDrawnAtTheirOwnSizeWithCrispEdges)
+{
+    // Two bars, both filled to 40%: the rows near the top cross the tracks alone.
+    const auto rendered = StatusMeterRenderer::render(
+        state({reading(ProviderIdentity::codex(), 40), reading(ProviderIdentity::claude(), 40)}), MenuBarStyle::stack,
+        true, testNow);
+    const int trackAlpha = int(std::lround(0.18 * 255));
+    for (const int side : {16, 22, 44}) {
+        SCOPED_TRACE(::testing::Message() << side << " px");
+        const QImage square = rendered.image.renderSquare(side, black);
+        ASSERT_EQ(square.size(), QSize(side, side));
+        // Drawn at side ÷ 18 pixels per point, centred: the row 4 points below the image's top.
+        const double scale = side / 18.0;
+        const int y = int(std::lround((side - 18 * scale) / 2 + 4 * scale));
+        int trackRuns = 0;
+        int between = 0; // pixels in a row that are neither track nor background
+        bool inTrack = false;
+        for (int x = 0; x < side; ++x) {
+            const int alpha = qAlpha(square.pixel(x, y));
+            const bool track = std::abs(alpha - trackAlpha) <= 2;
+            if (track && !inTrack)
+                ++trackRuns;
+            inTrack = track;
+            between = (!track && alpha > 2) ? between + 1 : 0;
+            EXPECT_LE(between, 1) << "at x " << x;
+        }
+        EXPECT_EQ(trackRuns, 2);
+    }
+}
+
+TEST_F(StatusMeterRendererTest, withAnEdgeEveryStyleReadsOnBlackAndOnWhite)
+{
+    const LimitsState sample = state({reading(ProviderIdentity::codex(), 64),
+                                      reading(ProviderIdentity::claude(), 40, {window("Weekly", 60, 2 * 86400)})});
+    const design::Color edge{0x76 / 255.0, 0x76 / 255.0, 0x76 / 255.0, 1};
+    const QColor backgrounds[] = {Qt::black, Qt::white};
+    // The label colour for a panel of unknown colour is the same grey.
+    const design::Color label = edge;
+    const int side = 22;
+    // Artefact: the four styles at 22 px on a dark and a light panel, drawn with the edge.
+    QImage sheet(4 * (side + 8), 2 * (side + 8), QImage::Format_ARGB32);
+    QPainter sheetPainter(&sheet);
+    for (std::size_t i = 0; i < app::allMenuBarStyles.size(); ++i) {
+        const auto style = app::allMenuBarStyles[i];
+        SCOPED_TRACE(::testing::Message() << "style " << i);
+        // colorizeOnlyWhenLow: the fills too are drawn in the label colour.
+        const auto meter = StatusMeterRenderer::render(sample, style, true, testNow).image;
+        const QImage plainSquare = meter.renderSquare(side, label);
+        const QImage square = meter.renderSquare(side, label, edge);
+        for (int b = 0; b < 2; ++b) {
+            const QImage shown = over(square, backgrounds[b]);
+            sheetPainter.fillRect(int(i) * (side + 8), b * (side + 8), side + 8, side + 8, backgrounds[b]);
+            sheetPainter.drawImage(int(i) * (side + 8) + 4, b * (side + 8) + 4, shown);
+            // Every row that crosses the body of a shape (ink at least half opaque, or inside a
+            // faint track) reaches 3:1 somewhere: an outline the eye can follow on either panel.
+            const auto faintInside = [&](int x, int y) {
+                const int alpha = qAlpha(plainSquare.pixel(x, y));
+                return alpha >= 40 && alpha <= 60;
+            };
+            int rowsCrossing = 0;
+            for (int y = 0; y < side; ++y) {
+                double best = 1;
+                bool crosses = false;
+                for (int x = 0; x < side; ++x) {
+                    crosses = crosses || qAlpha(plainSquare.pixel(x, y)) >= 128 ||
+                              (x > 0 && x + 1 < side && faintInside(x - 1, y) && faintInside(x, y) && faintInside(x + 1, y));
+                    best = std::max(best, contrast(shown.pixelColor(x, y), backgrounds[b]));
+                }
+                if (!crosses)
+                    continue;
+                ++rowsCrossing;
+                EXPECT_GE(best, 3.0) << "row " << y << " on " << (b == 0 ? "black" : "white");
+            }
+            EXPECT_GE(rowsCrossing, 5);
+        }
+        // Without the rim, the faint track on black is what the panel of unknown colour would
+        // lose; with it, the label-coloured shapes that read by themselves get none (the ring's
+        // hole and the quiet glyph's gap stay clear).
+        if (style == MenuBarStyle::stack) {
+            const QImage plain = over(plainSquare, Qt::black);
+            double best = 1;
+            for (int x = 0; x < side; ++x)
+                best = std::max(best, contrast(plain.pixelColor(x, 5), Qt::black));
+            EXPECT_LT(best, 1.5);
+        }
+        if (style == MenuBarStyle::quiet)
+            EXPECT_EQ(qAlpha(square.pixel(15, 11)), 0); // between the circle and the dot
+    }
+    sheetPainter.end();
+    ASSERT_TRUE(QDir().mkpath(artifactsDirectory()));
+    EXPECT_TRUE(sheet.save(QDir(artifactsDirectory()).filePath("tray-squares-22px.png")));
+}
+
 } // namespace
 } // namespace tarnwick::menubar

@@ -13,6 +13,7 @@
 #include <functional>
 #include "fakes/SpinEventLoop.h"
 
+#include <atomic>
 #include <gtest/gtest.h>
 #include <map>
 #include <set>
@@ -190,9 +191,12 @@ TEST_F(AvahiServiceAdvertiserTest, advertisesWithdrawsAndAdvertisesAgain)
     advertiser.advertise("Ana\u2019s Laptop", "_tarnwick._tcp", 50123);
     const std::vector<Service> expected{{"Ana\u2019s Laptop", "_tarnwick._tcp", 50123}};
     EXPECT_TRUE(spinUntil([&] { return daemon.advertised() == expected; }));
+    EXPECT_TRUE(spinUntil([&] { return advertiser.status().registered; }));
+    EXPECT_EQ(advertiser.status().name, "Ana\u2019s Laptop");
 
     advertiser.withdraw();
     EXPECT_TRUE(spinUntil([&] { return daemon.advertised().empty(); }));
+    EXPECT_TRUE(spinUntil([&] { return !advertiser.status().registered; }));
 
     advertiser.advertise("Ana\u2019s Laptop", "_tarnwick._tcp", 50999);
     EXPECT_TRUE(spinUntil(
@@ -208,17 +212,24 @@ TEST_F(AvahiServiceAdvertiserTest, aNameTakenOnTheNetworkIsReplacedByAnAlternati
     EXPECT_TRUE(spinUntil(
         [&] { return daemon.advertised() == std::vector<Service>{{"Lab #3", "_tarnwick._tcp", 50123}}; }));
     EXPECT_EQ(daemon.committed, (std::vector<std::string>{"Lab", "Lab #2", "Lab #3"}));
+    EXPECT_TRUE(spinUntil([&] { return advertiser.status() == AvahiServiceAdvertiser::Status{true, "Lab #3", {}}; }))
+        << "the name the network knows it by";
 }
 
 TEST_F(AvahiServiceAdvertiserTest, aDaemonThatStartsLaterIsWaitedFor)
 {
     AvahiServiceAdvertiser advertiser;
+    std::atomic<int> changes{0};
+    advertiser.setStatusHandler([&changes] { ++changes; });
     advertiser.advertise("Lab", "_tarnwick._tcp", 50123);
     // Give the advertiser time to find no daemon; the call itself never waited for one.
     QDeadlineTimer settle(300);
     while (!settle.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(advertiser.status(), (AvahiServiceAdvertiser::Status{false, {}, "the Avahi daemon is not running"}));
+    EXPECT_GE(changes.load(), 1);
     startDaemon();
+    EXPECT_TRUE(spinUntil([&] { return advertiser.status().registered; }));
     EXPECT_TRUE(spinUntil(
         [&] { return daemon.advertised() == std::vector<Service>{{"Lab", "_tarnwick._tcp", 50123}}; }));
 }
@@ -257,6 +268,8 @@ TEST(AvahiServiceAdvertiserWithoutBus, neitherBlocksNorFails)
     advertiser.advertise("Lab", "_tarnwick._tcp", 50123);
     advertiser.withdraw();
     advertiser.advertise("Lab", "_tarnwick._tcp", 50124);
+    EXPECT_FALSE(advertiser.status().registered);
+    EXPECT_FALSE(advertiser.status().reason.empty());
 }
 
 } // namespace

@@ -5,7 +5,6 @@
 #include "platform/statusitem/StatusImageQt.h"
 #include "platform/statusitem/StatusNotifierItem.h"
 #include "platform/statusitem/StatusNotifierTypes.h"
-#include "platform/statusitem/TrayIconImage.h"
 
 #include <QApplication>
 #include <QDBusConnection>
@@ -34,62 +33,17 @@ using testing::spinUntil;
 
 
 
-// A meter picture: `width` × `height`, opaque red.
-QImage meter(int width, int height)
+// Opaque red squares of every tray side.
+std::vector<StatusImage> redSquares()
 {
-    QImage image(width, height, QImage::Format_ARGB32);
-    image.fill(QColor(255, 0, 0));
-    return image;
-}
-
-TEST(TrayIconImage, theMeterIsCentredAndScaledIntoTheSquare)
-{
-    struct Case
-    {
-        int width;
-        int height;
-        int side;
-        QRect covered; // where the picture lands
-    };
-    const Case cases[] = {
-        {36, 18, 22, QRect(0, 5, 22, 11)},   // wide: full width, centred vertically (11 of 22 rows)
-        {44, 22, 22, QRect(0, 5, 22, 11)},   // scaled down
-        {10, 20, 22, QRect(5, 0, 11, 22)},   // tall: full height
-        {11, 11, 22, QRect(0, 0, 22, 22)},   // scaled up to fill
-        {72, 36, 48, QRect(0, 12, 48, 24)},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(::testing::Message() << c.width << "x" << c.height << " in " << c.side);
-        const QImage square = squareTrayIcon(meter(c.width, c.height), c.side);
-        ASSERT_EQ(square.size(), QSize(c.side, c.side));
-        // Inside the covered area (one pixel in from its edges, where smoothing may blend) the
-        // picture is opaque; well outside it the square is transparent.
-        const QRect inner = c.covered.adjusted(1, 1, -1, -1);
-        EXPECT_EQ(qAlpha(square.pixel(inner.topLeft())), 255);
-        EXPECT_EQ(qAlpha(square.pixel(inner.bottomRight())), 255);
-        EXPECT_EQ(qRed(square.pixel(inner.center())), 255);
-        for (const QPoint outside : {QPoint(c.covered.left() - 2, c.covered.top() - 2),
-                                     QPoint(c.covered.right() + 2, c.covered.bottom() + 2)}) {
-            if (square.rect().contains(outside))
-                EXPECT_EQ(qAlpha(square.pixel(outside)), 0) << outside.x() << "," << outside.y();
-        }
+    std::vector<StatusImage> squares;
+    for (const int side : trayIconSides) {
+        QImage image(side, side, QImage::Format_ARGB32);
+        image.fill(Qt::transparent);
+        image.setPixelColor(side / 2, side / 2, QColor(255, 0, 0));
+        squares.push_back(toStatusImage(image));
     }
-    EXPECT_EQ(qAlpha(squareTrayIcon(QImage(), 16).pixel(8, 8)), 0);
-}
-
-TEST(TrayIconImage, squaresComeInTheUsualSizesFromTheRightScale)
-{
-    QImage small = meter(36, 18);
-    QImage large = meter(72, 36);
-    large.fill(QColor(0, 0, 255));
-    const auto squares = trayIconSquares(toStatusImage(small), toStatusImage(large));
-    std::vector<int> sides;
-    for (const auto& square : squares)
-        sides.push_back(square.width());
-    EXPECT_EQ(sides, (std::vector<int>{16, 22, 24, 32, 44, 48}));
-    EXPECT_EQ(qRed(squares[1].pixel(11, 11)), 255);  // 22 from the 1× picture
-    EXPECT_EQ(qBlue(squares[4].pixel(22, 22)), 255); // 44 from the 2× one
-    EXPECT_TRUE(trayIconSquares({}, {}).empty());
+    return squares;
 }
 
 // The watcher of a tray host: records each registration with its sender.
@@ -182,7 +136,7 @@ TEST_F(StatusItemTest, registersWithTheWatcherAndShowsItsProperties)
     EXPECT_EQ(properties.value("IconName").toString(), "com.quillmoor.tarnwick"); // nothing drawn yet
     EXPECT_FALSE(properties.value("ItemIsMenu").toBool());
 
-    item.setImage(toStatusImage(meter(36, 18)), toStatusImage(meter(72, 36)));
+    item.setImage(redSquares());
     item.setToolTip("Codex Pro: 42% left (5h)\nClaude: waiting");
     item.setTitle(" 5h");
     item.setAccessibleName("Tarnwick: Codex 58% left, Claude no reading");
@@ -202,7 +156,7 @@ TEST_F(StatusItemTest, registersWithTheWatcherAndShowsItsProperties)
     EXPECT_EQ(toolTip.title, "Tarnwick");
     EXPECT_EQ(toolTip.description, "Codex Pro: 42% left (5h)\nClaude: waiting");
     EXPECT_EQ(properties.value("XAyatanaLabel").toString(), "5h");
-    EXPECT_EQ(properties.value("Title").toString(), "Tarnwick: Codex 58% left, Claude no reading");
+    EXPECT_EQ(properties.value("Title").toString(), "Tarnwick"); // steady, whatever the meter says
     EXPECT_EQ(properties.value("IconAccessibleDesc").toString(), "Tarnwick: Codex 58% left, Claude no reading");
     EXPECT_EQ(properties.value("Status").toString(), "Passive");
 
@@ -269,10 +223,15 @@ TEST_F(StatusItemTest, theDesktopItemFollowsTheWatcher)
 {
     DesktopStatusItem item;
     std::vector<StatusClick> clicks;
+    std::vector<StatusItemForm> forms;
     item.setClickHandler([&](const StatusClick& click) { clicks.push_back(click); });
+    item.setFormHandler([&](StatusItemForm form) { forms.push_back(form); });
     item.setTitle("3d");
     item.setAccessibleName("Tarnwick: Codex 8% left (critical)");
+    // No tray at all is an outcome of its own, told once.
+    ASSERT_TRUE(spinUntil([&] { return !forms.empty(); }));
     settle();
+    EXPECT_EQ(forms, std::vector<StatusItemForm>{StatusItemForm::none});
     EXPECT_EQ(item.form(), StatusItemForm::none);
 
     startWatcher();
@@ -280,7 +239,7 @@ TEST_F(StatusItemTest, theDesktopItemFollowsTheWatcher)
     ASSERT_EQ(watcher.registrations.size(), 1u);
     const QString service = watcher.registrations.front();
     EXPECT_EQ(allProperties(service).value("XAyatanaLabel").toString(), "3d");
-    EXPECT_EQ(allProperties(service).value("Title").toString(), "Tarnwick: Codex 8% left (critical)");
+    EXPECT_EQ(allProperties(service).value("IconAccessibleDesc").toString(), "Tarnwick: Codex 8% left (critical)");
     ASSERT_TRUE(callItem(service, "org.kde.StatusNotifierItem", "Activate", {40, 12}));
     ASSERT_TRUE(spinUntil([&] { return clicks.size() == 1; }));
     EXPECT_EQ(clicks.front(), (StatusClick{StatusClick::Button::left, 40, 12}));

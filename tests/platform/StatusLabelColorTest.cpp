@@ -12,20 +12,23 @@ TEST(StatusLabelColor, gnomeIsWhiteElsewhereTheSchemeDecides)
         const char* desktop;
         DesktopColorScheme scheme;
         std::uint32_t expected;
+        bool panelKnown;
     };
     const Case cases[] = {
-        {"GNOME", DesktopColorScheme::light, statusLabelWhite},
-        {"ubuntu:GNOME", DesktopColorScheme::light, statusLabelWhite},
-        {"GNOME-Classic:GNOME", DesktopColorScheme::light, statusLabelWhite},
-        {"GNOME-Flashback", DesktopColorScheme::light, statusLabelNearBlack},
-        {"KDE", DesktopColorScheme::light, statusLabelNearBlack},
-        {"KDE", DesktopColorScheme::dark, statusLabelWhite},
-        {"XFCE", DesktopColorScheme::dark, statusLabelWhite},
-        {"", DesktopColorScheme::light, statusLabelNearBlack},
+        {"GNOME", DesktopColorScheme::light, statusLabelWhite, true},
+        {"ubuntu:GNOME", DesktopColorScheme::light, statusLabelWhite, true},
+        {"GNOME-Classic:GNOME", DesktopColorScheme::light, statusLabelWhite, true},
+        {"GNOME-Flashback", DesktopColorScheme::light, statusLabelNearBlack, false},
+        {"KDE", DesktopColorScheme::light, statusLabelNearBlack, true},
+        {"KDE", DesktopColorScheme::dark, statusLabelWhite, true},
+        {"XFCE", DesktopColorScheme::dark, statusLabelWhite, true},
+        {"XFCE", DesktopColorScheme::light, statusLabelNearBlack, false},
+        {"", DesktopColorScheme::light, statusLabelNearBlack, false},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.desktop);
+        SCOPED_TRACE(::testing::Message() << c.desktop << (c.scheme == DesktopColorScheme::dark ? " dark" : " light"));
         EXPECT_EQ(statusLabelColor(c.desktop, c.scheme), c.expected);
+        EXPECT_EQ(statusPanelColorKnown(c.desktop, c.scheme), c.panelKnown);
     }
 }
 

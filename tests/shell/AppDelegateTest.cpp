@@ -76,6 +76,7 @@ protected:
         services.quit = [this] { ++quits; };
         services.currentDesktop = "KDE";
         services.trace = [this](std::string_view step) { log.emplace_back(step); };
+        services.printError = [this](std::string_view line) { errors.emplace_back(line); };
         delegate = std::make_unique<AppDelegate>(std::move(services));
     }
 
@@ -100,6 +101,7 @@ protected:
     int companionApplied = 0;
     int quits = 0;
     std::vector<std::string> log;
+    std::vector<std::string> errors;
     std::shared_ptr<AppModel> model;
     std::unique_ptr<AppDelegate> delegate;
 };
@@ -119,8 +121,9 @@ TEST_F(DelegateFixture, launchOfTheProductionCopyShowsTheItemBeforeTheModelStart
     EXPECT_TRUE(drawnWhenTheModelStarted);
     EXPECT_EQ(delegate->activationPolicy(), ActivationPolicy::accessory);
     ASSERT_NE(statusItem, nullptr);
-    EXPECT_EQ(statusItem->image.height, 18);
-    EXPECT_EQ(statusItem->image2x.height, 36);
+    ASSERT_EQ(statusItem->images.size(), platform::trayIconSides.size());
+    EXPECT_EQ(statusItem->images[1].width, 22);
+    EXPECT_EQ(statusItem->images[1].height, 22);
     EXPECT_NE(delegate->quickPanel(), nullptr);
     EXPECT_FALSE(delegate->quickPanel()->isVisible());
     EXPECT_EQ(loginItem->currentStatus, platform::LoginItemStatus::enabled); // the login entry
@@ -290,10 +293,54 @@ TEST_F(DelegateFixture, withoutATrayRequestsForThePanelOpenTheDashboard)
 {
     make(true);
     delegate->launch();
+    // A tray at first, gone later: the dashboard stands in for the panel, but it does not open by
+    // itself.
+    statusItem->changeForm(platform::StatusItemForm::statusNotifierItem);
     statusItem->changeForm(platform::StatusItemForm::none);
     drain();
+    EXPECT_EQ(delegate->dashboardWindow(), nullptr);
+    EXPECT_TRUE(errors.empty());
     activation->request("panel");
     EXPECT_THAT(drain(), ElementsAre("openDashboard", "applyAppearance"));
+}
+
+TEST_F(DelegateFixture, withoutATrayAtTheFirstStartTheDashboardOpensAndSaysWhy)
+{
+    make(true);
+    delegate->launch();
+    drain();
+    EXPECT_EQ(delegate->dashboardWindow(), nullptr); // nothing settled yet
+    statusItem->changeForm(platform::StatusItemForm::none);
+    drain();
+    EXPECT_EQ(delegate->dashboardWindow(), nullptr); // a tray host may still be starting
+    fixture.main.advance(AppDelegate::noTrayGrace);
+    EXPECT_THAT(drain(), ::testing::Contains("openDashboard"));
+    ASSERT_NE(delegate->dashboardWindow(), nullptr);
+    EXPECT_TRUE(delegate->dashboardWindow()->isVisible());
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors.front(), AppDelegate::noTrayMessage);
+    EXPECT_EQ(errors.front().find('\n'), std::string::npos);
+    // A later change of the tray opens nothing more.
+    delegate->dashboardWindow()->hide();
+    statusItem->changeForm(platform::StatusItemForm::statusNotifierItem);
+    statusItem->changeForm(platform::StatusItemForm::none);
+    fixture.main.advance(AppDelegate::noTrayGrace);
+    drain();
+    EXPECT_FALSE(delegate->dashboardWindow()->isVisible());
+    EXPECT_EQ(errors.size(), 1u);
+}
+
+TEST_F(DelegateFixture, aTrayHostThatComesWithinTheGraceIsWaitedFor)
+{
+    make(true);
+    delegate->launch();
+    statusItem->changeForm(platform::StatusItemForm::none);
+    fixture.main.advance(AppDelegate::noTrayGrace / 2);
+    statusItem->changeForm(platform::StatusItemForm::statusNotifierItem);
+    fixture.main.advance(AppDelegate::noTrayGrace);
+    drain();
+    EXPECT_EQ(delegate->dashboardWindow(), nullptr);
+    EXPECT_TRUE(errors.empty());
 }
 
 TEST_F(DelegateFixture, theTrayItemReadsTheMeterInWords)
@@ -405,6 +452,13 @@ TEST_F(DelegateFixture, thePreviewWindowIsTitledAndClampsItsHeight)
     auto* window = delegate->quickPanelPreviewWindow();
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->windowTitle(), "Tarnwick menu");
+    EXPECT_FALSE(window->windowIcon().isNull());
+    // Titled and closable, without minimise or maximise buttons.
+    const auto flags = window->windowFlags();
+    EXPECT_TRUE(flags.testFlag(Qt::CustomizeWindowHint));
+    EXPECT_TRUE(flags.testFlag(Qt::WindowCloseButtonHint));
+    EXPECT_FALSE(flags.testFlag(Qt::WindowMinimizeButtonHint));
+    EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
     EXPECT_EQ(window->size(), QSize(372, 420));
     window->resizeContent(900);
     EXPECT_EQ(window->size(), QSize(372, 700));

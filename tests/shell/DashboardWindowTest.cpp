@@ -47,6 +47,8 @@ TEST(DashboardWindow, readsAsAWindowNamedByItsTitle)
     ASSERT_NE(face, nullptr);
     EXPECT_EQ(face->role(), QAccessible::Window);
     EXPECT_EQ(face->text(QAccessible::Name), "Tarnwick");
+    // Taskbars show the program's own icon for it.
+    EXPECT_FALSE(window.windowIcon().pixmap(32).isNull());
     // Other widgets keep their usual interfaces.
     QWidget plain;
     EXPECT_NE(QAccessible::queryAccessibleInterface(&plain)->role(), QAccessible::Window);

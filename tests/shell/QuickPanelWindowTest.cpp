@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QRegion>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -97,6 +98,62 @@ TEST_F(QuickPanelWindowTest, escapeInTheContentClosesIt)
     EXPECT_FALSE(panel->isOpen());
     advance(0.13);
     EXPECT_FALSE(panel->isVisible());
+}
+
+TEST_F(QuickPanelWindowTest, closingByItselfHonoursReduceMotion)
+{
+    QuickPanelWindow reduced(clock, [] { return ui::text("Panel"); }, [] { return true; });
+    reduced.present(placement, true);
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(&reduced.host().hosting(), &escape);
+    EXPECT_FALSE(reduced.isOpen());
+    EXPECT_FALSE(reduced.isVisible()); // at once, without a fade
+    EXPECT_FALSE(reduced.animator().isRunning());
+}
+
+// A panel of a given height at the top of the window, as the quick panel's content draws itself.
+struct ShapedContent
+{
+    std::shared_ptr<double> height = std::make_shared<double>(150);
+
+    ui::View operator()() const
+    {
+        return ui::Shape::roundedRectangle(17)
+            .fill(design::Color{0.1, 0.1, 0.1, 0.985})
+            .frame({.width = quickPanelWidth, .height = *height})
+            .frame(ui::View::FlexibleFrame{.maxWidth = INFINITY, .maxHeight = INFINITY, .alignment = ui::Alignment::top});
+    }
+};
+
+TEST_F(QuickPanelWindowTest, theWindowIsShapedToThePanelThroughEveryResize)
+{
+    ShapedContent content;
+    QuickPanelWindow shaped(clock, content);
+    shaped.present(placement, true);
+    QApplication::processEvents();
+    const struct
+    {
+        double panelHeight;
+        double windowHeight; // what the host asks for
+    } steps[] = {{150, 220}, {150, 500}, {400, 500}, {180, 220}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(::testing::Message() << step.panelHeight << " in " << step.windowHeight);
+        *content.height = step.panelHeight;
+        shaped.host().update(content);
+        shaped.resizeContent(step.windowHeight, true);
+        QApplication::processEvents();
+        ASSERT_EQ(shaped.height(), int(step.windowHeight));
+        const QRegion shape = shaped.mask();
+        const int bottom = int(step.panelHeight);
+        EXPECT_TRUE(shape.contains(QPoint(186, bottom / 2)));
+        EXPECT_TRUE(shape.contains(QPoint(186, bottom - 2)));
+        EXPECT_TRUE(shape.contains(QPoint(1, bottom / 2)));
+        // Under the window but outside the panel: below it, and in its rounded corners.
+        EXPECT_FALSE(shape.contains(QPoint(186, bottom + 1)));
+        EXPECT_FALSE(shape.contains(QPoint(186, int(step.windowHeight) - 1)));
+        EXPECT_FALSE(shape.contains(QPoint(1, 1)));
+        EXPECT_FALSE(shape.contains(QPoint(370, bottom - 2)));
+    }
 }
 
 TEST_F(QuickPanelWindowTest, resizesKeepTheTopEdgeWithinTheClamp)

@@ -23,29 +23,36 @@ std::string WeekStrip::details(const analytics::DashboardCalculator::WeekSummary
     return text;
 }
 
-bool WeekStrip::share(const analytics::DashboardCalculator::WeekSummary& week,
-                      const analytics::DashboardSnapshot& snapshot, const ShareTargets& targets, platform::Date now)
+std::string WeekStrip::failureText(const platform::Error& error)
 {
-    return ShareCardRenderer::render(week, snapshot, targets, now).has_value();
+    return "Could not save the share card: " + error.message;
 }
 
 ui::View WeekStrip::body(ui::Context& context) const
 {
-    const auto& model = context.get<app::AppModelKey>();
-    if (!figures || !figures->snapshot || !figures->snapshot->report || !model)
+    if (!figures || !figures->snapshot || !figures->snapshot->report)
         return {};
     const auto scheme = context.get<ui::ColorSchemeKey>();
     const auto palette = design::TarnwickPalette::resolve(scheme);
     const auto& week = figures->week;
-    auto copied = context.state(false);
-    const bool isCopied = copied.get();
+    enum class Phase
+    {
+        idle,
+        saving,
+        saved,
+    };
+    const auto phase = context.state(Phase::idle);
+    const auto failure = context.state<std::optional<std::string>>(std::nullopt);
+    const Phase shownPhase = phase.get();
 
     const auto shape = ui::Shape::roundedRectangle(8);
     const auto label =
         ui::hstack({.alignment = ui::VerticalAlignment::center, .spacing = 6},
                    {
-                       ui::text(isCopied ? "Saved to Downloads" : "Share card"),
-                       ui::symbol(isCopied ? "checkmark" : "arrow.up.right")
+                       ui::text(shownPhase == Phase::saved    ? "Saved to Downloads"
+                                : shownPhase == Phase::saving ? "Saving…"
+                                                              : "Share card"),
+                       ui::symbol(shownPhase == Phase::saved ? "checkmark" : "arrow.up.right")
                            .font({.size = 10, .weight = design::FontWeight::semibold}),
                    })
             .font({.size = 11.5, .weight = design::FontWeight::medium})
@@ -55,16 +62,28 @@ ui::View WeekStrip::body(ui::Context& context) const
             .overlay(shape.stroke(palette.border, 1))
             .contentShape(shape)
             .fixedSize();
-    const auto targets = context.get<ShareTargetsKey>();
+    const auto share = context.get<ShareActionKey>();
     const auto queue = context.mainQueue();
     const auto shown = figures->snapshot;
-    std::weak_ptr<app::AppModel> weak = model;
-    const auto press = [week, shown, targets, queue, copied, weak] {
-        const auto model = weak.lock();
-        if (!model || !share(week, *shown, targets, model->clock().now()))
+    // The card is drawn here; saving, copying and showing it happen away from the UI thread.
+    const auto press = [week, shown, share, queue, phase, failure] {
+        if (!share || phase.get() == Phase::saving)
             return;
-        copied.set(true);
-        queue.after(confirmationSeconds, [copied] { copied.set(false); });
+        phase.set(Phase::saving);
+        failure.set(std::nullopt);
+        share(ShareCardRenderer::render(week, *shown),
+              [queue, phase, failure](platform::Result<std::filesystem::path> saved) {
+                  if (!saved) {
+                      phase.set(Phase::idle);
+                      failure.set(failureText(saved.error()));
+                      return;
+                  }
+                  phase.set(Phase::saved);
+                  queue.after(confirmationSeconds, [phase] {
+                      if (phase.get() == Phase::saved)
+                          phase.set(Phase::idle);
+                  });
+              });
     };
 
     const auto headline = ui::text({{.text = analytics::TarnwickFormat::money(week.apiEquivalent, false),
@@ -76,13 +95,22 @@ ui::View WeekStrip::body(ui::Context& context) const
                               .fixedSize();
     return sectionCard(
         {.title = "This week",
-         .content = ui::hstack(
-             {.alignment = ui::VerticalAlignment::center, .spacing = 14},
+         .content = ui::vstack(
+             {.alignment = ui::HorizontalAlignment::leading, .spacing = 8},
              {
-                 headline,
-                 ui::text(details(week)).font({.size = 11.5}).foreground(palette.tertiary).lineLimit(1),
-                 ui::spacer(12),
-                 ui::button(press, label).buttonStyle(design::SednikBareButtonStyle::sednikBare()).help(shareHelp),
+                 ui::hstack({.alignment = ui::VerticalAlignment::center, .spacing = 14},
+                            {
+                                headline,
+                                ui::text(details(week)).font({.size = 11.5}).foreground(palette.tertiary).lineLimit(1),
+                                ui::spacer(12),
+                                ui::button(press, label)
+                                    .buttonStyle(design::SednikBareButtonStyle::sednikBare())
+                                    .help(shareHelp),
+                            }),
+                 ui::when(failure.get().has_value(), ui::text(failure.get().value_or(""))
+                                                         .font({.size = 11})
+                                                         .foreground(palette.critical)
+                                                         .fixedSize(false, true)),
              })});
 }
 

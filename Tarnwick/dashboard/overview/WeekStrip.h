@@ -1,13 +1,13 @@
 #pragma once
 
 // "This week" at the foot of the overview: the worth of the last seven days, their share of the
-// plans, the busiest day, and the "Share card" button that saves and copies the week's image and
-// confirms with "Saved to Downloads" for two seconds. Reads the app model (its clock) and the share
-// targets from the environment.
+// plans, the busiest day, and the "Share card" button that draws the week's image and hands it to
+// the share action from the environment; it says "Saving…" meanwhile, then confirms with "Saved to
+// Downloads" for two seconds, or shows why the image could not be saved until the next try.
 #include "analytics/DashboardCalculator.h"
 #include "analytics/DashboardSnapshot.h"
 #include "dashboard/overview/OverviewFigures.h"
-#include "dashboard/overview/ShareTargets.h"
+#include "dashboard/overview/ShareAction.h"
 #include "ui/Context.h"
 #include "ui/View.h"
 
@@ -26,9 +26,8 @@ struct WeekStrip
 
     // "for about $38 of plan · busiest day Tue"; either piece only when it applies, else empty.
     static std::string details(const analytics::DashboardCalculator::WeekSummary& week);
-    // Saves and copies the week's image; true when a file was saved.
-    static bool share(const analytics::DashboardCalculator::WeekSummary& week,
-                      const analytics::DashboardSnapshot& snapshot, const ShareTargets& targets, platform::Date now);
+    // "Could not save the share card: " + what went wrong.
+    static std::string failureText(const platform::Error& error);
 
     ui::View body(ui::Context& context) const;
 };

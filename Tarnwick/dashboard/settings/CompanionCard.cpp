@@ -23,10 +23,14 @@ void announce(const std::weak_ptr<app::AppModel>& model)
 
 } // namespace
 
-std::string CompanionCard::advertisingLine(const std::optional<std::string>& hostName, std::int64_t port)
+std::string CompanionCard::advertisingLine(const platform::ServiceAdvertiser::Status& status, std::int64_t port)
 {
-    const std::string name = hostName && !hostName->empty() ? *hostName : fallbackHostName;
-    return "Advertising as \u201C" + name + "\u201D \u00B7 port " + std::to_string(port);
+    const std::string portText = " \u00B7 port " + std::to_string(port);
+    if (status.registered) {
+        const std::string name = status.name.empty() ? fallbackHostName : status.name;
+        return "Advertising as \u201C" + name + "\u201D" + portText;
+    }
+    return "Not advertised on the network" + portText + (status.reason.empty() ? "" : " (" + status.reason + ")");
 }
 
 ui::View CompanionCard::body(ui::Context& context) const
@@ -83,23 +87,32 @@ ui::View CompanionCard::body(ui::Context& context) const
                 newCode),
         });
 
-    return sectionCard({.title = "iPhone & Watch",
-                        .content = ui::vstack(
-                            {.alignment = ui::HorizontalAlignment::leading, .spacing = 10},
-                            {
-                                settingToggle(
-                                    "Companion sync on this network",
-                                    "The iPhone app finds this computer over the local network and mirrors your runway",
-                                    enabledBinding),
-                                ui::when(enabled, codeRow),
-                                ui::when(enabled && port >= 1 && shown,
-                                         ui::text(advertisingLine(shown ? shown->hostName : std::nullopt, port))
-                                             .font({.size = 11})
-                                             .foreground(palette.tertiary)),
-                            })})
-        .onAppear([settings, pairing] {
-            if (settings)
-                settings->readPairing([pairing](Pairing read) { pairing.set(std::move(read)); });
+    return sectionCard(
+               {.title = "iPhone & Watch",
+                .content = ui::vstack(
+                    {.alignment = ui::HorizontalAlignment::leading, .spacing = 10},
+                    {
+                        settingToggle(
+                            "Companion sync on this network",
+                            "The iPhone app finds this computer over the local network and mirrors your runway",
+                            enabledBinding),
+                        ui::when(enabled, codeRow),
+                        ui::when(
+                            enabled && known && shown->lastsUntilQuit,
+                            ui::text(inMemoryNote).font({.size = 11}).foreground(palette.warn).fixedSize(false, true)),
+                        ui::when(enabled && port >= 1,
+                                 ui::text(advertisingLine(settings ? settings->advertisement()
+                                                                   : platform::ServiceAdvertiser::Status{},
+                                                          port))
+                                     .font({.size = 11})
+                                     .foreground(palette.tertiary)
+                                     .fixedSize(false, true)),
+                    })})
+        .onAppear([settings, pairing, revision] {
+            if (!settings)
+                return;
+            settings->readPairing([pairing](Pairing read) { pairing.set(std::move(read)); });
+            settings->onAdvertisementChange([revision] { revision.set(revision.get() + 1); });
         });
 }
 

@@ -1,9 +1,10 @@
 #pragma once
 
 // The settings pane's companion section: the companion sync switch, the pairing code with its
-// "New code" button, and the name and port this computer is advertised under. It reaches the
-// publisher only through the companion settings and the model's companionSyncSettingChanged,
-// which it fires after every change it makes. The pairing code is read when the card appears.
+// "New code" button, and the name and port this computer is advertised under, or why it is not.
+// It reaches the publisher only through the companion settings and the model's
+// companionSyncSettingChanged, which it fires after every change it makes. The pairing code is
+// read when the card appears; the advertising line follows the advertiser as it changes.
 #include "companion/CompanionSettings.h"
 #include "ui/Context.h"
 #include "ui/View.h"
@@ -28,8 +29,12 @@ struct CompanionCard
     // Shown when the computer has no name.
     static constexpr const char* fallbackHostName = "Computer";
 
-    // "Advertising as “<name>” · port <port>".
-    static std::string advertisingLine(const std::optional<std::string>& hostName, std::int64_t port);
+    static constexpr const char* inMemoryNote =
+        "No keyring could keep this code, so it lasts until Tarnwick quits; the next start makes a new one.";
+
+    // "Advertising as “<name>” · port <port>" while the service is registered on the network, else
+    // "Not advertised on the network · port <port> (<reason>)".
+    static std::string advertisingLine(const platform::ServiceAdvertiser::Status& status, std::int64_t port);
 
     ui::View body(ui::Context& context) const;
 };

@@ -73,7 +73,7 @@ ui::View MenuBarStyleCard::body(ui::Context& context) const
             .contentShape(shape);
     return ui::button(choose, label)
         .buttonStyle(design::SednikBareButtonStyle::sednikBare())
-        .accessibilityLabel(std::string(app::displayName(style)) + " menu bar style")
+        .accessibilityLabel(std::string(app::displayName(style)) + " tray style")
         .accessibilityTraits(selected ? ui::AccessibilityTraits::selected : ui::AccessibilityTraits::none);
 }
 

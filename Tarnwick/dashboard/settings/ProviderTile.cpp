@@ -133,6 +133,8 @@ ui::View ProviderTile::actionRow(const design::TarnwickPalette& palette) const
     case ProviderConnectivity::localActivity:
         return ui::text("Read from local files").font({.size = 10}).foreground(palette.secondary);
     case ProviderConnectivity::connectable:
+        if (busy || isChecking)
+            return ui::text(busy.value_or(checkingText)).font({.size = 10}).foreground(palette.tertiary);
         if (hasKey)
             return ui::hstack({.alignment = ui::VerticalAlignment::center, .spacing = 8},
                               {
@@ -151,6 +153,13 @@ ui::View ProviderTile::actionRow(const design::TarnwickPalette& palette) const
         break;
     }
     return ui::text("Adapter coming").font({.size = 10}).foreground(palette.tertiary);
+}
+
+ui::View ProviderTile::refusalText(const design::TarnwickPalette& palette) const
+{
+    return ui::when(
+        refusal.has_value(),
+        ui::text(refusal.value_or("")).font({.size = 9.5}).foreground(palette.critical).fixedSize(false, true));
 }
 
 ui::View ProviderTile::body(ui::Context& context) const
@@ -184,7 +193,7 @@ ui::View ProviderTile::body(ui::Context& context) const
                                       .font({.size = 9, .weight = design::FontWeight::bold})
                                       .foreground(palette.tertiary)
                                       .transition(ui::Transition::opacity()),
-                                  statusDot(palette, descriptor.connectivity, hasKey)),
+                                  statusDot(palette, descriptor.connectivity, hasKey && !isChecking)),
                    });
 
     ui::View lower;
@@ -201,17 +210,15 @@ ui::View ProviderTile::body(ui::Context& context) const
                     .padding(ui::EdgeInsets{3, 6, 3, 6})
                     .background(ui::Paint(palette.background), fieldShape)
                     .overlay(fieldShape.stroke(palette.border, 1)),
-                ui::when(refusal.has_value(), ui::text(refusal.value_or(""))
-                                                  .font({.size = 9.5})
-                                                  .foreground(palette.critical)
-                                                  .fixedSize(false, true)),
+                refusalText(palette),
                 ui::hstack({.alignment = ui::VerticalAlignment::center, .spacing = 6},
                            {
-                               ui::button(onSaveKey, ui::text("Save"))
-                                   .buttonStyle(design::SednikButtonStyle::sednik(
-                                       {.variant = design::SednikButtonVariant::secondary,
-                                        .size = design::SednikButtonSize::small}))
-                                   .disabled(empty),
+                               busy ? ui::text(*busy).font({.size = 10}).foreground(palette.tertiary)
+                                    : ui::button(onSaveKey, ui::text("Save"))
+                                          .buttonStyle(design::SednikButtonStyle::sednik(
+                                              {.variant = design::SednikButtonVariant::secondary,
+                                               .size = design::SednikButtonSize::small}))
+                                          .disabled(empty),
                            }),
             });
     } else {
@@ -221,7 +228,8 @@ ui::View ProviderTile::body(ui::Context& context) const
                 begin();
             fieldFocused.set(true);
         };
-        lower = focusing.actionRow(palette);
+        lower = ui::vstack({.alignment = ui::HorizontalAlignment::leading, .spacing = 6},
+                           {focusing.actionRow(palette), refusalText(palette)});
     }
 
     const auto shape = ui::Shape::roundedRectangle(cornerRadius);

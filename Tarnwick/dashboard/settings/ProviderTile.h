@@ -36,8 +36,10 @@ struct ProviderTile
     std::function<void()> onBeginConnect;
     std::function<void()> onSaveKey;
     std::function<void()> onDisconnect;
-    std::optional<std::string> refusal; // shown under the key field: why the typed key was not saved
+    std::optional<std::string> refusal; // shown under the key field or the action row: why the key was not saved
     bool hasKey = false;                // a key is stored for this provider (connectable ones only)
+    bool isChecking = false;            // whether a key is stored is still being asked
+    std::optional<std::string> busy;    // "Saving…" or "Removing…" while the keyring works on this provider
 
     // The tooltip's lines: the live reading, what was measured here, Cursor's share, else one
     // line by connectivity.
@@ -45,8 +47,12 @@ struct ProviderTile
                                                  const ProviderFacts& facts);
 
     ui::View body(ui::Context& context) const;
+    static constexpr const char* checkingText = "Checking…";
+
     // The status or action row below the header.
     ui::View actionRow(const design::TarnwickPalette& palette) const;
+    // Why the last save or removal failed, in the critical colour; nothing when it did not.
+    ui::View refusalText(const design::TarnwickPalette& palette) const;
 };
 
 ui::View providerTile(ProviderTile tile);

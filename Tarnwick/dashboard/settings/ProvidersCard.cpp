@@ -11,33 +11,9 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <utility>
 
 namespace tarnwick::dashboard {
-namespace {
-
-// Which connectable providers hold a key, read from the store once per value of the rebuild
-// counter: the store changes only through this section, which raises the counter after every
-// write, so typing and hovering never wait on the keyring.
-struct KeyedProviders
-{
-    std::optional<int> token;
-    std::set<std::string> ids;
-
-    const std::set<std::string>& read(int current, const std::vector<limits::ProviderDescriptor>& catalog)
-    {
-        if (token == current)
-            return ids;
-        token = current;
-        ids.clear();
-        auto& store = limits::ConnectedProvidersStore::shared();
-        for (const auto& descriptor : catalog)
-            if (descriptor.connectivity == limits::ProviderConnectivity::connectable && store.hasKey(descriptor.id()))
-                ids.insert(descriptor.id());
-        return ids;
-    }
-};
-
-} // namespace
 
 std::string ProvidersCard::title(std::size_t count)
 {
@@ -49,21 +25,70 @@ bool ProvidersCard::holdsLineBreak(std::string_view key)
     return key.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos;
 }
 
+std::string ProvidersCard::failureText(bool saving, const platform::Error& error)
+{
+    return std::string(saving ? "Could not save the key: " : "Could not remove the key: ") +
+           limits::ConnectedProvidersStore::keyringReason(error);
+}
+
 ui::View ProvidersCard::body(ui::Context& context) const
 {
+    using Keyed = std::optional<std::set<std::string>>;                // none: still asking the keyring
+    using Notice = std::optional<std::pair<std::string, std::string>>; // provider id, text
+
     const auto palette = design::TarnwickPalette::resolve(context.get<ui::ColorSchemeKey>());
+    const auto keys = context.get<ProviderKeysKey>();
     const auto connectingID = context.state<std::optional<std::string>>(std::nullopt);
     const auto keyDraft = context.state<std::string>("");
     const auto refreshToken = context.state<int>(0);
-    const auto refusedID = context.state<std::optional<std::string>>(std::nullopt);
+    const auto keyed = context.state<Keyed>(keys ? Keyed() : Keyed(std::set<std::string>()));
+    const auto checkFailure = context.state<std::optional<std::string>>(std::nullopt);
+    const auto busy = context.state<Notice>(std::nullopt);   // the provider the keyring works on
+    const auto notice = context.state<Notice>(std::nullopt); // why its last save or removal failed
     const auto& catalog = providers ? *providers : limits::ProviderCatalog::all();
-    const auto& keyed = context.state(std::make_shared<KeyedProviders>()).get()->read(refreshToken.get(), catalog);
+
+    std::vector<std::string> connectable;
+    for (const auto& descriptor : catalog)
+        if (descriptor.connectivity == limits::ProviderConnectivity::connectable)
+            connectable.push_back(descriptor.id());
+
+    // Saves (or, with no key, removes) through the keyring's worker; the tile shows `busy` meanwhile.
+    const auto store = [=](std::optional<std::string> key, const std::string& id) {
+        if (!keys || busy.get())
+            return;
+        const bool saving = key && !key->empty();
+        busy.set(std::pair(id, std::string(saving ? savingText : removingText)));
+        notice.set(std::nullopt);
+        keys->save(std::move(key), id, [=](platform::Result<void> stored) {
+            busy.set(std::nullopt);
+            auto ids = keyed.get().value_or(std::set<std::string>());
+            if (!saving) {
+                ids.erase(id); // disabled whatever the keyring said
+            } else if (stored) {
+                ids.insert(id);
+            }
+            keyed.set(std::move(ids));
+            if (!stored) {
+                // A refused key keeps its field open, and what was typed, for another try.
+                notice.set(std::pair(id, failureText(saving, stored.error())));
+                return;
+            }
+            if (connectingID.get() == id) {
+                connectingID.set(std::nullopt);
+                keyDraft.set("");
+            }
+            refreshToken.set(refreshToken.get() + 1);
+        });
+    };
 
     std::vector<ui::View> tiles;
     tiles.reserve(catalog.size());
     for (const auto& descriptor : catalog) {
         const std::string id = descriptor.id();
         const bool connecting = connectingID.get() == id;
+        const auto busyHere = busy.get() && busy.get()->first == id ? std::optional(busy.get()->second) : std::nullopt;
+        const auto noticeHere =
+            notice.get() && notice.get()->first == id ? std::optional(notice.get()->second) : std::nullopt;
         ProviderTile tile{
             .descriptor = descriptor,
             .isConnecting = connecting,
@@ -72,7 +97,7 @@ ui::View ProvidersCard::body(ui::Context& context) const
                 [=] {
                     connectingID.set(id);
                     keyDraft.set("");
-                    refusedID.set(std::nullopt);
+                    notice.set(std::nullopt);
                 },
             .onSaveKey =
                 [=] {
@@ -81,45 +106,55 @@ ui::View ProvidersCard::body(ui::Context& context) const
                     // line break: say so here instead of saving a key that can never work.
                     if (holdsLineBreak(key)) {
                         keyDraft.set("");
-                        refusedID.set(id);
+                        notice.set(std::pair(id, std::string(lineBreakRefusal)));
                         return;
                     }
-                    limits::ConnectedProvidersStore::shared().setAPIKey(key, id);
-                    connectingID.set(std::nullopt);
-                    keyDraft.set("");
-                    refusedID.set(std::nullopt);
-                    refreshToken.set(refreshToken.get() + 1);
+                    store(key, id);
                 },
-            .onDisconnect =
-                [=] {
-                    limits::ConnectedProvidersStore::shared().setAPIKey(std::nullopt, id);
-                    refreshToken.set(refreshToken.get() + 1);
-                },
-            .refusal =
-                connecting && refusedID.get() == id ? std::optional<std::string>(lineBreakRefusal) : std::nullopt,
-            .hasKey = keyed.contains(id),
+            .onDisconnect = [=] { store(std::nullopt, id); },
+            .refusal = noticeHere,
+            .hasKey = keyed.get() && keyed.get()->contains(id),
+            .isChecking = !keyed.get().has_value(),
+            .busy = busyHere,
         };
         tiles.push_back(providerTile(std::move(tile)).id(ui::IdKey(id + "-" + std::to_string(refreshToken.get()))));
     }
 
-    return sectionCard({
-        .title = title(catalog.size()),
-        .content = ui::vstack(
-            {.alignment = ui::HorizontalAlignment::leading},
-            {
-                ui::text("Every harness Tarnwick knows about. Codex and Claude are read in full; connect an API-key "
-                         "provider to add it to your menu bar. The rest are ready as their adapters land.")
-                    .font({.size = 11})
-                    .foreground(palette.secondary)
-                    .fixedSize(false, true),
-                providerGrid(std::move(tiles)),
-                ui::text("All product names and logos are trademarks of their respective owners — shown for "
-                         "identification only. Click a tile to open that provider's site.")
-                    .font({.size = 9.5})
-                    .foreground(palette.tertiary)
-                    .padding(ui::Edges::top, 2),
-            }),
-    });
+    return sectionCard(
+               {
+                   .title = title(catalog.size()),
+                   .content = ui::vstack(
+                       {.alignment = ui::HorizontalAlignment::leading},
+                       {
+                           ui::text("Every harness Tarnwick knows about. Codex and Claude are read in full; connect an "
+                                    "API-key provider to add it to your tray. The rest are ready as their adapters "
+                                    "land.")
+                               .font({.size = 11})
+                               .foreground(palette.secondary)
+                               .fixedSize(false, true),
+                           ui::when(checkFailure.get().has_value(), ui::text(checkFailure.get().value_or(""))
+                                                                        .font({.size = 11})
+                                                                        .foreground(palette.critical)
+                                                                        .fixedSize(false, true)),
+                           providerGrid(std::move(tiles)),
+                           ui::text("All product names and logos are trademarks of their respective owners — shown for "
+                                    "identification only. Click a tile to open that provider's site.")
+                               .font({.size = 9.5})
+                               .foreground(palette.tertiary)
+                               .padding(ui::Edges::top, 2),
+                       }),
+               })
+        .onAppear([keys, connectable, keyed, checkFailure] {
+            if (!keys)
+                return;
+            keys->readKeyed(connectable, [keyed, checkFailure](platform::Result<std::set<std::string>> read) {
+                checkFailure.set(
+                    read ? std::nullopt
+                         : std::optional<std::string>("Could not check which providers hold a key: " +
+                                                      limits::ConnectedProvidersStore::keyringReason(read.error())));
+                keyed.set(read ? std::move(*read) : std::set<std::string>());
+            });
+        });
 }
 
 } // namespace tarnwick::dashboard

@@ -1,20 +1,31 @@
 #pragma once
 
 // The settings pane's providers section: every catalogue provider as a tile in an adaptive grid,
-// and the API-key connect flow. The only place that writes API keys into the connected-provider
-// store. Its state (the tile being connected, the typed key, the rebuild counter) lives as long
-// as the section is shown.
+// and the API-key connect flow. The only place that writes API keys, through the provider keys in
+// the environment, which ask the keyring off the main thread: tiles say "Checking…" until it
+// answered which providers hold a key, and "Saving…" while a key is stored. Its state (the tile
+// being connected, the typed key, what the keyring answered) lives as long as the section is shown.
 #include "limits/ProviderDescriptor.h"
+#include "limits/ProviderKeys.h"
 #include "ui/Context.h"
 #include "ui/View.h"
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace tarnwick::dashboard {
+
+// The provider keys the shell hands to the dashboard's views; none: no tile holds a key and
+// nothing can be saved (offscreen previews).
+struct ProviderKeysKey
+{
+    using Value = std::shared_ptr<limits::ProviderKeys>;
+    static Value defaultValue() { return nullptr; }
+};
 
 struct ProvidersCard
 {
@@ -23,10 +34,15 @@ struct ProvidersCard
     static constexpr std::string_view lineBreakRefusal =
         "This key has a line break, so it was not saved. Paste it again as one line.";
 
+    static constexpr const char* savingText = "Saving…";
+    static constexpr const char* removingText = "Removing…";
+
     // "Providers · " + the count + " known".
     static std::string title(std::size_t count);
     // A key that a request header could not carry as typed.
     static bool holdsLineBreak(std::string_view key);
+    // "Could not save the key: no keyring is running", or "Could not remove the key: …".
+    static std::string failureText(bool saving, const platform::Error& error);
 
     ui::View body(ui::Context& context) const;
 };

@@ -150,7 +150,7 @@ ui::View sectionBody(app::SettingsSection section, SettingsStore& settings, cons
     case app::SettingsSection::companion:
         return ui::component(CompanionCard{});
     case app::SettingsSection::menubar:
-        return sectionCard({.title = "Menu bar style",
+        return sectionCard({.title = "Tray style",
                             .content = menubarSection(settings, model ? model->clock().now() : platform::Date())});
     case app::SettingsSection::appearance:
         return sectionCard({.title = "Appearance", .content = appearanceSection(settings)});

@@ -1,7 +1,7 @@
 #pragma once
 
 // The pane of the dashboard's settings tab: the selected section's title and body (providers,
-// companion, menu bar, appearance or general). A change of section brings the new body in from the
+// companion, tray, appearance or general). A change of section brings the new body in from the
 // trailing edge while the old one fades out. Every switch, style card and selector writes one
 // setting of the shared settings store; the privacy card's buttons act on the app model.
 #include "ui/Context.h"

@@ -7,6 +7,7 @@
 #include <avahi-common/malloc.h>
 #include <avahi-common/thread-watch.h>
 #include <fcntl.h>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <unistd.h>
@@ -50,8 +51,10 @@ struct AvahiServiceAdvertiser::State
     AvahiWatch* wakeWatch = nullptr;
     int wake[2] = {-1, -1};
 
-    std::mutex mutex;
-    std::optional<Advertisement> wanted; // under `mutex`
+    mutable std::mutex mutex;
+    std::optional<Advertisement> wanted;        // under `mutex`
+    Status status{false, {}, "not advertised"}; // under `mutex`
+    std::function<void()> statusHandler;        // under `mutex`
 
     // Poll thread.
     AvahiClient* client = nullptr;
@@ -59,6 +62,22 @@ struct AvahiServiceAdvertiser::State
     std::optional<Advertisement> applied;
     std::string currentName;
     int renames = 0;
+
+    // Any thread.
+    void report(Status next)
+    {
+        std::function<void()> handler;
+        {
+            const std::lock_guard lock(mutex);
+            if (status == next)
+                return;
+            status = std::move(next);
+            handler = statusHandler;
+        }
+        if (handler)
+            handler();
+    }
+    void notRegistered(std::string reason) { report(Status{false, {}, std::move(reason)}); }
 
     void signalWake() const
     {
@@ -88,6 +107,8 @@ struct AvahiServiceAdvertiser::State
         renames = 0;
         if (applied)
             currentName = instanceName(applied->name);
+        else
+            notRegistered("not advertised");
         if (!client && applied)
             connect();
         else
@@ -102,6 +123,8 @@ struct AvahiServiceAdvertiser::State
             avahi_client_new(avahi_threaded_poll_get(poll), AVAHI_CLIENT_NO_FAIL, &State::onClient, this, &error);
         if (made)
             client = made;
+        else
+            notRegistered(std::string("the Avahi daemon could not be reached (") + avahi_strerror(error) + ")");
     }
 
     // Registers `applied` under `currentName`, or withdraws when nothing is applied.
@@ -113,19 +136,30 @@ struct AvahiServiceAdvertiser::State
             return;
         if (!group) {
             group = avahi_entry_group_new(client, &State::onGroup, this);
-            if (!group)
+            if (!group) {
+                refused(avahi_client_errno(client));
                 return;
+            }
         }
+        notRegistered("registering with the Avahi daemon");
         while (true) {
             const int added = avahi_entry_group_add_service(
                 group, AVAHI_IF_UNSPEC, AVAHI_PROTO_UNSPEC, AvahiPublishFlags(0), currentName.c_str(),
                 applied->type.c_str(), nullptr, nullptr, applied->port, static_cast<const char*>(nullptr));
             if (added == AVAHI_ERR_COLLISION && rename())
                 continue;
-            if (added < 0 || avahi_entry_group_commit(group) < 0)
+            const int committed = added < 0 ? added : avahi_entry_group_commit(group);
+            if (committed < 0) {
                 avahi_entry_group_reset(group);
+                refused(committed);
+            }
             return;
         }
+    }
+
+    void refused(int error)
+    {
+        notRegistered(std::string("the Avahi daemon refused it (") + avahi_strerror(error) + ")");
     }
 
     bool rename()
@@ -154,8 +188,15 @@ struct AvahiServiceAdvertiser::State
             // The host name is being (re)established; the daemon says RUNNING again afterwards.
             if (state->group)
                 avahi_entry_group_reset(state->group);
+            if (state->applied)
+                state->notRegistered("the Avahi daemon is setting up this computer's network name");
             break;
         case AVAHI_CLIENT_FAILURE:
+            if (state->applied)
+                state->notRegistered(avahi_client_errno(client) == AVAHI_ERR_DISCONNECTED
+                                         ? "the Avahi daemon is not running"
+                                         : std::string("the Avahi daemon failed (") +
+                                               avahi_strerror(avahi_client_errno(client)) + ")");
             if (avahi_client_errno(client) == AVAHI_ERR_DISCONNECTED) {
                 // The daemon went away: start over and wait for it to come back.
                 avahi_client_free(client);
@@ -166,6 +207,9 @@ struct AvahiServiceAdvertiser::State
             }
             break;
         case AVAHI_CLIENT_CONNECTING:
+            // Waiting for a daemon that is not there (yet).
+            if (state->applied)
+                state->notRegistered("the Avahi daemon is not running");
             break;
         }
     }
@@ -174,31 +218,55 @@ struct AvahiServiceAdvertiser::State
     {
         auto* state = static_cast<State*>(userdata);
         state->group = group;
-        if (groupState == AVAHI_ENTRY_GROUP_COLLISION && state->applied && state->rename())
-            state->publish();
+        switch (groupState) {
+        case AVAHI_ENTRY_GROUP_ESTABLISHED:
+            if (state->applied)
+                state->report(Status{true, state->currentName, {}});
+            break;
+        case AVAHI_ENTRY_GROUP_COLLISION:
+            if (state->applied && state->rename())
+                state->publish();
+            else if (state->applied)
+                state->notRegistered("every name tried is taken on the network");
+            break;
+        case AVAHI_ENTRY_GROUP_FAILURE:
+            if (state->applied && state->client)
+                state->refused(avahi_client_errno(state->client));
+            break;
+        case AVAHI_ENTRY_GROUP_UNCOMMITED:
+        case AVAHI_ENTRY_GROUP_REGISTERING:
+            break;
+        }
     }
 };
 
 AvahiServiceAdvertiser::AvahiServiceAdvertiser() : m_state(std::make_unique<State>())
 {
     State& state = *m_state;
-    if (::pipe2(state.wake, O_NONBLOCK | O_CLOEXEC) != 0)
+    const auto unavailable = [&state] { state.status.reason = "the advertising thread could not be started"; };
+    if (::pipe2(state.wake, O_NONBLOCK | O_CLOEXEC) != 0) {
+        unavailable();
         return;
+    }
     state.poll = avahi_threaded_poll_new();
-    if (!state.poll)
+    if (!state.poll) {
+        unavailable();
         return;
+    }
     const AvahiPoll* api = avahi_threaded_poll_get(state.poll);
     state.wakeWatch = api->watch_new(api, state.wake[0], AVAHI_WATCH_IN, &State::onWake, &state);
     if (!state.wakeWatch || avahi_threaded_poll_start(state.poll) < 0) {
         avahi_threaded_poll_free(state.poll);
         state.poll = nullptr;
         state.wakeWatch = nullptr;
+        unavailable();
     }
 }
 
 AvahiServiceAdvertiser::~AvahiServiceAdvertiser()
 {
     State& state = *m_state;
+    setStatusHandler(nullptr);
     if (state.poll) {
         avahi_threaded_poll_stop(state.poll);
         // Freeing the client frees its group, which withdraws the service.
@@ -221,6 +289,18 @@ void AvahiServiceAdvertiser::advertise(const std::string& name, const std::strin
     }
     if (m_state->poll)
         m_state->signalWake();
+}
+
+ServiceAdvertiser::Status AvahiServiceAdvertiser::status() const
+{
+    const std::lock_guard lock(m_state->mutex);
+    return m_state->status;
+}
+
+void AvahiServiceAdvertiser::setStatusHandler(std::function<void()> changed)
+{
+    const std::lock_guard lock(m_state->mutex);
+    m_state->statusHandler = std::move(changed);
 }
 
 void AvahiServiceAdvertiser::withdraw()

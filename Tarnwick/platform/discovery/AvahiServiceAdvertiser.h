@@ -21,6 +21,8 @@ public:
 
     void advertise(const std::string& name, const std::string& type, std::uint16_t port) override;
     void withdraw() override;
+    Status status() const override;
+    void setStatusHandler(std::function<void()> changed) override;
 
 private:
     struct State;

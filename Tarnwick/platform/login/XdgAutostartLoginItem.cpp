@@ -112,7 +112,9 @@ std::string XdgAutostartLoginItem::entryText() const
            "\n"
            "Icon=com.quillmoor.tarnwick\n"
            "Terminal=false\n"
-           "Categories=Utility;Development;\n";
+           "Categories=Utility;Development;\n"
+           // The windows' class (the application's name), so taskbars tie them to this entry.
+           "StartupWMClass=Tarnwick\n";
 }
 
 std::optional<std::string> XdgAutostartLoginItem::unitText() const

@@ -1,15 +1,13 @@
 #include "platform/secrets/LibsecretSecrets.h"
 
+#include "platform/secrets/KeyringGate.h"
+
 // Opening an item by its object path is in libsecret's "unstable" part, unchanged since 2012.
 #define SECRET_API_SUBJECT_TO_CHANGE
 #include <algorithm>
-#include <condition_variable>
 #include <libsecret/secret.h>
 #include <memory>
-#include <mutex>
 #include <optional>
-#include <system_error>
-#include <thread>
 #include <utility>
 
 namespace tarnwick::platform {
@@ -188,8 +186,9 @@ public:
         return items;
     }
 
-    // Unlocks whichever of the items are locked; the keyring may show its unlock prompt.
-    Result<void> unlock(const Items& items, GCancellable* cancellable) const
+    // Unlocks whichever of the items are locked; the keyring may show its unlock prompt. Never
+    // cancelled: a prompt stays until the user answers it.
+    Result<void> unlock(const Items& items) const
     {
         GList* locked = nullptr;
         for (const auto& item : items) {
@@ -201,7 +200,7 @@ public:
         const guint wanted = g_list_length(locked);
         GList* unlocked = nullptr;
         GError* error = nullptr;
-        secret_service_unlock_sync(m_service.get(), locked, cancellable, &unlocked, &error);
+        secret_service_unlock_sync(m_service.get(), locked, nullptr, &unlocked, &error);
         const guint opened = g_list_length(unlocked);
         g_list_free(locked);
         g_list_free_full(unlocked, g_object_unref);
@@ -210,6 +209,36 @@ public:
         if (opened < wanted)
             return secretsError(SecretsStatus::interactionNotAllowed, "The keyring is locked and was not unlocked");
         return {};
+    }
+
+    // Every item of the service and account, unlocked; an empty list when there is none.
+    Result<Items> unlockedItems(const std::string& service, const std::string& account, GCancellable* cancellable) const
+    {
+        auto found = search(&service, account, cancellable);
+        if (!found)
+            return found.error();
+        if (auto unlocked = unlock(*found); !unlocked)
+            return unlocked.error();
+        if (g_cancellable_is_cancelled(cancellable))
+            return secretsError(SecretsStatus::interactionNotAllowed, "The keyring call was given up");
+        return found;
+    }
+
+    // The item the object path names, unlocked.
+    Result<Ref<::SecretItem>> unlockedItemAt(const std::string& path, GCancellable* cancellable) const
+    {
+        GError* error = nullptr;
+        ::SecretItem* item =
+            secret_item_new_for_dbus_path_sync(m_service.get(), path.c_str(), SECRET_ITEM_NONE, cancellable, &error);
+        if (!item)
+            return fromGError(error, "Could not find the keyring item");
+        Items items;
+        items.emplace_back(item);
+        if (auto unlocked = unlock(items); !unlocked)
+            return unlocked.error();
+        if (g_cancellable_is_cancelled(cancellable))
+            return secretsError(SecretsStatus::interactionNotAllowed, "The keyring call was given up");
+        return std::move(items.front());
     }
 
 private:
@@ -254,43 +283,28 @@ Result<std::string> loadSecret(::SecretItem* item, GCancellable* cancellable, co
     return secret;
 }
 
-// Runs `job` on a worker thread that owns everything the job uses, and waits at most `deadline`
-// for it. Past the deadline the job is cancelled and left to wind down on its own.
-template <class T, class Job> Result<T> runWithDeadline(std::chrono::milliseconds deadline, Job job)
+Error notFound(const std::string& service)
 {
-    struct Shared
-    {
-        std::mutex mutex;
-        std::condition_variable finished;
-        std::optional<Result<T>> result;
-        GCancellable* cancellable = g_cancellable_new();
+    return secretsError(SecretsStatus::itemNotFound, "No keyring item for service \"" + service + "\"");
+}
 
-        ~Shared() { g_object_unref(cancellable); }
-    };
-    auto shared = std::make_shared<Shared>();
-    try {
-        std::thread([shared, job = std::move(job)]() mutable {
-            std::optional<Result<T>> result;
-            try {
-                const MainContextScope scope;
-                result.emplace(job(shared->cancellable));
-            } catch (...) {
-                result.emplace(secretsError(SecretsStatus::failed, "Keyring access failed unexpectedly"));
-            }
-            const std::lock_guard lock(shared->mutex);
-            shared->result = std::move(result);
-            shared->finished.notify_all();
-        }).detach();
-    } catch (const std::system_error&) {
-        return secretsError(SecretsStatus::failed, "Could not start a keyring worker thread");
-    }
+// Every instance talks to the same keyring, and so to the same unlock prompt.
+KeyringGate& sessionKeyringGate()
+{
+    static KeyringGate gate;
+    return gate;
+}
 
-    std::unique_lock lock(shared->mutex);
-    if (shared->finished.wait_for(lock, deadline, [&] { return shared->result.has_value(); }))
-        return std::move(*shared->result);
-    lock.unlock();
-    g_cancellable_cancel(shared->cancellable);
-    return secretsError(SecretsStatus::interactionNotAllowed, "The keyring did not answer in time");
+// Runs `job` through the gate on a worker that owns everything the job uses. When the caller stops
+// waiting, the job's cancellable is cancelled: its remaining bus calls end, an unlock prompt does not.
+template <class T, class Job> Result<T> runGated(std::chrono::milliseconds wait, Job job)
+{
+    return sessionKeyringGate().run<T>(wait, [job = std::move(job)](KeyringGate::Call& call) -> Result<T> {
+        const MainContextScope scope;
+        const std::shared_ptr<GCancellable> cancellable(g_cancellable_new(), g_object_unref);
+        call.onAbandon([cancellable] { g_cancellable_cancel(cancellable.get()); });
+        return job(cancellable.get());
+    });
 }
 
 } // namespace
@@ -314,7 +328,7 @@ Result<std::vector<SecretListing>> LibsecretSecrets::list(std::string_view servi
             return secret_item_get_locked(item.get()) && !attribute(item.get(), "service");
         });
         if (hidden) {
-            if (auto unlocked = (*session)->unlock(*found, cancellable); !unlocked)
+            if (auto unlocked = (*session)->unlock(*found); !unlocked)
                 return unlocked.error();
             found = (*session)->search(nullptr, account, cancellable);
             if (!found)
@@ -333,7 +347,7 @@ Result<std::vector<SecretListing>> LibsecretSecrets::list(std::string_view servi
         }
         return listings;
     };
-    return runWithDeadline<std::vector<SecretListing>>(m_deadline, std::move(job));
+    return runGated<std::vector<SecretListing>>(m_deadline, std::move(job));
 }
 
 Result<StoredSecret> LibsecretSecrets::get(std::string_view service, std::string_view account)
@@ -345,22 +359,18 @@ Result<StoredSecret> LibsecretSecrets::get(std::string_view service, std::string
         auto session = ServiceSession::open(cancellable);
         if (!session)
             return session.error();
-        auto found = (*session)->search(&service, account, cancellable);
+        auto found = (*session)->unlockedItems(service, account, cancellable);
         if (!found)
             return found.error();
         if (found->empty())
-            return secretsError(SecretsStatus::itemNotFound, "No keyring item for service \"" + service + "\"");
-        found->resize(1);
-        if (auto unlocked = (*session)->unlock(*found, cancellable); !unlocked)
-            return unlocked.error();
-
+            return notFound(service);
         ::SecretItem* item = found->front().get();
         auto secret = loadSecret(item, cancellable, "for service \"" + service + "\"");
         if (!secret)
             return secret.error();
         return StoredSecret{std::move(*secret), g_dbus_proxy_get_object_path(G_DBUS_PROXY(item))};
     };
-    return runWithDeadline<StoredSecret>(m_deadline, std::move(job));
+    return runGated<StoredSecret>(m_deadline, std::move(job));
 }
 
 Result<std::string> LibsecretSecrets::read(std::string_view reference)
@@ -372,18 +382,12 @@ Result<std::string> LibsecretSecrets::read(std::string_view reference)
         auto session = ServiceSession::open(cancellable);
         if (!session)
             return session.error();
-        GError* error = nullptr;
-        ::SecretItem* item = secret_item_new_for_dbus_path_sync((*session)->service(), path.c_str(), SECRET_ITEM_NONE,
-                                                                cancellable, &error);
+        auto item = (*session)->unlockedItemAt(path, cancellable);
         if (!item)
-            return fromGError(error, "Could not find the keyring item");
-        Items items;
-        items.emplace_back(item);
-        if (auto unlocked = (*session)->unlock(items, cancellable); !unlocked)
-            return unlocked.error();
-        return loadSecret(item, cancellable, "by its reference");
+            return item.error();
+        return loadSecret(item->get(), cancellable, "by its reference");
     };
-    return runWithDeadline<std::string>(m_deadline, std::move(job));
+    return runGated<std::string>(m_deadline, std::move(job));
 }
 
 Result<void> LibsecretSecrets::update(std::string_view reference, std::string_view secret)
@@ -395,18 +399,12 @@ Result<void> LibsecretSecrets::update(std::string_view reference, std::string_vi
         auto session = ServiceSession::open(cancellable);
         if (!session)
             return session.error();
-        GError* error = nullptr;
-        ::SecretItem* item = secret_item_new_for_dbus_path_sync((*session)->service(), path.c_str(), SECRET_ITEM_NONE,
-                                                                cancellable, &error);
+        auto item = (*session)->unlockedItemAt(path, cancellable);
         if (!item)
-            return fromGError(error, "Could not find the keyring item");
-        Items items;
-        items.emplace_back(item);
-        if (auto unlocked = (*session)->unlock(items, cancellable); !unlocked)
-            return unlocked.error();
-        return setSecret(item, secret, cancellable);
+            return item.error();
+        return setSecret(item->get(), secret, cancellable);
     };
-    return runWithDeadline<void>(m_deadline, std::move(job));
+    return runGated<void>(m_deadline, std::move(job));
 }
 
 Result<void> LibsecretSecrets::set(std::string_view service, std::string_view account, std::string_view secret)
@@ -418,15 +416,13 @@ Result<void> LibsecretSecrets::set(std::string_view service, std::string_view ac
         auto session = ServiceSession::open(cancellable);
         if (!session)
             return session.error();
-        auto found = (*session)->search(&service, account, cancellable);
+        auto found = (*session)->unlockedItems(service, account, cancellable);
         if (!found)
             return found.error();
 
         if (!found->empty()) {
             // Change the first item in place, then drop the rest, so the old secret is never lost
             // before the new one is stored.
-            if (auto unlocked = (*session)->unlock(*found, cancellable); !unlocked)
-                return unlocked.error();
             if (auto changed = setSecret(found->front().get(), secret, cancellable); !changed)
                 return changed;
             for (auto it = found->begin() + 1; it != found->end(); ++it) {
@@ -442,9 +438,10 @@ Result<void> LibsecretSecrets::set(std::string_view service, std::string_view ac
         g_hash_table_insert(attributes, const_cast<char*>("account"), const_cast<char*>(account.c_str()));
         SecretValue* value = secret_value_new(secret.data(), static_cast<gssize>(secret.size()), "text/plain");
         GError* error = nullptr;
+        // Not cancelled: storing may unlock or create the default keyring, with its prompt.
         const bool stored =
             secret_service_store_sync((*session)->service(), &itemSchema(), attributes, SECRET_COLLECTION_DEFAULT,
-                                      service.c_str(), value, cancellable, &error);
+                                      service.c_str(), value, nullptr, &error);
         secret_value_unref(value);
         g_hash_table_unref(attributes);
         if (!stored) {
@@ -457,7 +454,7 @@ Result<void> LibsecretSecrets::set(std::string_view service, std::string_view ac
         }
         return {};
     };
-    return runWithDeadline<void>(m_deadline, std::move(job));
+    return runGated<void>(m_deadline, std::move(job));
 }
 
 Result<void> LibsecretSecrets::remove(std::string_view service, std::string_view account)
@@ -469,13 +466,11 @@ Result<void> LibsecretSecrets::remove(std::string_view service, std::string_view
         auto session = ServiceSession::open(cancellable);
         if (!session)
             return session.error();
-        auto found = (*session)->search(&service, account, cancellable);
+        auto found = (*session)->unlockedItems(service, account, cancellable);
         if (!found)
             return found.error();
         if (found->empty())
-            return secretsError(SecretsStatus::itemNotFound, "No keyring item for service \"" + service + "\"");
-        if (auto unlocked = (*session)->unlock(*found, cancellable); !unlocked)
-            return unlocked.error();
+            return notFound(service);
         for (const auto& item : *found) {
             GError* error = nullptr;
             if (!secret_item_delete_sync(item.get(), cancellable, &error))
@@ -483,7 +478,7 @@ Result<void> LibsecretSecrets::remove(std::string_view service, std::string_view
         }
         return {};
     };
-    return runWithDeadline<void>(m_deadline, std::move(job));
+    return runGated<void>(m_deadline, std::move(job));
 }
 
 } // namespace tarnwick::platform

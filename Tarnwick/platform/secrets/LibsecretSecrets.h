@@ -2,9 +2,10 @@
 
 // Secrets kept by the freedesktop Secret Service (gnome-keyring, KWallet, KeePassXC...) through
 // libsecret. Each call runs on a worker thread of its own with a fresh Secret Service session, so
-// a restarted bus or keyring is picked up, and gives up at the deadline: the worker is cancelled
-// and the caller gets interactionNotAllowed. An unlock prompt the keyring shows counts against the
-// same deadline.
+// a restarted bus or keyring is picked up, and every instance lets its calls in one at a time
+// through one KeyringGate. A caller waits at most the deadline and then gets
+// interactionNotAllowed; its call goes on. An unlock prompt the keyring shows is never withdrawn:
+// it stays until the user answers it, and its answer serves the calls that come after it.
 #include "platform/secrets/Secrets.h"
 
 #include <chrono>

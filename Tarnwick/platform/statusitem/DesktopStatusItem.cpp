@@ -9,8 +9,7 @@ struct DesktopStatusItem::State
 {
     StatusNotifierItem notifierItem;
     std::unique_ptr<SystemTrayStatusItem> trayIcon;
-    StatusImage oneX;
-    StatusImage twoX;
+    std::vector<StatusImage> squares;
     std::string toolTip;
     std::string title;
     std::string accessibleName = "Tarnwick";
@@ -18,10 +17,11 @@ struct DesktopStatusItem::State
     ClickHandler onClick;
     FormHandler onForm;
     StatusItemForm form = StatusItemForm::none;
+    bool settled = false;
 
     void apply(StatusItem& item) const
     {
-        item.setImage(oneX, twoX);
+        item.setImage(squares);
         item.setToolTip(toolTip);
         item.setTitle(title);
         item.setAccessibleName(accessibleName);
@@ -55,8 +55,10 @@ struct DesktopStatusItem::State
         } else {
             trayIcon.reset();
         }
-        if (next == form)
+        // The first outcome is told even when it is none: no tray at all.
+        if (settled && next == form)
             return;
+        settled = true;
         form = next;
         if (onForm)
             onForm(form);
@@ -77,11 +79,10 @@ DesktopStatusItem::DesktopStatusItem() : m_state(std::make_unique<State>())
 
 DesktopStatusItem::~DesktopStatusItem() = default;
 
-void DesktopStatusItem::setImage(const StatusImage& oneX, const StatusImage& twoX)
+void DesktopStatusItem::setImage(const std::vector<StatusImage>& squares)
 {
-    m_state->oneX = oneX;
-    m_state->twoX = twoX;
-    m_state->forEachShown([&](StatusItem& item) { item.setImage(oneX, twoX); });
+    m_state->squares = squares;
+    m_state->forEachShown([&](StatusItem& item) { item.setImage(squares); });
 }
 
 void DesktopStatusItem::setToolTip(const std::string& text)

@@ -6,10 +6,15 @@
 // it is given and shows it as soon as a tray appears.
 #include "platform/statusitem/StatusImage.h"
 
+#include <array>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace tarnwick::platform {
+
+// The sides in pixels of the square icons trays ask for, smallest first.
+inline constexpr std::array<int, 6> trayIconSides{16, 22, 24, 32, 44, 48};
 
 struct StatusClick
 {
@@ -43,9 +48,9 @@ public:
 
     virtual ~StatusItem() = default;
 
-    // The meter at 1× and at 2× (the same size in points). Trays show square icons: the picture
-    // is drawn centred into the tray's square, scaled down to fit.
-    virtual void setImage(const StatusImage& oneX, const StatusImage& twoX) = 0;
+    // The meter as square icons, one for each side of trayIconSides in that order, each drawn at
+    // its own size; a tray shows the one that fits its panel.
+    virtual void setImage(const std::vector<StatusImage>& squares) = 0;
     // Lines joined by "\n"; empty for none.
     virtual void setToolTip(const std::string& text) = 0;
     // The runway title shown beside the icon by trays that show labels; empty for none.
@@ -61,7 +66,8 @@ public:
 
     // Called for every left or right click on the icon.
     virtual void setClickHandler(ClickHandler handler) = 0;
-    // Called when the tray appears, goes away or changes its kind.
+    // Called with the first outcome of showing the item (also when it is none: no tray at all), then
+    // whenever the tray appears, goes away or changes its kind.
     virtual void setFormHandler(FormHandler handler) = 0;
 };
 

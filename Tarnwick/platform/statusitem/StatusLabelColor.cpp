@@ -6,11 +6,11 @@ namespace tarnwick::platform {
 
 namespace {
 
-bool listsGnome(std::string_view desktops)
+bool lists(std::string_view desktops, std::string_view name)
 {
     while (!desktops.empty()) {
         const auto end = desktops.find(':');
-        if (asciiLowercased(desktops.substr(0, end)) == "gnome")
+        if (asciiLowercased(desktops.substr(0, end)) == name)
             return true;
         if (end == std::string_view::npos)
             break;
@@ -23,9 +23,14 @@ bool listsGnome(std::string_view desktops)
 
 std::uint32_t statusLabelColor(std::string_view currentDesktop, DesktopColorScheme scheme)
 {
-    if (listsGnome(currentDesktop) || scheme == DesktopColorScheme::dark)
+    if (lists(currentDesktop, "gnome") || scheme == DesktopColorScheme::dark)
         return statusLabelWhite;
     return statusLabelNearBlack;
+}
+
+bool statusPanelColorKnown(std::string_view currentDesktop, DesktopColorScheme scheme)
+{
+    return scheme == DesktopColorScheme::dark || lists(currentDesktop, "gnome") || lists(currentDesktop, "kde");
 }
 
 } // namespace tarnwick::platform

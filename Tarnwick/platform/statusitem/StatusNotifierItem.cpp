@@ -2,7 +2,7 @@
 
 #include "platform/statusitem/ScreenPoint.h"
 #include "platform/statusitem/StatusNotifierTypes.h"
-#include "platform/statusitem/TrayIconImage.h"
+#include "platform/statusitem/StatusImageQt.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -156,8 +156,7 @@ public:
     bool nameSettled = false;
     bool settled = false;
     bool hasImage = false;
-    StatusImage oneX;
-    StatusImage twoX;
+    std::vector<StatusImage> squares;
     sni::PixmapList pixmaps;
     QString toolTip;
     QString title;
@@ -175,7 +174,8 @@ private:
         return {
             {QStringLiteral("Category"), QStringLiteral("ApplicationStatus")},
             {QStringLiteral("Id"), QStringLiteral("com.quillmoor.tarnwick")},
-            {QStringLiteral("Title"), accessibleName},
+            // Fixed, so that trays listing items by title show one steady name.
+            {QStringLiteral("Title"), QStringLiteral("Tarnwick")},
             {QStringLiteral("Status"), status()},
             {QStringLiteral("WindowId"), 0},
             {QStringLiteral("IconName"), pixmaps.isEmpty() ? fallbackIconName : QString()},
@@ -253,17 +253,17 @@ StatusNotifierItem::StatusNotifierItem() : m_object(std::make_unique<Object>()) 
 
 StatusNotifierItem::~StatusNotifierItem() = default;
 
-void StatusNotifierItem::setImage(const StatusImage& oneX, const StatusImage& twoX)
+void StatusNotifierItem::setImage(const std::vector<StatusImage>& squares)
 {
     // The item is redrawn on every reading; hosts fetch the pixmaps again only when they change.
-    if (m_object->hasImage && oneX == m_object->oneX && twoX == m_object->twoX)
+    if (m_object->hasImage && squares == m_object->squares)
         return;
     m_object->hasImage = true;
-    m_object->oneX = oneX;
-    m_object->twoX = twoX;
+    m_object->squares = squares;
     sni::PixmapList pixmaps;
-    for (const QImage& square : trayIconSquares(oneX, twoX))
-        pixmaps.append(sni::toPixmap(square));
+    for (const StatusImage& square : squares)
+        if (!square.isNull())
+            pixmaps.append(sni::toPixmap(toQImage(square)));
     m_object->pixmaps = std::move(pixmaps);
     m_object->emitSignal(QStringLiteral("NewIcon"));
 }
@@ -287,15 +287,13 @@ void StatusNotifierItem::setTitle(const std::string& title)
     m_object->emitSignal(QStringLiteral("XAyatanaNewLabel"), {value, value});
 }
 
-// Hosts read the item's name from its title; indicator hosts read the icon's description, which
-// they fetch again with the icon.
+// Indicator hosts read the icon's description, which they fetch again with the icon.
 void StatusNotifierItem::setAccessibleName(const std::string& name)
 {
     const QString value = QString::fromStdString(name);
     if (value == m_object->accessibleName)
         return;
     m_object->accessibleName = value;
-    m_object->emitSignal(QStringLiteral("NewTitle"));
     m_object->emitSignal(QStringLiteral("NewIcon"));
 }
 

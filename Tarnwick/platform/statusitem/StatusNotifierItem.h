@@ -22,7 +22,7 @@ public:
     StatusNotifierItem(const StatusNotifierItem&) = delete;
     StatusNotifierItem& operator=(const StatusNotifierItem&) = delete;
 
-    void setImage(const StatusImage& oneX, const StatusImage& twoX) override;
+    void setImage(const std::vector<StatusImage>& squares) override;
     void setToolTip(const std::string& text) override;
     void setTitle(const std::string& title) override;
     void setAccessibleName(const std::string& name) override;

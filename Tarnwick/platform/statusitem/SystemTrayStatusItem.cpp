@@ -1,6 +1,6 @@
 #include "platform/statusitem/SystemTrayStatusItem.h"
 
-#include "platform/statusitem/TrayIconImage.h"
+#include "platform/statusitem/StatusImageQt.h"
 
 #include <QCursor>
 #include <QIcon>
@@ -45,11 +45,12 @@ bool SystemTrayStatusItem::isAvailableHere()
     return QSystemTrayIcon::isSystemTrayAvailable();
 }
 
-void SystemTrayStatusItem::setImage(const StatusImage& oneX, const StatusImage& twoX)
+void SystemTrayStatusItem::setImage(const std::vector<StatusImage>& squares)
 {
     QIcon icon;
-    for (const QImage& square : trayIconSquares(oneX, twoX))
-        icon.addPixmap(QPixmap::fromImage(square));
+    for (const StatusImage& square : squares)
+        if (!square.isNull())
+            icon.addPixmap(QPixmap::fromImage(toQImage(square)));
     if (!icon.isNull())
         m_state->icon.setIcon(icon);
     showWhenReady();

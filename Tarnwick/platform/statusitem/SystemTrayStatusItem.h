@@ -20,7 +20,7 @@ public:
     // Whether this desktop has such a tray now.
     static bool isAvailableHere();
 
-    void setImage(const StatusImage& oneX, const StatusImage& twoX) override;
+    void setImage(const std::vector<StatusImage>& squares) override;
     void setToolTip(const std::string& text) override;
     void setTitle(const std::string& title) override;
     void setAccessibleName(const std::string& name) override;

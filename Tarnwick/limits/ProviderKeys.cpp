@@ -1,0 +1,41 @@
+#include "limits/ProviderKeys.h"
+
+namespace tarnwick::limits {
+
+ProviderKeys::ProviderKeys(ConnectedProvidersStore& store, platform::MainExecutor& main)
+    : m_store(store), m_main(main), m_queue(std::make_unique<platform::SerialQueue>("tarnwick.provider-keys"))
+{
+}
+
+ProviderKeys::~ProviderKeys()
+{
+    m_alive.reset();
+    m_queue.reset();
+}
+
+void ProviderKeys::readKeyed(std::vector<std::string> ids,
+                             std::function<void(platform::Result<std::set<std::string>>)> done)
+{
+    m_queue->post([this, ids = std::move(ids), done = std::move(done), alive = std::weak_ptr<int>(m_alive)]() mutable {
+        auto keyed = m_store.keyedIDs(ids);
+        m_main.post([alive, keyed = std::move(keyed), done = std::move(done)]() mutable {
+            if (alive.lock())
+                done(std::move(keyed));
+        });
+    });
+}
+
+void ProviderKeys::save(std::optional<std::string> key, std::string id,
+                        std::function<void(platform::Result<void>)> done)
+{
+    m_queue->post([this, key = std::move(key), id = std::move(id), done = std::move(done),
+                   alive = std::weak_ptr<int>(m_alive)]() mutable {
+        auto saved = m_store.setAPIKey(key, id);
+        m_main.post([alive, saved = std::move(saved), done = std::move(done)]() mutable {
+            if (alive.lock())
+                done(std::move(saved));
+        });
+    });
+}
+
+} // namespace tarnwick::limits

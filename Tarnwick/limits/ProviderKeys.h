@@ -1,0 +1,46 @@
+#pragma once
+
+// The settings pane's way to the connected providers' keys: which providers hold one, and saving
+// or removing one. The keyring may take as long as its unlock prompt stays open, so every call runs
+// on a worker of its own, in the order asked, and answers on the main thread. One instance, owned
+// by the shell and shared with the dashboard's views through the environment.
+#include "limits/ConnectedProvidersStore.h"
+#include "platform/core/Result.h"
+#include "platform/dispatch/MainExecutor.h"
+#include "platform/dispatch/SerialQueue.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace tarnwick::limits {
+
+class ProviderKeys
+{
+public:
+    // `store` and `main` outlive the keys.
+    ProviderKeys(ConnectedProvidersStore& store, platform::MainExecutor& main);
+    // Finishes the calls already asked for; their answers are dropped.
+    ~ProviderKeys();
+    ProviderKeys(const ProviderKeys&) = delete;
+    ProviderKeys& operator=(const ProviderKeys&) = delete;
+
+    // Which of `ids` hold a usable key: one listing of the keyring, then a read of each listed key.
+    // The keyring's error when it could not be listed.
+    void readKeyed(std::vector<std::string> ids, std::function<void(platform::Result<std::set<std::string>>)> done);
+    // ConnectedProvidersStore::setAPIKey off the main thread.
+    void save(std::optional<std::string> key, std::string id, std::function<void(platform::Result<void>)> done);
+
+private:
+    ConnectedProvidersStore& m_store;
+    platform::MainExecutor& m_main;
+    // Answers check it before reaching the caller.
+    std::shared_ptr<int> m_alive = std::make_shared<int>(0);
+    // Last, so its jobs finish while what they use still exists.
+    std::unique_ptr<platform::SerialQueue> m_queue;
+};
+
+} // namespace tarnwick::limits

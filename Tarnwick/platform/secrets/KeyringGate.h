@@ -1,0 +1,78 @@
+#pragma once
+
+// Lets keyring calls in one at a time. Any call may make the keyring show its unlock prompt, and a
+// second prompt opened beside a first one, or a prompt withdrawn under the user's hands, breaks
+// keyring daemons; so each call runs on a worker thread of its own once the one before it has
+// ended, and nothing here ever withdraws a prompt. A caller waits for its turn and its answer at
+// most the wait it gives; one that stops waiting leaves its call running (a prompt it opened stays
+// until the user answers it) and tells it so through Call::onAbandon, so it can skip what would
+// follow the prompt. A call that ends with the keyring still locked gives that answer to every
+// caller that was already waiting, so one prompt answers them all. Safe from any thread; workers
+// still running keep what they use alive after the gate is gone.
+#include "platform/core/Result.h"
+#include "platform/secrets/Secrets.h"
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+
+namespace tarnwick::platform {
+
+class KeyringGate
+{
+public:
+    // One call as its job sees it.
+    class Call
+    {
+    public:
+        // `stop` runs once the caller stops waiting (at once when it already has), on the caller's
+        // thread. One per call; it must not block.
+        void onAbandon(std::function<void()> stop);
+        bool isAbandoned() const;
+
+    private:
+        friend class KeyringGate;
+        struct State;
+        explicit Call(std::shared_ptr<State> state) : m_state(std::move(state)) {}
+        std::shared_ptr<State> m_state;
+    };
+
+    KeyringGate();
+
+    // Runs `job` once no other call runs, and returns its result; interactionNotAllowed when the
+    // wait ran out first, or when a call that ended meanwhile found the keyring locked.
+    template <class T> Result<T> run(std::chrono::milliseconds wait, std::function<Result<T>(Call&)> job)
+    {
+        auto slot = std::make_shared<std::optional<Result<T>>>();
+        const auto refused = enter(wait, [job = std::move(job), slot](Call& call) -> std::optional<Error> {
+            try {
+                slot->emplace(job(call));
+            } catch (...) {
+                slot->emplace(Error{std::string(SecretsStatus::domain), SecretsStatus::failed,
+                                    "Keyring access failed unexpectedly"});
+            }
+            return slot->value().ok() ? std::nullopt : std::optional<Error>(slot->value().error());
+        });
+        if (refused)
+            return *refused;
+        return std::move(slot->value());
+    }
+
+    // How many calls have ended since the gate was made; for tests and benches.
+    std::uint64_t finishedCalls() const;
+
+private:
+    struct Shared;
+    using ErasedJob = std::function<std::optional<Error>(Call&)>;
+
+    // Nothing when the job ended within the wait (its result is in its slot), else the caller's error.
+    std::optional<Error> enter(std::chrono::milliseconds wait, ErasedJob job);
+
+    std::shared_ptr<Shared> m_shared;
+};
+
+} // namespace tarnwick::platform

@@ -1,0 +1,296 @@
+// The installed program as a user starts it: an X server of its own (Xvfb, on a display it picks
+// itself), a private session bus with a stand-in StatusNotifierWatcher, and a temporary HOME. The
+// tray item registers with a drawn icon, a click on it maps the quick panel next to the click, and
+// a second start with "--show" maps the dashboard. Skips without Xvfb or an installed copy.
+#include "fakes/TempHome.h"
+
+#include <QCoreApplication>
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusVariant>
+#include <QDBusVirtualObject>
+#include <QDeadlineTimer>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QRect>
+#include <QStandardPaths>
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+#include <xcb/xcb.h>
+
+namespace tarnwick::app {
+namespace {
+
+#ifdef TARNWICK_PRODUCTION_COPY
+constexpr const char* productionCopy = TARNWICK_PRODUCTION_COPY;
+#else
+constexpr const char* productionCopy = nullptr;
+#endif
+
+bool spinUntil(const std::function<bool()>& done, int milliseconds)
+{
+    const QDeadlineTimer deadline(milliseconds);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+    return true;
+}
+
+// The watcher of a tray host: records the items that register.
+class Watcher final : public QDBusVirtualObject
+{
+public:
+    QString introspect(const QString&) const override { return {}; }
+    bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override
+    {
+        if (message.member() != QLatin1String("RegisterStatusNotifierItem"))
+            return false;
+        items.push_back(message.arguments().value(0).toString());
+        connection.send(message.createReply());
+        return true;
+    }
+    std::vector<QString> items;
+};
+
+struct XWindow
+{
+    QRect frame;
+    std::string title;
+    std::string windowClass; // the class half of WM_CLASS
+    bool hasIcon = false;
+};
+
+std::string property(xcb_connection_t* x, xcb_window_t window, xcb_atom_t name)
+{
+    const auto cookie = xcb_get_property(x, 0, window, name, XCB_GET_PROPERTY_TYPE_ANY, 0, 4096);
+    std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(xcb_get_property_reply(x, cookie, nullptr),
+                                                                        &std::free);
+    if (!reply)
+        return {};
+    const auto* data = static_cast<const char*>(xcb_get_property_value(reply.get()));
+    const int length = xcb_get_property_value_length(reply.get());
+    return std::string(data, std::size_t(std::max(length, 0)));
+}
+
+xcb_atom_t atom(xcb_connection_t* x, const char* name)
+{
+    const auto cookie = xcb_intern_atom(x, 0, std::uint16_t(std::strlen(name)), name);
+    std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(xcb_intern_atom_reply(x, cookie, nullptr),
+                                                                       &std::free);
+    return reply ? reply->atom : XCB_ATOM_NONE;
+}
+
+// The mapped top-level windows (no window manager runs: they are the root's children).
+std::vector<XWindow> viewableWindows(xcb_connection_t* x)
+{
+    std::vector<XWindow> result;
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(x)).data->root;
+    std::unique_ptr<xcb_query_tree_reply_t, decltype(&std::free)> tree(
+        xcb_query_tree_reply(x, xcb_query_tree(x, root), nullptr), &std::free);
+    if (!tree)
+        return result;
+    const xcb_window_t* children = xcb_query_tree_children(tree.get());
+    const xcb_atom_t netName = atom(x, "_NET_WM_NAME");
+    const xcb_atom_t netIcon = atom(x, "_NET_WM_ICON");
+    for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
+        std::unique_ptr<xcb_get_window_attributes_reply_t, decltype(&std::free)> attributes(
+            xcb_get_window_attributes_reply(x, xcb_get_window_attributes(x, children[i]), nullptr), &std::free);
+        if (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE)
+            continue;
+        std::unique_ptr<xcb_get_geometry_reply_t, decltype(&std::free)> geometry(
+            xcb_get_geometry_reply(x, xcb_get_geometry(x, children[i]), nullptr), &std::free);
+        if (!geometry)
+            continue;
+        XWindow window;
+        window.frame = QRect(geometry->x, geometry->y, geometry->width, geometry->height);
+        window.title = property(x, children[i], netName);
+        const std::string wmClass = property(x, children[i], XCB_ATOM_WM_CLASS);
+        if (const auto split = wmClass.find('\0'); split != std::string::npos)
+            window.windowClass = wmClass.substr(split + 1, wmClass.find('\0', split + 1) - split - 1);
+        window.hasIcon = !property(x, children[i], netIcon).empty();
+        result.push_back(window);
+    }
+    return result;
+}
+
+class TrayProgramEndToEnd : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!productionCopy)
+            GTEST_SKIP() << "no production copy installed inside the build folder";
+        const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+        if (xvfb.isEmpty())
+            GTEST_SKIP() << "Xvfb is not installed (Debian package xvfb; ./dev test installs it)";
+
+        // The server picks a free display itself and names it on standard output.
+        m_server.start(xvfb, {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "1280x800x24"});
+        ASSERT_TRUE(m_server.waitForStarted(5000));
+        ASSERT_TRUE(spinUntil([&] { return m_server.canReadLine(); }, 20000)) << "Xvfb named no display";
+        m_display = ":" + m_server.readLine().trimmed().toStdString();
+
+        m_bus.start(QStringLiteral("dbus-daemon"), {"--session", "--nofork", "--print-address=1"});
+        ASSERT_TRUE(m_bus.waitForStarted(5000));
+        ASSERT_TRUE(m_bus.waitForReadyRead(5000));
+        m_busAddress = m_bus.readLine().trimmed();
+        m_watcherBus = std::make_unique<QDBusConnection>(
+            QDBusConnection::connectToBus(QString::fromUtf8(m_busAddress), QStringLiteral("watcher")));
+        ASSERT_TRUE(m_watcherBus->isConnected());
+        ASSERT_TRUE(m_watcherBus->registerService(QStringLiteral("org.kde.StatusNotifierWatcher")));
+        ASSERT_TRUE(m_watcherBus->registerVirtualObject(QStringLiteral("/StatusNotifierWatcher"), &m_watcher));
+
+        m_x = xcb_connect(m_display.c_str(), nullptr);
+        ASSERT_EQ(xcb_connection_has_error(m_x), 0);
+    }
+
+    void TearDown() override
+    {
+        for (auto* process : {&m_program, &m_bus, &m_server}) {
+            process->terminate();
+            if (!process->waitForFinished(5000))
+                process->kill();
+            process->waitForFinished(5000);
+        }
+        if (m_x)
+            xcb_disconnect(m_x);
+        if (m_watcherBus)
+            QDBusConnection::disconnectFromBus(QStringLiteral("watcher"));
+    }
+
+    QProcessEnvironment environment() const
+    {
+        QProcessEnvironment env;
+        env.insert("HOME", QString::fromStdString(m_home.path().string()));
+        env.insert("PATH", qEnvironmentVariable("PATH", "/usr/bin:/bin"));
+        env.insert("DISPLAY", QString::fromStdString(m_display));
+        env.insert("DBUS_SESSION_BUS_ADDRESS", QString::fromUtf8(m_busAddress));
+        env.insert("LANG", "C.UTF-8");
+        for (const char* pass : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"})
+            if (qEnvironmentVariableIsSet(pass))
+                env.insert(pass, qEnvironmentVariable(pass));
+        return env;
+    }
+
+    std::optional<QDBusMessage> callItem(const QString& member, const QVariantList& arguments,
+                                         const QString& interface = QStringLiteral("org.kde.StatusNotifierItem"))
+    {
+        auto call = QDBusMessage::createMethodCall(m_watcher.items.front(), QStringLiteral("/StatusNotifierItem"),
+                                                   interface, member);
+        call.setArguments(arguments);
+        const QDBusMessage reply = m_watcherBus->call(call, QDBus::Block, 20000);
+        if (reply.type() != QDBusMessage::ReplyMessage)
+            return std::nullopt;
+        return reply;
+    }
+
+    std::optional<XWindow> waitForWindow(const std::function<bool(const XWindow&)>& matches, int milliseconds)
+    {
+        std::optional<XWindow> found;
+        spinUntil(
+            [&] {
+                for (const auto& window : viewableWindows(m_x))
+                    if (matches(window)) {
+                        found = window;
+                        return true;
+                    }
+                return false;
+            },
+            milliseconds);
+        return found;
+    }
+
+    std::string programOutput() { return (m_program.readAllStandardError()).toStdString(); }
+
+    int m_argc = 1;
+    char m_name[16] = "end-to-end";
+    char* m_argv[2] = {m_name, nullptr};
+    QCoreApplication m_application{m_argc, m_argv};
+    testing::TempHome m_home;
+    QProcess m_server;
+    QProcess m_bus;
+    QProcess m_program;
+    std::string m_display;
+    QByteArray m_busAddress;
+    Watcher m_watcher;
+    std::unique_ptr<QDBusConnection> m_watcherBus;
+    xcb_connection_t* m_x = nullptr;
+};
+
+TEST_F(TrayProgramEndToEnd, theTrayItemOpensThePanelAndASecondStartShowsTheDashboard)
+{
+    m_program.setProcessEnvironment(environment());
+    m_program.start(QString::fromUtf8(productionCopy), {});
+    ASSERT_TRUE(m_program.waitForStarted(10000));
+
+    // The item registers and offers a drawn icon at the tray sizes.
+    ASSERT_TRUE(spinUntil([&] { return !m_watcher.items.empty(); }, 90000)) << programOutput();
+    std::optional<QDBusMessage> reply;
+    int drawnSquares = 0;
+    ASSERT_TRUE(spinUntil(
+        [&] {
+            reply = callItem(QStringLiteral("Get"), {QStringLiteral("org.kde.StatusNotifierItem"), QStringLiteral("IconPixmap")},
+                             QStringLiteral("org.freedesktop.DBus.Properties"));
+            if (!reply)
+                return false;
+            const auto variant = qvariant_cast<QDBusVariant>(reply->arguments().value(0)).variant();
+            const auto argument = qvariant_cast<QDBusArgument>(variant);
+            drawnSquares = 0;
+            argument.beginArray();
+            while (!argument.atEnd()) {
+                int width = 0;
+                int height = 0;
+                QByteArray bytes;
+                argument.beginStructure();
+                argument >> width >> height >> bytes;
+                argument.endStructure();
+                bool drawn = false;
+                for (qsizetype i = 0; i + 3 < bytes.size(); i += 4)
+                    drawn = drawn || bytes[i] != 0; // alpha comes first
+                if (width == height && width > 0 && bytes.size() == qsizetype(width) * height * 4 && drawn)
+                    ++drawnSquares;
+            }
+            argument.endArray();
+            return drawnSquares > 0;
+        },
+        30000))
+        << programOutput();
+    EXPECT_GE(drawnSquares, 2);
+
+    // A left click at the top of the screen: the panel maps below it, centred on it.
+    ASSERT_TRUE(callItem(QStringLiteral("Activate"), {600, 10}));
+    const auto panel = waitForWindow(
+        [](const XWindow& w) {
+            return w.frame.width() == 372 && std::abs(w.frame.center().x() - 600) <= 2 && w.frame.top() >= 10 &&
+                   w.frame.top() <= 40;
+        },
+        30000);
+    ASSERT_TRUE(panel.has_value()) << programOutput();
+
+    // A second start hands over to this one, which maps the dashboard: Tarnwick's window, class
+    // and icon, as the desktop entry names them.
+    QProcess second;
+    second.setProcessEnvironment(environment());
+    second.start(QString::fromUtf8(productionCopy), {"--show"});
+    ASSERT_TRUE(second.waitForFinished(60000));
+    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.exitCode(), 0) << second.readAllStandardError().toStdString();
+    const auto dashboard =
+        waitForWindow([](const XWindow& w) { return w.frame.width() >= 900 && w.title == "Tarnwick"; }, 60000);
+    ASSERT_TRUE(dashboard.has_value()) << programOutput();
+    EXPECT_EQ(dashboard->windowClass, "Tarnwick");
+    EXPECT_TRUE(dashboard->hasIcon);
+}
+
+} // namespace
+} // namespace tarnwick::app

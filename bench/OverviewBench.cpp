@@ -10,10 +10,6 @@
 #include "design/TarnwickStyle.h"
 #include "design/kit/SednikRoot.h"
 #include "fakes/AppModelFakes.h"
-#include "fakes/FakeClipboard.h"
-#include "fakes/FakeDesktop.h"
-#include "fakes/FakeDownloadsFolder.h"
-#include "fakes/TempHome.h"
 #include "model/AppModelKey.h"
 #include "ui/Views.h"
 

@@ -5,7 +5,6 @@
 // sidebar and the panes keep clear. Escape leaves the settings; Ctrl+R syncs. Made once by the
 // application delegate and kept when closed.
 #include "dashboard/overview/ShareAction.h"
-#include "dashboard/overview/ShareTargets.h"
 #include "design/ColorScheme.h"
 #include "design/kit/SednikHostingView.h"
 #include "model/AppModel.h"

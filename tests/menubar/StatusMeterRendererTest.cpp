@@ -330,8 +330,8 @@ TEST_F(StatusMeterRendererTest, withAnEdgeEveryStyleReadsOnBlackAndOnWhite)
             EXPECT_EQ(qAlpha(square.pixel(15, 11)), 0); // between the circle and the dot
     }
     sheetPainter.end();
-    ASSERT_TRUE(QDir().mkpath(artifactsDirectory()));
-    EXPECT_TRUE(sheet.save(QDir(artifactsDirectory()).filePath("tray-squares-22px.png")));
+    ASSERT_TRUE(QDir().mkpath(testing::artifactsDirectory()));
+    EXPECT_TRUE(sheet.save(QDir(testing::artifactsDirectory()).filePath("tray-squares-22px.png")));
 }
 
 } // namespace

@@ -209,7 +209,7 @@ ui::View InsightsCard::slide(const Insight& insight, const design::TarnwickPalet
 
 ui::View InsightsCard::body(ui::Context& context) const
 {
-    if (!figures || !figures->snapshot || !figures->snapshot->report)
+    if (!figures || !figures->snapshot || !figures->snapshot->report || list.empty())
         return {};
     const auto palette = design::TarnwickPalette::resolve(context.get<ui::ColorSchemeKey>());
     const bool reduceMotion = context.get<ui::ReduceMotionKey>();

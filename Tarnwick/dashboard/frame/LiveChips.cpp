@@ -1,9 +1,9 @@
 #include "dashboard/frame/LiveChips.h"
 
 #include "analytics/TarnwickFormat.h"
-#include "app/AppModel.h"
-#include "app/AppModelKey.h"
-#include "design/TarnwickStyle.h"
+#include "limits/LimitThresholds.h"
+#include "model/AppModel.h"
+#include "model/AppModelKey.h"
 #include "ui/Views.h"
 
 #include <algorithm>
@@ -155,7 +155,7 @@ ChipLook LiveChips::look(const limits::ProviderSnapshot& snapshot, const design:
 {
     ChipLook look;
     look.remaining = snapshot.remainingPercent();
-    look.low = look.remaining.value_or(100) <= design::TarnwickStyle::cautionRemaining;
+    look.low = look.remaining.value_or(100) <= limits::cautionRemaining;
     const design::Color accent = palette.accent(snapshot.provider);
     look.dot = palette.urgency(look.remaining, accent);
     if (look.low)

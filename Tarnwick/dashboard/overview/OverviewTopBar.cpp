@@ -1,6 +1,6 @@
 #include "dashboard/overview/OverviewTopBar.h"
 
-#include "dashboard/DashboardToolbarControls.h"
+#include "dashboard/frame/DashboardToolbarControls.h"
 #include "dashboard/frame/LiveChips.h"
 #include "ui/Views.h"
 

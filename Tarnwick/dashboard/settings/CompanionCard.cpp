@@ -1,11 +1,11 @@
 #include "dashboard/settings/CompanionCard.h"
 
-#include "app/AppModel.h"
-#include "app/AppModelKey.h"
 #include "dashboard/frame/SectionCard.h"
 #include "dashboard/settings/SettingToggle.h"
 #include "design/TarnwickPalette.h"
 #include "design/kit/SednikButton.h"
+#include "model/AppModel.h"
+#include "model/AppModelKey.h"
 #include "ui/Views.h"
 
 namespace tarnwick::dashboard {

@@ -19,6 +19,7 @@
 #include <map>
 #include <gtest/gtest.h>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tarnwick::app {
@@ -130,16 +131,33 @@ public:
     {
         m_window.show();
         QApplication::setActiveWindow(&m_window);
-        // The pane's entrance runs on the real clock: the keyboard reaches what it shows once in.
+        // The pane's entrance runs on the real clock and ends late on a busy machine: the keyboard
+        // reaches what it shows once it holds still (bounded, so a pane that never does fails later).
+        // A frame of the entrance moves only what it draws, so each look updates the scenes whole.
         QElapsedTimer entrance;
         entrance.start();
-        while (entrance.elapsed() < 1500) {
+        auto before = placed();
+        for (int still = 0; (still < 3 || entrance.elapsed() < 1500) && entrance.elapsed() < 15000;) {
+            QThread::msleep(50);
+            for (auto* host : hosts())
+                host->scene().invalidate();
             settle();
-            QThread::msleep(20);
+            auto now = placed();
+            still = now == before ? still + 1 : 0;
+            before = std::move(now);
         }
     }
 
     std::vector<ui::HostView*> hosts() { return {&m_window.chips(), &m_window.controls(), &m_window.content().hosting()}; }
+    // Where each host's elements are.
+    std::vector<std::pair<std::string, QRectF>> placed()
+    {
+        std::vector<std::pair<std::string, QRectF>> all;
+        for (auto* host : hosts())
+            for (const auto& e : host->scene().accessibilityElements())
+                all.emplace_back(e.label, e.frame);
+        return all;
+    }
     void settle()
     {
         for (int i = 0; i < 4; ++i) {

@@ -133,7 +133,8 @@ ui::View sectionBody(app::SettingsSection section, SettingsStore& settings, cons
     case app::SettingsSection::providers:
         return ui::component(ProvidersCard{});
     case app::SettingsSection::companion:
-        return ui::component(CompanionCard{});
+        return ui::component(CompanionCard{
+            .settingChanged = app::onModel(model, [](app::AppModel& m) { m.companionSyncSettingChanged.emit(); })});
     case app::SettingsSection::menubar:
         return sectionCard({.title = "Tray style",
                             .content = menubarSection(settings, model ? model->clock().now() : platform::Date())});

@@ -7,8 +7,6 @@
 #include "design/TarnwickPalette.h"
 #include "design/TarnwickType.h"
 #include "design/kit/SednikBareButtonStyle.h"
-#include "model/AppModel.h"
-#include "model/AppModelKey.h"
 #include "ui/Views.h"
 
 namespace tarnwick::dashboard {

@@ -1,7 +1,7 @@
 // The activity heatmap: cell sizes, the lens, the tooltip's place, labels, colours and the drawn grid.
 #include "analytics/DashboardCalendar.h"
 #include "analytics/TarnwickFormat.h"
-#include "dashboard/ActivityHeatmap.h"
+#include "dashboard/overview/ActivityHeatmap.h"
 #include "design/TarnwickPalette.h"
 #include "ui/RenderToImage.h"
 #include "ui/Scene.h"

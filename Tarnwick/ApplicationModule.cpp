@@ -7,10 +7,10 @@
 #include "app/CommandLine.h"
 #include "app/InstallationPolicy.h"
 #include "app/SingleInstanceLock.h"
-#include "app/shell/ProductionShell.h"
-#include "app/shell/RenderPreviewsMode.h"
 #include "platform/files/Paths.h"
 #include "platform/http/CurlHttpTransport.h"
+#include "shell/ProductionShell.h"
+#include "shell/RenderPreviewsMode.h"
 
 #include <cstdio>
 #include <optional>

@@ -1,11 +1,11 @@
 // The dashboard frame at window size: a tab switch between two kept panes (rebuild, layout, display
 // list and paint of the frame the switch shows), and one full frame with the overview at scale 2.
 #include "OffscreenBenchmarks.h"
-#include "app/AppModelFakes.h"
-#include "app/AppModelKey.h"
 #include "dashboard/DashboardView.h"
 #include "design/TarnwickStyle.h"
 #include "design/kit/SednikRoot.h"
+#include "fakes/AppModelFakes.h"
+#include "model/AppModelKey.h"
 #include "ui/Scene.h"
 #include "ui/Views.h"
 #include "ui/paint/DisplayListPainter.h"

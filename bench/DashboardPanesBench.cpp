@@ -2,14 +2,14 @@
 // three-year history: a full frame (rebuild, layout, display list and paint of what is visible)
 // with 60 models (the table shows the leaders and the folded row), the same for the history pane, and the frame after the pointer
 // moves from one table row to the next (only the two rows' hover state changes).
+#include "GeneratedHistory.h"
 #include "OffscreenBenchmarks.h"
 #include "SceneFrames.h"
-#include "GeneratedHistory.h"
-#include "app/AppModelFakes.h"
-#include "app/AppModelKey.h"
 #include "dashboard/DashboardView.h"
 #include "design/TarnwickStyle.h"
 #include "design/kit/SednikRoot.h"
+#include "fakes/AppModelFakes.h"
+#include "model/AppModelKey.h"
 #include "ui/Views.h"
 
 #include <benchmark/benchmark.h>

@@ -8,8 +8,6 @@
 // longest, `firstFrameMs` the first frame, which builds the pane whatever the keyring does.
 // Keyring calls go through the same gate as the real keyring's, with its 5 s wait.
 #include "OffscreenBenchmarks.h"
-#include "app/AppModelFakes.h"
-#include "app/AppModelKey.h"
 #include "companion/CompanionPairingCode.h"
 #include "companion/CompanionSettings.h"
 #include "dashboard/DashboardView.h"
@@ -17,10 +15,12 @@
 #include "dashboard/settings/ProvidersCard.h"
 #include "design/TarnwickStyle.h"
 #include "design/kit/SednikRoot.h"
+#include "fakes/AppModelFakes.h"
 #include "fakes/FakeSecrets.h"
 #include "fakes/FakeUserDefaults.h"
 #include "limits/ConnectedProvidersStore.h"
 #include "limits/ProviderKeys.h"
+#include "model/AppModelKey.h"
 #include "platform/secrets/KeyringGate.h"
 #include "ui/Scene.h"
 #include "ui/Views.h"

@@ -4,13 +4,13 @@
 // what changed), and the share image written to a folder.
 #include "OffscreenBenchmarks.h"
 #include "SceneFrames.h"
-#include "app/AppModelFakes.h"
-#include "app/AppModelKey.h"
 #include "dashboard/DashboardView.h"
 #include "dashboard/GeneratedHistory.h"
 #include "dashboard/overview/ShareCardRenderer.h"
 #include "design/TarnwickStyle.h"
 #include "design/kit/SednikRoot.h"
+#include "fakes/AppModelFakes.h"
+#include "model/AppModelKey.h"
 #include "ui/Views.h"
 
 #include <benchmark/benchmark.h>

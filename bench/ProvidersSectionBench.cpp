@@ -3,15 +3,15 @@
 // moves from one tile to the next: two tiles change, the tooltip moves; only that is repainted).
 #include "OffscreenBenchmarks.h"
 #include "SceneFrames.h"
-#include "app/AppModelFakes.h"
-#include "app/AppModelKey.h"
 #include "dashboard/DashboardView.h"
 #include "design/TarnwickStyle.h"
 #include "design/TarnwickType.h"
 #include "design/kit/SednikRoot.h"
+#include "fakes/AppModelFakes.h"
 #include "fakes/FakeSecrets.h"
 #include "fakes/FakeUserDefaults.h"
 #include "limits/ConnectedProvidersStore.h"
+#include "model/AppModelKey.h"
 #include "ui/Views.h"
 
 #include <benchmark/benchmark.h>

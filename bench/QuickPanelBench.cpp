@@ -1,13 +1,14 @@
 // The tray meter and the quick panel as the tray program makes them on every change of the limits:
 // the meter image drawn at twice the scale in each style, and the panel with four providers built,
 // laid out, recorded and painted at twice the scale.
-#include "../tests/app/AppModelFakes.h"
 #include "OffscreenBenchmarks.h"
 #include "app/SettingsStore.h"
 #include "design/TarnwickStyle.h"
 #include "design/kit/SednikRoot.h"
+#include "fakes/AppModelFakes.h"
 #include "fakes/FakeUserDefaults.h"
 #include "menubar/PanelEnvironment.h"
+#include "menubar/PanelReadings.h"
 #include "menubar/QuickPanelView.h"
 #include "menubar/StatusMeterRenderer.h"
 #include "ui/Scene.h"
@@ -23,27 +24,13 @@ namespace {
 
 using namespace tarnwick;
 
-const platform::Date now = platform::Date::fromSinceReference(800000000);
-
-limits::ProviderSnapshot reading(limits::ProviderIdentity identity, double remaining,
-                                 std::vector<limits::UsageWindow> windows)
-{
-    limits::ProviderSnapshot snapshot;
-    snapshot.provider = std::move(identity);
-    snapshot.plan = "Pro";
-    snapshot.generalUsedPercent = 100 - remaining;
-    snapshot.windows = std::move(windows);
-    snapshot.updatedAt = now;
-    snapshot.isLive = true;
-    return snapshot;
-}
+using menubar::reading;
+using menubar::testNow;
+using menubar::window;
 
 limits::LimitsState fourProviders(int generation)
 {
     const double drift = generation % 7;
-    const auto window = [&](std::string title, double used, double resetIn) {
-        return limits::UsageWindow{std::move(title), used, now.adding(resetIn)};
-    };
     return limits::LimitsState{{
         reading(limits::ProviderIdentity::codex(), 62.5 - drift,
                 {window("5-hour session", 37.5 + drift, 7200), window("Weekly", 20, 400000)}),
@@ -63,7 +50,7 @@ void BM_MeterImageAtTwiceTheScale(benchmark::State& state)
     const auto limits = fourProviders(0);
     const design::Color label = design::Color::white();
     for (auto _ : state) {
-        const auto rendered = menubar::StatusMeterRenderer::render(limits, style, false, now);
+        const auto rendered = menubar::StatusMeterRenderer::render(limits, style, false, testNow);
         QImage image = rendered.image.render(2, label);
         benchmark::DoNotOptimize(image.constBits());
     }

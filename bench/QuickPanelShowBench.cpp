@@ -3,14 +3,14 @@
 // and painted. Offscreen platform; "first" makes the panel anew for every show (the first click
 // after launch), "again" shows the same panel after it was closed.
 #include "OffscreenBenchmarks.h"
-#include "app/AppModel.h"
-#include "app/ProductionServices.h"
-#include "app/shell/ModelHosting.h"
-#include "app/shell/QuickPanelWindow.h"
 #include "menubar/QuickPanelView.h"
+#include "model/AppModel.h"
 #include "platform/clock/Clock.h"
 #include "platform/desktop/Desktop.h"
 #include "platform/dispatch/QtMainExecutor.h"
+#include "services/ProductionServices.h"
+#include "shell/ModelHosting.h"
+#include "shell/QuickPanelWindow.h"
 #include "ui/Views.h"
 
 #include <QApplication>

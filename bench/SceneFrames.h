@@ -4,7 +4,7 @@
 // scene and paints the whole window; a changed frame is what a host does after input (see
 // DamagedFrame). Also finds where a text or a keyed view was drawn.
 #include "DamagedFrame.h"
-#include "ui/Scene.h"
+#include "fakes/SceneHarness.h"
 
 #include <chrono>
 #include <string>
@@ -12,10 +12,11 @@
 
 namespace tarnwick::bench {
 
-class SceneFrames
+class SceneFrames : public testing::SceneHarness
 {
 public:
-    SceneFrames(QSizeF size, double scale, ui::Environment environment, ui::View content) : m_frame(scene, size, scale)
+    SceneFrames(QSizeF size, double scale, ui::Environment environment, ui::View content)
+        : SceneHarness({.instantAnimations = true}), m_frame(scene, size, scale)
     {
         scene.setEnvironment(std::move(environment));
         scene.setContent(std::move(content));
@@ -61,15 +62,7 @@ public:
     QPointF textCentre(const std::string& text) { return textFrame(text).center(); }
     QPointF centreOf(const char* key) const { return scene.frameOf(ui::IdKey(key)).value_or(QRectF()).center(); }
 
-    ui::Scene scene{ui::Scene::Options{nullptr, true}};
-
 private:
-    void settle()
-    {
-        while (scene.needsUpdate())
-            scene.update();
-    }
-
     using Clock = std::chrono::steady_clock;
 
     DamagedFrame m_frame;

@@ -1,6 +1,7 @@
 #include "companion/CompanionSnapshotJson.h"
 
 #include "companion/InternetDateTime.h"
+#include "platform/json/JsonDocument.h"
 #include "platform/json/JsonReader.h"
 #include "platform/json/JsonWriter.h"
 
@@ -12,98 +13,80 @@ namespace {
 using platform::json::JsonStreamWriter;
 using platform::json::ObjectReader;
 
-// Writes members in the order given, which the callers keep sorted by name.
-class Writer
+// Writes members in the order given, which the callers keep sorted by name; dates as Internet
+// date-times.
+class Writer : public JsonStreamWriter
 {
 public:
-    explicit Writer(std::string& out) : m_json(out, {.escapeSlash = true}) {}
+    explicit Writer(std::string& out) : JsonStreamWriter(out, {.escapeSlash = true}) {}
 
-    JsonStreamWriter& json() { return m_json; }
-    bool ok() const { return m_json.ok() && m_datesOk; }
+    // False once a date had no Internet date-time.
+    bool datesOk() const { return m_datesOk; }
 
-    void date(std::string_view key, platform::Date value)
+    void dateField(std::string_view key, platform::Date value)
     {
         const auto text = formatInternetDateTime(value);
         if (!text)
             m_datesOk = false;
-        m_json.key(key);
-        m_json.string(text.value_or(""));
-    }
-    void number(std::string_view key, double value)
-    {
-        m_json.key(key);
-        m_json.number(value);
-    }
-    void string(std::string_view key, std::string_view value)
-    {
-        m_json.key(key);
-        m_json.string(value);
-    }
-    void boolean(std::string_view key, bool value)
-    {
-        m_json.key(key);
-        m_json.boolean(value);
+        stringField(key, text.value_or(""));
     }
 
 private:
-    JsonStreamWriter m_json;
     bool m_datesOk = true;
 };
 
 void write(Writer& out, const CompanionWindow& window)
 {
-    out.json().beginObject();
-    out.boolean("isLimiter", window.isLimiter);
-    out.number("remainingPercent", window.remainingPercent);
+    out.beginObject();
+    out.booleanField("isLimiter", window.isLimiter);
+    out.numberField("remainingPercent", window.remainingPercent);
     if (window.resetsAt)
-        out.date("resetsAt", *window.resetsAt);
-    out.string("title", window.title);
-    out.json().endObject();
+        out.dateField("resetsAt", *window.resetsAt);
+    out.stringField("title", window.title);
+    out.endObject();
 }
 
 void write(Writer& out, const CompanionProvider& provider)
 {
-    out.json().beginObject();
-    out.string("colorHex", provider.colorHex);
-    out.string("id", provider.id);
-    out.boolean("isLive", provider.isLive);
-    out.boolean("isStale", provider.isStale);
-    out.string("name", provider.name);
-    out.string("plan", provider.plan);
-    if (provider.remainingPercent)
-        out.number("remainingPercent", *provider.remainingPercent);
-    out.string("scopeLabel", provider.scopeLabel);
-    out.date("updatedAt", provider.updatedAt);
-    out.json().key("windows");
-    out.json().beginArray();
+    out.beginObject();
+    out.stringField("colorHex", provider.colorHex);
+    out.stringField("id", provider.id);
+    out.booleanField("isLive", provider.isLive);
+    out.booleanField("isStale", provider.isStale);
+    out.stringField("name", provider.name);
+    out.stringField("plan", provider.plan);
+    out.optionalNumberField("remainingPercent", provider.remainingPercent);
+    out.stringField("scopeLabel", provider.scopeLabel);
+    out.dateField("updatedAt", provider.updatedAt);
+    out.key("windows");
+    out.beginArray();
     for (const auto& window : provider.windows)
         write(out, window);
-    out.json().endArray();
-    out.json().endObject();
+    out.endArray();
+    out.endObject();
 }
 
 void write(Writer& out, const CompanionWeek& week)
 {
-    out.json().beginObject();
-    if (week.busiestDay)
-        out.string("busiestDay", *week.busiestDay);
-    out.json().key("dailyBars");
-    out.json().beginArray();
+    out.beginObject();
+    out.optionalStringField("busiestDay", week.busiestDay);
+    out.key("dailyBars");
+    out.beginArray();
     for (const double bar : week.dailyBars)
-        out.json().number(bar);
-    out.json().endArray();
-    out.number("planUSD", week.planUSD);
-    out.number("workUSD", week.workUSD);
-    out.json().endObject();
+        out.number(bar);
+    out.endArray();
+    out.numberField("planUSD", week.planUSD);
+    out.numberField("workUSD", week.workUSD);
+    out.endObject();
 }
 
 void write(Writer& out, const CompanionDeal& deal)
 {
-    out.json().beginObject();
-    out.string("detail", deal.detail);
-    out.date("detectedAt", deal.detectedAt);
-    out.string("title", deal.title);
-    out.json().endObject();
+    out.beginObject();
+    out.stringField("detail", deal.detail);
+    out.dateField("detectedAt", deal.detectedAt);
+    out.stringField("title", deal.title);
+    out.endObject();
 }
 
 std::optional<platform::Date> readDate(ObjectReader& reader, std::string_view key)
@@ -214,40 +197,30 @@ platform::Result<std::string> encodeCompanionSnapshot(const CompanionSnapshot& s
 {
     std::string out;
     Writer writer(out);
-    writer.json().beginObject();
-    if (snapshot.bindingCaption)
-        writer.string("bindingCaption", *snapshot.bindingCaption);
-    if (snapshot.bindingPercent)
-        writer.number("bindingPercent", *snapshot.bindingPercent);
-    if (snapshot.bindingProviderID)
-        writer.string("bindingProviderID", *snapshot.bindingProviderID);
-    writer.json().key("deals");
-    writer.json().beginArray();
+    writer.beginObject();
+    writer.optionalStringField("bindingCaption", snapshot.bindingCaption);
+    writer.optionalNumberField("bindingPercent", snapshot.bindingPercent);
+    writer.optionalStringField("bindingProviderID", snapshot.bindingProviderID);
+    writer.key("deals");
+    writer.beginArray();
     for (const auto& deal : snapshot.deals)
         write(writer, deal);
-    writer.json().endArray();
-    writer.string("deviceName", snapshot.deviceName);
-    writer.date("generatedAt", snapshot.generatedAt);
-    writer.string("headline", snapshot.headline);
-    writer.json().key("providers");
-    writer.json().beginArray();
+    writer.endArray();
+    writer.stringField("deviceName", snapshot.deviceName);
+    writer.dateField("generatedAt", snapshot.generatedAt);
+    writer.stringField("headline", snapshot.headline);
+    writer.key("providers");
+    writer.beginArray();
     for (const auto& provider : snapshot.providers)
         write(writer, provider);
-    writer.json().endArray();
-    writer.json().key("version");
-    writer.json().integer(snapshot.version);
+    writer.endArray();
+    writer.integerField("version", snapshot.version);
     if (snapshot.week) {
-        writer.json().key("week");
+        writer.key("week");
         write(writer, *snapshot.week);
     }
-    writer.json().endObject();
-
-    if (!writer.ok())
-        return platform::Error{"json", 1, "The companion snapshot holds a number or date that cannot be written"};
-    // Everything but the texts is ASCII, so this checks every text at once.
-    if (!simdjson::validate_utf8(out.data(), out.size()))
-        return platform::Error{"json", 2, "The companion snapshot holds text that is not valid UTF-8"};
-    return out;
+    writer.endObject();
+    return platform::json::finishDocument(std::move(out), writer.ok() && writer.datesOk(), "The companion snapshot");
 }
 
 std::optional<CompanionSnapshot> decodeCompanionSnapshot(std::string_view json)

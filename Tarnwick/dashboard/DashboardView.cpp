@@ -1,7 +1,5 @@
 #include "dashboard/DashboardView.h"
 
-#include "app/AppModel.h"
-#include "app/AppModelKey.h"
 #include "dashboard/deals/DealsPane.h"
 #include "dashboard/frame/SidebarView.h"
 #include "dashboard/history/HistoryPane.h"
@@ -9,6 +7,8 @@
 #include "dashboard/overview/OverviewPane.h"
 #include "dashboard/settings/SettingsPane.h"
 #include "design/TarnwickPalette.h"
+#include "model/AppModel.h"
+#include "model/AppModelKey.h"
 #include "ui/Gradient.h"
 #include "ui/Views.h"
 

@@ -5,7 +5,7 @@
 // reach of the pointer, so its own state survives a tab change. Reads the app model from the
 // environment (app::AppModelKey) and never writes to it. Below the window's minimum width the
 // panes keep their minimum width and scroll sideways.
-#include "app/AppTab.h"
+#include "model/AppTab.h"
 #include "ui/Context.h"
 #include "ui/View.h"
 

@@ -1,5 +1,7 @@
 #include "design/TarnwickPalette.h"
 
+#include "limits/LimitThresholds.h"
+
 namespace tarnwick::design {
 namespace {
 
@@ -110,9 +112,9 @@ Color TarnwickPalette::urgency(std::optional<double> remainingPercent, std::opti
 {
     if (!remainingPercent)
         return secondary;
-    if (*remainingPercent <= 10)
+    if (*remainingPercent <= limits::criticalRemaining)
         return critical;
-    if (*remainingPercent <= 25)
+    if (*remainingPercent <= limits::cautionRemaining)
         return warn;
     return neutral.value_or(good);
 }

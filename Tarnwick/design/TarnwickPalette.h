@@ -48,8 +48,9 @@ struct TarnwickPalette
     LinearGradient gradient(std::optional<limits::ProviderKind> kind) const;
     // Without an analytics kind: the identity's colour (or secondary) from opacity 0.85 to full.
     LinearGradient gradient(const limits::ProviderIdentity& identity) const;
-    // The status colour of a remaining percentage (0…100): critical at or below 10, warn at or
-    // below 25, else the neutral colour or good; secondary without a reading. NaN counts as above 25.
+    // The status colour of a remaining percentage (0…100): critical at or below criticalRemaining,
+    // warn at or below cautionRemaining, else the neutral colour or good; secondary without a
+    // reading. NaN counts as above both.
     Color urgency(std::optional<double> remainingPercent, std::optional<Color> neutral) const;
 };
 

@@ -220,14 +220,10 @@ std::optional<std::string> DealsEngine::encode(const Journal& journal)
         writer.beginArray();
         for (const auto& observation : list) {
             writer.beginObject();
-            writer.key("at");
-            writer.number(observation.at.sinceReference);
-            writer.key("usedPercent");
-            writer.number(observation.usedPercent);
-            if (observation.resetsAt) {
-                writer.key("resetsAt");
-                writer.number(observation.resetsAt->sinceReference);
-            }
+            writer.numberField("at", observation.at.sinceReference);
+            writer.numberField("usedPercent", observation.usedPercent);
+            if (observation.resetsAt)
+                writer.numberField("resetsAt", observation.resetsAt->sinceReference);
             writer.endObject();
         }
         writer.endArray();
@@ -237,24 +233,15 @@ std::optional<std::string> DealsEngine::encode(const Journal& journal)
     writer.beginArray();
     for (const auto& event : journal.events) {
         writer.beginObject();
-        writer.key("id");
-        writer.string(event.id);
-        writer.key("kind");
-        writer.string(rawValue(event.kind));
-        writer.key("provider");
-        writer.string(rawValue(event.provider));
-        writer.key("title");
-        writer.string(event.title);
-        writer.key("detail");
-        writer.string(event.detail);
-        writer.key("source");
-        writer.string(event.source);
-        writer.key("detectedAt");
-        writer.number(event.detectedAt.sinceReference);
-        if (event.expiresAt) {
-            writer.key("expiresAt");
-            writer.number(event.expiresAt->sinceReference);
-        }
+        writer.stringField("id", event.id);
+        writer.stringField("kind", rawValue(event.kind));
+        writer.stringField("provider", rawValue(event.provider));
+        writer.stringField("title", event.title);
+        writer.stringField("detail", event.detail);
+        writer.stringField("source", event.source);
+        writer.numberField("detectedAt", event.detectedAt.sinceReference);
+        if (event.expiresAt)
+            writer.numberField("expiresAt", event.expiresAt->sinceReference);
         writer.endObject();
     }
     writer.endArray();

@@ -1,5 +1,6 @@
 #include "limits/LimitsJson.h"
 
+#include "platform/json/JsonDocument.h"
 #include "platform/json/JsonReader.h"
 #include "platform/json/JsonWriter.h"
 
@@ -14,32 +15,22 @@ using platform::json::ObjectReader;
 void write(JsonStreamWriter& writer, const ProviderIdentity& identity)
 {
     writer.beginObject();
-    writer.key("id");
-    writer.string(identity.id);
-    writer.key("name");
-    writer.string(identity.name);
-    writer.key("colorHex");
-    writer.string(identity.colorHex);
-    writer.key("glyph");
-    writer.string(rawValue(identity.glyph));
-    if (identity.analyticsKind) {
-        writer.key("analyticsKind");
-        writer.string(rawValue(*identity.analyticsKind));
-    }
+    writer.stringField("id", identity.id);
+    writer.stringField("name", identity.name);
+    writer.stringField("colorHex", identity.colorHex);
+    writer.stringField("glyph", rawValue(identity.glyph));
+    if (identity.analyticsKind)
+        writer.stringField("analyticsKind", rawValue(*identity.analyticsKind));
     writer.endObject();
 }
 
 void write(JsonStreamWriter& writer, const UsageWindow& window)
 {
     writer.beginObject();
-    writer.key("title");
-    writer.string(window.title);
-    writer.key("usedPercent");
-    writer.number(window.usedPercent);
-    if (window.resetsAt) {
-        writer.key("resetsAt");
-        writer.number(window.resetsAt->sinceReference);
-    }
+    writer.stringField("title", window.title);
+    writer.numberField("usedPercent", window.usedPercent);
+    if (window.resetsAt)
+        writer.numberField("resetsAt", window.resetsAt->sinceReference);
     writer.endObject();
 }
 
@@ -48,25 +39,16 @@ void write(JsonStreamWriter& writer, const ProviderSnapshot& snapshot)
     writer.beginObject();
     writer.key("provider");
     write(writer, snapshot.provider);
-    writer.key("plan");
-    writer.string(snapshot.plan);
-    if (snapshot.generalUsedPercent) {
-        writer.key("generalUsedPercent");
-        writer.number(*snapshot.generalUsedPercent);
-    }
+    writer.stringField("plan", snapshot.plan);
+    writer.optionalNumberField("generalUsedPercent", snapshot.generalUsedPercent);
     writer.key("windows");
     writer.beginArray();
     for (const auto& window : snapshot.windows)
         write(writer, window);
     writer.endArray();
-    writer.key("updatedAt");
-    writer.number(snapshot.updatedAt.sinceReference);
-    writer.key("isLive");
-    writer.boolean(snapshot.isLive);
-    if (snapshot.statusMessage) {
-        writer.key("statusMessage");
-        writer.string(*snapshot.statusMessage);
-    }
+    writer.numberField("updatedAt", snapshot.updatedAt.sinceReference);
+    writer.booleanField("isLive", snapshot.isLive);
+    writer.optionalStringField("statusMessage", snapshot.statusMessage);
     writer.endObject();
 }
 
@@ -141,12 +123,7 @@ platform::Result<std::string> encodeLimitsState(const LimitsState& state)
         write(writer, snapshot);
     writer.endArray();
     writer.endObject();
-    if (!writer.ok())
-        return platform::Error{"json", 1, "The limits state holds a number that is not finite"};
-    // Everything but the texts is ASCII, so this checks every text at once.
-    if (!simdjson::validate_utf8(out.data(), out.size()))
-        return platform::Error{"json", 2, "The limits state holds text that is not valid UTF-8"};
-    return out;
+    return platform::json::finishDocument(std::move(out), writer.ok(), "The limits state");
 }
 
 std::optional<LimitsState> decodeLimitsState(std::string_view document)

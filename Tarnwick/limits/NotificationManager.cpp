@@ -52,7 +52,8 @@ void NotificationManager::handle(const LimitsState& state)
         }
         if (m_switches.notifyResets()) {
             if (const auto previous = m_previousBinding.find(snapshot.provider.id);
-                previous != m_previousBinding.end() && previous->second >= 75 && used <= previous->second - 50)
+                previous != m_previousBinding.end() && previous->second >= 100 - cautionRemaining &&
+                used <= previous->second - 50)
                 sendReset(snapshot);
         }
         m_previousBinding[snapshot.provider.id] = used;

@@ -7,6 +7,7 @@
 // Nothing is stored: every launch starts afresh.
 #include "limits/DateTexts.h"
 #include "limits/DealEvent.h"
+#include "limits/LimitThresholds.h"
 #include "limits/LimitsState.h"
 #include "limits/NotificationSwitches.h"
 #include "platform/clock/Clock.h"
@@ -24,7 +25,9 @@ namespace tarnwick::limits {
 class NotificationManager
 {
 public:
-    static constexpr std::array<int, 3> thresholds{75, 90, 95};
+    // Used percentages that notify once per window: low, critical, then almost out.
+    static constexpr std::array<int, 3> thresholds{static_cast<int>(100 - cautionRemaining),
+                                                   static_cast<int>(100 - criticalRemaining), 95};
 
     // `isProductionCopy` is asked afresh on every call of handle.
     NotificationManager(platform::Notifier& notifier, const NotificationSwitches& switches,

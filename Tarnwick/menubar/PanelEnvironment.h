@@ -2,15 +2,15 @@
 
 // What the host of the quick panel hands down to its views: the application model and the
 // clipboard. Both are absent by default; the panel then shows the placeholder limits and copies nothing.
-#include "app/AppModel.h"
-#include "app/AppModelKey.h"
+#include "model/AppModel.h"
+#include "model/AppModelKey.h"
 #include "platform/clipboard/Clipboard.h"
 
 #include <memory>
 
 namespace tarnwick::menubar {
 
-// The one key every window host fills (app/AppModelKey.h).
+// The one key every window host fills (model/AppModelKey.h).
 using AppModelKey = app::AppModelKey;
 
 struct ClipboardKey

@@ -12,6 +12,7 @@
 #include "menubar/QuietProvidersRow.h"
 #include "menubar/RunwayHeadline.h"
 #include "menubar/SyncStateDot.h"
+#include "model/ModelAction.h"
 #include "ui/Views.h"
 
 #include <algorithm>
@@ -119,7 +120,6 @@ ui::View QuickPanelView::body(ui::Context& context) const
     // downwards, and the window grows to hold it while it is open.
     const bool menuOpensUpward = roomAboveFooter.get() >= overflowMenuHeight;
     const double menuBelow = menuOpen.get() && !menuOpensUpward ? overflowMenuHeight : 0;
-    const std::weak_ptr<app::AppModel> weakModel = model;
     const auto close = [menuOpen] { menuOpen.set(false); };
     const auto overflowMenu = ui::component(design::SednikDropdownMenu{
         .isPresented = menuOpen,
@@ -134,16 +134,14 @@ ui::View QuickPanelView::body(ui::Context& context) const
                        .id(overflowTriggerId),
         .content = ui::group({
             menuItem("Open Codex Usage Page",
-                     [close, weakModel] {
+                     [close, open = app::onModel(model, [](app::AppModel& model) { model.openCodexUsage(); })] {
                          close();
-                         if (auto m = weakModel.lock())
-                             m->openCodexUsage();
+                         open();
                      }),
             menuItem("Open Claude Usage Page",
-                     [close, weakModel] {
+                     [close, open = app::onModel(model, [](app::AppModel& model) { model.openClaudeUsage(); })] {
                          close();
-                         if (auto m = weakModel.lock())
-                             m->openClaudeUsage();
+                         open();
                      }),
             ui::component(design::SednikMenuSeparator{}),
             menuItem("Settings…",

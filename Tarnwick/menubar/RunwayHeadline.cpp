@@ -1,8 +1,8 @@
 #include "menubar/RunwayHeadline.h"
 
 #include "analytics/TarnwickFormat.h"
-#include "design/TarnwickStyle.h"
 #include "design/TarnwickType.h"
+#include "limits/LimitThresholds.h"
 #include "limits/WholePercent.h"
 #include "platform/core/AsciiText.h"
 #include "ui/Views.h"
@@ -31,7 +31,7 @@ std::string RunwayHeadline::storyText(const limits::LimitsState& limits)
     const auto binding = limits.bindingSnapshot();
     if (!binding)
         return "Reading your limits…";
-    if (*binding->remainingPercent() > design::TarnwickStyle::cautionRemaining)
+    if (*binding->remainingPercent() > limits::cautionRemaining)
         return "You're set — nothing runs out soon";
     return binding->provider.name + " hits its " + windowKind(binding->bindingWindow()) + " cap first";
 }

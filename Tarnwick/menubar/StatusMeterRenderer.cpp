@@ -2,7 +2,8 @@
 
 #include "app/SettingsStore.h"
 #include "design/QtConversion.h"
-#include "design/TarnwickStyle.h"
+#include "design/TarnwickPalette.h"
+#include "limits/LimitThresholds.h"
 #include "limits/WholePercent.h"
 #include "platform/clock/Clock.h"
 #include "ui/RenderToImage.h"
@@ -56,11 +57,16 @@ platform::Date currentDate()
 
 } // namespace
 
+design::Color StatusMeterRenderer::critical()
+{
+    return design::TarnwickPalette::dark().critical;
+}
+
 MeterInk StatusMeterRenderer::barInk(double remainingPercent, bool colorizeOnlyWhenLow, std::string_view colorHex)
 {
-    if (remainingPercent <= design::TarnwickStyle::criticalRemaining)
-        return MeterInk::color(critical);
-    if (remainingPercent <= design::TarnwickStyle::cautionRemaining)
+    if (remainingPercent <= limits::criticalRemaining)
+        return MeterInk::color(critical());
+    if (remainingPercent <= limits::cautionRemaining)
         return MeterInk::color(warn);
     if (colorizeOnlyWhenLow)
         return MeterInk::label(0.85);
@@ -76,8 +82,8 @@ RunwayLabel StatusMeterRenderer::runwayLabel(const limits::LimitsState& state, p
     if (!remaining)
         return {"\u2013", MeterInk::label()};
     const double r = *remaining;
-    const MeterInk alert = MeterInk::color(r <= design::TarnwickStyle::criticalRemaining ? critical : warn);
-    if (r <= design::TarnwickStyle::cautionRemaining) {
+    const MeterInk alert = MeterInk::color(r <= limits::criticalRemaining ? critical() : warn);
+    if (r <= limits::cautionRemaining) {
         const auto window = binding->bindingWindow();
         if (window && window->resetsAt) {
             const double t = window->resetsAt->secondsSince(now);
@@ -88,7 +94,7 @@ RunwayLabel StatusMeterRenderer::runwayLabel(const limits::LimitsState& state, p
             }
         }
     }
-    const MeterInk ink = r <= design::TarnwickStyle::cautionRemaining ? alert : MeterInk::label();
+    const MeterInk ink = r <= limits::cautionRemaining ? alert : MeterInk::label();
     return {limits::wholePercentText(r) + "%", ink};
 }
 
@@ -127,7 +133,7 @@ StatusMeterRenderer::Rendered StatusMeterRenderer::render(const limits::LimitsSt
     std::vector<limits::ProviderSnapshot> low;
     for (const auto& snapshot : forPreview.byUrgency()) {
         const auto r = snapshot.remainingPercent();
-        if (r && *r <= design::TarnwickStyle::cautionRemaining)
+        if (r && *r <= limits::cautionRemaining)
             low.push_back(snapshot);
     }
     if (!low.empty())
@@ -173,7 +179,7 @@ StatusMeterRenderer::Rendered StatusMeterRenderer::ring(const limits::LimitsStat
     int lowCount = 0;
     for (const auto& snapshot : state.all()) {
         const auto r = snapshot.remainingPercent();
-        if (r && *r <= design::TarnwickStyle::cautionRemaining)
+        if (r && *r <= limits::cautionRemaining)
             ++lowCount;
     }
     std::optional<double> sweep;
@@ -205,7 +211,7 @@ StatusMeterRenderer::Rendered StatusMeterRenderer::ring(const limits::LimitsStat
                          }
                          if (dot) {
                              painter.setPen(Qt::NoPen);
-                             painter.setBrush(design::toQColor(critical));
+                             painter.setBrush(design::toQColor(critical()));
                              painter.drawEllipse(fromBottomLeft(12.5, 11, 7, 7));
                          }
                      }};

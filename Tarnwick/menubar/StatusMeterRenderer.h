@@ -38,8 +38,11 @@ struct StatusMeterRenderer
         double length = 0; // points the tray item takes
     };
 
-    // The two alert colours, whatever the label colour.
-    static constexpr design::Color critical{1.0, 0.318, 0.275, 1.0};
+    // The two alert colours, one for both schemes: a tray's panel is light or dark whatever the
+    // scheme. Critical is the dark palette's red, which reads on either. Warn is an amber of its own:
+    // the palette's warn yellows are made for the window's own background, the dark one fading on a
+    // light panel and the light one too dim on a dark panel.
+    static design::Color critical();
     static constexpr design::Color warn{1.0, 0.72, 0.1, 1.0};
 
     // In the style and colouring the settings hold; `now` times the runway's reset.
@@ -51,8 +54,9 @@ struct StatusMeterRenderer
     static Rendered render(const limits::LimitsState& forPreview, app::MenuBarStyle style, bool colorizeOnlyWhenLow);
 
     // The colour of a bar or of the ring's arc for a remaining percentage (unrounded): critical at
-    // 10 or less, warn at 25 or less, else the label at 0.85 when only low limits are coloured,
-    // else the provider's colour text (the label at 0.85 when it does not read as a colour).
+    // criticalRemaining or less, warn at cautionRemaining or less, else the label at 0.85 when only
+    // low limits are coloured, else the provider's colour text (the label at 0.85 when it does not
+    // read as a colour).
     static MeterInk barInk(double remainingPercent, bool colorizeOnlyWhenLow, std::string_view colorHex);
 
     // The runway style's text: the time until the tightest low limit refills ("3d", "5h"), or

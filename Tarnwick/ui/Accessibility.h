@@ -29,6 +29,7 @@ enum class AccessibilityTraits : std::uint32_t
     radioButton = 1u << 11, // one choice of a group; `checked` marks the chosen one
     tab = 1u << 12,         // a page tab; `selected` marks the current page
     tabList = 1u << 13,     // the element holding page tabs
+    chart = 1u << 14,       // figures drawn as a chart; screen readers speak its description, not its value
 };
 
 constexpr AccessibilityTraits operator|(AccessibilityTraits a, AccessibilityTraits b)

@@ -1,5 +1,6 @@
 #include "analytics/AnalyticsReportFile.h"
 
+#include "fakes/JsonEditing.h"
 #include "fakes/TempHome.h"
 
 #include <cmath>
@@ -11,6 +12,8 @@ namespace tarnwick::analytics {
 namespace {
 
 using limits::ProviderKind;
+using tarnwick::testing::replaced;
+using tarnwick::testing::replacingMember;
 
 AnalyticsReport sampleReport()
 {
@@ -65,33 +68,6 @@ std::string encoded(const AnalyticsReport& report)
     auto json = encodeAnalyticsReport(report);
     EXPECT_TRUE(json.ok());
     return json.ok() ? *json : std::string();
-}
-
-std::string replaced(std::string text, std::string_view from, std::string_view to)
-{
-    const auto at = text.find(from);
-    EXPECT_NE(at, std::string::npos) << from;
-    if (at != std::string::npos)
-        text.replace(at, from.size(), to);
-    return text;
-}
-
-// The document with one top-level member's value replaced, or without that member.
-std::string replacingMember(const std::string& json, std::string_view name, std::optional<std::string> value)
-{
-    simdjson::dom::parser parser;
-    simdjson::dom::object object;
-    EXPECT_EQ(parser.parse(json).get(object), simdjson::SUCCESS);
-    std::string out = "{";
-    for (const auto field : object) {
-        const bool replacedHere = field.key == name;
-        if (replacedHere && !value)
-            continue;
-        if (out.size() > 1)
-            out += ",";
-        out += "\"" + std::string(field.key) + "\":" + (replacedHere ? *value : simdjson::to_string(field.value));
-    }
-    return out + "}";
 }
 
 TEST(AnalyticsReportFile, roundTrip)

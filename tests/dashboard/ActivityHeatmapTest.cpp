@@ -1,7 +1,7 @@
 // The activity heatmap: cell sizes, the lens, the tooltip's place, labels, colours and the drawn grid.
 #include "analytics/DashboardCalendar.h"
 #include "analytics/TarnwickFormat.h"
-#include "dashboard/ActivityHeatmap.h"
+#include "dashboard/overview/ActivityHeatmap.h"
 #include "design/TarnwickPalette.h"
 #include "ui/RenderToImage.h"
 #include "ui/Scene.h"
@@ -212,9 +212,11 @@ TEST_F(ActivityHeatmapTest, readsAsOneElementWithItsActiveDaysBusiestDayAndEachD
     EXPECT_EQ(element().label, ActivityHeatmap::accessibilityLabel);
     EXPECT_EQ(element().value, "56 active days");
     // The busiest day is Friday, May 22 (the 83rd, 83,000 tokens); the last one is quiet.
-    EXPECT_EQ(element().hint,
-              "Busiest day Friday, May 22, 82 dollars, 83.0 thousand tokens. Total 2.35 million tokens, "
-              "3.5 thousand dollars");
+    // Read as a chart, whose description is what a screen reader speaks.
+    EXPECT_TRUE(ui::hasTrait(element().traits, ui::AccessibilityTraits::chart));
+    const std::string overall = "56 active days. Busiest day Friday, May 22, 82 dollars, 83.0 thousand tokens. "
+                                "Total 2.35 million tokens, 3.5 thousand dollars";
+    EXPECT_EQ(element().hint, overall);
 
     ASSERT_TRUE(scene.moveFocus(true));
     const struct
@@ -233,6 +235,7 @@ TEST_F(ActivityHeatmapTest, readsAsOneElementWithItsActiveDaysBusiestDayAndEachD
         EXPECT_TRUE(scene.keyPressed(step.key, Qt::NoModifier));
         scene.update();
         EXPECT_EQ(element().value, std::string("56 active days. ") + step.day);
+        EXPECT_EQ(element().hint, step.day + (". " + overall));
     }
 }
 

@@ -3,12 +3,13 @@
 // of all the days in daily-worth-all-light.png, daily-worth-all-dark.png) to
 // $TARNWICK_TEST_ARTIFACTS, else ./test-artifacts.
 #include "GeneratedHistory.h"
-#include "dashboard/ActivityHeatmap.h"
-#include "dashboard/CumulativeChart.h"
-#include "dashboard/ModelCharts.h"
+#include "dashboard/models/ModelCharts.h"
+#include "dashboard/overview/ActivityHeatmap.h"
+#include "dashboard/overview/CumulativeChart.h"
 #include "design/QtConversion.h"
 #include "design/TarnwickPalette.h"
 #include "design/TarnwickType.h"
+#include "fakes/TestArtifacts.h"
 #include "ui/RenderToImage.h"
 #include "ui/TestApplication.h"
 #include "ui/Views.h"
@@ -24,13 +25,6 @@ namespace {
 using design::ColorScheme;
 using design::TarnwickPalette;
 using ui::View;
-
-std::filesystem::path artifactsDirectory()
-{
-    if (const char* dir = std::getenv("TARNWICK_TEST_ARTIFACTS"); dir && *dir)
-        return dir;
-    return std::filesystem::current_path() / "test-artifacts";
-}
 
 View card(const std::string& title, View trailing, View content, const TarnwickPalette& palette)
 {
@@ -80,7 +74,7 @@ TEST(ChartGallery, rendersAThreeYearHistoryInBothSchemes)
     design::TarnwickType::registerBundledFonts();
     const auto snapshot = testing::generatedSnapshot();
     ASSERT_GT(snapshot.daily.size(), 1000u);
-    const auto directory = artifactsDirectory();
+    const std::filesystem::path directory = tarnwick::testing::artifactsDirectory().toStdString();
     std::error_code error;
     std::filesystem::create_directories(directory, error);
     ASSERT_FALSE(error) << directory << ": " << error.message();

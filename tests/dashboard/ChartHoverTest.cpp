@@ -2,8 +2,8 @@
 // replacement of the chart until the pointer moves; the heatmap's lens, glow and tooltip.
 #include "analytics/DashboardCalendar.h"
 #include "analytics/TarnwickFormat.h"
-#include "dashboard/ActivityHeatmap.h"
-#include "dashboard/CumulativeChart.h"
+#include "dashboard/overview/ActivityHeatmap.h"
+#include "dashboard/overview/CumulativeChart.h"
 #include "design/TarnwickPalette.h"
 #include "ui/Scene.h"
 #include "ui/TestApplication.h"

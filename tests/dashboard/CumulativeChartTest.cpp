@@ -2,11 +2,11 @@
 // its tooltip.
 #include "analytics/DashboardCalendar.h"
 #include "analytics/TarnwickFormat.h"
-#include "dashboard/CumulativeChart.h"
-#include "dashboard/ModelCharts.h"
+#include "dashboard/chart/ChartView.h"
+#include "dashboard/models/ModelCharts.h"
+#include "dashboard/overview/CumulativeChart.h"
 #include "design/QtConversion.h"
 #include "design/TarnwickPalette.h"
-#include "dashboard/chart/ChartView.h"
 #include "ui/RenderToImage.h"
 #include "ui/Scene.h"
 #include "ui/TestApplication.h"
@@ -255,6 +255,9 @@ TEST_F(CumulativeChartTest, readsAsDataAndTheArrowsReadEachDay)
         *analytics::TarnwickFormat::dayDate("2026-03-01"), *analytics::TarnwickFormat::dayDate("2026-03-03"));
     const std::string summary = period + ", worth 1.2 thousand dollars, plan cost 400 dollars";
     EXPECT_EQ(element().value, summary);
+    // Read as a chart, whose description is what a screen reader speaks.
+    EXPECT_TRUE(ui::hasTrait(element().traits, ui::AccessibilityTraits::chart));
+    EXPECT_EQ(element().hint, summary);
 
     // Focused, the arrows walk the days from the last one; the summary stays first.
     ASSERT_TRUE(scene.moveFocus(true));
@@ -273,6 +276,7 @@ TEST_F(CumulativeChartTest, readsAsDataAndTheArrowsReadEachDay)
         EXPECT_TRUE(scene.keyPressed(step.key, Qt::NoModifier));
         scene.update();
         EXPECT_EQ(element().value, summary + ". " + step.day);
+        EXPECT_EQ(element().hint, step.day + ". " + summary);
     }
     // The highlighted day shows as the pointer's would.
     EXPECT_TRUE(scene.displayList().text("Sun, Mar 1") || scene.displayList().text("Mar 1"));

@@ -1,14 +1,11 @@
 #pragma once
 
-// A scene for the dashboard frame's tests: the app model on fakes in the environment, the kit
-// theme at the root, a fake clock for animations, and helpers that click what was drawn.
-#include "app/AppModelFakes.h"
-#include "app/AppModelKey.h"
-#include "design/TarnwickStyle.h"
-#include "design/kit/SednikRoot.h"
-#include "ui/Scene.h"
+// A scene for the dashboard frame's tests: the shared harness with the app model on fakes in the
+// environment, and helpers that click what was drawn.
+#include "fakes/AppModelFakes.h"
+#include "fakes/SceneHarness.h"
+#include "model/AppModelKey.h"
 #include "ui/TestApplication.h"
-#include "ui/Views.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -18,7 +15,7 @@
 
 namespace tarnwick::dashboard {
 
-class DashboardScene : public ::testing::Test
+class DashboardScene : public ::testing::Test, protected tarnwick::testing::SceneHarness
 {
 protected:
     static void SetUpTestSuite() { ui::testApplication(); }
@@ -32,24 +29,8 @@ protected:
         if (!model)
             model = fixture->makeModel();
         rebuild = model->willChange.connect([this] { scene.invalidate(); });
-        scene.setEnvironment(ui::Environment()
-                                 .with<ui::ColorSchemeKey>(scheme)
-                                 .with<ui::ReduceMotionKey>(reduceMotion)
-                                 .with<app::AppModelKey>(model));
-        scene.setContent(design::sednikTheme(view, design::TarnwickStyle::theme()));
-        scene.setContainerSize(container);
-        settle();
-    }
-    void settle()
-    {
-        for (int i = 0; i < 5 && scene.needsUpdate(); ++i)
-            scene.update();
-    }
-    // Moves the fake clock by the seconds and presents the animations there.
-    void advance(double seconds)
-    {
-        clock.advance(seconds);
-        scene.advance();
+        SceneHarness::show(view, container, scheme,
+                           ui::Environment().with<ui::ReduceMotionKey>(reduceMotion).with<app::AppModelKey>(model));
     }
     // Clicks and lets the animations it starts finish.
     void click(QPointF point)
@@ -58,14 +39,6 @@ protected:
         scene.pointerReleased(point);
         settle();
         advance(2);
-    }
-    // The first visible drawn text equal to the given one.
-    std::optional<ui::DrawnText> drawn(const std::string& text)
-    {
-        for (const auto& found : scene.displayList().texts())
-            if (found.text == text && found.opacity > 0)
-                return found;
-        return std::nullopt;
     }
     // Clicks the middle of the first drawn text equal to the given one.
     void clickText(const std::string& text)
@@ -99,11 +72,9 @@ protected:
         model.reset();
     }
 
-    testing::FakeClock clock; // the scene's animations
     std::unique_ptr<testing::ModelFixture> fixture = std::make_unique<testing::ModelFixture>();
     std::shared_ptr<app::AppModel> model;
     platform::Connection rebuild;
-    ui::Scene scene{ui::Scene::Options{&clock, false}};
 };
 
 } // namespace tarnwick::dashboard

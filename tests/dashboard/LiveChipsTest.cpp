@@ -1,6 +1,7 @@
 #include "dashboard/frame/LiveChips.h"
 
 #include "DashboardScene.h"
+#include "dashboard/frame/DashboardToolbarChips.h"
 #include "design/TarnwickPalette.h"
 #include "limits/LimitsState.h"
 
@@ -98,8 +99,11 @@ TEST(LiveChips, helpLines)
     EXPECT_EQ(LiveChips::chipHelp(reading(ProviderIdentity::codex(), std::nullopt), now), "Codex · Pro");
 }
 
+// The row as the top bar shows it, made from the model's readings.
 class LiveChipsRow : public DashboardScene
 {
+protected:
+    static ui::View chips() { return ui::component(DashboardToolbarChips{}); }
 };
 
 TEST_F(LiveChipsRow, mostUrgentFirstAndNoReadingLast)
@@ -109,7 +113,7 @@ TEST_F(LiveChipsRow, mostUrgentFirstAndNoReadingLast)
         f.limits.current = limits::LimitsState{{reading(ProviderIdentity::codex(), std::nullopt),
                                                 reading(ProviderIdentity::claude(), 30), reading(cursor, 30)}};
     });
-    show(liveChips(), {800, 40}, design::ColorScheme::dark);
+    show(chips(), {800, 40}, design::ColorScheme::dark);
     std::vector<std::string> texts;
     for (const auto& text : scene.displayList().texts())
         texts.push_back(text.text);
@@ -128,12 +132,12 @@ TEST_F(LiveChipsRow, chipsGiveWayToAMoreChipWhenNarrow)
                                     limits::ProviderGlyph::letter, std::nullopt},
                                    double(20 + 10 * i)));
     freshModel([&](testing::ModelFixture& f) { f.limits.current = limits::LimitsState{readings}; });
-    show(liveChips(), {2000, 40});
+    show(chips(), {2000, 40});
     const double full = scene.frameOf("p4")->right() - scene.frameOf("p0")->left();
 
     for (const double width : {full, full - 1, full / 2, 45.0, 10.0}) {
         SCOPED_TRACE(width);
-        show(liveChips(), {width, 40});
+        show(chips(), {width, 40});
         std::vector<std::string> texts;
         for (const auto& text : scene.displayList().texts())
             texts.push_back(text.text);
@@ -166,7 +170,7 @@ TEST_F(LiveChipsRow, chipsGiveWayToAMoreChipWhenNarrow)
 TEST_F(LiveChipsRow, noProvidersIsAnEmptyRow)
 {
     freshModel([](testing::ModelFixture& f) { f.limits.current = {}; });
-    show(liveChips(), {800, 40});
+    show(chips(), {800, 40});
     EXPECT_TRUE(scene.displayList().texts().empty());
 }
 
@@ -175,7 +179,7 @@ TEST_F(LiveChipsRow, eachChipReadsAsOneElementWithItsHelpAsHint)
     freshModel([&](testing::ModelFixture& f) {
         f.limits.current = limits::LimitsState{{reading(ProviderIdentity::claude(), 30)}};
     });
-    show(liveChips(), {800, 40});
+    show(chips(), {800, 40});
     const auto elements = scene.accessibilityElements();
     ASSERT_EQ(elements.size(), 1u);
     EXPECT_EQ(elements[0].label, "Claude 30%");

@@ -314,7 +314,10 @@ protected:
             model->loadCursorActivityNow();
         }
         auto snapshot = std::make_shared<DashboardSnapshot>(testing::generatedSnapshot());
-        show(ui::component(InsightsCard{OverviewFigures::make(snapshot, model->clock().now())}), {296, 300});
+        const auto figures = OverviewFigures::make(snapshot, model->clock().now());
+        auto list = InsightsCard::insights(model->cursorActivity.get(), model->dealEvents(), figures->week,
+                                           figures->coverageNote);
+        show(ui::component(InsightsCard{figures, std::move(list)}), {296, 300});
         advance(2);
     }
     std::size_t dotCount()

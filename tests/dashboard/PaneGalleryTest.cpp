@@ -3,8 +3,6 @@
 // $TARNWICK_TEST_ARTIFACTS, else ./test-artifacts; at every size from the window's minimum up
 // each pane fits: no card leaves the pane area and no text leaves its card.
 #include "GeneratedHistory.h"
-#include "app/AppModelFakes.h"
-#include "app/AppModelKey.h"
 #include "dashboard/DashboardView.h"
 #include "dashboard/frame/SidebarView.h"
 #include "design/TarnwickPalette.h"
@@ -12,14 +10,17 @@
 #include "design/TarnwickType.h"
 #include "design/kit/PreviewRender.h"
 #include "design/kit/SednikRoot.h"
+#include "fakes/AppModelFakes.h"
+#include "fakes/TestArtifacts.h"
+#include "model/AppModelKey.h"
 #include "ui/RenderToImage.h"
 #include "ui/Scene.h"
 #include "ui/TestApplication.h"
 #include "ui/Views.h"
 
+#include <QDir>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -29,13 +30,6 @@ namespace tarnwick::dashboard {
 namespace {
 
 using design::ColorScheme;
-
-std::filesystem::path artifactsDirectory()
-{
-    if (const char* dir = std::getenv("TARNWICK_TEST_ARTIFACTS"); dir && *dir)
-        return dir;
-    return std::filesystem::current_path() / "test-artifacts";
-}
 
 std::vector<limits::DealEvent> sampleDeals(platform::Date now)
 {
@@ -64,7 +58,7 @@ TEST(PaneGallery, rendersTheThreePanesInBothSchemes)
     model->report = std::make_shared<const analytics::AnalyticsReport>(testing::generatedHistory());
     model->dashboard = testing::generatedSnapshot(analytics::HistoryRange::thirtyDays);
 
-    const auto directory = artifactsDirectory();
+    const std::filesystem::path directory = tarnwick::testing::artifactsDirectory().toStdString();
     std::error_code error;
     std::filesystem::create_directories(directory, error);
     ASSERT_FALSE(error) << directory << ": " << error.message();
@@ -118,9 +112,7 @@ TEST(PaneGallery, everyPaneFitsFromTheMinimumWindowUp)
     model->dashboard = testing::generatedSnapshot(analytics::HistoryRange::thirtyDays);
     model->analyticsError = std::string("Analytics failed: the Claude Code projects folder could not be read");
 
-    const auto directory = artifactsDirectory();
-    std::error_code error;
-    std::filesystem::create_directories(directory, error);
+    const std::filesystem::path directory = tarnwick::testing::artifactsDirectory().toStdString();
     for (const QSize size : {QSize(980, 640), QSize(1140, 780), QSize(1600, 1000)}) {
         for (const auto tab : app::allAppTabs) {
             for (const auto scheme : {ColorScheme::light, ColorScheme::dark}) {
@@ -216,10 +208,9 @@ TEST(PaneGallery, aWindowBelowItsMinimumKeepsTheMinimumLayout)
                                               design::TarnwickStyle::theme())
                               .frame(ui::View::Frame{.width = 660, .height = 410})
                               .colorScheme(scheme);
-        ui::renderToImage(view, 2).save(QString::fromStdString(
-            (artifactsDirectory() / (std::string("window-660x410@2-") + (scheme == ColorScheme::dark ? "dark" : "light") +
-                                     ".png"))
-                .string()));
+        ui::renderToImage(view, 2).save(QDir(tarnwick::testing::artifactsDirectory())
+                                            .filePath(QString("window-660x410@2-") +
+                                                      (scheme == ColorScheme::dark ? "dark" : "light") + ".png"));
     }
     EXPECT_TRUE(small->scroll({400, 300}, {-400, 0}));
     small->update();

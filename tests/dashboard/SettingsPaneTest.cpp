@@ -189,9 +189,9 @@ TEST_F(SettingsPaneTest, theStackPreviewColoursCodexCriticalAndClaudeByTheColori
 {
     const auto now = model ? model->clock().now() : fixture->makeModel()->clock().now();
     const design::Color label{0.2, 0.4, 0.6, 1};
-    const QColor critical = QColor::fromRgbF(float(menubar::StatusMeterRenderer::critical.red),
-                                             float(menubar::StatusMeterRenderer::critical.green),
-                                             float(menubar::StatusMeterRenderer::critical.blue));
+    const QColor critical = QColor::fromRgbF(float(menubar::StatusMeterRenderer::critical().red),
+                                             float(menubar::StatusMeterRenderer::critical().green),
+                                             float(menubar::StatusMeterRenderer::critical().blue));
     const struct
     {
         bool colorize;

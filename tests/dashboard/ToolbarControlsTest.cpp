@@ -1,7 +1,6 @@
-#include "dashboard/DashboardToolbarControls.h"
+#include "dashboard/frame/DashboardToolbarControls.h"
 #include "dashboard/frame/SectionCard.h"
 #include "dashboard/frame/SegmentedSelector.h"
-#include "dashboard/frame/SyncButton.h"
 
 #include "DashboardScene.h"
 #include "design/TarnwickPalette.h"
@@ -147,10 +146,10 @@ TEST_F(ToolbarControlsTest, syncFollowsTheBusyFlags)
         freshModel();
         model->isSyncingLimits = c.syncing;
         model->isIndexingHistory = c.indexing;
-        show(syncButton(), {200, 40});
+        show(ui::component(DashboardToolbarControls{}), {520, 40});
         ASSERT_TRUE(drawn(c.label));
         clickText(c.label);
-        SyncButton::press(*model); // Ctrl+R
+        DashboardToolbarControls::sync(*model); // Ctrl+R
         const bool busy = c.syncing || c.indexing;
         // Idle: the click refreshes everything, forced, and the shortcut then finds it busy.
         EXPECT_EQ(fixture->limits.forces, busy ? std::vector<bool>{} : std::vector<bool>{true});
@@ -170,7 +169,7 @@ TEST_F(ToolbarControlsTest, theSyncIconSpinsOnlyWhileBusyAndMotionIsAllowed)
     for (const bool reduceMotion : {false, true}) {
         SCOPED_TRACE(reduceMotion);
         freshModel();
-        show(syncButton(), {200, 40}, design::ColorScheme::light, reduceMotion);
+        show(ui::component(DashboardToolbarControls{}), {520, 40}, design::ColorScheme::light, reduceMotion);
         model->isSyncingLimits = true;
         settle();
         advance(0.225); // a quarter turn

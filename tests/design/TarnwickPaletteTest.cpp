@@ -2,6 +2,7 @@
 
 #include "DesignPrinters.h"
 #include "design/TarnwickStyle.h"
+#include "limits/LimitThresholds.h"
 
 #include <gtest/gtest.h>
 #include <limits>
@@ -84,8 +85,8 @@ TEST(TarnwickPalette, urgencyByRemainingPercent)
     };
     for (const auto& c : cases)
         EXPECT_EQ(p.urgency(c.remaining, c.neutral), c.expected) << c.remaining.value_or(-1);
-    EXPECT_EQ(TarnwickStyle::cautionRemaining, 25.0);
-    EXPECT_EQ(TarnwickStyle::criticalRemaining, 10.0);
+    EXPECT_EQ(limits::cautionRemaining, 25.0);
+    EXPECT_EQ(limits::criticalRemaining, 10.0);
 }
 
 TEST(TarnwickStyle, themeIsZincCompactWithRadiusNine)

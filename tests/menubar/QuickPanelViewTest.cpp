@@ -1,5 +1,6 @@
-#include "../app/AppModelFakes.h"
 #include "PanelScene.h"
+#include "fakes/AppModelFakes.h"
+#include "fakes/TestArtifacts.h"
 #include "menubar/PanelEnvironment.h"
 #include "menubar/QuickPanelView.h"
 #include "menubar/QuickProviderCard.h"
@@ -237,7 +238,7 @@ TEST_F(QuickPanelViewTest, rendersInBothSchemesAsArtefacts)
     stale.providers[1].statusMessage = "Via Claude Desktop — run `claude` in a terminal to reconnect for per-model limits";
     stale.providers[1].isLive = false;
     appModel->limits = stale;
-    ASSERT_TRUE(QDir().mkpath(artifactsDirectory()));
+    ASSERT_TRUE(QDir().mkpath(testing::artifactsDirectory()));
     for (const auto scheme : {design::ColorScheme::dark, design::ColorScheme::light}) {
         const bool dark = scheme == design::ColorScheme::dark;
         const auto backdrop = dark ? design::Color{0.2, 0.22, 0.26, 1} : design::Color{0.82, 0.84, 0.88, 1};
@@ -250,7 +251,7 @@ TEST_F(QuickPanelViewTest, rendersInBothSchemesAsArtefacts)
         EXPECT_EQ(image.width(), (372 + 80) * 2);
         EXPECT_GT(image.height(), 400);
         const QString name = QString("quick-panel-%1.png").arg(dark ? "dark" : "light");
-        EXPECT_TRUE(image.save(QDir(artifactsDirectory()).filePath(name)));
+        EXPECT_TRUE(image.save(QDir(testing::artifactsDirectory()).filePath(name)));
     }
 }
 

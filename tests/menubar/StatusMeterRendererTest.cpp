@@ -1,5 +1,6 @@
 #include "PanelScene.h"
 #include "design/QtConversion.h"
+#include "fakes/TestArtifacts.h"
 #include "menubar/StatusMeterRenderer.h"
 
 #include <QColor>
@@ -14,7 +15,7 @@ using limits::LimitsState;
 using limits::ProviderIdentity;
 
 constexpr design::Color black = design::Color::black();
-const design::Color critical = StatusMeterRenderer::critical;
+const design::Color critical = StatusMeterRenderer::critical();
 const design::Color warn = StatusMeterRenderer::warn;
 
 // The drawn colour at a device pixel, compared channel by channel with a little tolerance.
@@ -213,8 +214,8 @@ TEST_F(StatusMeterRendererTest, everyStyleOnBothPanelColoursAsArtefact)
         }
     }
     painter.end();
-    ASSERT_TRUE(QDir().mkpath(artifactsDirectory()));
-    EXPECT_TRUE(sheet.save(QDir(artifactsDirectory()).filePath("tray-meter-styles.png")));
+    ASSERT_TRUE(QDir().mkpath(testing::artifactsDirectory()));
+    EXPECT_TRUE(sheet.save(QDir(testing::artifactsDirectory()).filePath("tray-meter-styles.png")));
 }
 
 // WCAG relative luminance of an opaque colour.
@@ -329,8 +330,8 @@ TEST_F(StatusMeterRendererTest, withAnEdgeEveryStyleReadsOnBlackAndOnWhite)
             EXPECT_EQ(qAlpha(square.pixel(15, 11)), 0); // between the circle and the dot
     }
     sheetPainter.end();
-    ASSERT_TRUE(QDir().mkpath(artifactsDirectory()));
-    EXPECT_TRUE(sheet.save(QDir(artifactsDirectory()).filePath("tray-squares-22px.png")));
+    ASSERT_TRUE(QDir().mkpath(testing::artifactsDirectory()));
+    EXPECT_TRUE(sheet.save(QDir(testing::artifactsDirectory()).filePath("tray-squares-22px.png")));
 }
 
 } // namespace

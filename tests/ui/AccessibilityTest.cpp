@@ -7,6 +7,9 @@
 
 #include <QAccessible>
 #include <QAccessibleInterface>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 namespace tarnwick::ui {
@@ -233,6 +236,15 @@ TEST_F(HostAccessibilityTree, exposesElementsWithRolesStatesRectanglesAndPress)
     actions->doAction(QAccessibleActionInterface::pressAction());
     EXPECT_EQ(presses, 1);
     EXPECT_TRUE(header->actionInterface()->actionNames().isEmpty());
+
+    // A chart reads as one, with its description.
+    HostView chart(fill(80, 40).accessibilityLabel("Worth").accessibilityHint("Worth 12 dollars").accessibilityTraits(T::chart));
+    chart.resize(80, 40);
+    chart.flush();
+    QAccessibleInterface* figures = QAccessible::queryAccessibleInterface(&chart)->child(0);
+    ASSERT_NE(figures, nullptr);
+    EXPECT_EQ(figures->role(), QAccessible::Chart);
+    EXPECT_EQ(figures->text(QAccessible::Description), "Worth 12 dollars");
 }
 
 TEST_F(HostAccessibilityTree, rebuildsReportWhatChanged)
@@ -326,6 +338,54 @@ TEST_F(HostAccessibilityTree, focusMovesAreAnnounced)
     EXPECT_FALSE(saw(QAccessible::Focus, "Overview"));
     EXPECT_TRUE(root->child(1)->state().focused);
     EXPECT_FALSE(root->child(0)->state().focused);
+}
+
+// Qt reports a widget that takes focus as focused itself, once the focus change is done: the key
+// that moved focus has been handled by then. A screen reader reads the last focus event, so the
+// focused element's must come after that point when focus crossed into another host.
+TEST(HostAccessibilityFocus, focusCrossingIntoAHostIsReportedOnItsElementAfterTheHost)
+{
+    testApplication();
+    QWidget window;
+    auto* bar = new HostView(button([] {}, text("Sync")), &window);
+    auto* pane = new HostView(vstack({button([] {}, text("Overview")), button([] {}, text("Deals"))}), &window);
+    bar->setGeometry(0, 0, 200, 40);
+    pane->setGeometry(0, 40, 200, 80);
+    window.resize(200, 120);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    bar->setFocus(Qt::OtherFocusReason);
+    QCoreApplication::processEvents();
+
+    // The focus events in order, once the tree has been read; "|" marks where Qt reports the widget
+    // with focus.
+    std::string events;
+    for (auto* host : {bar, pane}) {
+        QAccessible::queryAccessibleInterface(host)->childCount();
+        host->accessibility().setEventSink([&events](QAccessibleEvent& event) {
+            if (event.type() == QAccessible::Focus)
+                events += event.accessibleInterface()->text(QAccessible::Name).toStdString();
+        });
+    }
+    const auto tab = [&] {
+        events.clear();
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+        QApplication::sendEvent(QApplication::focusWidget(), &press);
+        events += "|";
+        for (int i = 0; i < 3; ++i) {
+            QCoreApplication::processEvents();
+            bar->flush();
+            pane->flush();
+        }
+        return events;
+    };
+    // Into the bar's button, on into the pane, along it, and round the window's end into the bar.
+    const std::vector<std::string> walked{tab(), tab(), tab(), tab()};
+    EXPECT_EQ(walked, (std::vector<std::string>{"Sync|", "|Overview", "Deals|", "|Sync"}));
+    // The host's focused child is the element, as the bridge reads it.
+    QAccessibleInterface* host = QAccessible::queryAccessibleInterface(bar);
+    ASSERT_NE(host->focusChild(), nullptr);
+    EXPECT_EQ(host->focusChild()->text(QAccessible::Name), "Sync");
 }
 
 } // namespace

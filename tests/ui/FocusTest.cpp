@@ -311,6 +311,14 @@ TEST_F(SceneFocus, theKeyboardScrollsWhatItFocusesIntoView)
     EXPECT_EQ(*scene.focusedFrame(), QRectF(30, 0, 40, 20)); // the first row, scrolled back to the top
     press(Qt::Key_Backtab, Qt::ShiftModifier); // wraps to the last row
     EXPECT_EQ(*scene.focusedFrame(), QRectF(30, 80, 40, 20));
+
+    // A control inside groups that layout left unplaced far below is placed, then scrolled to.
+    scene.setContent(scrollView(vstack({color(Color::black()).frame({.width = 40, .height = 1000}),
+                                        hstack({vstack({box(), button([] {}, box()).id("deep")}).padding(4)})})));
+    scene.update();
+    press(Qt::Key_Tab);
+    ASSERT_TRUE(scene.focusedFrame());
+    EXPECT_TRUE(viewport.contains(*scene.focusedFrame())) << scene.focusedFrame()->y();
 }
 
 TEST(HostViewFocus, tabMovesTheKeyboardIntoAndOutOfTextInputWidgets)

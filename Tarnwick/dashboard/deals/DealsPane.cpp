@@ -1,10 +1,10 @@
 #include "dashboard/deals/DealsPane.h"
 
 #include "analytics/TarnwickFormat.h"
-#include "app/AppModel.h"
-#include "app/AppModelKey.h"
 #include "dashboard/frame/PaneFrame.h"
 #include "menubar/BrandLogo.h"
+#include "model/AppModel.h"
+#include "model/AppModelKey.h"
 #include "ui/Views.h"
 
 #include <vector>

@@ -1,6 +1,6 @@
 #include "dashboard/frame/DashboardWatch.h"
 
-#include "app/AppModel.h"
+#include "model/AppModel.h"
 
 namespace tarnwick::dashboard {
 

@@ -1,9 +1,7 @@
 #include "dashboard/frame/LiveChips.h"
 
 #include "analytics/TarnwickFormat.h"
-#include "app/AppModel.h"
-#include "app/AppModelKey.h"
-#include "design/TarnwickStyle.h"
+#include "limits/LimitThresholds.h"
 #include "ui/Views.h"
 
 #include <algorithm>
@@ -155,7 +153,7 @@ ChipLook LiveChips::look(const limits::ProviderSnapshot& snapshot, const design:
 {
     ChipLook look;
     look.remaining = snapshot.remainingPercent();
-    look.low = look.remaining.value_or(100) <= design::TarnwickStyle::cautionRemaining;
+    look.low = look.remaining.value_or(100) <= limits::cautionRemaining;
     const design::Color accent = palette.accent(snapshot.provider);
     look.dot = palette.urgency(look.remaining, accent);
     if (look.low)
@@ -180,12 +178,7 @@ std::string LiveChips::chipHelp(const limits::ProviderSnapshot& snapshot, platfo
 
 ui::View LiveChips::body(ui::Context& context) const
 {
-    const auto& model = context.get<app::AppModelKey>();
-    if (!model)
-        return {};
     const auto palette = design::TarnwickPalette::resolve(context.get<ui::ColorSchemeKey>());
-    const platform::Date now = model->clock().now();
-    const auto snapshots = model->limits.get().byUrgency();
     std::vector<ui::View> chips;
     for (const auto& snapshot : snapshots)
         chips.push_back(chip(snapshot, palette, now).id(ui::IdKey(snapshot.provider.id)));
@@ -196,9 +189,9 @@ ui::View LiveChips::body(ui::Context& context) const
     return ui::layout(std::make_shared<ChipRow>(snapshots.size(), 7), std::move(chips));
 }
 
-ui::View liveChips()
+ui::View liveChips(std::vector<limits::ProviderSnapshot> snapshots, platform::Date now)
 {
-    return ui::component(LiveChips{});
+    return ui::component(LiveChips{std::move(snapshots), now});
 }
 
 } // namespace tarnwick::dashboard

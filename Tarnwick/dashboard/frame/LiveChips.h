@@ -3,7 +3,7 @@
 // The row of provider chips in the dashboard's top bar: the remaining percentage of each live limit,
 // most urgent first, tinted when low, dimmed when stale, with the plan, binding window and age in
 // its tooltip. Offered less width than all chips take, it keeps the leading chips that fit beside
-// a "+N" chip for the rest. Reads the app model from the environment.
+// a "+N" chip for the rest.
 #include "design/TarnwickPalette.h"
 #include "limits/ProviderSnapshot.h"
 #include "platform/clock/Date.h"
@@ -12,6 +12,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace tarnwick::dashboard {
 
@@ -30,6 +31,8 @@ struct ChipLook
 
 struct LiveChips
 {
+    std::vector<limits::ProviderSnapshot> snapshots; // most urgent first
+    platform::Date now;
 
     static ChipLook look(const limits::ProviderSnapshot& snapshot, const design::TarnwickPalette& palette,
                          platform::Date now);
@@ -39,6 +42,6 @@ struct LiveChips
     ui::View body(ui::Context& context) const;
 };
 
-ui::View liveChips();
+ui::View liveChips(std::vector<limits::ProviderSnapshot> snapshots, platform::Date now);
 
 } // namespace tarnwick::dashboard

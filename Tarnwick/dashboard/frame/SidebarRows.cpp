@@ -1,9 +1,10 @@
 #include "dashboard/frame/SidebarRows.h"
 
-#include "app/AppModel.h"
-#include "app/AppModelKey.h"
 #include "design/TarnwickPalette.h"
 #include "design/kit/SednikBareButtonStyle.h"
+#include "model/AppModel.h"
+#include "model/AppModelKey.h"
+#include "model/ModelAction.h"
 #include "ui/Views.h"
 
 #include <memory>
@@ -66,15 +67,6 @@ ui::View row(const RowParts& parts, ui::Context& context)
                      hovering, !parts.active, palette);
 }
 
-// Runs the action on the model when it still exists.
-template <class F> std::function<void()> onModel(const std::shared_ptr<app::AppModel>& model, F action)
-{
-    return [weak = std::weak_ptr<app::AppModel>(model), action] {
-        if (const auto model = weak.lock())
-            action(*model);
-    };
-}
-
 } // namespace
 
 std::string SidebarItem::iconName(app::AppTab tab, bool active)
@@ -96,7 +88,7 @@ ui::View SidebarItem::body(ui::Context& context) const
         iconColor = palette.good;
     const app::AppTab target = tab;
     return row({iconName(tab, active), iconColor, std::string(app::title(tab)), active,
-                onModel(model, [target](app::AppModel& m) { m.activeTab = target; })},
+                app::onModel(model, [target](app::AppModel& m) { m.activeTab = target; })},
                context);
 }
 
@@ -108,7 +100,7 @@ ui::View SettingsSidebarItem::body(ui::Context& context) const
     const app::SettingsSection target = section;
     return row({std::string(app::icon(section)), std::nullopt, std::string(app::title(section)),
                 model->settingsSection.get() == section,
-                onModel(model, [target](app::AppModel& m) { m.settingsSection = target; })},
+                app::onModel(model, [target](app::AppModel& m) { m.settingsSection = target; })},
                context);
 }
 
@@ -139,7 +131,7 @@ ui::View SidebarBackItem::body(ui::Context& context) const
             .foreground(hovering.get() ? palette.text : palette.secondary)
             .padding(ui::EdgeInsets{.top = 7, .leading = 10, .bottom = 7, .trailing = 10})
             .contentShape(ui::Shape::roundedRectangle(8));
-    return withHover(ui::button(onModel(model, [](app::AppModel& m) { m.exitSettings(); }), label)
+    return withHover(ui::button(app::onModel(model, [](app::AppModel& m) { m.exitSettings(); }), label)
                          .buttonStyle(design::SednikBareButtonStyle::sednikBare()),
                      hovering, true, palette)
         .help(help);

@@ -2,8 +2,8 @@
 
 // The rows of the dashboard's sidebar: a tab, a settings section, and the back row that leaves the
 // settings. Each keeps only its hover flag; everything else is read from the app model.
-#include "app/AppTab.h"
-#include "app/SettingsSection.h"
+#include "model/AppTab.h"
+#include "model/SettingsSection.h"
 #include "ui/Context.h"
 #include "ui/View.h"
 

@@ -1,10 +1,10 @@
 #include "dashboard/frame/SidebarView.h"
 
-#include "app/AppModel.h"
-#include "app/AppModelKey.h"
 #include "dashboard/frame/SidebarRows.h"
 #include "design/TarnwickPalette.h"
 #include "design/kit/Hairline.h"
+#include "model/AppModel.h"
+#include "model/AppModelKey.h"
 #include "ui/Views.h"
 
 namespace tarnwick::dashboard {

@@ -1,31 +1,15 @@
 #include "dashboard/frame/SyncButton.h"
 
-#include "app/AppModel.h"
-#include "app/AppModelKey.h"
 #include "design/kit/SednikButton.h"
 #include "ui/Views.h"
 
 #include <numbers>
+#include <utility>
 
 namespace tarnwick::dashboard {
 
-bool SyncButton::isBusy(const app::AppModel& model)
-{
-    return model.isIndexingHistory.get() || model.isSyncingLimits.get();
-}
-
-void SyncButton::press(app::AppModel& model)
-{
-    if (!isBusy(model))
-        model.refreshAll(true);
-}
-
 ui::View SyncButton::body(ui::Context& context) const
 {
-    const auto& model = context.get<app::AppModelKey>();
-    if (!model)
-        return {};
-    const bool busy = isBusy(*model);
     const bool spins = busy && !context.get<ui::ReduceMotionKey>();
     const auto spin = spins ? ui::Animation::linear(0.9).repeatForever(false) : ui::Animation::easeOut(0.16);
     const auto content = ui::hstack({.alignment = ui::VerticalAlignment::center, .spacing = 7},
@@ -35,22 +19,18 @@ ui::View SyncButton::body(ui::Context& context) const
                                           .animation(spin, busy),
                                       ui::text(label(busy)).lineLimit(1).fixedSize(),
                                   });
-    std::weak_ptr<app::AppModel> weak = model;
     return design::SednikButton::make({.variant = design::SednikButtonVariant::outline,
                                        .size = design::SednikButtonSize::small,
                                        .hasIcon = true},
-                                      [weak] {
-                                          if (const auto model = weak.lock())
-                                              press(*model);
-                                      },
+                                      press,
                                       content)
         .disabled(busy)
         .help(help);
 }
 
-ui::View syncButton()
+ui::View syncButton(SyncButton button)
 {
-    return ui::component(SyncButton{});
+    return ui::component(std::move(button));
 }
 
 } // namespace tarnwick::dashboard

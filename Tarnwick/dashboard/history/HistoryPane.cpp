@@ -1,7 +1,5 @@
 #include "dashboard/history/HistoryPane.h"
 
-#include "app/AppModel.h"
-#include "app/AppModelKey.h"
 #include "dashboard/frame/MethodText.h"
 #include "dashboard/frame/PaneFrame.h"
 #include "dashboard/frame/SectionCard.h"
@@ -10,6 +8,9 @@
 #include "dashboard/overview/DashboardLoadingState.h"
 #include "design/TarnwickPalette.h"
 #include "design/kit/SednikButton.h"
+#include "model/AppModel.h"
+#include "model/AppModelKey.h"
+#include "model/ModelAction.h"
 #include "ui/Views.h"
 
 #include <memory>
@@ -81,16 +82,14 @@ ui::View HistoryPane::body(ui::Context& context) const
     const auto palette = design::TarnwickPalette::resolve(context.get<ui::ColorSchemeKey>());
     const auto report = model ? model->report.get() : nullptr;
     const auto* snapshot = model ? &model->dashboard.get() : nullptr;
-    std::weak_ptr<app::AppModel> weak = model;
 
     auto showReport = design::SednikButton::titled(std::string(showReportTitle), "doc.text.magnifyingglass",
                                                    {.variant = design::SednikButtonVariant::outline,
                                                     .size = design::SednikButtonSize::small,
                                                     .hasIcon = true},
-                                                   [weak] {
-                                                       if (const auto model = weak.lock())
-                                                           model->revealRawActivity();
-                                                   })
+                                                   app::onModel(model, [](app::AppModel& model) {
+                                                       model.revealRawActivity();
+                                                   }))
                           .disabled(report == nullptr)
                           .help(std::string(showReportHelp));
 
@@ -100,14 +99,11 @@ ui::View HistoryPane::body(ui::Context& context) const
         ui::when(report != nullptr, ui::component(DailyHistoryCard{report, 0, 14}).id("daily")),
     };
     if (snapshot && *snapshot) {
-        auto rebuild = [weak] {
-            if (const auto model = weak.lock())
-                model->refreshHistory(true);
-        };
+        const auto rebuild = app::onModel(model, [](app::AppModel& model) { model.refreshHistory(true); });
         for (auto& view : methodology(**snapshot, model->isIndexingHistory.get(), rebuild, palette))
             children.push_back(std::move(view));
     } else {
-        children.push_back(ui::component(DashboardLoadingState{}).frame(ui::View::FlexibleFrame{.minHeight = 300}));
+        children.push_back(dashboardLoadingState(model).frame(ui::View::FlexibleFrame{.minHeight = 300}));
     }
     return paneFrame(std::move(children));
 }

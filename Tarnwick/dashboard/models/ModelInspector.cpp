@@ -2,7 +2,7 @@
 
 #include "analytics/DashboardCalculator.h"
 #include "analytics/TarnwickFormat.h"
-#include "dashboard/ModelCharts.h"
+#include "dashboard/models/ModelCharts.h"
 #include "design/TarnwickPalette.h"
 #include "menubar/BrandLogo.h"
 #include "ui/Views.h"

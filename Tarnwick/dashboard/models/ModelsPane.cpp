@@ -1,16 +1,17 @@
 #include "dashboard/models/ModelsPane.h"
 
 #include "analytics/TarnwickFormat.h"
-#include "app/AppModel.h"
-#include "app/AppModelKey.h"
-#include "dashboard/ModelCharts.h"
 #include "dashboard/frame/DashboardWatch.h"
 #include "dashboard/frame/PaneFrame.h"
 #include "dashboard/frame/SectionCard.h"
+#include "dashboard/models/ModelCharts.h"
 #include "dashboard/models/ModelInspector.h"
 #include "dashboard/models/ModelTable.h"
 #include "dashboard/overview/DashboardLoadingState.h"
 #include "design/TarnwickPalette.h"
+#include "model/AppModel.h"
+#include "model/AppModelKey.h"
+#include "model/ModelAction.h"
 #include "ui/Views.h"
 
 #include <algorithm>
@@ -102,7 +103,7 @@ ui::View ModelsPane::body(ui::Context& context) const
     const auto palette = design::TarnwickPalette::resolve(scheme);
     const auto* snapshot = model ? &model->dashboard.get() : nullptr;
     if (!snapshot || !*snapshot)
-        return ui::component(DashboardLoadingState{})
+        return dashboardLoadingState(model)
             .frame(ui::View::FlexibleFrame{.maxWidth = ui::infinity, .maxHeight = ui::infinity})
             .background(ui::color(palette.background));
 
@@ -113,14 +114,11 @@ ui::View ModelsPane::body(ui::Context& context) const
         texts->period = dashboard.periodLabel();
     }
     const auto selected = model->selectedModel();
-    std::weak_ptr<app::AppModel> weak = model;
     auto table = ui::component(ModelTable{
         dashboard.displayModels,
         selected ? std::optional<std::string>(selected->id()) : std::nullopt,
-        [weak](const analytics::ModelSummary& summary) {
-            if (const auto model = weak.lock())
-                model->select(summary);
-        },
+        app::onModel(model,
+                     [](app::AppModel& model, const analytics::ModelSummary& summary) { model.select(summary); }),
     });
     return paneFrame({
         paneHeader("Where it went", texts->subtitle, {.spacing = 3, .subtitleSize = 11.5}),

@@ -2,8 +2,6 @@
 
 #include "analytics/SpokenFigures.h"
 #include "analytics/TarnwickFormat.h"
-#include "app/AppModel.h"
-#include "app/AppModelKey.h"
 #include "design/TarnwickPalette.h"
 #include "design/kit/Hairline.h"
 #include "design/kit/MeterBar.h"
@@ -81,15 +79,11 @@ ui::View CompactModelList::body(ui::Context& context) const
                            .foreground(palette.secondary)
                            .padding(ui::Edges::vertical, 6.5));
 
-    std::weak_ptr<app::AppModel> weak = context.get<app::AppModelKey>();
     const auto link = ui::hstack({.alignment = ui::VerticalAlignment::center},
                                  {
                                      ui::spacer(),
                                      ui::button(
-                                         [weak] {
-                                             if (const auto model = weak.lock())
-                                                 model->activeTab = app::AppTab::models;
-                                         },
+                                         showAllModels,
                                          ui::text("All models \u2192")
                                              .font({.size = 11, .weight = design::FontWeight::medium})
                                              .foreground(palette.valueViolet))

@@ -1,11 +1,12 @@
 #pragma once
 
 // Where the period's worth went, model by model: name and harness, a share meter, the share and
-// the worth (or one line saying the period had no usage), then the link to the models tab. Reads the app model (for the link) from the environment.
+// the worth (or one line saying the period had no usage), then the link to the models tab.
 #include "analytics/DashboardSnapshot.h"
 #include "ui/Context.h"
 #include "ui/View.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -29,6 +30,7 @@ struct CompactModelList
     static constexpr std::string_view noUsage = "No usage in this period.";
 
     std::shared_ptr<const analytics::DashboardSnapshot> snapshot;
+    std::function<void()> showAllModels; // the link
 
     static std::vector<Line> lines(const analytics::DashboardSnapshot& snapshot);
 

@@ -1,11 +1,11 @@
 #include "dashboard/overview/DashboardLoadingState.h"
 
-#include "app/AppModel.h"
-#include "app/AppModelKey.h"
 #include "design/TarnwickPalette.h"
 #include "design/kit/SednikButton.h"
 #include "design/kit/SednikEnvironment.h"
 #include "design/kit/SednikProgress.h"
+#include "model/AppModel.h"
+#include "model/ModelAction.h"
 #include "ui/Views.h"
 
 #include <algorithm>
@@ -25,12 +25,8 @@ std::optional<std::string> DashboardLoadingState::counter(const std::optional<an
 
 ui::View DashboardLoadingState::body(ui::Context& context) const
 {
-    const auto& model = context.get<app::AppModelKey>();
     const auto palette = design::TarnwickPalette::resolve(context.get<ui::ColorSchemeKey>());
-    const auto progress = model ? model->analyticsProgress.get() : std::nullopt;
-    const auto error = model ? model->analyticsError.get() : std::nullopt;
     const auto count = counter(progress);
-    std::weak_ptr<app::AppModel> weak = model;
     const auto violet = palette.valueViolet;
 
     return ui::vstack({.alignment = ui::HorizontalAlignment::center, .spacing = 18},
@@ -50,16 +46,25 @@ ui::View DashboardLoadingState::body(ui::Context& context) const
                                                           .foreground(palette.critical)
                                                           .multilineTextAlignment(ui::TextAlignment::center)),
                           ui::when(error.has_value(),
-                                   design::SednikButton::titled("Try again",
-                                                                {.variant = design::SednikButtonVariant::outline,
-                                                                 .size = design::SednikButtonSize::small},
-                                                                [weak] {
-                                                                    if (const auto model = weak.lock())
-                                                                        model->refreshHistory(false);
-                                                                })),
+                                   design::SednikButton::titled(
+                                       "Try again",
+                                       {.variant = design::SednikButtonVariant::outline,
+                                        .size = design::SednikButtonSize::small},
+                                       tryAgain)),
                           ui::text(privacyNote).font({.size = 10.5}).foreground(palette.tertiary),
                       })
         .frame(ui::View::FlexibleFrame{.maxWidth = ui::infinity, .maxHeight = ui::infinity});
+}
+
+ui::View dashboardLoadingState(const std::shared_ptr<app::AppModel>& model)
+{
+    if (!model)
+        return ui::component(DashboardLoadingState{});
+    return ui::component(DashboardLoadingState{
+        model->analyticsProgress.get(),
+        model->analyticsError.get(),
+        app::onModel(model, [](app::AppModel& model) { model.refreshHistory(false); }),
+    });
 }
 
 } // namespace tarnwick::dashboard

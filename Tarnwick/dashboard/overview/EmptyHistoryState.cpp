@@ -1,7 +1,5 @@
 #include "dashboard/overview/EmptyHistoryState.h"
 
-#include "app/AppModel.h"
-#include "app/AppModelKey.h"
 #include "design/TarnwickPalette.h"
 #include "design/kit/SednikButton.h"
 #include "ui/Views.h"
@@ -10,9 +8,7 @@ namespace tarnwick::dashboard {
 
 ui::View EmptyHistoryState::body(ui::Context& context) const
 {
-    const auto& model = context.get<app::AppModelKey>();
     const auto palette = design::TarnwickPalette::resolve(context.get<ui::ColorSchemeKey>());
-    std::weak_ptr<app::AppModel> weak = model;
     return ui::vstack({.alignment = ui::HorizontalAlignment::center, .spacing = 14},
                       {
                           ui::symbol("sparkle.magnifyingglass").font({.size = 34}).foreground(palette.secondary),
@@ -26,10 +22,7 @@ ui::View EmptyHistoryState::body(ui::Context& context) const
                           design::SednikButton::titled("Scan again",
                                                        {.variant = design::SednikButtonVariant::outline,
                                                         .size = design::SednikButtonSize::medium},
-                                                       [weak] {
-                                                           if (const auto model = weak.lock())
-                                                               model->refreshHistory(false);
-                                                       }),
+                                                       scanAgain),
                       })
         .frame(ui::View::FlexibleFrame{.maxWidth = ui::infinity, .maxHeight = ui::infinity});
 }

@@ -1,8 +1,6 @@
 #include "dashboard/overview/InsightsCard.h"
 
 #include "analytics/TarnwickFormat.h"
-#include "app/AppModel.h"
-#include "app/AppModelKey.h"
 #include "dashboard/frame/SectionCard.h"
 #include "ui/Transaction.h"
 #include "ui/Views.h"
@@ -211,8 +209,7 @@ ui::View InsightsCard::slide(const Insight& insight, const design::TarnwickPalet
 
 ui::View InsightsCard::body(ui::Context& context) const
 {
-    const auto& model = context.get<app::AppModelKey>();
-    if (!figures || !figures->snapshot || !figures->snapshot->report || !model)
+    if (!figures || !figures->snapshot || !figures->snapshot->report || list.empty())
         return {};
     const auto palette = design::TarnwickPalette::resolve(context.get<ui::ColorSchemeKey>());
     const bool reduceMotion = context.get<ui::ReduceMotionKey>();
@@ -221,8 +218,6 @@ ui::View InsightsCard::body(ui::Context& context) const
     const auto wheel = context.state(std::make_shared<WheelSwipe>()).get();
     const auto queue = context.mainQueue();
 
-    const auto list =
-        insights(model->cursorActivity.get(), model->dealEvents(), figures->week, figures->coverageNote);
     const int n = static_cast<int>(list.size());
     const int s = shownIndex(page.get(), n);
 

@@ -1,8 +1,7 @@
 #pragma once
 
 // "On this computer" in the overview: one insight at a time about the local activity (the Cursor week, the newest deal,
-// this week's worth, why Claude's history looks short), changed by a horizontal swipe or the page dots. Reads the app
-// model from the environment.
+// this week's worth, why Claude's history looks short), changed by a horizontal swipe or the page dots.
 #include "analytics/CursorActivity.h"
 #include "analytics/DashboardCalculator.h"
 #include "analytics/DashboardSnapshot.h"
@@ -51,6 +50,7 @@ struct InsightsCard
     };
 
     std::shared_ptr<const OverviewFigures> figures;
+    std::vector<Insight> list; // made by insights()
 
     // In order, each when present: the Cursor activity, the newest deal, the week (always), the note.
     static std::vector<Insight> insights(const std::optional<analytics::CursorActivity>& cursor,

@@ -1,7 +1,7 @@
 #include "dashboard/overview/OverviewFigures.h"
 
-#include "app/AppModel.h"
 #include "dashboard/overview/HeroSummary.h"
+#include "model/AppModel.h"
 
 namespace tarnwick::dashboard {
 

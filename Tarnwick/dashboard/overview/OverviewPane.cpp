@@ -1,14 +1,12 @@
 #include "dashboard/overview/OverviewPane.h"
 
-#include "app/AppModel.h"
-#include "app/AppModelKey.h"
-#include "dashboard/ActivityHeatmap.h"
-#include "dashboard/CumulativeChart.h"
 #include "dashboard/frame/PaneFrame.h"
 #include "dashboard/frame/WarningLine.h"
 #include "dashboard/frame/SectionCard.h"
+#include "dashboard/overview/ActivityHeatmap.h"
 #include "dashboard/overview/BangForBuckCard.h"
 #include "dashboard/overview/CompactModelList.h"
+#include "dashboard/overview/CumulativeChart.h"
 #include "dashboard/overview/DashboardLoadingState.h"
 #include "dashboard/overview/DiskCard.h"
 #include "dashboard/overview/EmptyHistoryState.h"
@@ -20,6 +18,9 @@
 #include "design/TarnwickPalette.h"
 #include "design/kit/EntranceModifier.h"
 #include "design/kit/PreviewRender.h"
+#include "model/AppModel.h"
+#include "model/AppModelKey.h"
+#include "model/ModelAction.h"
 #include "ui/Views.h"
 
 #include <memory>
@@ -36,7 +37,7 @@ ui::View rightColumn(std::vector<ui::View> children)
         .frame(ui::View::Frame{.width = OverviewPane::columnWidth});
 }
 
-ui::View firstRow(const Figures& figures)
+ui::View firstRow(const Figures& figures, std::vector<InsightsCard::Insight> insights)
 {
     const auto& snapshot = figures->snapshot;
     return overviewRow(sectionCard({.title = "Worth vs what you paid",
@@ -46,13 +47,14 @@ ui::View firstRow(const Figures& figures)
                                         ui::View::FlexibleFrame{.minHeight = 250, .maxHeight = ui::infinity})}),
                        rightColumn({
                            ui::component(BangForBuckCard{snapshot}),
-                           ui::component(InsightsCard{figures}),
+                           ui::component(InsightsCard{figures, std::move(insights)}),
                        }),
                        OverviewPane::columnWidth);
 }
 
 ui::View secondRow(const std::shared_ptr<const analytics::DashboardSnapshot>& snapshot,
-                   const std::optional<std::string>& coverageNote, const design::TarnwickPalette& palette)
+                   const std::optional<std::string>& coverageNote, std::function<void()> showAllModels,
+                   const design::TarnwickPalette& palette)
 {
     return overviewRow(
         sectionCard({.title = "Where it went",
@@ -63,7 +65,7 @@ ui::View secondRow(const std::shared_ptr<const analytics::DashboardSnapshot>& sn
                                                                                       .font({.size = 10.5})
                                                                                       .foreground(palette.tertiary)
                                                                                       .fixedSize(false, true)),
-                                               ui::component(CompactModelList{snapshot}),
+                                               ui::component(CompactModelList{snapshot, std::move(showAllModels)}),
                                            })}),
         rightColumn({
             sectionCard({.title = "Last 12 weeks", .fills = true, .content = activityHeatmap(snapshot->heatmap)}),
@@ -98,20 +100,25 @@ ui::View OverviewPane::body(ui::Context& context) const
                                model ? model->historyRange.get() : analytics::HistoryRange::all,
                                model ? model->providerFilter.get() : analytics::ProviderFilter::both);
     if (shown == Content::loading)
-        return background(ui::component(DashboardLoadingState{}));
+        return background(dashboardLoadingState(model));
     if (shown == Content::empty)
-        return background(ui::component(EmptyHistoryState{}));
+        return background(ui::component(
+            EmptyHistoryState{app::onModel(model, [](app::AppModel& model) { model.refreshHistory(false); })}));
 
     const bool preview = context.get<design::IsPreviewRenderKey>();
     const auto figures = context.state(std::make_shared<OverviewFiguresCache>()).get()->figures(*model);
     const auto error = model->analyticsError.get();
+    const auto showAllModels =
+        app::onModel(model, [](app::AppModel& model) { model.activeTab = app::AppTab::models; });
+    auto insights =
+        InsightsCard::insights(model->cursorActivity.get(), model->dealEvents(), figures->week, figures->coverageNote);
     return paneFrame(
         {
             ui::when(preview, ui::component(OverviewTopBar{})),
             ui::when(error.has_value(), warningLine(error.value_or(""))),
             design::tarnwickEntrance(ui::component(HeroSummary{figures}), 0),
-            design::tarnwickEntrance(firstRow(figures), 1),
-            design::tarnwickEntrance(secondRow(figures->snapshot, figures->coverageNote, palette), 2),
+            design::tarnwickEntrance(firstRow(figures, std::move(insights)), 1),
+            design::tarnwickEntrance(secondRow(figures->snapshot, figures->coverageNote, showAllModels, palette), 2),
             design::tarnwickEntrance(ui::component(WeekStrip{figures}), 3),
         },
         preview ? previewTopInset : topInset);

@@ -1,14 +1,14 @@
 #include "dashboard/overview/OverviewTopBar.h"
 
-#include "dashboard/DashboardToolbarControls.h"
-#include "dashboard/frame/LiveChips.h"
+#include "dashboard/frame/DashboardToolbarChips.h"
+#include "dashboard/frame/DashboardToolbarControls.h"
 #include "ui/Views.h"
 
 namespace tarnwick::dashboard {
 
 ui::View OverviewTopBar::body(ui::Context& context) const
 {
-    std::vector<ui::View> items{liveChips(), ui::spacer(10)};
+    std::vector<ui::View> items{ui::component(DashboardToolbarChips{}), ui::spacer(10)};
     for (auto& control : DashboardToolbarControls::controls(context))
         items.push_back(std::move(control));
     return ui::hstack({.alignment = ui::VerticalAlignment::center, .spacing = 10}, std::move(items))

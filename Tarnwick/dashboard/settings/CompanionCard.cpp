@@ -1,7 +1,5 @@
 #include "dashboard/settings/CompanionCard.h"
 
-#include "app/AppModel.h"
-#include "app/AppModelKey.h"
 #include "dashboard/frame/SectionCard.h"
 #include "dashboard/settings/SettingToggle.h"
 #include "design/TarnwickPalette.h"
@@ -13,13 +11,6 @@ namespace tarnwick::dashboard {
 namespace {
 
 using Pairing = companion::CompanionSettings::Pairing;
-
-// Tells the publisher to re-apply its state.
-void announce(const std::weak_ptr<app::AppModel>& model)
-{
-    if (const auto strong = model.lock())
-        strong->companionSyncSettingChanged.emit();
-}
 
 } // namespace
 
@@ -37,7 +28,10 @@ ui::View CompanionCard::body(ui::Context& context) const
 {
     const auto palette = design::TarnwickPalette::resolve(context.get<ui::ColorSchemeKey>());
     const auto settings = context.get<CompanionSettingsKey>();
-    const std::weak_ptr<app::AppModel> model = context.get<app::AppModelKey>();
+    const auto announce = [changed = settingChanged] {
+        if (changed)
+            changed();
+    };
     const auto pairing = context.state(std::optional<Pairing>());
     // Bumped after each change the card makes, so it shows what the publisher did in answer.
     const auto revision = context.state(0);
@@ -45,19 +39,19 @@ ui::View CompanionCard::body(ui::Context& context) const
     const bool enabled = settings ? settings->isEnabled() : true;
     const std::int64_t port = settings ? settings->port() : 0;
     const ui::Binding<bool> enabledBinding([settings] { return settings ? settings->isEnabled() : true; },
-                                           [settings, model, revision](bool on) {
+                                           [settings, announce, revision](bool on) {
                                                if (!settings)
                                                    return;
                                                settings->setEnabled(on);
-                                               announce(model);
+                                               announce();
                                                revision.set(revision.get() + 1);
                                            });
-    const auto newCode = [settings, model, pairing] {
+    const auto newCode = [settings, announce, pairing] {
         if (!settings)
             return;
-        settings->renewPairing([model, pairing](Pairing renewed) {
+        settings->renewPairing([announce, pairing](Pairing renewed) {
             pairing.set(std::move(renewed));
-            announce(model);
+            announce();
         });
     };
 

@@ -2,14 +2,15 @@
 
 // The settings pane's companion section: the companion sync switch, the pairing code with its
 // "New code" button, and the name and port this computer is advertised under, or why it is not.
-// It reaches the publisher only through the companion settings and the model's
-// companionSyncSettingChanged, which it fires after every change it makes. The pairing code is
-// read when the card appears; the advertising line follows the advertiser as it changes.
+// It reaches the publisher only through the companion settings and `settingChanged`, which it
+// calls after every change it makes. The pairing code is read when the card appears; the
+// advertising line follows the advertiser as it changes.
 #include "companion/CompanionSettings.h"
 #include "ui/Context.h"
 #include "ui/View.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -26,6 +27,8 @@ struct CompanionSettingsKey
 
 struct CompanionCard
 {
+    std::function<void()> settingChanged; // tells the publisher to apply the settings again
+
     // Shown when the computer has no name.
     static constexpr const char* fallbackHostName = "Computer";
 

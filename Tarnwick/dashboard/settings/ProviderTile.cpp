@@ -1,8 +1,6 @@
 #include "dashboard/settings/ProviderTile.h"
 
 #include "analytics/TarnwickFormat.h"
-#include "app/AppModel.h"
-#include "app/AppModelKey.h"
 #include "dashboard/settings/ProviderBranding.h"
 #include "dashboard/settings/ProviderMark.h"
 #include "dashboard/settings/ProviderTileTooltip.h"
@@ -10,6 +8,9 @@
 #include "design/kit/SednikButtonStyle.h"
 #include "design/kit/SednikOverlay.h"
 #include "limits/WholePercent.h"
+#include "model/AppModel.h"
+#include "model/AppModelKey.h"
+#include "model/ModelAction.h"
 #include "ui/Transaction.h"
 #include "ui/Views.h"
 
@@ -255,7 +256,8 @@ ui::View ProviderTile::body(ui::Context& context) const
 
     const auto id = descriptor.id();
     const bool connecting = isConnecting;
-    const std::weak_ptr<app::AppModel> weakModel = model;
+    const auto openHomepage =
+        app::onModel(model, [id](app::AppModel& model) { ProviderBranding::openHomepage(id, model.desktop()); });
     return design::sednikOverlay(tile, hovered,
                                  {.edge = design::SednikOverlayEdge::top,
                                   .alignment = ui::HorizontalAlignment::center,
@@ -266,11 +268,9 @@ ui::View ProviderTile::body(ui::Context& context) const
         .shadow(hovered ? accent.opacity(0.22) : design::Color{0, 0, 0, 0}, 12, 0, 4)
         .zIndex(hovered ? 30 : 0)
         .contentShape(shape)
-        .onTapGesture([id, connecting, weakModel] {
-            if (connecting)
-                return;
-            if (const auto m = weakModel.lock())
-                ProviderBranding::openHomepage(id, m->desktop());
+        .onTapGesture([connecting, openHomepage] {
+            if (!connecting)
+                openHomepage();
         })
         .onHover([hovering](bool inside) {
             ui::withAnimation(ui::Animation::spring(0.26, 0.75), [&] { hovering.set(inside); });

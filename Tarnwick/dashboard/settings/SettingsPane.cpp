@@ -1,7 +1,5 @@
 #include "dashboard/settings/SettingsPane.h"
 
-#include "app/AppModel.h"
-#include "app/AppModelKey.h"
 #include "app/InstallationPolicy.h"
 #include "app/SettingsStore.h"
 #include "dashboard/frame/MethodText.h"
@@ -15,6 +13,9 @@
 #include "dashboard/settings/SettingToggle.h"
 #include "design/TarnwickPalette.h"
 #include "design/kit/SednikButton.h"
+#include "model/AppModel.h"
+#include "model/AppModelKey.h"
+#include "model/ModelAction.h"
 #include "ui/Views.h"
 
 #include <memory>
@@ -79,13 +80,6 @@ ui::View appearanceSection(SettingsStore& settings)
 ui::View generalSection(SettingsStore& settings, const std::shared_ptr<app::AppModel>& model,
                         const InstallationInfo& installation, const design::TarnwickPalette& palette)
 {
-    const std::weak_ptr<app::AppModel> weak = model;
-    const auto onModel = [weak](void (*action)(app::AppModel&)) {
-        return [weak, action] {
-            if (const auto strong = weak.lock())
-                action(*strong);
-        };
-    };
     const design::SednikButtonOptions small{.variant = design::SednikButtonVariant::outline,
                                             .size = design::SednikButtonSize::small};
     const auto gap = [](std::vector<ui::View> items) {
@@ -118,13 +112,15 @@ ui::View generalSection(SettingsStore& settings, const std::shared_ptr<app::AppM
                      ui::hstack(
                          {.alignment = ui::VerticalAlignment::center, .spacing = 8},
                          {
-                             design::SednikButton::titled("How the math works", small, onModel([](app::AppModel& m) {
-                                                              m.activeTab = app::AppTab::history;
-                                                          })),
-                             design::SednikButton::titled("Open Codex Usage Page", small,
-                                                          onModel([](app::AppModel& m) { m.openCodexUsage(); })),
-                             design::SednikButton::titled("Open Claude Usage Page", small,
-                                                          onModel([](app::AppModel& m) { m.openClaudeUsage(); })),
+                             design::SednikButton::titled(
+                                 "How the math works", small,
+                                 app::onModel(model, [](app::AppModel& m) { m.activeTab = app::AppTab::history; })),
+                             design::SednikButton::titled(
+                                 "Open Codex Usage Page", small,
+                                 app::onModel(model, [](app::AppModel& m) { m.openCodexUsage(); })),
+                             design::SednikButton::titled(
+                                 "Open Claude Usage Page", small,
+                                 app::onModel(model, [](app::AppModel& m) { m.openClaudeUsage(); })),
                          }),
                  })}),
         });
@@ -137,7 +133,8 @@ ui::View sectionBody(app::SettingsSection section, SettingsStore& settings, cons
     case app::SettingsSection::providers:
         return ui::component(ProvidersCard{});
     case app::SettingsSection::companion:
-        return ui::component(CompanionCard{});
+        return ui::component(CompanionCard{
+            .settingChanged = app::onModel(model, [](app::AppModel& m) { m.companionSyncSettingChanged.emit(); })});
     case app::SettingsSection::menubar:
         return sectionCard({.title = "Tray style",
                             .content = menubarSection(settings, model ? model->clock().now() : platform::Date())});

@@ -157,6 +157,42 @@ void JsonStreamWriter::string(std::string_view value)
     appendQuoted(m_out, value, m_options.escapeSlash);
 }
 
+void JsonStreamWriter::stringField(std::string_view key, std::string_view value)
+{
+    this->key(key);
+    string(value);
+}
+
+void JsonStreamWriter::numberField(std::string_view key, double value)
+{
+    this->key(key);
+    number(value);
+}
+
+void JsonStreamWriter::integerField(std::string_view key, std::int64_t value)
+{
+    this->key(key);
+    integer(value);
+}
+
+void JsonStreamWriter::booleanField(std::string_view key, bool value)
+{
+    this->key(key);
+    boolean(value);
+}
+
+void JsonStreamWriter::optionalStringField(std::string_view key, const std::optional<std::string>& value)
+{
+    if (value)
+        stringField(key, *value);
+}
+
+void JsonStreamWriter::optionalNumberField(std::string_view key, std::optional<double> value)
+{
+    if (value)
+        numberField(key, *value);
+}
+
 JsonValue& JsonValue::set(std::string key, JsonValue value)
 {
     auto& members = std::get<Object>(m_value);

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -40,6 +41,15 @@ public:
     void unsignedInteger(std::uint64_t value);
     void number(double value); // marks the writer failed when not finite
     void string(std::string_view value);
+
+    // A member of the object being written: its key, then its value. The optional forms leave an
+    // absent value's member out.
+    void stringField(std::string_view key, std::string_view value);
+    void numberField(std::string_view key, double value);
+    void integerField(std::string_view key, std::int64_t value);
+    void booleanField(std::string_view key, bool value);
+    void optionalStringField(std::string_view key, const std::optional<std::string>& value);
+    void optionalNumberField(std::string_view key, std::optional<double> value);
 
     // False once a non-finite number was offered.
     bool ok() const { return m_ok; }

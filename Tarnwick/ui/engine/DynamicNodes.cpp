@@ -22,6 +22,20 @@ void placeChildIn(Node& child, const QRectF& rect, const LayoutContext& context)
                 context);
 }
 
+// Places the content, and then every node from it down to the target that layout left unplaced
+// (outside the viewport), so the target's frame is where layout puts it.
+void placeThrough(Node& content, const QRectF& rect, Node& target)
+{
+    const LayoutContext everything;
+    content.place(rect, everything);
+    std::vector<Node*> path;
+    for (Node* n = &target; n && n != &content; n = n->parent)
+        path.push_back(n);
+    for (auto it = path.rbegin(); it != path.rend(); ++it)
+        if ((*it)->needsPlacement())
+            (*it)->place((*it)->frame, everything);
+}
+
 // Content built now: it animates with its holder only when the holder came from this build.
 ResolveContext slotContext(const Node& node, std::uint64_t slot, const Resolver& resolver)
 {
@@ -210,6 +224,7 @@ void ScrollNode::scrollToTarget(const QPointF& contentOrigin)
         return nullptr;
     };
     if (Node* target = find(content)) {
+        placeThrough(*content, content->frame, *target);
         const double start =
             m_options.vertical ? target->frame.top() - contentOrigin.y() : target->frame.left() - contentOrigin.x();
         m_offset.set(std::clamp(start, 0.0, maximumOffset()));
@@ -220,10 +235,10 @@ bool ScrollNode::reveal(Node* target)
 {
     if (children.empty())
         return false;
-    // Content out of view may not be placed: place it all, as a scroll to a target does.
+    // Content out of view may not be placed: place the target and what holds it.
     Node* content = children.front().get();
     const QPointF origin = content->frame.topLeft();
-    placeAllContent(content->frame);
+    placeThrough(*content, content->frame, *target);
     const QRectF shown = target->frame;
     const double start = m_options.vertical ? shown.top() - origin.y() : shown.left() - origin.x();
     const double end = m_options.vertical ? shown.bottom() - origin.y() : shown.right() - origin.x();

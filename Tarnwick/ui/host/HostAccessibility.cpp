@@ -37,6 +37,8 @@ QAccessible::Role roleOf(const AccessibilityElement& e)
         return QAccessible::Button;
     if (hasTrait(t, AccessibilityTraits::header))
         return QAccessible::Heading;
+    if (hasTrait(t, AccessibilityTraits::chart))
+        return QAccessible::Chart;
     if (hasTrait(t, AccessibilityTraits::image))
         return QAccessible::Graphic;
     if (hasTrait(t, AccessibilityTraits::staticText) || e.children.empty())
@@ -350,6 +352,25 @@ void HostAccessibility::post(QAccessibleEvent&& event)
         QAccessible::updateAccessibility(&event);
 }
 
+void HostAccessibility::hostFocused()
+{
+    if (m_focusPending)
+        return;
+    m_focusPending = true;
+    QMetaObject::invokeMethod(
+        &m_host,
+        [this] {
+            m_focusPending = false;
+            if (!m_listened && !QAccessible::isActive())
+                return;
+            const auto& all = elements();
+            for (std::size_t i = 0; i < all.size(); ++i)
+                if (all[i].focused)
+                    post(QAccessibleEvent(interfaceAt(i), QAccessible::Focus));
+        },
+        Qt::QueuedConnection);
+}
+
 void HostAccessibility::sceneUpdated()
 {
     m_stale = true;
@@ -371,7 +392,7 @@ void HostAccessibility::sceneUpdated()
         const auto& now = m_elements[i];
         auto it = previous.find(now.identity);
         const bool wasFocused = it != previous.end() && it->second->focused;
-        if (now.focused && !wasFocused)
+        if (now.focused && !wasFocused && !m_focusPending)
             post(QAccessibleEvent(interfaceAt(i), QAccessible::Focus));
         // Other changes matter only to those who have seen the element.
         if (it == previous.end() || !m_interfaces.count(now.identity))

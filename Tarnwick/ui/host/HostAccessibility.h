@@ -33,6 +33,9 @@ public:
     // The scene was updated: reads it again when someone listens and reports what changed
     // (reorder, name, value, description, state, focus).
     void sceneUpdated();
+    // The host widget took Qt's focus. Qt reports the host itself as focused once that is done, so
+    // the focused element is reported after it (a screen reader reads the element, not the host).
+    void hostFocused();
     // Frames moved (an animation frame): the next question reads them again.
     void framesMoved() { m_stale = true; }
 
@@ -57,6 +60,7 @@ private:
     std::unordered_map<Identity, QAccessible::Id> m_interfaces;
     bool m_stale = true;
     bool m_listened = false;
+    bool m_focusPending = false; // the host took focus: its element is reported after Qt reports it
     std::function<void(QAccessibleEvent&)> m_sink;
 };
 

@@ -355,6 +355,7 @@ bool HostView::focusNextPrevChild(bool next)
 void HostView::focusInEvent(QFocusEvent* event)
 {
     QWidget::focusInEvent(event);
+    m_accessibility.hostFocused();
     const bool tab = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
     if (tab && !m_scene.focusedIdentity())
         m_scene.moveFocus(event->reason() == Qt::TabFocusReason);

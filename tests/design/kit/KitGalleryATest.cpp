@@ -23,6 +23,7 @@
 #include "design/kit/SednikSeparator.h"
 #include "design/kit/SednikSkeleton.h"
 #include "design/kit/SednikWrapLayout.h"
+#include "fakes/TestArtifacts.h"
 #include "ui/RenderToImage.h"
 
 #include <cstdlib>
@@ -32,13 +33,6 @@ namespace tarnwick::design {
 namespace {
 
 using ui::View;
-
-std::filesystem::path artifactsDirectory()
-{
-    if (const char* dir = std::getenv("TARNWICK_TEST_ARTIFACTS"); dir && *dir)
-        return dir;
-    return std::filesystem::current_path() / "test-artifacts";
-}
 
 View section(const std::string& title, std::vector<View> content)
 {
@@ -182,7 +176,7 @@ using KitGalleryA = KitScene;
 
 TEST_F(KitGalleryA, rendersEveryComponentInLightAndDark)
 {
-    const auto directory = artifactsDirectory();
+    const std::filesystem::path directory = testing::artifactsDirectory().toStdString();
     std::error_code error;
     std::filesystem::create_directories(directory, error);
     ASSERT_FALSE(error) << directory << ": " << error.message();

@@ -14,6 +14,7 @@
 #include "design/kit/SednikPopover.h"
 #include "design/kit/SednikSelect.h"
 #include "design/kit/SednikTooltipModifier.h"
+#include "fakes/TestArtifacts.h"
 #include "ui/RenderToImage.h"
 #include "ui/paint/DisplayListPainter.h"
 #include "ui/paint/RenderCache.h"
@@ -27,13 +28,6 @@ namespace tarnwick::design {
 namespace {
 
 constexpr double scale = 2;
-
-QString artifactsDirectory()
-{
-    if (const char* dir = std::getenv("TARNWICK_TEST_ARTIFACTS"); dir && *dir)
-        return QString::fromLocal8Bit(dir);
-    return QDir::current().filePath("test-artifacts");
-}
 
 ui::View caption(const std::string& text, const SednikPalette& palette)
 {
@@ -52,19 +46,15 @@ ui::View tile(const std::string& title, const SednikPalette& palette, ui::View c
 // once its delayed check has run.
 QImage hovered(const ui::View& view, QPointF point, ColorScheme scheme)
 {
-    testing::FakeClock clock;
-    ui::Scene scene(ui::Scene::Options{&clock, true});
+    tarnwick::testing::SceneHarness harness({.instantAnimations = true});
+    auto& scene = harness.scene;
     scene.setEnvironment(ui::Environment().with<ui::ColorSchemeKey>(scheme));
     scene.setContent(sednikSurface(view, TarnwickStyle::theme()));
     scene.setProposal(ui::ProposedSize::unspecified());
-    scene.update();
+    harness.settle();
     scene.pointerMoved(point);
-    for (int i = 0; i < 5 && scene.needsUpdate(); ++i)
-        scene.update();
-    clock.advance(1);
-    scene.advance();
-    for (int i = 0; i < 5 && scene.needsUpdate(); ++i)
-        scene.update();
+    harness.settle();
+    harness.at(1);
     QImage image(int(std::ceil(scene.size().width() * scale)), int(std::ceil(scene.size().height() * scale)),
                  QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(scale);
@@ -163,7 +153,7 @@ class KitGalleryB : public KitScene
 
 TEST_F(KitGalleryB, rendersEveryComponentInLightAndDark)
 {
-    ASSERT_TRUE(QDir().mkpath(artifactsDirectory()));
+    ASSERT_TRUE(QDir().mkpath(testing::artifactsDirectory()));
     for (ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
         const auto view = sednikSurface(gallery(scheme), TarnwickStyle::theme()).colorScheme(scheme);
         const QImage image = ui::renderToImage(view, scale);
@@ -171,7 +161,7 @@ TEST_F(KitGalleryB, rendersEveryComponentInLightAndDark)
         const auto background = QColor::fromRgba(toQColor(palette(scheme).background).rgba());
         EXPECT_EQ(image.pixelColor(4, 4), background);
         const QString name = scheme == ColorScheme::light ? "kit-gallery-B-light.png" : "kit-gallery-B-dark.png";
-        EXPECT_TRUE(image.save(QDir(artifactsDirectory()).filePath(name)));
+        EXPECT_TRUE(image.save(QDir(testing::artifactsDirectory()).filePath(name)));
     }
 }
 

@@ -8,6 +8,7 @@
 #include "design/kit/SednikTabs.h"
 #include "design/kit/SednikTextEditor.h"
 #include "design/kit/SednikTextField.h"
+#include "fakes/TestArtifacts.h"
 #include "ui/RenderToImage.h"
 
 #include <QDir>
@@ -17,15 +18,6 @@ namespace tarnwick::design {
 namespace {
 
 using ui::Binding;
-
-// Where test images go: $TARNWICK_TEST_ARTIFACTS, else test-artifacts/ in the working directory.
-QDir artifactsDirectory()
-{
-    const char* configured = std::getenv("TARNWICK_TEST_ARTIFACTS");
-    const QString path = configured && *configured ? QString::fromUtf8(configured) : QStringLiteral("test-artifacts");
-    QDir().mkpath(path);
-    return QDir(path);
-}
 
 ui::View section(const std::string& title, std::vector<ui::View> items)
 {
@@ -82,7 +74,7 @@ using InputsGallery = KitScene;
 
 TEST_F(InputsGallery, rendersEveryInputControlInLightAndDark)
 {
-    const QDir directory = artifactsDirectory();
+    const QDir directory(testing::artifactsDirectory());
     for (ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
         SCOPED_TRACE(int(scheme));
         const QImage image = ui::renderToImage(sednikSurface(gallery(), TarnwickStyle::theme()).colorScheme(scheme), 2);

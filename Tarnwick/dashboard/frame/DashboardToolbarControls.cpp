@@ -1,0 +1,74 @@
+#include "dashboard/frame/DashboardToolbarControls.h"
+
+#include "dashboard/frame/SegmentedSelector.h"
+#include "dashboard/frame/SyncButton.h"
+#include "model/AppModel.h"
+#include "model/AppModelKey.h"
+#include "model/ModelAction.h"
+#include "ui/Views.h"
+
+#include <memory>
+#include <string>
+
+namespace tarnwick::dashboard {
+
+namespace {
+
+// A binding to a published model property; writes after the model is gone are dropped.
+template <class T>
+ui::Binding<T> modelBinding(const std::shared_ptr<app::AppModel>& model, platform::Published<T> app::AppModel::*property)
+{
+    std::weak_ptr<app::AppModel> weak = model;
+    const T initial = ((*model).*property).get();
+    return ui::Binding<T>(
+        [weak, property, initial] {
+            const auto model = weak.lock();
+            return model ? ((*model).*property).get() : initial;
+        },
+        [weak, property](T value) {
+            if (const auto model = weak.lock())
+                (*model).*property = std::move(value);
+        });
+}
+
+} // namespace
+
+bool DashboardToolbarControls::isSyncing(const app::AppModel& model)
+{
+    return model.isIndexingHistory.get() || model.isSyncingLimits.get();
+}
+
+void DashboardToolbarControls::sync(app::AppModel& model)
+{
+    if (!isSyncing(model))
+        model.refreshAll(true);
+}
+
+std::vector<ui::View> DashboardToolbarControls::controls(ui::Context& context)
+{
+    const auto& model = context.get<app::AppModelKey>();
+    if (!model)
+        return {};
+    const std::vector<analytics::ProviderFilter> filters(analytics::allProviderFilters.begin(),
+                                                         analytics::allProviderFilters.end());
+    const std::vector<analytics::HistoryRange> ranges(analytics::allHistoryRanges.begin(),
+                                                      analytics::allHistoryRanges.end());
+    return {
+        segmentedSelector<analytics::ProviderFilter>(
+            filters, modelBinding(model, &app::AppModel::providerFilter),
+            [](const analytics::ProviderFilter& filter) { return std::string(analytics::rawValue(filter)); })
+            .id("filter"),
+        segmentedSelector<analytics::HistoryRange>(
+            ranges, modelBinding(model, &app::AppModel::historyRange),
+            [](const analytics::HistoryRange& range) { return std::string(analytics::rawValue(range)); })
+            .id("range"),
+        syncButton({isSyncing(*model), app::onModel(model, sync)}).id("sync"),
+    };
+}
+
+ui::View DashboardToolbarControls::body(ui::Context& context) const
+{
+    return ui::hstack({.alignment = ui::VerticalAlignment::center, .spacing = 10}, controls(context));
+}
+
+} // namespace tarnwick::dashboard

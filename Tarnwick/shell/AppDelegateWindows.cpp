@@ -1,0 +1,280 @@
+// The delegate's windows: the tray item and its quick panel, the dashboard and the quick-panel
+// preview.
+#include "app/InstallationPolicy.h"
+#include "dashboard/settings/CompanionCard.h"
+#include "dashboard/settings/ProvidersCard.h"
+#include "dashboard/settings/SettingsPane.h"
+#include "design/QtConversion.h"
+#include "menubar/PanelEnvironment.h"
+#include "menubar/StatusMeterRenderer.h"
+#include "platform/core/FreeMemory.h"
+#include "platform/statusitem/StatusImageQt.h"
+#include "platform/statusitem/StatusLabelColor.h"
+#include "shell/AppDelegate.h"
+#include "shell/DashboardWindow.h"
+#include "shell/ModelHosting.h"
+#include "shell/QuickPanelPreviewWindow.h"
+#include "shell/QuickPanelWindow.h"
+#include "shell/ShareCardAction.h"
+#include "shell/StatusItemText.h"
+#include "shell/WindowGeometry.h"
+#include "ui/Views.h"
+
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QWindow>
+#include <QScreen>
+
+namespace tarnwick::app {
+
+namespace {
+
+std::optional<QRectF> availableArea(QPoint point)
+{
+    const QScreen* screen = QGuiApplication::screenAt(point);
+    if (screen == nullptr)
+        screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr)
+        return std::nullopt;
+    return QRectF(screen->availableGeometry());
+}
+
+} // namespace
+
+menubar::QuickPanelView AppDelegate::panelView()
+{
+    auto weak = std::weak_ptr<AppDelegate*>(m_alive);
+    const auto with = [weak](std::function<void(AppDelegate&)> action) {
+        return [weak, action = std::move(action)] {
+            if (const auto self = weak.lock(); self && *self)
+                action(**self);
+        };
+    };
+    menubar::QuickPanelView actions;
+    actions.openDashboard = with([](AppDelegate& self) { self.openDashboard(); });
+    actions.openSettings = with([](AppDelegate& self) { self.openSettings(); });
+    actions.quit = with([](AppDelegate& self) {
+        if (self.m_services.quit)
+            self.m_services.quit();
+    });
+    actions.resizePanel = [weak](double height) {
+        if (const auto self = weak.lock(); self && *self)
+            (*self)->resizeQuickPanel(height);
+    };
+    return actions;
+}
+
+void AppDelegate::configureQuickPanel()
+{
+    trace("configureQuickPanel");
+    const auto view = panelView();
+    m_quickPanel = std::make_unique<QuickPanelWindow>(
+        m_clock,
+        [&view] {
+            return ui::component(view).frame(
+                ui::View::FlexibleFrame{.maxWidth = INFINITY, .maxHeight = INFINITY, .alignment = ui::Alignment::top});
+        },
+        [weak = std::weak_ptr<AppDelegate*>(m_alive)] {
+            const auto self = weak.lock();
+            return self && *self && (*self)->reduceMotion();
+        });
+    m_subscriptions.push_back(hostModel(m_quickPanel->host().hosting(), m_model, m_clipboard));
+    followSettings(m_quickPanel->host().hosting());
+    applyAppearance(true);
+    // Drawn once offscreen when the loop runs, so the first click shows it without delay.
+    later({}, [](AppDelegate& self) { self.m_quickPanel->prepare(); });
+}
+
+void AppDelegate::followSettings(ui::HostView& host)
+{
+    m_subscriptions.push_back(m_settings.willChange.connect([&host] { host.scene().invalidate(); }));
+}
+
+void AppDelegate::pushEnvironment()
+{
+    const auto scheme = effectiveColorScheme();
+    const bool reduced = reduceMotion();
+    if (m_quickPanel)
+        setHostAppearance(m_quickPanel->host().hosting(), scheme, reduced);
+    if (m_dashboardWindow)
+        m_dashboardWindow->setAppearance(scheme, reduced);
+    if (m_previewWindow)
+        m_previewWindow->setAppearance(scheme, reduced);
+}
+
+void AppDelegate::updateStatusItem(const limits::LimitsState& state)
+{
+    if (!m_statusItem)
+        return;
+    trace("updateStatusItem");
+    const auto scheme = m_services.desktopAppearance ? m_services.desktopAppearance->colorScheme()
+                                                     : platform::DesktopColorScheme::light;
+    const auto color = [](std::uint32_t rgb) {
+        const QColor c = QColor::fromRgb(rgb);
+        return design::Color{c.redF(), c.greenF(), c.blueF(), 1};
+    };
+    // On a panel of unknown colour: a mid grey that reads on black and on white, and a rim around
+    // the faint tracks.
+    const bool panelKnown = platform::statusPanelColorKnown(m_services.currentDesktop, scheme);
+    const auto label = color(panelKnown ? platform::statusLabelColor(m_services.currentDesktop, scheme)
+                                        : platform::statusEdgeGrey);
+    const auto edge = panelKnown ? std::nullopt : std::optional(color(platform::statusEdgeGrey));
+    const auto now = m_clock.now();
+    const auto meter = menubar::StatusMeterRenderer::render(state, m_settings, now);
+    std::vector<platform::StatusImage> squares;
+    for (const int side : platform::trayIconSides)
+        squares.push_back(platform::toStatusImage(meter.image.renderSquare(side, label, edge)));
+    m_statusItem->setImage(squares);
+    double length = meter.length;
+
+    const auto title = runwayTitle(state, m_settings.showRunwayText.get(), m_settings.menuBarStyle.get(), now);
+    if (title) {
+        design::FontDescription font{.size = 11, .weight = design::FontWeight::semibold};
+        length += QFontMetricsF(design::toQFont(font)).horizontalAdvance(QString::fromStdString(*title)) + 8;
+        m_statusItem->setTitle(" " + *title);
+    } else {
+        m_statusItem->setTitle("");
+    }
+    m_statusItemLength = length;
+    m_statusItem->setToolTip(statusTooltip(state, now));
+    m_statusItem->setAccessibleName(statusAccessibleName(state));
+}
+
+void AppDelegate::handleClick(const platform::StatusClick& click)
+{
+    m_lastClick = QPoint(click.x, click.y);
+    if (click.button == platform::StatusClick::Button::right) {
+        trace("rightClick");
+        openDashboard();
+        return;
+    }
+    trace("leftClick");
+    if (m_quickPanel && m_quickPanel->isOpen()) {
+        closeQuickPanel();
+        return;
+    }
+    // The click that took activation from the panel closed it; it must not open it again.
+    if (m_quickPanel && m_quickPanel->closedItselfJustNow())
+        return;
+    showQuickPanel(4);
+    m_model->refreshLimits(false);
+}
+
+QPoint AppDelegate::trayAnchor() const
+{
+    if (m_lastClick)
+        return *m_lastClick;
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr)
+        return {};
+    const QRect area = screen->availableGeometry();
+    return {area.right() - int(quickPanelWidth) / 2 - 8, area.top() - 1};
+}
+
+void AppDelegate::showQuickPanel(int attemptsRemaining)
+{
+    trace("showQuickPanel");
+    if (!m_quickPanel || !m_statusItem) {
+        if (attemptsRemaining >= 1)
+            later(panelRetryDelay, [attemptsRemaining](AppDelegate& self) { self.showQuickPanel(attemptsRemaining - 1); });
+        return;
+    }
+    // A hidden panel follows no change: it catches up (and finds its height) before it is placed.
+    m_quickPanel->prepare();
+    const QPoint anchor = trayAnchor();
+    const QRectF area = availableArea(anchor).value_or(QRectF());
+    const auto placement = panelFrame(QPointF(anchor), area, QSizeF(m_quickPanel->restingSize()));
+    m_quickPanel->present(placement, reduceMotion());
+}
+
+void AppDelegate::closeQuickPanel()
+{
+    if (!m_quickPanel || !m_quickPanel->isOpen())
+        return;
+    trace("closeQuickPanel");
+    m_quickPanel->dismiss(reduceMotion());
+}
+
+void AppDelegate::resizeQuickPanel(double height)
+{
+    if (m_quickPanel)
+        m_quickPanel->resizeContent(height, reduceMotion());
+}
+
+void AppDelegate::openDashboard()
+{
+    trace("openDashboard");
+    closeQuickPanel();
+    if (!m_dashboardWindow) {
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        const auto area = screen ? std::optional<QRectF>(QRectF(screen->availableGeometry())) : std::nullopt;
+        m_dashboardWindow = std::make_unique<DashboardWindow>(m_model, dashboardContentSize(area));
+        auto& content = m_dashboardWindow->content().hosting();
+        content.setEnvironment(
+            content.scene()
+                .environment()
+                .with<dashboard::CompanionSettingsKey>(m_services.companionSettings)
+                .with<dashboard::ProviderKeysKey>(m_services.providerKeys)
+                .with<dashboard::InstallationInfoKey>(
+                    {m_services.isProductionBundle(), InstallationPolicy::productionExecutablePath().string()}));
+        followSettings(content);
+        // Held by the window's environment, so it goes with the window.
+        auto share = std::make_shared<ShareCardAction>(m_services.downloads, m_clipboard, m_services.desktop, m_main,
+                                                       m_clock);
+        m_dashboardWindow->setShareAction(
+            [share](QImage card, std::function<void(platform::Result<std::filesystem::path>)> done) {
+                share->share(std::move(card), std::move(done));
+            });
+        m_dashboardWindow->setCloseHandler([weak = std::weak_ptr<AppDelegate*>(m_alive)] {
+            if (const auto self = weak.lock(); self && *self)
+                (*self)->dashboardClosed();
+        });
+        if (m_services.windowCoverage) {
+            const std::uintptr_t id = m_dashboardWindow->winId();
+            m_services.windowCoverage->watch(id, [window = QPointer<QWindow>(m_dashboardWindow->windowHandle())](bool covered) {
+                if (window)
+                    window->setProperty(ui::HostView::coveredProperty, covered);
+            });
+        }
+        applyAppearance(true);
+    }
+    if (!m_dashboardWindow->isVisible())
+        listDashboard(false);
+    m_dashboardWindow->show();
+    m_dashboardWindow->raise();
+    m_dashboardWindow->activateWindow();
+    if (!m_model->report.get())
+        m_model->refreshHistory(false);
+}
+
+void AppDelegate::dashboardClosed()
+{
+    trace("dashboardClosed");
+    // The window let its drawing go as it hid; the pages it used go back once it is hidden.
+    later({}, [](AppDelegate&) { platform::returnFreeMemory(); });
+    if (!m_settings.showInDock.get() && m_activationPolicy != ActivationPolicy::accessory) {
+        m_activationPolicy = ActivationPolicy::accessory;
+        trace("setActivationPolicy accessory");
+    }
+}
+
+void AppDelegate::openSettings()
+{
+    m_model->activeTab = AppTab::settings;
+    openDashboard();
+}
+
+void AppDelegate::openQuickPanelPreview()
+{
+    trace("openQuickPanelPreview");
+    if (!m_previewWindow) {
+        m_previewWindow = std::make_unique<QuickPanelPreviewWindow>(m_model, panelView(), m_clipboard);
+        applyAppearance(true);
+    }
+    m_previewWindow->show();
+    m_previewWindow->raise();
+    m_previewWindow->activateWindow();
+}
+
+} // namespace tarnwick::app

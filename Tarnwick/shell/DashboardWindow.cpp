@@ -1,0 +1,151 @@
+#include "shell/DashboardWindow.h"
+
+#include "dashboard/DashboardView.h"
+#include "dashboard/frame/DashboardToolbarChips.h"
+#include "dashboard/frame/DashboardToolbarControls.h"
+#include "dashboard/frame/SidebarRows.h"
+#include "design/QtConversion.h"
+#include "design/TarnwickPalette.h"
+#include "design/TarnwickStyle.h"
+#include "design/kit/SednikRoot.h"
+#include "model/ModelAction.h"
+#include "shell/ApplicationIcon.h"
+#include "shell/ModelHosting.h"
+#include "shell/WindowAccessibility.h"
+#include "shell/WindowGeometry.h"
+#include "ui/Views.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QKeySequence>
+#include <QResizeEvent>
+#include <QScreen>
+#include <QShortcut>
+#include <algorithm>
+#include <cmath>
+
+namespace tarnwick::app {
+
+namespace {
+
+ui::HostView* toolbarItem(const ui::View& item, QWidget* parent)
+{
+    auto* host = new ui::HostView(design::sednikTheme(item, design::TarnwickStyle::theme()),
+                                  ui::HostView::Options{.sizing = ui::HostView::Sizing::content}, parent);
+    host->setAttribute(Qt::WA_NoSystemBackground);
+    return host;
+}
+
+} // namespace
+
+DashboardWindow::DashboardWindow(const std::shared_ptr<AppModel>& model, QSizeF contentSize)
+    : QWidget(nullptr, Qt::Window),
+      m_content(new design::SednikHostingView(design::TarnwickStyle::theme(), std::nullopt, false,
+                                              [] { return ui::component(dashboard::DashboardView{}); }, this)),
+      m_chips(toolbarItem(ui::component(dashboard::DashboardToolbarChips{}), this)),
+      m_controls(toolbarItem(ui::component(dashboard::DashboardToolbarControls{}), this))
+{
+    markAsAppWindow(*this);
+    setWindowTitle(QStringLiteral("Tarnwick"));
+    setWindowIcon(applicationIcon());
+    setAutoFillBackground(true);
+    // The content reaches under the top bar; the bar's items float over it, later children in front.
+    m_chips->raise();
+    m_controls->raise();
+    // One focus order in reading order: the bar's chips and controls, then the sidebar and the pane.
+    QWidget::setTabOrder(m_chips, m_controls);
+    QWidget::setTabOrder(m_controls, &m_content->hosting());
+
+    for (auto* host : {m_chips, m_controls, &m_content->hosting()})
+        m_connections.push_back(hostModel(*host, model));
+
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    QObject::connect(escape, &QShortcut::activated, this, onModel(model, dashboard::SidebarBackItem::pressEscape));
+    auto* sync = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_R), this);
+    QObject::connect(sync, &QShortcut::activated, this, onModel(model, dashboard::DashboardToolbarControls::sync));
+
+    const QSize size(int(std::lround(contentSize.width())), int(std::lround(contentSize.height())));
+    const QSizeF minimum = dashboardMinimumSize(contentSize);
+    setMinimumSize(int(std::lround(minimum.width())), int(std::lround(minimum.height())));
+    resize(size);
+    placeTopBar();
+    if (const auto* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        move(area.center() - QPoint(size.width() / 2, size.height() / 2));
+    }
+}
+
+void DashboardWindow::placeTopBar()
+{
+    m_content->setGeometry(rect());
+    const QSize controls = m_controls->sizeHint();
+    const int controlsLeft = width() - topBarInset - controls.width();
+    m_controls->setGeometry(QRect(QPoint(controlsLeft, (topBarHeight - controls.height()) / 2), controls));
+    // The chips take what the controls leave; fewer of them show when that is not enough.
+    const double room = std::max(controlsLeft - chipsControlsGap - chipsLeft, 0);
+    if (m_chipsRoom != room) {
+        m_chipsRoom = room;
+        m_chips->scene().setProposal({room, std::nullopt});
+        m_chips->flush();
+    }
+    const QSize chips = m_chips->sizeHint();
+    m_chips->setGeometry(QRect(QPoint(chipsLeft, (topBarHeight - chips.height()) / 2), chips));
+}
+
+void DashboardWindow::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    placeTopBar();
+}
+
+bool DashboardWindow::event(QEvent* event)
+{
+    // An item whose content changed size asks for a new layout; a hidden window's resize lands on show.
+    const bool handled = QWidget::event(event);
+    if (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Show)
+        placeTopBar();
+    return handled;
+}
+
+QColor DashboardWindow::backgroundColor(design::ColorScheme scheme)
+{
+    return design::toQColor(design::TarnwickPalette::resolve(scheme).background);
+}
+
+void DashboardWindow::setShareAction(dashboard::ShareAction action)
+{
+    auto& host = m_content->hosting();
+    host.setEnvironment(host.scene().environment().with<dashboard::ShareActionKey>(std::move(action)));
+    host.scheduleUpdate();
+}
+
+void DashboardWindow::setAppearance(design::ColorScheme scheme, bool reduceMotion)
+{
+    QPalette colors = palette();
+    colors.setColor(QPalette::Window, backgroundColor(scheme));
+    setPalette(colors);
+    for (auto* host : {m_chips, m_controls, &m_content->hosting()})
+        setHostAppearance(*host, scheme, reduceMotion);
+}
+
+void DashboardWindow::keyPressEvent(QKeyEvent* event)
+{
+    // Scrolling keys the top bar's items leave scroll the pane.
+    const int key = event->key();
+    const bool scrolls = key == Qt::Key_PageUp || key == Qt::Key_PageDown || key == Qt::Key_Home ||
+                         key == Qt::Key_End || key == Qt::Key_Up || key == Qt::Key_Down;
+    if (scrolls && m_content->hosting().scene().keyPressed(key, event->modifiers()))
+        event->accept();
+    else
+        QWidget::keyPressEvent(event);
+}
+
+void DashboardWindow::closeEvent(QCloseEvent* event)
+{
+    QWidget::closeEvent(event);
+    if (event->isAccepted() && m_onClose)
+        m_onClose();
+}
+
+} // namespace tarnwick::app

@@ -1,0 +1,67 @@
+#pragma once
+
+// The dashboard window: the dashboard view fills it, and its top bar of 58 points lays the live-limit
+// chips (leading, from the panes' content edge) and the filter, range and sync controls (trailing)
+// over the view's top, which the sidebar and the panes keep clear; the chips give way to the
+// controls. Escape leaves the settings; Ctrl+R syncs. Made once by the application delegate and
+// kept when closed.
+#include "dashboard/frame/PaneFrame.h"
+#include "dashboard/frame/SidebarView.h"
+#include "dashboard/overview/ShareAction.h"
+#include "design/ColorScheme.h"
+#include "design/kit/SednikHostingView.h"
+#include "model/AppModel.h"
+#include "platform/observe/Signal.h"
+#include "ui/host/HostView.h"
+
+#include <QColor>
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace tarnwick::app {
+
+class DashboardWindow : public QWidget
+{
+public:
+    static constexpr int topBarHeight = 58;
+    static constexpr int topBarInset = 16; // from the window's trailing side to the controls
+    // The chips start where the panes' content does: past the sidebar and the panes' inset.
+    static constexpr int chipsLeft = int(dashboard::SidebarView::width + dashboard::PaneFrame::inset);
+    static constexpr int chipsControlsGap = 10;
+
+    // Sized to `contentSize`, centred on the primary screen, not shown.
+    DashboardWindow(const std::shared_ptr<AppModel>& model, QSizeF contentSize);
+
+    // The palette's background of the scheme.
+    static QColor backgroundColor(design::ColorScheme scheme);
+
+    void setAppearance(design::ColorScheme scheme, bool reduceMotion);
+    // What the overview's "Share card" does with the week's image.
+    void setShareAction(dashboard::ShareAction action);
+    // Runs whenever the user closes the window (it is only hidden).
+    void setCloseHandler(std::function<void()> handler) { m_onClose = std::move(handler); }
+
+    ui::HostView& chips() { return *m_chips; }
+    ui::HostView& controls() { return *m_controls; }
+    design::SednikHostingView& content() { return *m_content; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    void placeTopBar();
+
+    design::SednikHostingView* m_content;
+    ui::HostView* m_chips;
+    ui::HostView* m_controls;
+    double m_chipsRoom = -1;
+    std::vector<platform::Connection> m_connections;
+    std::function<void()> m_onClose;
+};
+
+} // namespace tarnwick::app

@@ -1,0 +1,21 @@
+#pragma once
+
+// The real services of the interactive application, for the delegate. Call on the main thread
+// after the GUI application exists.
+#include "shell/AppDelegate.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace tarnwick::app {
+
+ShellServices productionShellServices(std::shared_ptr<AppModel> model, platform::MainExecutor& main,
+                                      const platform::Clock& clock, std::vector<std::string> arguments);
+
+// Runs the interactive application until it quits; returns the exit status. `handOverSocket` is
+// the single-instance lock's listening socket (-1 when no lock is held); the status is 1, with one
+// line on standard error, when no display can be opened.
+int runInteractiveApplication(int& argc, char** argv, int handOverSocket);
+
+} // namespace tarnwick::app

@@ -1,0 +1,33 @@
+#pragma once
+
+// "Tarnwick menu": an ordinary titled window that shows the quick panel's content without the
+// tray, as wide as the panel. Made once by the application delegate and kept when closed.
+#include "design/ColorScheme.h"
+#include "design/kit/SednikHostingView.h"
+#include "menubar/QuickPanelView.h"
+#include "model/AppModel.h"
+#include "platform/clipboard/Clipboard.h"
+#include "platform/observe/Signal.h"
+
+#include <QWidget>
+#include <memory>
+
+namespace tarnwick::app {
+
+class QuickPanelPreviewWindow : public QWidget
+{
+public:
+    // The content's resize requests set the window's height (220…700) at once.
+    QuickPanelPreviewWindow(const std::shared_ptr<AppModel>& model, menubar::QuickPanelView view,
+                            std::shared_ptr<platform::Clipboard> clipboard);
+
+    void setAppearance(design::ColorScheme scheme, bool reduceMotion);
+    void resizeContent(double wantedHeight);
+    design::SednikHostingView& content() { return *m_content; }
+
+private:
+    design::SednikHostingView* m_content;
+    platform::Connection m_modelConnection;
+};
+
+} // namespace tarnwick::app

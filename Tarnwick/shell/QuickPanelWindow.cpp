@@ -1,0 +1,242 @@
+#include "shell/QuickPanelWindow.h"
+
+#include "design/TarnwickStyle.h"
+#include "shell/WindowAccessibility.h"
+#include "ui/paint/DisplayListPainter.h"
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QRegion>
+#include <QVBoxLayout>
+#include <QWindow>
+#include <cmath>
+
+namespace tarnwick::app {
+
+namespace {
+
+const ui::Animation& slideIn()
+{
+    static const auto curve = ui::Animation::timingCurve(0.2, 0.8, 0.2, 1.0, 0.2);
+    return curve;
+}
+
+const ui::Animation& fadeOut()
+{
+    static const auto curve = ui::Animation::easeIn(0.13);
+    return curve;
+}
+
+const ui::Animation& resizeCurve()
+{
+    static const auto curve = ui::Animation::timingCurve(0.2, 0.8, 0.2, 1.0, 0.22);
+    return curve;
+}
+
+QRect pixelFrame(const QRectF& frame)
+{
+    return {int(std::lround(frame.x())), int(std::lround(frame.y())), int(std::lround(frame.width())),
+            int(std::lround(frame.height()))};
+}
+
+// The pixels at least half opaque, as rows of rectangles.
+QRegion opaqueRegion(const QImage& image)
+{
+    std::vector<QRect> runs;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        int start = -1;
+        for (int x = 0; x <= image.width(); ++x) {
+            const bool opaque = x < image.width() && qAlpha(row[x]) >= 128;
+            if (opaque && start < 0)
+                start = x;
+            else if (!opaque && start >= 0) {
+                runs.emplace_back(start, y, x - start, 1);
+                start = -1;
+            }
+        }
+    }
+    QRegion region;
+    region.setRects(runs.data(), int(runs.size()));
+    return region;
+}
+
+// The window or one of its own popups and menus.
+bool belongsTo(const QWindow* candidate, const QWindow* window)
+{
+    for (auto* w = candidate; w != nullptr; w = w->transientParent())
+        if (w == window)
+            return true;
+    return false;
+}
+
+} // namespace
+
+QuickPanelWindow::QuickPanelWindow(const platform::Clock& clock, const std::function<ui::View()>& content,
+                                   std::function<bool()> reduceMotion)
+    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), m_clock(clock),
+      m_reduceMotion(std::move(reduceMotion)),
+      m_host(new design::SednikHostingView(design::TarnwickStyle::theme(), std::nullopt, false, content, this)),
+      m_animator(*this, clock)
+{
+    setAttribute(Qt::WA_TranslucentBackground);
+    setAttribute(Qt::WA_NoSystemBackground);
+    markAsAppWindow(*this);
+    setWindowTitle(QStringLiteral("Tarnwick"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_host);
+    resize(m_restFrame.size());
+    m_host->hosting().installEventFilter(this);
+    QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged, this,
+                     [this](QWindow* focus) { activationMoved(focus); });
+}
+
+bool QuickPanelWindow::closedItselfJustNow() const
+{
+    return m_closedItselfAt && m_clock.steadyNow() - *m_closedItselfAt < reopenGuard;
+}
+
+void QuickPanelWindow::prepare()
+{
+    if (isVisible())
+        return;
+    resize(m_restFrame.size());
+    QImage image(m_restFrame.size() * devicePixelRatioF(), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(devicePixelRatioF());
+    image.fill(Qt::transparent);
+    m_host->hosting().flush();
+    render(&image, {}, {}, QWidget::DrawChildren);
+    updateShape();
+}
+
+void QuickPanelWindow::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    scheduleShapeUpdate();
+}
+
+bool QuickPanelWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    // Every paint may have moved what the content draws: the shape follows once it is done.
+    if (event->type() == QEvent::Paint)
+        scheduleShapeUpdate();
+    return QWidget::eventFilter(watched, event);
+}
+
+void QuickPanelWindow::scheduleShapeUpdate()
+{
+    if (m_shapePending)
+        return;
+    m_shapePending = true;
+    QMetaObject::invokeMethod(this, [this] { updateShape(); }, Qt::QueuedConnection);
+}
+
+void QuickPanelWindow::updateShape()
+{
+    m_shapePending = false;
+    auto& hosting = m_host->hosting();
+    hosting.flush();
+    QImage image(size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        ui::paintDisplayList(painter, hosting.scene().displayList(), m_shapeCache, QRectF(image.rect()));
+    }
+    const QRegion shape = opaqueRegion(image);
+    if (shape != mask())
+        setMask(shape);
+}
+
+void QuickPanelWindow::present(const PanelPlacement& placement, bool reduceMotion)
+{
+    ++m_generation;
+    m_animator.stop();
+    m_open = true;
+    m_opensUpward = placement.opensUpward;
+    const QRect frame = pixelFrame(placement.frame);
+    m_restFrame = frame;
+    if (reduceMotion) {
+        setGeometry(frame);
+        setWindowOpacity(1);
+    } else {
+        setGeometry(pixelFrame(placement.entranceFrame()));
+        setWindowOpacity(0);
+    }
+    // Shaped before it maps, so no unshaped frame ever shows.
+    updateShape();
+    show();
+    raise();
+    activateWindow();
+    if (!reduceMotion)
+        m_animator.run({frame, 1}, slideIn());
+}
+
+void QuickPanelWindow::dismiss(bool reduceMotion)
+{
+    if (!m_open)
+        return;
+    m_open = false;
+    m_animator.stop();
+    if (reduceMotion) {
+        hide();
+        setWindowOpacity(1);
+        return;
+    }
+    const auto generation = m_generation;
+    m_animator.run({geometry().translated(0, -5), 0}, fadeOut(), [this, generation] {
+        // A present while fading took the panel back: it stays.
+        if (generation != m_generation)
+            return;
+        hide();
+        setWindowOpacity(1);
+    });
+}
+
+void QuickPanelWindow::resizeContent(double wantedHeight, bool reduceMotion)
+{
+    const auto height = clampedPanelHeight(wantedHeight);
+    if (!height || std::abs(m_restFrame.height() - *height) <= 0.5)
+        return;
+    m_restFrame = pixelFrame(resizedPanelFrame(QRectF(m_restFrame), *height, m_opensUpward));
+    if (!m_open) {
+        // Closing: the fade ends now rather than land on the old frame.
+        if (isVisible()) {
+            m_animator.stop();
+            hide();
+            setWindowOpacity(1);
+        }
+        setGeometry(m_restFrame);
+        return;
+    }
+    if (reduceMotion) {
+        m_animator.stop();
+        setWindowOpacity(1);
+        setGeometry(m_restFrame);
+        return;
+    }
+    // Also finishes a slide-in that is still running.
+    m_animator.run({m_restFrame, 1}, resizeCurve());
+}
+
+void QuickPanelWindow::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        dismiss(reduceMotion());
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void QuickPanelWindow::activationMoved(QWindow* focus)
+{
+    if (!m_open || belongsTo(focus, windowHandle()))
+        return;
+    m_closedItselfAt = m_clock.steadyNow();
+    dismiss(reduceMotion());
+}
+
+} // namespace tarnwick::app

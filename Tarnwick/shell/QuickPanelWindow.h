@@ -1,0 +1,83 @@
+#pragma once
+
+// The quick panel: a frameless, translucent tool window that drops from the tray item (or rises
+// above it when the tray is at the bottom), slides and fades in, fades out when closed, and
+// closes itself when activation leaves the program's windows. Its window is shaped to what the
+// content paints, so outside the panel (and its open menu) nothing shows and clicks reach the
+// window beneath, with or without a compositor. Owned by the application delegate.
+#include "design/kit/SednikHostingView.h"
+#include "platform/clock/Clock.h"
+#include "shell/FrameAnimator.h"
+#include "shell/WindowGeometry.h"
+#include "ui/View.h"
+#include "ui/paint/RenderCache.h"
+
+#include <QWidget>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+namespace tarnwick::app {
+
+class QuickPanelWindow : public QWidget
+{
+public:
+    // How long after closing itself on lost activation a tray click does not reopen it: the click
+    // that took activation away is the same one.
+    static constexpr std::chrono::milliseconds reopenGuard{300};
+
+    // `reduceMotion` is asked whenever the panel closes itself (Escape, lost activation).
+    QuickPanelWindow(const platform::Clock& clock, const std::function<ui::View()>& content,
+                     std::function<bool()> reduceMotion = {});
+
+    design::SednikHostingView& host() { return *m_host; }
+    FrameAnimator& animator() { return m_animator; }
+
+    // Shown and not closing.
+    bool isOpen() const { return m_open; }
+    QSize restingSize() const { return m_restFrame.size(); }
+    // Whether it closed itself on lost activation within the last reopenGuard.
+    bool closedItselfJustNow() const;
+
+    // Draws the content once offscreen at its resting size, so the first show finds its text
+    // laid out and its glyphs cached.
+    void prepare();
+    // Places it and shows it; a panel already shown is placed and animated again.
+    void present(const PanelPlacement& placement, bool reduceMotion);
+    // Fades it out and hides it; nothing when it is not open.
+    void dismiss(bool reduceMotion);
+    // The height its content asks for, clamped; ignored within half a point of the current one.
+    void resizeContent(double wantedHeight, bool reduceMotion);
+
+protected:
+    // Escape closes it, as it closes any popup; a menu open inside it takes the Escape first.
+    void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void activationMoved(QWindow* focus);
+    // Sets the window's input and paint shape to the pixels the content paints at least half
+    // opaque (the panel and an open menu, not their shadows).
+    void updateShape();
+    void scheduleShapeUpdate();
+
+    bool reduceMotion() const { return m_reduceMotion && m_reduceMotion(); }
+
+    const platform::Clock& m_clock;
+    std::function<bool()> m_reduceMotion;
+    design::SednikHostingView* m_host;
+    FrameAnimator m_animator;
+    bool m_open = false;
+    // Where it rests once shown: the last placement with every resize since.
+    QRect m_restFrame{0, 0, int(quickPanelWidth), 320};
+    bool m_opensUpward = false;
+    // Counts presents, so a fade-out that completes after a newer present leaves the panel shown.
+    std::uint64_t m_generation = 0;
+    std::optional<std::chrono::steady_clock::time_point> m_closedItselfAt;
+    bool m_shapePending = false;
+    ui::RenderCache m_shapeCache;
+};
+
+} // namespace tarnwick::app

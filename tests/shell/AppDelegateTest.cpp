@@ -1,0 +1,471 @@
+#include "shell/AppDelegate.h"
+
+#include "app/LoginPreference.h"
+#include "dashboard/settings/SettingsPane.h"
+#include "fakes/AppModelFakes.h"
+#include "fakes/FakeActivationListener.h"
+#include "fakes/FakeDesktopAppearance.h"
+#include "fakes/FakeLoginItem.h"
+#include "fakes/FakeStatusItem.h"
+#include "fakes/FakeSystemWake.h"
+#include "fakes/FakeTaskbarListing.h"
+#include "fakes/FakeUserDefaults.h"
+#include "shell/DashboardWindow.h"
+#include "shell/QuickPanelPreviewWindow.h"
+#include "shell/QuickPanelWindow.h"
+#include "ui/TestApplication.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <ostream>
+
+namespace tarnwick::app {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
+
+class FakeCompanionSync final : public CompanionSync
+{
+public:
+    explicit FakeCompanionSync(int& applied) : m_applied(applied) {}
+    void applyEnabledState() override { ++m_applied; }
+
+private:
+    int& m_applied;
+};
+
+// A delegate over fakes; the fakes stay reachable after the delegate took them.
+class DelegateFixture : public ::testing::Test
+{
+protected:
+    DelegateFixture() { ui::testApplication(); }
+    // The model's scans run on their own thread against fakes of this fixture: let them finish.
+    ~DelegateFixture() override
+    {
+        delegate.reset();
+        if (model)
+            fixture.runUntil([this] { return !model->isIndexingHistory.get(); });
+    }
+
+    void make(bool production, std::vector<std::string> arguments = {"tarnwick"})
+    {
+        model = fixture.makeModel();
+        ShellServices services;
+        services.model = model;
+        services.settings = &settings;
+        services.defaults = &defaults;
+        services.main = &fixture.main;
+        services.clock = &fixture.clock;
+        services.arguments = std::move(arguments);
+        services.isProductionBundle = [production] { return production; };
+        services.makeStatusItem = [this] {
+            auto item = std::make_unique<testing::FakeStatusItem>();
+            statusItem = item.get();
+            return item;
+        };
+        services.loginItem = std::unique_ptr<platform::LoginItem>(loginItem);
+        services.activationListener = std::unique_ptr<platform::ActivationListener>(activation);
+        services.systemWake = std::unique_ptr<platform::SystemWake>(wake);
+        services.desktopAppearance = std::unique_ptr<platform::DesktopAppearance>(appearance);
+        services.taskbarListing = std::unique_ptr<platform::TaskbarListing>(listing);
+        services.makeCompanionSync = [this](std::shared_ptr<AppModel>) {
+            ++companionsMade;
+            return std::make_unique<FakeCompanionSync>(companionApplied);
+        };
+        services.quit = [this] { ++quits; };
+        services.currentDesktop = "KDE";
+        services.trace = [this](std::string_view step) { log.emplace_back(step); };
+        services.printError = [this](std::string_view line) { errors.emplace_back(line); };
+        delegate = std::make_unique<AppDelegate>(std::move(services));
+    }
+
+    // Runs the main queue's due work and returns the steps it took.
+    std::vector<std::string> drain()
+    {
+        log.clear();
+        fixture.main.drain();
+        return log;
+    }
+
+    testing::ModelFixture fixture;
+    testing::FakeUserDefaults defaults;
+    SettingsStore settings{defaults};
+    testing::FakeLoginItem* loginItem = new testing::FakeLoginItem;
+    testing::FakeActivationListener* activation = new testing::FakeActivationListener;
+    testing::FakeSystemWake* wake = new testing::FakeSystemWake;
+    testing::FakeDesktopAppearance* appearance = new testing::FakeDesktopAppearance;
+    testing::FakeTaskbarListing* listing = new testing::FakeTaskbarListing;
+    testing::FakeStatusItem* statusItem = nullptr;
+    int companionsMade = 0;
+    int companionApplied = 0;
+    int quits = 0;
+    std::vector<std::string> log;
+    std::vector<std::string> errors;
+    std::shared_ptr<AppModel> model;
+    std::unique_ptr<AppDelegate> delegate;
+};
+
+// What the user and the desktop see of a launch: the tray item is installed and drawn before the
+// model's first reading starts, the login entry is written, the listeners and the refresh timers
+// run and the companion starts.
+TEST_F(DelegateFixture, launchOfTheProductionCopyShowsTheItemBeforeTheModelStarts)
+{
+    make(true);
+    bool drawnWhenTheModelStarted = false;
+    fixture.limits.onRefresh = [this, &drawnWhenTheModelStarted] {
+        drawnWhenTheModelStarted = statusItem && statusItem->imageUpdates >= 1;
+    };
+    delegate->launch();
+    fixture.limits.onRefresh = nullptr;
+    EXPECT_TRUE(drawnWhenTheModelStarted);
+    EXPECT_EQ(delegate->activationPolicy(), ActivationPolicy::accessory);
+    ASSERT_NE(statusItem, nullptr);
+    ASSERT_EQ(statusItem->images.size(), platform::trayIconSides.size());
+    EXPECT_EQ(statusItem->images[1].width, 22);
+    EXPECT_EQ(statusItem->images[1].height, 22);
+    EXPECT_NE(delegate->quickPanel(), nullptr);
+    EXPECT_FALSE(delegate->quickPanel()->isVisible());
+    EXPECT_EQ(loginItem->currentStatus, platform::LoginItemStatus::enabled); // the login entry
+    const auto mechanism = defaults.value(loginMechanismKey);
+    ASSERT_TRUE(mechanism && mechanism->get<std::string>());
+    EXPECT_EQ(*mechanism->get<std::string>(), "SMAppService");
+    EXPECT_TRUE(wake->listening);
+    EXPECT_TRUE(activation->listening);
+    EXPECT_THAT(fixture.limits.forces, ElementsAre(true)); // the model's start
+    for (const QTimer* timer : {delegate->limitsTimer(), delegate->historyTimer(), delegate->claudeFastTimer()}) {
+        ASSERT_NE(timer, nullptr);
+        EXPECT_TRUE(timer->isActive());
+    }
+    EXPECT_EQ(companionsMade, 1);
+    EXPECT_EQ(companionApplied, 1);
+    model->companionSyncSettingChanged.emit();
+    EXPECT_EQ(companionApplied, 2);
+
+    // The subscription to the limits draws the current value once more.
+    const int drawn = statusItem->imageUpdates;
+    drain();
+    EXPECT_EQ(statusItem->imageUpdates, drawn + 1);
+}
+
+TEST_F(DelegateFixture, aDevelopmentCopyInstallsNoItemNoLoginEntryAndNoPublisher)
+{
+    make(false, {"tarnwick", "--dashboard", "--panel"});
+    settings.showInDock.set(true);
+    delegate->launch();
+    EXPECT_THAT(fixture.limits.forces, ElementsAre(true)); // the model starts
+    EXPECT_TRUE(delegate->limitsTimer() && delegate->limitsTimer()->isActive());
+    EXPECT_TRUE(wake->listening);
+    EXPECT_TRUE(activation->listening);
+    EXPECT_EQ(statusItem, nullptr);
+    EXPECT_EQ(delegate->quickPanel(), nullptr);
+    EXPECT_EQ(companionsMade, 0);
+    EXPECT_FALSE(delegate->hasCompanionSync());
+
+    // A settings change reaches the login step, which leaves everything alone here.
+    settings.launchAtLogin.set(false);
+    drain();
+    EXPECT_TRUE(loginItem->calls.empty());
+    EXPECT_EQ(delegate->activationPolicy(), ActivationPolicy::accessory);
+
+    // Requests from a second launch are ignored.
+    log.clear();
+    activation->request("dashboard");
+    EXPECT_THAT(log, ElementsAre("activationRequest"));
+    EXPECT_THAT(drain(), ElementsAre());
+    EXPECT_EQ(delegate->dashboardWindow(), nullptr);
+
+    // The launch flags still run 0.45 s later, in flag order; the panel gives up after its retries.
+    fixture.main.advance(AppDelegate::launchActionDelay);
+    EXPECT_THAT(drain(), ElementsAre("openDashboard", "applyAppearance", "showQuickPanel"));
+    ASSERT_NE(delegate->dashboardWindow(), nullptr);
+    EXPECT_TRUE(delegate->dashboardWindow()->isVisible());
+    int attempts = 1;
+    for (int i = 0; i < 6; ++i) {
+        fixture.main.advance(AppDelegate::panelRetryDelay);
+        attempts += int(drain().size());
+    }
+    EXPECT_EQ(attempts, 5);
+}
+
+TEST_F(DelegateFixture, timersTickOneIntervalAfterLaunch)
+{
+    make(true);
+    delegate->launch();
+    const struct
+    {
+        const QTimer* timer;
+        int milliseconds;
+    } timers[] = {
+        {delegate->limitsTimer(), 300'000},
+        {delegate->historyTimer(), 900'000},
+        {delegate->claudeFastTimer(), 60'000},
+    };
+    for (const auto& t : timers) {
+        ASSERT_NE(t.timer, nullptr);
+        EXPECT_EQ(t.timer->interval(), t.milliseconds);
+        EXPECT_TRUE(t.timer->isActive());
+        EXPECT_FALSE(t.timer->isSingleShot());
+        EXPECT_GT(t.timer->remainingTime(), t.milliseconds - 5'000);
+    }
+    delegate->terminate();
+    for (const auto& t : timers)
+        EXPECT_FALSE(t.timer->isActive());
+    EXPECT_FALSE(wake->listening);
+    EXPECT_FALSE(activation->listening);
+}
+
+TEST_F(DelegateFixture, everySettingsChangeRunsItsOwnBlockOfFourSteps)
+{
+    make(true);
+    delegate->launch();
+    drain();
+    loginItem->calls.clear();
+    const int changes = 3;
+    settings.showRunwayText.set(false);
+    settings.menuBarStyle.set(MenuBarStyle::ring);
+    settings.showRunwayText.set(false); // unchanged values count too
+    const std::vector<std::string> block{"settingsChanged", "updateStatusItem", "applyAppearance",
+                                         "applyActivationPolicy", "applyLoginPreference"};
+    std::vector<std::string> expected;
+    for (int i = 0; i < changes; ++i)
+        expected.insert(expected.end(), block.begin(), block.end());
+    EXPECT_THAT(drain(), ElementsAreArray(expected));
+    // The login item is brought in line each time.
+    EXPECT_EQ(std::count(loginItem->calls.begin(), loginItem->calls.end(), "status"), 3 * changes);
+}
+
+TEST_F(DelegateFixture, showInDockListsTheDashboardAtOnce)
+{
+    make(true);
+    delegate->launch();
+    delegate->openDashboard();
+    drain();
+    const auto window = delegate->dashboardWindow()->winId();
+    // Marked before it first showed.
+    EXPECT_THAT(listing->calls, ElementsAre(testing::FakeTaskbarListing::Call{window, false, false}));
+    settings.showInDock.set(true);
+    drain();
+    EXPECT_EQ(delegate->activationPolicy(), ActivationPolicy::regular);
+    settings.showInDock.set(false);
+    drain();
+    EXPECT_EQ(delegate->activationPolicy(), ActivationPolicy::accessory);
+    EXPECT_THAT(listing->calls, ElementsAre(testing::FakeTaskbarListing::Call{window, false, false},
+                                            testing::FakeTaskbarListing::Call{window, true, true},
+                                            testing::FakeTaskbarListing::Call{window, true, false}));
+}
+
+struct ActivationCase
+{
+    const char* name;
+    std::optional<std::string> action;
+    const char* step;
+    friend void PrintTo(const ActivationCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class ActivationRequestTest : public DelegateFixture, public ::testing::WithParamInterface<ActivationCase>
+{
+};
+
+TEST_P(ActivationRequestTest, opensTheDashboardOnlyForExactlyDashboard)
+{
+    make(true);
+    delegate->launch();
+    drain();
+    log.clear();
+    activation->request(GetParam().action);
+    // Deferred to the main queue.
+    EXPECT_THAT(log, ElementsAre("activationRequest"));
+    const auto steps = drain();
+    ASSERT_FALSE(steps.empty());
+    EXPECT_EQ(steps.front(), GetParam().step);
+}
+
+// The listener hands a number, or a request without an action, on as no action.
+INSTANTIATE_TEST_SUITE_P(Actions, ActivationRequestTest,
+                         ::testing::Values(ActivationCase{"dashboard", "dashboard", "openDashboard"},
+                                           ActivationCase{"otherCase", "Dashboard", "showQuickPanel"},
+                                           ActivationCase{"panel", "panel", "showQuickPanel"},
+                                           ActivationCase{"numberOrNothing", std::nullopt, "showQuickPanel"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DelegateFixture, withoutATrayRequestsForThePanelOpenTheDashboard)
+{
+    make(true);
+    delegate->launch();
+    // A tray at first, gone later: the dashboard stands in for the panel, but it does not open by
+    // itself.
+    statusItem->changeForm(platform::StatusItemForm::statusNotifierItem);
+    statusItem->changeForm(platform::StatusItemForm::none);
+    drain();
+    EXPECT_EQ(delegate->dashboardWindow(), nullptr);
+    EXPECT_TRUE(errors.empty());
+    activation->request("panel");
+    EXPECT_THAT(drain(), ElementsAre("openDashboard", "applyAppearance"));
+}
+
+TEST_F(DelegateFixture, withoutATrayAtTheFirstStartTheDashboardOpensAndSaysWhy)
+{
+    make(true);
+    delegate->launch();
+    drain();
+    EXPECT_EQ(delegate->dashboardWindow(), nullptr); // nothing settled yet
+    statusItem->changeForm(platform::StatusItemForm::none);
+    drain();
+    EXPECT_EQ(delegate->dashboardWindow(), nullptr); // a tray host may still be starting
+    fixture.main.advance(AppDelegate::noTrayGrace);
+    EXPECT_THAT(drain(), ::testing::Contains("openDashboard"));
+    ASSERT_NE(delegate->dashboardWindow(), nullptr);
+    EXPECT_TRUE(delegate->dashboardWindow()->isVisible());
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors.front(), AppDelegate::noTrayMessage);
+    EXPECT_EQ(errors.front().find('\n'), std::string::npos);
+    // A later change of the tray opens nothing more.
+    delegate->dashboardWindow()->hide();
+    statusItem->changeForm(platform::StatusItemForm::statusNotifierItem);
+    statusItem->changeForm(platform::StatusItemForm::none);
+    fixture.main.advance(AppDelegate::noTrayGrace);
+    drain();
+    EXPECT_FALSE(delegate->dashboardWindow()->isVisible());
+    EXPECT_EQ(errors.size(), 1u);
+}
+
+TEST_F(DelegateFixture, aTrayHostThatComesWithinTheGraceIsWaitedFor)
+{
+    make(true);
+    delegate->launch();
+    statusItem->changeForm(platform::StatusItemForm::none);
+    fixture.main.advance(AppDelegate::noTrayGrace / 2);
+    statusItem->changeForm(platform::StatusItemForm::statusNotifierItem);
+    fixture.main.advance(AppDelegate::noTrayGrace);
+    drain();
+    EXPECT_EQ(delegate->dashboardWindow(), nullptr);
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(DelegateFixture, theTrayItemReadsTheMeterInWords)
+{
+    make(true);
+    delegate->launch();
+    drain();
+    EXPECT_EQ(statusItem->accessibleName, "Tarnwick: Claude no reading, Codex no reading");
+
+    limits::ProviderSnapshot codex;
+    codex.provider = limits::ProviderIdentity::codex();
+    codex.plan = "Pro";
+    codex.generalUsedPercent = 90.4;
+    codex.windows = {{"Weekly", 90.4, std::nullopt}};
+    codex.updatedAt = fixture.clock.now();
+    codex.isLive = true;
+    fixture.limits.complete(limits::LimitsState{{codex}});
+    drain();
+    EXPECT_EQ(statusItem->accessibleName, "Tarnwick: Codex 10% left (critical)");
+    EXPECT_EQ(statusItem->toolTip, "Codex Pro: 10% left (Weekly)");
+}
+
+TEST_F(DelegateFixture, trayClicksToggleThePanelAndRightClicksOpenTheDashboard)
+{
+    fixture.limits.answerAtOnce = true;
+    make(true);
+    delegate->launch();
+    drain();
+    appearance->motionReduced = true;
+    fixture.limits.forces.clear();
+
+    // The offscreen screen is 800 × 600: the panel opens under the click, 7 below it.
+    statusItem->click(platform::StatusClick::Button::left, 400, 10);
+    auto* panel = delegate->quickPanel();
+    EXPECT_TRUE(panel->isOpen());
+    EXPECT_THAT(fixture.limits.forces, ElementsAre(false));
+    EXPECT_EQ(panel->geometry().topLeft(), QPoint(214, 17));
+
+    statusItem->click(platform::StatusClick::Button::left, 1000, 10);
+    EXPECT_FALSE(panel->isOpen());
+
+    statusItem->click(platform::StatusClick::Button::left, 1000, 10);
+    statusItem->click(platform::StatusClick::Button::right, 1000, 10);
+    EXPECT_FALSE(panel->isOpen()); // the dashboard closes it first
+    ASSERT_NE(delegate->dashboardWindow(), nullptr);
+    EXPECT_TRUE(delegate->dashboardWindow()->isVisible());
+
+    // One window, however often it is opened.
+    auto* window = delegate->dashboardWindow();
+    delegate->openSettings();
+    EXPECT_EQ(delegate->dashboardWindow(), window);
+    EXPECT_EQ(model->activeTab.get(), AppTab::settings);
+}
+
+TEST_F(DelegateFixture, wakingAsksForAForcedRefresh)
+{
+    fixture.limits.answerAtOnce = true;
+    make(true);
+    delegate->launch();
+    fixture.limits.forces.clear();
+    wake->wake();
+    EXPECT_THAT(fixture.limits.forces, ElementsAre(true));
+}
+
+TEST_F(DelegateFixture, appearanceFollowsTheSettingOrTheDesktop)
+{
+    make(true);
+    delegate->launch();
+    delegate->openDashboard();
+    delegate->openQuickPanelPreview();
+    auto background = [this] {
+        return delegate->dashboardWindow()->palette().color(QPalette::Window);
+    };
+    EXPECT_EQ(background(), DashboardWindow::backgroundColor(design::ColorScheme::light));
+    appearance->change(platform::DesktopColorScheme::dark, false);
+    EXPECT_EQ(background(), DashboardWindow::backgroundColor(design::ColorScheme::dark));
+    settings.appearance.set(AppearanceSetting::light);
+    drain();
+    EXPECT_EQ(background(), DashboardWindow::backgroundColor(design::ColorScheme::light));
+    EXPECT_EQ(DashboardWindow::backgroundColor(design::ColorScheme::dark), QColor::fromRgbF(0.051f, 0.051f, 0.055f));
+    EXPECT_EQ(DashboardWindow::backgroundColor(design::ColorScheme::light), QColor::fromRgbF(0.969f, 0.969f, 0.973f));
+}
+
+TEST_F(DelegateFixture, theWindowsRedrawWhenASettingIsAboutToChange)
+{
+    make(true);
+    delegate->launch();
+    delegate->openDashboard();
+    drain();
+    auto& panel = delegate->quickPanel()->host().hosting();
+    auto& content = delegate->dashboardWindow()->content().hosting();
+    panel.flush();
+    content.flush();
+    ASSERT_FALSE(panel.scene().needsUpdate());
+    ASSERT_FALSE(content.scene().needsUpdate());
+    // The panel folds quiet providers and the settings pane shows every switch from the settings.
+    settings.hideQuietProviders.set(false);
+    EXPECT_TRUE(panel.scene().needsUpdate());
+    EXPECT_TRUE(content.scene().needsUpdate());
+    EXPECT_TRUE(content.scene().environment().get<dashboard::InstallationInfoKey>().isProductionCopy);
+}
+
+TEST_F(DelegateFixture, thePreviewWindowIsTitledAndClampsItsHeight)
+{
+    make(false, {"tarnwick", "--panel-preview"});
+    delegate->launch();
+    fixture.main.advance(AppDelegate::launchActionDelay);
+    drain();
+    auto* window = delegate->quickPanelPreviewWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->windowTitle(), "Tarnwick menu");
+    EXPECT_FALSE(window->windowIcon().isNull());
+    // Titled and closable, without minimise or maximise buttons.
+    const auto flags = window->windowFlags();
+    EXPECT_TRUE(flags.testFlag(Qt::CustomizeWindowHint));
+    EXPECT_TRUE(flags.testFlag(Qt::WindowCloseButtonHint));
+    EXPECT_FALSE(flags.testFlag(Qt::WindowMinimizeButtonHint));
+    EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
+    EXPECT_EQ(window->size(), QSize(372, 420));
+    window->resizeContent(900);
+    EXPECT_EQ(window->size(), QSize(372, 700));
+    window->resizeContent(150);
+    EXPECT_EQ(window->size(), QSize(372, 220));
+    EXPECT_EQ(delegate->dashboardWindow(), nullptr);
+}
+
+} // namespace
+} // namespace tarnwick::app

@@ -1,0 +1,365 @@
+#include "shell/DashboardWindow.h"
+
+#include "dashboard/DashboardView.h"
+#include "dashboard/GeneratedHistory.h"
+#include "dashboard/frame/SidebarView.h"
+#include "dashboard/history/HistoryPane.h"
+#include "fakes/AppModelFakes.h"
+#include "limits/LimitsState.h"
+#include "ui/TestApplication.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QThread>
+#include <algorithm>
+#include <map>
+#include <gtest/gtest.h>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace tarnwick::app {
+namespace {
+
+// The chips start past the sidebar, where the panes' content starts, and give way to the
+// controls: with six providers some fold into a "+N" chip at the minimum width, none at a wide one.
+TEST(DashboardWindow, theTopBarsChipsClearTheSidebarAndTheControls)
+{
+    ui::testApplication();
+    testing::ModelFixture fixture;
+    std::vector<limits::ProviderSnapshot> readings;
+    for (int i = 0; i < 6; ++i) {
+        limits::ProviderSnapshot snapshot;
+        snapshot.provider = {"p" + std::to_string(i), "P" + std::to_string(i), "00AAFF",
+                             limits::ProviderGlyph::letter, std::nullopt};
+        snapshot.generalUsedPercent = 50 - i;
+        snapshot.updatedAt = fixture.clock.now();
+        snapshot.isLive = true;
+        readings.push_back(snapshot);
+    }
+    fixture.limits.current = limits::LimitsState{readings};
+    const auto model = fixture.makeModel();
+    DashboardWindow window(model, {1140, 780});
+    window.show();
+    for (const QSize size : {QSize(980, 640), QSize(1400, 900)}) {
+        SCOPED_TRACE(size.width());
+        window.resize(size);
+        // The items' hosts lay out their content one turn later, then ask the window to place them.
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+        // The view reaches the window's top edge; the items sit in its first 58 points.
+        EXPECT_EQ(window.content().geometry(), window.rect());
+        const QRect chips = window.chips().geometry();
+        const QRect controls = window.controls().geometry();
+        EXPECT_GE(chips.left(), dashboard::SidebarView::width);
+        EXPECT_EQ(controls.left() + controls.width(), size.width() - DashboardWindow::topBarInset);
+        for (const QRect& item : {chips, controls}) {
+            EXPECT_GT(item.width(), 0) << (item == chips ? "chips" : "controls");
+            EXPECT_NEAR(item.center().y(), DashboardWindow::topBarHeight / 2, 1);
+        }
+        EXPECT_LT(chips.right(), controls.left());
+        // The view's backing is opaque under the controls.
+        EXPECT_LE(controls.top() + controls.height(), dashboard::DashboardView::topBackingHeight);
+        // What the chips draw stays inside their item.
+        std::vector<std::string> drawn;
+        for (const auto& text : window.chips().scene().displayList().texts()) {
+            drawn.push_back(text.text);
+            EXPECT_GE(text.frame.left(), 0) << text.text;
+            EXPECT_LE(text.frame.right(), chips.width()) << text.text;
+        }
+        ASSERT_FALSE(drawn.empty());
+        EXPECT_EQ(drawn.back().starts_with("+"), size.width() == 980) << drawn.back();
+    }
+}
+
+TEST(DashboardWindow, readsAsAWindowNamedByItsTitle)
+{
+    ui::testApplication();
+    testing::ModelFixture fixture;
+    DashboardWindow window(fixture.makeModel(), {1140, 780});
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(&window);
+    ASSERT_NE(face, nullptr);
+    EXPECT_EQ(face->role(), QAccessible::Window);
+    EXPECT_EQ(face->text(QAccessible::Name), "Tarnwick");
+    // Taskbars show the program's own icon for it.
+    EXPECT_FALSE(window.windowIcon().pixmap(32).isNull());
+    // Other widgets keep their usual interfaces.
+    QWidget plain;
+    EXPECT_NE(QAccessible::queryAccessibleInterface(&plain)->role(), QAccessible::Window);
+}
+
+// The top bar's items are child widgets painted into the window at their offset; drawn layers
+// (the sync button's outline and shadow) land there as well, not only in a grab of the item alone.
+TEST(DashboardWindow, theSyncButtonIsDrawnInTheWindow)
+{
+    ui::testApplication();
+    testing::ModelFixture fixture;
+    const auto model = fixture.makeModel();
+    DashboardWindow window(model, {1140, 780});
+    window.setAppearance(design::ColorScheme::light, true);
+    window.show();
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+    const QRect controls = window.controls().geometry();
+    ASSERT_GT(controls.width(), 120);
+    const QImage alone = window.controls().grab().toImage();
+    const QImage inWindow = window.grab().toImage();
+    const auto darkPixels = [](const QImage& image, QRect area) {
+        int count = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                count += qAlpha(image.pixel(x, y)) > 200 && qGray(image.pixel(x, y)) < 100 ? 1 : 0;
+        return count;
+    };
+    // The last 80 pixels of the controls: the sync button's icon and "Sync".
+    const QRect syncArea(controls.width() - 80, 0, 80, controls.height());
+    const int drawnAlone = darkPixels(alone, syncArea.adjusted(0, 0, -1, -1));
+    ASSERT_GT(drawnAlone, 20);
+    EXPECT_EQ(darkPixels(inWindow, syncArea.translated(controls.topLeft()).adjusted(0, 0, -1, -1)), drawnAlone);
+}
+
+// The window's three hosts walked with the keyboard, as a user would: keys go to the widget that
+// holds Qt's focus, and the focused view is read from the hosts' accessibility trees.
+class KeyboardWalk
+{
+public:
+    explicit KeyboardWalk(DashboardWindow& window) : m_window(window)
+    {
+        m_window.show();
+        QApplication::setActiveWindow(&m_window);
+        // The pane's entrance runs on the real clock and ends late on a busy machine: the keyboard
+        // reaches what it shows once it holds still (bounded, so a pane that never does fails later).
+        // A frame of the entrance moves only what it draws, so each look updates the scenes whole.
+        QElapsedTimer entrance;
+        entrance.start();
+        auto before = placed();
+        for (int still = 0; (still < 3 || entrance.elapsed() < 1500) && entrance.elapsed() < 15000;) {
+            QThread::msleep(50);
+            for (auto* host : hosts())
+                host->scene().invalidate();
+            settle();
+            auto now = placed();
+            still = now == before ? still + 1 : 0;
+            before = std::move(now);
+        }
+    }
+
+    std::vector<ui::HostView*> hosts() { return {&m_window.chips(), &m_window.controls(), &m_window.content().hosting()}; }
+    // Where each host's elements are.
+    std::vector<std::pair<std::string, QRectF>> placed()
+    {
+        std::vector<std::pair<std::string, QRectF>> all;
+        for (auto* host : hosts())
+            for (const auto& e : host->scene().accessibilityElements())
+                all.emplace_back(e.label, e.frame);
+        return all;
+    }
+    void settle()
+    {
+        for (int i = 0; i < 4; ++i) {
+            QCoreApplication::processEvents();
+            for (auto* host : hosts())
+                host->flush();
+        }
+    }
+    void key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : &m_window;
+        QKeyEvent press(QEvent::KeyPress, key, modifiers);
+        QApplication::sendEvent(target, &press);
+        settle();
+    }
+    void tab() { key(Qt::Key_Tab); }
+    void backtab() { key(Qt::Key_Backtab, Qt::ShiftModifier); }
+    // The focused element's label, or "none"; fails when more than one host shows focus or the
+    // focused element lies outside its host (no ring would be seen).
+    std::string focused()
+    {
+        std::string found = "none";
+        for (auto* host : hosts())
+            for (const auto& e : host->scene().accessibilityElements())
+                if (e.focused) {
+                    EXPECT_EQ(found, "none") << "a second focused element " << e.label;
+                    EXPECT_TRUE(QRectF(host->rect()).contains(e.frame)) << e.label << " is out of view";
+                    found = e.label;
+                }
+        return found;
+    }
+    // Whether a ring is drawn around the focused view, which lies inside its host.
+    bool ringSeen()
+    {
+        for (auto* host : hosts()) {
+            const auto frame = host->scene().focusedFrame();
+            if (!frame || !host->scene().isFocusVisible() || !QRectF(host->rect()).contains(*frame))
+                continue;
+            for (const auto& [op, drawn] : host->scene().displayList().drawnOf<ui::StrokeOp>())
+                if (drawn.opacity > 0.5 && drawn.bounds.contains(*frame) && frame->adjusted(-3, -3, 3, 3).contains(drawn.bounds))
+                    return true;
+        }
+        return false;
+    }
+    void click(ui::HostView& host, const std::string& label)
+    {
+        for (const auto& e : host.scene().accessibilityElements())
+            if (e.label == label) {
+                // As a real click does, the press gives the host the keyboard first.
+                host.setFocus(Qt::MouseFocusReason);
+                const QPointF at = e.frame.center();
+                QMouseEvent press(QEvent::MouseButtonPress, at, host.mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                                  Qt::NoModifier);
+                QApplication::sendEvent(&host, &press);
+                QMouseEvent release(QEvent::MouseButtonRelease, at, host.mapToGlobal(at), Qt::LeftButton,
+                                    Qt::NoButton, Qt::NoModifier);
+                QApplication::sendEvent(&host, &release);
+                settle();
+                return;
+            }
+        ADD_FAILURE() << "no element " << label;
+    }
+
+private:
+    DashboardWindow& m_window;
+};
+
+TEST(DashboardWindow, tabWalksTheTopBarAndThePaneAsOneOrderWrappingOnlyAtTheWindowsEnds)
+{
+    ui::testApplication();
+    testing::ModelFixture fixture;
+    const auto model = fixture.makeModel();
+    // The range first: setting it recomputes the dashboard (from no report here).
+    model->historyRange = analytics::HistoryRange::sevenDays;
+    model->dashboard = dashboard::testing::generatedSnapshot(analytics::HistoryRange::sevenDays);
+    // Short enough that "All models →" and "Share card" start below the fold.
+    DashboardWindow window(model, {1140, 640});
+    KeyboardWalk walk(window);
+
+    // Round the window once from the sidebar's first row.
+    std::vector<std::string> visited;
+    std::vector<bool> seen;
+    for (int i = 0; i < 80 && walk.focused() != "Overview"; ++i)
+        walk.tab();
+    ASSERT_EQ(walk.focused(), "Overview");
+    do {
+        walk.tab();
+        visited.push_back(walk.focused());
+        seen.push_back(walk.ringSeen());
+    } while (visited.back() != "Overview" && visited.size() < 80);
+    ASSERT_EQ(visited.back(), "Overview");
+    const auto at = [&](const std::string& label) {
+        return std::find(visited.begin(), visited.end(), label) - visited.begin();
+    };
+    // The bar comes first in reading order: the filter and the range (at their selected
+    // segments), Sync, then the sidebar again.
+    EXPECT_LT(at("Both"), at("7D"));
+    EXPECT_EQ(at("Sync"), at("7D") + 1);
+    EXPECT_EQ(at("Overview"), at("Sync") + 1);
+    EXPECT_EQ(std::count(visited.begin(), visited.end(), "none"), 0);
+    // Stops below the fold are scrolled into view, their ring seen.
+    for (const std::string label : {"All models \u2192", "Share card"}) {
+        SCOPED_TRACE(label);
+        EXPECT_LT(at(label), at("Both"));
+        EXPECT_TRUE(seen[std::size_t(at(label))]);
+    }
+    const std::size_t stops = visited.size();
+
+    walk.backtab();
+    EXPECT_EQ(walk.focused(), "Sync");
+    walk.tab();
+    EXPECT_EQ(walk.focused(), "Overview");
+
+    // A click in the bar does not trap Tab there.
+    walk.click(window.controls(), "All");
+    EXPECT_EQ(model->historyRange.get(), analytics::HistoryRange::all);
+    std::size_t presses = 0;
+    do {
+        walk.tab();
+        ++presses;
+    } while (walk.focused() != "Overview" && presses <= stops);
+    EXPECT_EQ(walk.focused(), "Overview");
+    EXPECT_EQ(presses, 2u); // Sync, then the sidebar
+}
+
+TEST(DashboardWindow, tabReachesTheLastControlOfTheHistoryPaneInView)
+{
+    ui::testApplication();
+    testing::ModelFixture fixture;
+    const auto model = fixture.makeModel();
+    model->dashboard = dashboard::testing::generatedSnapshot();
+    model->activeTab = AppTab::history;
+    DashboardWindow window(model, {1140, 640});
+    KeyboardWalk walk(window);
+    const std::string rebuild(dashboard::HistoryPane::rebuildTitle);
+    for (int i = 0; i < 80 && walk.focused() != rebuild; ++i)
+        walk.tab();
+    ASSERT_EQ(walk.focused(), rebuild);
+    EXPECT_TRUE(walk.ringSeen());
+}
+
+TEST(DashboardWindow, enteringAndLeavingSettingsKeepsTheKeyboardFocus)
+{
+    ui::testApplication();
+    testing::ModelFixture fixture;
+    const auto model = fixture.makeModel();
+    DashboardWindow window(model, {1140, 780});
+    KeyboardWalk walk(window);
+    for (int i = 0; i < 80 && walk.focused() != "Settings"; ++i)
+        walk.tab();
+    ASSERT_EQ(walk.focused(), "Settings");
+
+    walk.key(Qt::Key_Return);
+    EXPECT_EQ(model->activeTab.get(), AppTab::settings);
+    const std::string inSettings = walk.focused();
+    EXPECT_NE(inSettings, "none");
+    EXPECT_TRUE(window.content().hosting().scene().isFocusVisible());
+
+    walk.key(Qt::Key_Escape);
+    EXPECT_NE(model->activeTab.get(), AppTab::settings);
+    EXPECT_NE(walk.focused(), "none");
+    // Tab goes on from there, not from the top of the window.
+    walk.tab();
+    EXPECT_NE(walk.focused(), "Both");
+}
+
+TEST(DashboardWindow, scrollingKeysMoveThePaneWhereverTheKeyboardIs)
+{
+    ui::testApplication();
+    testing::ModelFixture fixture;
+    const auto model = fixture.makeModel();
+    model->dashboard = dashboard::testing::generatedSnapshot();
+    DashboardWindow window(model, {1140, 700});
+    KeyboardWalk walk(window);
+    auto& pane = window.content().hosting().scene();
+    // The top of each label's highest element, and how far the pane's elements moved up since.
+    const auto tops = [&] {
+        std::map<std::string, double> top;
+        for (const auto& e : pane.accessibilityElements())
+            if (auto [it, added] = top.emplace(e.label, e.frame.top()); !added)
+                it->second = std::min(it->second, e.frame.top());
+        return top;
+    };
+    const auto start = tops();
+    const auto scrolled = [&] {
+        double most = 0;
+        for (const auto& [label, now] : tops())
+            if (auto it = start.find(label); it != start.end())
+                most = std::max(most, it->second - now);
+        return most;
+    };
+    // A click in the top bar leaves the keyboard there, and the pane still scrolls.
+    walk.click(window.controls(), "Both");
+    walk.key(Qt::Key_PageDown);
+    const double page = scrolled();
+    EXPECT_GT(page, 300);
+    walk.key(Qt::Key_Home);
+    EXPECT_EQ(scrolled(), 0);
+    walk.key(Qt::Key_Down);
+    EXPECT_EQ(scrolled(), 40);
+}
+
+} // namespace
+} // namespace tarnwick::app

@@ -110,13 +110,16 @@ TEST(Activation, theBusListenerHearsTheActivateSignal)
         // The listener's match rule is in place once the bus has answered a round trip.
         bus.call(QDBusMessage::createMethodCall("org.freedesktop.DBus", "/org/freedesktop/DBus",
                                                 "org.freedesktop.DBus.Peer", "Ping"));
+        // One at a time: two signals sent back to back from this connection are sometimes handed
+        // over in the other order, which says nothing of the listener.
         for (const char* action : {"dashboard", "panel"}) {
             auto signal =
                 QDBusMessage::createSignal(Activation::objectPath, Activation::interfaceName, Activation::memberName);
             signal << QString(action);
+            const auto heard = actions.size();
             bus.send(signal);
+            spin([&] { return actions.size() > heard; }, 5000);
         }
-        spin([&] { return actions.size() >= 2; }, 5000);
         EXPECT_EQ(actions, (Actions{"dashboard", "panel"}));
     }
     daemon.kill();

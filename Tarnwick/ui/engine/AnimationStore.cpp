@@ -73,28 +73,17 @@ void AnimationStore::setAnimator(std::uint64_t key, Channel& channel, std::optio
     if (animator) {
         m_moving.insert(key);
         m_startedSinceFrame = true;
-    }
-    else if (channel.animator)
+    } else if (channel.animator) {
         m_moving.erase(key);
+    }
     channel.animator = std::move(animator);
 }
 
-bool AnimationStore::isAnimating(double now) const
+bool AnimationStore::movingAt(double time) const
 {
-    for (const std::uint64_t key : m_moving) {
+    return std::any_of(m_moving.begin(), m_moving.end(), [&](std::uint64_t key) {
         const auto& animator = m_channels.at(key).animator;
-        if (!animator->animation.isFinished(now - animator->start))
-            return true;
-    }
-    return false;
-}
-
-bool AnimationStore::endUnshown() const
-{
-    // Animators are let go when a frame shows them finished.
-    return std::any_of(m_moving.begin(), m_moving.end(), [this](std::uint64_t key) {
-        const auto& animator = m_channels.at(key).animator;
-        return !animator->animation.isFinished(m_frameTime - animator->start);
+        return !animator->animation.isFinished(time - animator->start);
     });
 }
 

@@ -31,11 +31,11 @@ public:
     bool has(std::uint64_t key) const { return m_channels.count(key) != 0; }
 
     // Whether any animator is still moving at the time.
-    bool isAnimating(double now) const;
+    bool isAnimating(double now) const { return movingAt(now); }
     // Whether an animator began since the last frame, so nothing of its movement has been shown.
     bool startedSinceFrame() const { return m_startedSinceFrame; }
     // Whether an animator still moving at the last frame has not been shown at its end.
-    bool endUnshown() const;
+    bool endUnshown() const { return movingAt(m_frameTime); }
     void frameBegins(double now)
     {
         m_startedSinceFrame = false;
@@ -65,6 +65,9 @@ private:
 
     static AnimValue valueAt(const Channel& channel, double now);
     void setAnimator(std::uint64_t key, Channel& channel, std::optional<Animator> animator);
+    // Whether an animator is unfinished at the time. Animators are let go when a frame shows them
+    // finished, so only the moving channels need looking at.
+    bool movingAt(double time) const;
 
     std::unordered_map<std::uint64_t, Channel> m_channels;
     // The channels with an animator, so asking whether anything moves does not walk every channel.

@@ -182,9 +182,9 @@ private:
         for (auto& run : mask.runs)
             run.paint = mask.paint;
         const std::vector<DisplayItem> masked{mask};
-        const QBrush brush = brushFor(text.paint, text.frame);
         paintKept(painter, index, [&](QPainter& p) { drawText(p, text); },
-                  Through{contentFingerprint(masked, 0, 1), [&](QPainter& p) { drawText(p, mask); }, &brush});
+                  Through{contentFingerprint(masked, 0, 1), [&](QPainter& p) { drawText(p, mask); },
+                          brushFor(text.paint, text.frame)});
     }
 
     // What a kept image holds when its paint is laid through it at each draw: the content's
@@ -193,7 +193,7 @@ private:
     {
         std::uint64_t content;
         std::function<void(QPainter&)> drawMask;
-        const QBrush* paint;
+        QBrush paint;
     };
 
     // Small shapes and symbols are kept as images of their own and drawn at whole device pixels:
@@ -242,7 +242,7 @@ private:
             draw(painter);
             return;
         }
-        const QImage shown = through ? laidThrough(image, toImage, inkExtent(m_items[index]), *through->paint) : image;
+        const QImage shown = through ? laidThrough(image, toImage, inkExtent(m_items[index]), through->paint) : image;
         painter.save();
         drawInDevicePixels(painter);
         painter.setOpacity(1);

@@ -1,7 +1,6 @@
 #include "dashboard/DashboardView.h"
 
 #include "dashboard/deals/DealsPane.h"
-#include "dashboard/frame/SidebarView.h"
 #include "dashboard/history/HistoryPane.h"
 #include "dashboard/models/ModelsPane.h"
 #include "dashboard/overview/OverviewPane.h"
@@ -9,6 +8,7 @@
 #include "design/TarnwickPalette.h"
 #include "model/AppModel.h"
 #include "model/AppModelKey.h"
+#include "model/ModelAction.h"
 #include "ui/Gradient.h"
 #include "ui/Views.h"
 
@@ -32,6 +32,29 @@ ui::View DashboardView::pane(app::AppTab tab)
         return ui::component(SettingsPane{});
     }
     return {};
+}
+
+SidebarView DashboardView::sidebar(const std::shared_ptr<app::AppModel>& model)
+{
+    if (!model)
+        return {};
+    return {
+        .activeTab = model->activeTab.get(),
+        .settingsSection = model->settingsSection.get(),
+        .recentDeals = model->dealsBadgeCount(),
+        .selectTab = app::onModel(model, [](app::AppModel& m, app::AppTab tab) { m.activeTab = tab; }),
+        .selectSection =
+            app::onModel(model, [](app::AppModel& m, app::SettingsSection section) { m.settingsSection = section; }),
+        .exitSettings = app::onModel(model, [](app::AppModel& m) { m.exitSettings(); }),
+    };
+}
+
+bool DashboardView::pressEscape(app::AppModel& model)
+{
+    if (model.activeTab.get() != app::AppTab::settings)
+        return false;
+    model.exitSettings();
+    return true;
 }
 
 ui::View DashboardView::body(ui::Context& context) const
@@ -74,7 +97,7 @@ ui::View DashboardView::body(ui::Context& context) const
 
     return ui::hstack({.alignment = ui::VerticalAlignment::center, .spacing = 0},
                       {
-                          ui::component(SidebarView{})
+                          ui::component(sidebar(model))
                               .frame(ui::View::FlexibleFrame{.minWidth = SidebarView::width,
                                                              .maxWidth = SidebarView::width,
                                                              .maxHeight = ui::infinity}),

@@ -3,13 +3,19 @@
 // The dashboard window's root view: the 192-point sidebar and, beside it, the pane of the model's
 // active tab. A pane is built the first time its tab shows and then kept, transparent and out of
 // reach of the pointer, so its own state survives a tab change. Reads the app model from the
-// environment (app::AppModelKey) and never writes to it. Below the window's minimum width the
-// panes keep their minimum width and scroll sideways.
+// environment (app::AppModelKey); only the sidebar's presses write to it, through callbacks made
+// here. Below the window's minimum width the panes keep their minimum width and scroll sideways.
+#include "dashboard/frame/SidebarView.h"
 #include "model/AppTab.h"
 #include "ui/Context.h"
 #include "ui/View.h"
 
 #include <functional>
+#include <memory>
+
+namespace tarnwick::app {
+class AppModel;
+}
 
 namespace tarnwick::dashboard {
 
@@ -25,6 +31,11 @@ struct DashboardView
     std::function<ui::View(app::AppTab)> makePane;
 
     static ui::View pane(app::AppTab tab);
+    // The sidebar showing the model's navigation, its presses setting it; without a model, the
+    // overview's, pressing nothing.
+    static SidebarView sidebar(const std::shared_ptr<app::AppModel>& model);
+    // The Escape key: leaves the settings, and does nothing outside them.
+    static bool pressEscape(app::AppModel& model);
 
     ui::View body(ui::Context& context) const;
 };

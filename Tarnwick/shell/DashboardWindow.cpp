@@ -3,7 +3,6 @@
 #include "dashboard/DashboardView.h"
 #include "dashboard/frame/DashboardToolbarChips.h"
 #include "dashboard/frame/DashboardToolbarControls.h"
-#include "dashboard/frame/SidebarRows.h"
 #include "design/QtConversion.h"
 #include "design/TarnwickPalette.h"
 #include "design/TarnwickStyle.h"
@@ -61,7 +60,7 @@ DashboardWindow::DashboardWindow(const std::shared_ptr<AppModel>& model, QSizeF 
         m_connections.push_back(hostModel(*host, model));
 
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    QObject::connect(escape, &QShortcut::activated, this, onModel(model, dashboard::SidebarBackItem::pressEscape));
+    QObject::connect(escape, &QShortcut::activated, this, onModel(model, dashboard::DashboardView::pressEscape));
     auto* sync = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_R), this);
     QObject::connect(sync, &QShortcut::activated, this, onModel(model, dashboard::DashboardToolbarControls::sync));
 

@@ -32,12 +32,12 @@ ProviderSnapshot reading(limits::ProviderIdentity provider, std::optional<double
 
 TEST(ProviderTileMetrics, linesByWhatIsKnown)
 {
-    analytics::AnalyticsReport report;
+    auto report = std::make_shared<analytics::AnalyticsReport>();
     analytics::UsageRecord codexDay;
     codexDay.provider = limits::ProviderKind::codex;
     codexDay.tokens = 1'200'000;
     codexDay.costs = {.input = 1.5, .output = 2.25};
-    report.records = {codexDay, codexDay};
+    report->records = {codexDay, codexDay};
     analytics::CursorActivity cursor;
     cursor.aiLinesAdded = 63;
     cursor.humanLinesAdded = 37;
@@ -99,10 +99,8 @@ TEST(ProviderTileMetrics, linesByWhatIsKnown)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const limits::LimitsState state{c.snapshots};
-        const std::optional<analytics::CursorActivity> activity = c.cursor;
-        const auto lines = ProviderTile::metricsLines(catalogEntry(c.id),
-                                                      {state, c.withReport ? &report : nullptr, activity, c.hasKey});
+        const ProviderFacts facts{{c.snapshots}, c.withReport ? report : nullptr, c.cursor};
+        const auto lines = ProviderTile::metricsLines(catalogEntry(c.id), facts, c.hasKey);
         EXPECT_EQ(lines, c.lines);
     }
 }

@@ -64,10 +64,12 @@ protected:
     ConnectedProvidersStore& store() { return ConnectedProvidersStore::shared(); }
     std::optional<std::string> storedKey(const std::string& id) { return store().apiKey(id); }
 
-    // The built-in catalogue, or two connectable providers when asked, once the keyring answered.
+    // The built-in catalogue, or two connectable providers when asked, once the keyring answered; a
+    // click on a tile opens its page on the fixture's desktop.
     void showCard(bool twoConnectable = false, design::ColorScheme scheme = design::ColorScheme::light)
     {
         ProvidersCard card;
+        card.openHomepage = [this](const std::string& id) { ProviderBranding::openHomepage(id, fixture->desktop); };
         if (twoConnectable)
             card.providers = {
                 {"alpha", "Alpha", "6E7CF0", limits::ProviderAuth::apiKey, limits::ProviderConnectivity::connectable},

@@ -3,6 +3,7 @@
 #include "SettingsScene.h"
 #include "app/SettingsStore.h"
 #include "dashboard/settings/MenuBarStyleCard.h"
+#include "dashboard/settings/ProviderBranding.h"
 #include "design/TarnwickPalette.h"
 #include "menubar/StatusMeterRenderer.h"
 
@@ -144,6 +145,43 @@ TEST_F(SettingsPaneTest, howTheMathWorksLeavesTheSettingsForTheHistory)
     model->activeTab = app::AppTab::settings;
     model->exitSettings();
     EXPECT_EQ(model->activeTab.get(), app::AppTab::history);
+}
+
+// The providers section hands its tiles what the model knows, as it changes: a hovered tile tells
+// the model's reading or Cursor's share, and a click opens the provider's page on the model's desktop.
+TEST_F(SettingsPaneTest, providerTilesTellWhatTheModelKnows)
+{
+    limits::ProviderSnapshot codex;
+    codex.provider = limits::ProviderIdentity::codex();
+    codex.plan = "Pro";
+    codex.generalUsedPercent = 58;
+    analytics::CursorActivity cursor;
+    cursor.aiLinesAdded = 63;
+    cursor.humanLinesAdded = 37;
+    showSection(SettingsSection::providers);
+    const auto hoverTile = [&](const std::string& id) {
+        const auto frame = scene.frameOf(ui::IdKey(id + "-0"));
+        ASSERT_TRUE(frame) << id;
+        scene.pointerMoved(frame->center());
+        settle();
+        advance(2);
+    };
+
+    hoverTile("codex");
+    EXPECT_TRUE(drawn("No local data yet"));
+    model->limits = limits::LimitsState{{codex}};
+    settle();
+    EXPECT_TRUE(drawn("42% left this week · Pro"));
+    codex.generalUsedPercent = 70;
+    model->limits = limits::LimitsState{{codex}};
+    settle();
+    EXPECT_TRUE(drawn("30% left this week · Pro"));
+
+    model->cursorActivity = cursor;
+    hoverTile("cursor");
+    EXPECT_TRUE(drawn("AI wrote 63% of committed lines"));
+    click(scene.frameOf(ui::IdKey("cursor-0"))->center());
+    EXPECT_EQ(fixture->desktop.openedUrls, std::vector<std::string>{ProviderBranding::homepages().at("cursor")});
 }
 
 TEST_F(SettingsPaneTest, theThemeSelectorWritesEveryPressEvenOfTheSelectedSegment)

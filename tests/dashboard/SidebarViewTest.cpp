@@ -1,7 +1,7 @@
-#include "dashboard/frame/SidebarRows.h"
 #include "dashboard/frame/SidebarView.h"
 
 #include "DashboardScene.h"
+#include "dashboard/DashboardView.h"
 #include "design/TarnwickPalette.h"
 #include "ui/host/HostView.h"
 
@@ -17,12 +17,21 @@ namespace {
 using app::AppTab;
 using app::SettingsSection;
 
+// The sidebar as the dashboard makes it from the model in the environment.
+ui::View modelSidebar()
+{
+    return ui::component([](ui::Context& context) {
+               return ui::component(DashboardView::sidebar(context.get<app::AppModelKey>()));
+           })
+        .frame({.width = SidebarView::width});
+}
+
 class SidebarViewTest : public DashboardScene
 {
 protected:
     void showSidebar(design::ColorScheme scheme = design::ColorScheme::light)
     {
-        show(ui::component(SidebarView{}).frame({.width = SidebarView::width}), {192, 700}, scheme, true);
+        show(modelSidebar(), {192, 700}, scheme, true);
     }
     const ui::SymbolOp* symbolNamed(const std::string& name)
     {
@@ -92,7 +101,7 @@ TEST_F(SidebarViewTest, navigationSequences)
             if (const auto* click = std::get_if<Click>(&step))
                 clickText(click->row);
             else if (std::holds_alternative<Escape>(step))
-                SidebarBackItem::pressEscape(*model);
+                DashboardView::pressEscape(*model);
             else
                 model->activeTab = std::get<Assign>(step).tab;
             settle();
@@ -111,11 +120,11 @@ TEST_F(SidebarViewTest, escapeOutsideSettingsWritesNothing)
     freshModel();
     int writes = 0;
     const auto counting = model->activeTab.didSet.connect([&] { ++writes; });
-    EXPECT_FALSE(SidebarBackItem::pressEscape(*model));
+    EXPECT_FALSE(DashboardView::pressEscape(*model));
     EXPECT_EQ(writes, 0);
     model->activeTab = AppTab::deals;
     model->activeTab = AppTab::settings;
-    EXPECT_TRUE(SidebarBackItem::pressEscape(*model));
+    EXPECT_TRUE(DashboardView::pressEscape(*model));
     EXPECT_EQ(model->activeTab.get(), AppTab::deals);
 }
 
@@ -198,8 +207,7 @@ TEST_F(SidebarViewTest, hoverShowsAFillOnInactiveRowsOnly)
 TEST_F(SidebarViewTest, readsAsNavigationWithTheActiveRowSelected)
 {
     freshModel();
-    ui::HostView host(design::sednikTheme(ui::component(SidebarView{}).frame({.width = SidebarView::width}),
-                                          design::TarnwickStyle::theme()),
+    ui::HostView host(design::sednikTheme(modelSidebar(), design::TarnwickStyle::theme()),
                       ui::HostView::Options{.instantAnimations = true});
     host.setEnvironment(ui::Environment().with<app::AppModelKey>(model));
     const auto rebuild = model->willChange.connect([&] { host.scene().invalidate(); });

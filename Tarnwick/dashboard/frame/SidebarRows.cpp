@@ -2,12 +2,8 @@
 
 #include "design/TarnwickPalette.h"
 #include "design/kit/SednikBareButtonStyle.h"
-#include "model/AppModel.h"
-#include "model/AppModelKey.h"
-#include "model/ModelAction.h"
 #include "ui/Views.h"
 
-#include <memory>
 #include <optional>
 
 namespace tarnwick::dashboard {
@@ -78,45 +74,21 @@ std::string SidebarItem::iconName(app::AppTab tab, bool active)
 
 ui::View SidebarItem::body(ui::Context& context) const
 {
-    const auto& model = context.get<app::AppModelKey>();
-    if (!model)
-        return {};
     const auto palette = design::TarnwickPalette::resolve(context.get<ui::ColorSchemeKey>());
-    const bool active = model->activeTab.get() == tab;
     std::optional<design::Color> iconColor = active ? palette.text : palette.secondary;
-    if (tab == app::AppTab::deals && model->dealsBadgeCount() > 0)
+    if (badged)
         iconColor = palette.good;
-    const app::AppTab target = tab;
-    return row({iconName(tab, active), iconColor, std::string(app::title(tab)), active,
-                app::onModel(model, [target](app::AppModel& m) { m.activeTab = target; })},
-               context);
+    return row({iconName(tab, active), iconColor, std::string(app::title(tab)), active, press}, context);
 }
 
 ui::View SettingsSidebarItem::body(ui::Context& context) const
 {
-    const auto& model = context.get<app::AppModelKey>();
-    if (!model)
-        return {};
-    const app::SettingsSection target = section;
-    return row({std::string(app::icon(section)), std::nullopt, std::string(app::title(section)),
-                model->settingsSection.get() == section,
-                app::onModel(model, [target](app::AppModel& m) { m.settingsSection = target; })},
+    return row({std::string(app::icon(section)), std::nullopt, std::string(app::title(section)), active, press},
                context);
-}
-
-bool SidebarBackItem::pressEscape(app::AppModel& model)
-{
-    if (model.activeTab.get() != app::AppTab::settings)
-        return false;
-    model.exitSettings();
-    return true;
 }
 
 ui::View SidebarBackItem::body(ui::Context& context) const
 {
-    const auto& model = context.get<app::AppModelKey>();
-    if (!model)
-        return {};
     const auto palette = design::TarnwickPalette::resolve(context.get<ui::ColorSchemeKey>());
     auto hovering = context.state(false);
     const auto label =
@@ -131,9 +103,8 @@ ui::View SidebarBackItem::body(ui::Context& context) const
             .foreground(hovering.get() ? palette.text : palette.secondary)
             .padding(ui::EdgeInsets{.top = 7, .leading = 10, .bottom = 7, .trailing = 10})
             .contentShape(ui::Shape::roundedRectangle(8));
-    return withHover(ui::button(app::onModel(model, [](app::AppModel& m) { m.exitSettings(); }), label)
-                         .buttonStyle(design::SednikBareButtonStyle::sednikBare()),
-                     hovering, true, palette)
+    return withHover(ui::button(press, label).buttonStyle(design::SednikBareButtonStyle::sednikBare()), hovering, true,
+                     palette)
         .help(help);
 }
 

@@ -1,23 +1,23 @@
 #pragma once
 
 // The rows of the dashboard's sidebar: a tab, a settings section, and the back row that leaves the
-// settings. Each keeps only its hover flag; everything else is read from the app model.
+// settings. Each keeps only its hover flag; what it shows and what a press does come from the sidebar.
 #include "model/AppTab.h"
 #include "model/SettingsSection.h"
 #include "ui/Context.h"
 #include "ui/View.h"
 
+#include <functional>
 #include <string>
-
-namespace tarnwick::app {
-class AppModel;
-}
 
 namespace tarnwick::dashboard {
 
 struct SidebarItem
 {
     app::AppTab tab;
+    bool active = false;
+    bool badged = false; // the icon in the good colour (recent deals)
+    std::function<void()> press;
 
     // The tab's symbol, with ".fill" on the active overview, deals and models rows.
     static std::string iconName(app::AppTab tab, bool active);
@@ -28,6 +28,8 @@ struct SidebarItem
 struct SettingsSidebarItem
 {
     app::SettingsSection section;
+    bool active = false;
+    std::function<void()> press;
 
     ui::View body(ui::Context& context) const;
 };
@@ -36,8 +38,7 @@ struct SidebarBackItem
 {
     static constexpr const char* help = "Back to the dashboard (esc)";
 
-    // The Escape key: leaves the settings, and does nothing outside them (the row exists only there).
-    static bool pressEscape(app::AppModel& model);
+    std::function<void()> press;
 
     ui::View body(ui::Context& context) const;
 };

@@ -3,8 +3,6 @@
 #include "dashboard/frame/SidebarRows.h"
 #include "design/TarnwickPalette.h"
 #include "design/kit/Hairline.h"
-#include "model/AppModel.h"
-#include "model/AppModelKey.h"
 #include "ui/Views.h"
 
 namespace tarnwick::dashboard {
@@ -18,24 +16,41 @@ ui::View groupStack(std::vector<ui::View> rows)
                                        .alignment = ui::Alignment::topLeading});
 }
 
-ui::View settingsGroup()
+// A row's press: the owner's callback with the row's value, if the owner gave one.
+template <class... Values>
+std::function<void()> pressing(const std::function<void(Values...)>& action, Values... values)
 {
-    std::vector<ui::View> rows{ui::component(SidebarBackItem{}).id("back"),
+    return [action, values...] {
+        if (action)
+            action(values...);
+    };
+}
+
+ui::View settingsGroup(const SidebarView& sidebar)
+{
+    std::vector<ui::View> rows{ui::component(SidebarBackItem{pressing(sidebar.exitSettings)}).id("back"),
                                design::hairline().padding(ui::Edges::vertical, 6)};
     for (const auto section : app::allSettingsSections)
-        rows.push_back(ui::component(SettingsSidebarItem{section}).id(ui::IdKey(app::rawValue(section))));
+        rows.push_back(ui::component(SettingsSidebarItem{section, section == sidebar.settingsSection,
+                                                         pressing(sidebar.selectSection, section)})
+                           .id(ui::IdKey(app::rawValue(section))));
     rows.push_back(ui::spacer());
     return groupStack(std::move(rows))
         .transition(ui::Transition::move(ui::Transition::Edge::trailing).combined(ui::Transition::opacity()));
 }
 
-ui::View dashboardGroup()
+ui::View dashboardGroup(const SidebarView& sidebar)
 {
+    const auto item = [&sidebar](app::AppTab tab) {
+        return ui::component(SidebarItem{tab, tab == sidebar.activeTab,
+                                         tab == app::AppTab::deals && sidebar.recentDeals > 0,
+                                         pressing(sidebar.selectTab, tab)});
+    };
     std::vector<ui::View> rows;
     for (const auto tab : {app::AppTab::overview, app::AppTab::deals, app::AppTab::models, app::AppTab::history})
-        rows.push_back(ui::component(SidebarItem{tab}).id(ui::IdKey(app::rawValue(tab))));
+        rows.push_back(item(tab).id(ui::IdKey(app::rawValue(tab))));
     rows.push_back(ui::spacer());
-    rows.push_back(ui::component(SidebarItem{app::AppTab::settings}).id("settings").padding(ui::Edges::bottom, 12));
+    rows.push_back(item(app::AppTab::settings).id("settings").padding(ui::Edges::bottom, 12));
     return groupStack(std::move(rows))
         .transition(ui::Transition::move(ui::Transition::Edge::leading).combined(ui::Transition::opacity()));
 }
@@ -44,17 +59,16 @@ ui::View dashboardGroup()
 
 ui::View SidebarView::body(ui::Context& context) const
 {
-    const auto& model = context.get<app::AppModelKey>();
     const auto scheme = context.get<ui::ColorSchemeKey>();
     const auto palette = design::TarnwickPalette::resolve(scheme);
-    const bool settingsMode = model && model->activeTab.get() == app::AppTab::settings;
+    const bool settingsMode = activeTab == app::AppTab::settings;
     const design::Color tint = scheme == design::ColorScheme::dark ? design::Color::white(0.02)
                                                                    : design::Color::black(0.02);
     return ui::vstack({.alignment = ui::HorizontalAlignment::leading, .spacing = 4},
                       {
                           ui::color(ui::Paint::clear()).frame({.height = 58}),
                           ui::zstack({.alignment = ui::Alignment::topLeading},
-                                     {ui::branch(settingsMode, settingsGroup(), dashboardGroup())})
+                                     {ui::branch(settingsMode, settingsGroup(*this), dashboardGroup(*this))})
                               .animation(ui::Animation::spring(0.34, 0.82, 0), settingsMode),
                       })
         .padding(ui::Edges::horizontal, 10)

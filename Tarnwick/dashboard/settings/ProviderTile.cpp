@@ -1,16 +1,12 @@
 #include "dashboard/settings/ProviderTile.h"
 
 #include "analytics/TarnwickFormat.h"
-#include "dashboard/settings/ProviderBranding.h"
 #include "dashboard/settings/ProviderMark.h"
 #include "dashboard/settings/ProviderTileTooltip.h"
 #include "design/kit/SednikBareButtonStyle.h"
 #include "design/kit/SednikButtonStyle.h"
 #include "design/kit/SednikOverlay.h"
 #include "limits/WholePercent.h"
-#include "model/AppModel.h"
-#include "model/AppModelKey.h"
-#include "model/ModelAction.h"
 #include "ui/Transaction.h"
 #include "ui/Views.h"
 
@@ -109,19 +105,19 @@ std::string fallbackLine(ProviderConnectivity connectivity, bool hasKey)
 } // namespace
 
 std::vector<std::string> ProviderTile::metricsLines(const limits::ProviderDescriptor& descriptor,
-                                                    const ProviderFacts& facts)
+                                                    const ProviderFacts& facts, bool hasKey)
 {
     std::vector<std::string> lines;
     if (auto line = liveLine(descriptor, facts.limits))
         lines.push_back(std::move(*line));
-    if (auto line = measuredLine(descriptor, facts.report))
+    if (auto line = measuredLine(descriptor, facts.report.get()))
         lines.push_back(std::move(*line));
     if (descriptor.id() == "cursor" && facts.cursorActivity) {
         if (const auto share = facts.cursorActivity->aiSharePercent())
             lines.push_back("AI wrote " + std::to_string(*share) + "% of committed lines");
     }
     if (lines.empty())
-        lines.push_back(fallbackLine(descriptor.connectivity, facts.hasKey));
+        lines.push_back(fallbackLine(descriptor.connectivity, hasKey));
     return lines;
 }
 
@@ -165,7 +161,6 @@ ui::View ProviderTile::refusalText(const design::TarnwickPalette& palette) const
 ui::View ProviderTile::body(ui::Context& context) const
 {
     const auto palette = design::TarnwickPalette::resolve(context.get<ui::ColorSchemeKey>());
-    const auto& model = context.get<app::AppModelKey>();
     const auto hovering = context.state(false);
     // The key field takes the keyboard focus when Connect opens it.
     const auto fieldFocused = context.state(false);
@@ -241,23 +236,19 @@ ui::View ProviderTile::body(ui::Context& context) const
             .background(ui::Paint(palette.surface), shape)
             .overlay(shape.stroke(hovered ? accent.opacity(0.55) : palette.border, 1));
 
-    // The tooltip's lines are read only while the pointer is over the tile.
+    // The tooltip's lines are made only while the pointer is over the tile.
     const auto tooltip = [&]() -> ui::View {
-        if (!hovered || !model)
+        if (!hovered)
             return {};
-        const auto report = model->report.get();
-        const auto lines =
-            metricsLines(descriptor, {model->limits.get(), report.get(), model->cursorActivity.get(), hasKey});
+        const ProviderFacts nothingKnown;
+        const auto lines = metricsLines(descriptor, facts ? *facts : nothingKnown, hasKey);
         return ProviderTileTooltip{descriptor, lines, design::TarnwickPalette::dark()}
             .body()
             .allowsHitTesting(false)
             .transition(ui::Transition::opacity().combined(ui::Transition::offset(0, 3)));
     };
 
-    const auto id = descriptor.id();
     const bool connecting = isConnecting;
-    const auto openHomepage =
-        app::onModel(model, [id](app::AppModel& model) { ProviderBranding::openHomepage(id, model.desktop()); });
     return design::sednikOverlay(tile, hovered,
                                  {.edge = design::SednikOverlayEdge::top,
                                   .alignment = ui::HorizontalAlignment::center,
@@ -268,9 +259,9 @@ ui::View ProviderTile::body(ui::Context& context) const
         .shadow(hovered ? accent.opacity(0.22) : design::Color{0, 0, 0, 0}, 12, 0, 4)
         .zIndex(hovered ? 30 : 0)
         .contentShape(shape)
-        .onTapGesture([connecting, openHomepage] {
-            if (!connecting)
-                openHomepage();
+        .onTapGesture([connecting, open = onOpenHomepage] {
+            if (!connecting && open)
+                open();
         })
         .onHover([hovering](bool inside) {
             ui::withAnimation(ui::Animation::spring(0.26, 0.75), [&] { hovering.set(inside); });

@@ -13,19 +13,20 @@
 #include "ui/View.h"
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace tarnwick::dashboard {
 
-// What the tooltip's lines are made from.
+// What the tooltips' lines are made from: the app model's readings, report and Cursor activity,
+// made once by the settings pane and shared by every tile.
 struct ProviderFacts
 {
-    const limits::LimitsState& limits;
-    const analytics::AnalyticsReport* report = nullptr; // null: none yet
-    const std::optional<analytics::CursorActivity>& cursorActivity;
-    bool hasKey = false; // a key is stored for the provider
+    limits::LimitsState limits;
+    std::shared_ptr<const analytics::AnalyticsReport> report; // null: none yet
+    std::optional<analytics::CursorActivity> cursorActivity;
 };
 
 struct ProviderTile
@@ -36,15 +37,17 @@ struct ProviderTile
     std::function<void()> onBeginConnect;
     std::function<void()> onSaveKey;
     std::function<void()> onDisconnect;
+    std::function<void()> onOpenHomepage; // a click on the tile while its key field is closed
     std::optional<std::string> refusal; // shown under the key field or the action row: why the key was not saved
     bool hasKey = false;                // a key is stored for this provider (connectable ones only)
     bool isChecking = false;            // whether a key is stored is still being asked
     std::optional<std::string> busy;    // "Saving…" or "Removing…" while the keyring works on this provider
+    std::shared_ptr<const ProviderFacts> facts; // null: nothing known yet
 
     // The tooltip's lines: the live reading, what was measured here, Cursor's share, else one
-    // line by connectivity.
+    // line by connectivity and whether a key is stored for the provider.
     static std::vector<std::string> metricsLines(const limits::ProviderDescriptor& descriptor,
-                                                 const ProviderFacts& facts);
+                                                 const ProviderFacts& facts, bool hasKey);
 
     ui::View body(ui::Context& context) const;
     static constexpr const char* checkingText = "Checking…";

@@ -112,10 +112,16 @@ ui::View ProvidersCard::body(ui::Context& context) const
                     store(key, id);
                 },
             .onDisconnect = [=] { store(std::nullopt, id); },
+            .onOpenHomepage =
+                [open = openHomepage, id] {
+                    if (open)
+                        open(id);
+                },
             .refusal = noticeHere,
             .hasKey = keyed.get() && keyed.get()->contains(id),
             .isChecking = !keyed.get().has_value(),
             .busy = busyHere,
+            .facts = facts,
         };
         tiles.push_back(providerTile(std::move(tile)).id(ui::IdKey(id + "-" + std::to_string(refreshToken.get()))));
     }

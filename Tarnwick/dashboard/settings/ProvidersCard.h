@@ -5,12 +5,14 @@
 // the environment, which ask the keyring off the main thread: tiles say "Checking…" until it
 // answered which providers hold a key, and "Saving…" while a key is stored. Its state (the tile
 // being connected, the typed key, what the keyring answered) lives as long as the section is shown.
+// What the tiles' tooltips tell and what a click on a tile does come from the settings pane.
 #include "limits/ProviderDescriptor.h"
 #include "limits/ProviderKeys.h"
 #include "ui/Context.h"
 #include "ui/View.h"
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -18,6 +20,8 @@
 #include <vector>
 
 namespace tarnwick::dashboard {
+
+struct ProviderFacts;
 
 // The provider keys the shell hands to the dashboard's views; none: no tile holds a key and
 // nothing can be saved (offscreen previews).
@@ -30,6 +34,8 @@ struct ProviderKeysKey
 struct ProvidersCard
 {
     std::optional<std::vector<limits::ProviderDescriptor>> providers; // absent: the built-in catalogue
+    std::shared_ptr<const ProviderFacts> facts;                       // for the tooltips; null: nothing known yet
+    std::function<void(const std::string& id)> openHomepage;          // a click on a tile
 
     static constexpr std::string_view lineBreakRefusal =
         "This key has a line break, so it was not saved. Paste it again as one line.";

@@ -8,6 +8,8 @@
 #include "dashboard/frame/WarningLine.h"
 #include "dashboard/settings/CompanionCard.h"
 #include "dashboard/settings/MenuBarStyleCard.h"
+#include "dashboard/settings/ProviderBranding.h"
+#include "dashboard/settings/ProviderTile.h"
 #include "dashboard/settings/ProvidersCard.h"
 #include "dashboard/settings/SegmentedSelector3.h"
 #include "dashboard/settings/SettingToggle.h"
@@ -126,12 +128,25 @@ ui::View generalSection(SettingsStore& settings, const std::shared_ptr<app::AppM
         });
 }
 
+// What the provider tiles' tooltips tell, one copy for all of them.
+std::shared_ptr<const ProviderFacts> providerFacts(const std::shared_ptr<app::AppModel>& model)
+{
+    if (!model)
+        return nullptr;
+    return std::make_shared<const ProviderFacts>(
+        ProviderFacts{model->limits.get(), model->report.get(), model->cursorActivity.get()});
+}
+
 ui::View sectionBody(app::SettingsSection section, SettingsStore& settings, const std::shared_ptr<app::AppModel>& model,
                      const InstallationInfo& installation, const design::TarnwickPalette& palette)
 {
     switch (section) {
     case app::SettingsSection::providers:
-        return ui::component(ProvidersCard{});
+        return ui::component(
+            ProvidersCard{.facts = providerFacts(model),
+                          .openHomepage = app::onModel(model, [](app::AppModel& m, const std::string& id) {
+                              ProviderBranding::openHomepage(id, m.desktop());
+                          })});
     case app::SettingsSection::companion:
         return ui::component(CompanionCard{
             .settingChanged = app::onModel(model, [](app::AppModel& m) { m.companionSyncSettingChanged.emit(); })});

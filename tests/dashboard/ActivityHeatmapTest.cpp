@@ -206,9 +206,9 @@ TEST_F(ActivityHeatmapTest, readsAsOneElementWithItsActiveDaysBusiestDayAndEachD
     scene.update();
     const auto element = [&] {
         const auto elements = scene.accessibilityElements();
-        EXPECT_EQ(elements.size(), 1u); // no labels or cells of its own
         return elements.empty() ? ui::AccessibilityElement{} : elements[0];
     };
+    EXPECT_EQ(scene.accessibilityElements().size(), 1u); // no labels or cells of its own
     EXPECT_EQ(element().label, ActivityHeatmap::accessibilityLabel);
     EXPECT_EQ(element().value, "56 active days");
     // The busiest day is Friday, May 22 (the 83rd, 83,000 tokens); the last one is quiet.
@@ -236,6 +236,13 @@ TEST_F(ActivityHeatmapTest, readsAsOneElementWithItsActiveDaysBusiestDayAndEachD
         scene.update();
         EXPECT_EQ(element().value, std::string("56 active days. ") + step.day);
         EXPECT_EQ(element().hint, step.day + (". " + overall));
+        // The highlighted cell is the one element inside, and holds the focus a screen reader follows.
+        const auto elements = scene.accessibilityElements();
+        ASSERT_EQ(elements.size(), 2u);
+        EXPECT_EQ(elements[1].label, step.day);
+        EXPECT_EQ(elements[1].parent, 0u);
+        EXPECT_TRUE(elements[1].focused);
+        EXPECT_FALSE(elements[0].focused);
     }
 }
 

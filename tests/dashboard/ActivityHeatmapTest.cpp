@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tarnwick::dashboard {
@@ -231,6 +232,7 @@ TEST_F(ActivityHeatmapTest, readsAsOneElementWithItsActiveDaysBusiestDayAndEachD
         {Qt::Key_Down, "Saturday, May 23, quiet day"},
         {Qt::Key_Down, "Saturday, May 23, quiet day"}, // the last day
     };
+    std::pair<ui::Identity, std::string> lastDay;
     for (const auto& step : steps) {
         EXPECT_TRUE(scene.keyPressed(step.key, Qt::NoModifier));
         scene.update();
@@ -243,6 +245,9 @@ TEST_F(ActivityHeatmapTest, readsAsOneElementWithItsActiveDaysBusiestDayAndEachD
         EXPECT_EQ(elements[1].parent, 0u);
         EXPECT_TRUE(elements[1].focused);
         EXPECT_FALSE(elements[0].focused);
+        // Each day is an element of its own, so a screen reader hears a focus change.
+        EXPECT_EQ(elements[1].identity == lastDay.first, lastDay.second == step.day) << step.day;
+        lastDay = {elements[1].identity, step.day};
     }
 }
 

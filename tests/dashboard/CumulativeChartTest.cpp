@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tarnwick::dashboard {
@@ -272,6 +273,7 @@ TEST_F(CumulativeChartTest, readsAsDataAndTheArrowsReadEachDay)
         {Qt::Key_Left, "Sunday, March 1, worth 12 dollars, plan cost 100 dollars"},
         {Qt::Key_Left, "Sunday, March 1, worth 12 dollars, plan cost 100 dollars"},
     };
+    std::pair<ui::Identity, std::string> lastDay;
     for (const auto& step : steps) {
         EXPECT_TRUE(scene.keyPressed(step.key, Qt::NoModifier));
         scene.update();
@@ -285,6 +287,9 @@ TEST_F(CumulativeChartTest, readsAsDataAndTheArrowsReadEachDay)
         EXPECT_EQ(elements[1].parent, 0u);
         EXPECT_TRUE(elements[1].focused);
         EXPECT_FALSE(elements[0].focused);
+        // Each day is an element of its own, so a screen reader hears a focus change.
+        EXPECT_EQ(elements[1].identity == lastDay.first, lastDay.second == step.day) << step.day;
+        lastDay = {elements[1].identity, step.day};
     }
     // The highlighted day shows as the pointer's would.
     EXPECT_TRUE(scene.displayList().text("Sun, Mar 1") || scene.displayList().text("Mar 1"));

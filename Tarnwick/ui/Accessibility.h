@@ -30,6 +30,9 @@ enum class AccessibilityTraits : std::uint32_t
     tab = 1u << 12,         // a page tab; `selected` marks the current page
     tabList = 1u << 13,     // the element holding page tabs
     chart = 1u << 14,       // figures drawn as a chart; screen readers speak its description, not its value
+    // The item the keys of the focused view around it are on (a chart's highlighted day): it holds
+    // the accessible focus in that view's place, so screen readers speak each item as focus moves.
+    activeItem = 1u << 15,
 };
 
 constexpr AccessibilityTraits operator|(AccessibilityTraits a, AccessibilityTraits b)

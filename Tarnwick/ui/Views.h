@@ -113,6 +113,10 @@ struct ScrollOptions
     std::optional<Binding<double>> position;
     // Whenever this changes, the scroll view brings the content view with this key (View::id) to its start.
     std::optional<IdKey> scrollTarget;
+    // The part of the viewport that views laid over it cover (a bar across its top): what the
+    // keyboard focuses and the scroll target are brought clear of it. Only the insets along the
+    // scroll axis count.
+    EdgeInsets revealInsets;
 };
 View scrollView(View content, const ScrollOptions& options = {});
 

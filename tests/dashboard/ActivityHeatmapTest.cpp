@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tarnwick::dashboard {
@@ -206,9 +207,9 @@ TEST_F(ActivityHeatmapTest, readsAsOneElementWithItsActiveDaysBusiestDayAndEachD
     scene.update();
     const auto element = [&] {
         const auto elements = scene.accessibilityElements();
-        EXPECT_EQ(elements.size(), 1u); // no labels or cells of its own
         return elements.empty() ? ui::AccessibilityElement{} : elements[0];
     };
+    EXPECT_EQ(scene.accessibilityElements().size(), 1u); // no labels or cells of its own
     EXPECT_EQ(element().label, ActivityHeatmap::accessibilityLabel);
     EXPECT_EQ(element().value, "56 active days");
     // The busiest day is Friday, May 22 (the 83rd, 83,000 tokens); the last one is quiet.
@@ -231,11 +232,22 @@ TEST_F(ActivityHeatmapTest, readsAsOneElementWithItsActiveDaysBusiestDayAndEachD
         {Qt::Key_Down, "Saturday, May 23, quiet day"},
         {Qt::Key_Down, "Saturday, May 23, quiet day"}, // the last day
     };
+    std::pair<ui::Identity, std::string> lastDay;
     for (const auto& step : steps) {
         EXPECT_TRUE(scene.keyPressed(step.key, Qt::NoModifier));
         scene.update();
         EXPECT_EQ(element().value, std::string("56 active days. ") + step.day);
         EXPECT_EQ(element().hint, step.day + (". " + overall));
+        // The highlighted cell is the one element inside, and holds the focus a screen reader follows.
+        const auto elements = scene.accessibilityElements();
+        ASSERT_EQ(elements.size(), 2u);
+        EXPECT_EQ(elements[1].label, step.day);
+        EXPECT_EQ(elements[1].parent, 0u);
+        EXPECT_TRUE(elements[1].focused);
+        EXPECT_FALSE(elements[0].focused);
+        // Each day is an element of its own, so a screen reader hears a focus change.
+        EXPECT_EQ(elements[1].identity == lastDay.first, lastDay.second == step.day) << step.day;
+        lastDay = {elements[1].identity, step.day};
     }
 }
 

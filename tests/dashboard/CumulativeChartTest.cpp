@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tarnwick::dashboard {
@@ -246,9 +247,9 @@ TEST_F(CumulativeChartTest, readsAsDataAndTheArrowsReadEachDay)
     scene.update();
     const auto element = [&] {
         const auto elements = scene.accessibilityElements();
-        EXPECT_EQ(elements.size(), 1u); // the axis labels are not read on their own
         return elements.empty() ? ui::AccessibilityElement{} : elements[0];
     };
+    EXPECT_EQ(scene.accessibilityElements().size(), 1u); // the axis labels are not read on their own
     EXPECT_EQ(element().label, CumulativeChart::accessibilityLabel);
     EXPECT_EQ(element().frame, QRectF(0, 0, 480, 220));
     const std::string period = analytics::TarnwickFormat::dateRange(
@@ -272,11 +273,23 @@ TEST_F(CumulativeChartTest, readsAsDataAndTheArrowsReadEachDay)
         {Qt::Key_Left, "Sunday, March 1, worth 12 dollars, plan cost 100 dollars"},
         {Qt::Key_Left, "Sunday, March 1, worth 12 dollars, plan cost 100 dollars"},
     };
+    std::pair<ui::Identity, std::string> lastDay;
     for (const auto& step : steps) {
         EXPECT_TRUE(scene.keyPressed(step.key, Qt::NoModifier));
         scene.update();
         EXPECT_EQ(element().value, summary + ". " + step.day);
         EXPECT_EQ(element().hint, step.day + ". " + summary);
+        // The day is the one element inside (not the tooltip's texts), and holds the focus a screen
+        // reader follows.
+        const auto elements = scene.accessibilityElements();
+        ASSERT_EQ(elements.size(), 2u);
+        EXPECT_EQ(elements[1].label, step.day);
+        EXPECT_EQ(elements[1].parent, 0u);
+        EXPECT_TRUE(elements[1].focused);
+        EXPECT_FALSE(elements[0].focused);
+        // Each day is an element of its own, so a screen reader hears a focus change.
+        EXPECT_EQ(elements[1].identity == lastDay.first, lastDay.second == step.day) << step.day;
+        lastDay = {elements[1].identity, step.day};
     }
     // The highlighted day shows as the pointer's would.
     EXPECT_TRUE(scene.displayList().text("Sun, Mar 1") || scene.displayList().text("Mar 1"));

@@ -18,6 +18,7 @@
 #include <QThread>
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <gtest/gtest.h>
 #include <string>
 #include <utility>
@@ -190,6 +191,15 @@ public:
                 }
         return found;
     }
+    // The focused element's frame in the window's coordinates, if any.
+    std::optional<QRectF> focusedFrame()
+    {
+        for (auto* host : hosts())
+            for (const auto& e : host->scene().accessibilityElements())
+                if (e.focused)
+                    return e.frame.translated(host->mapTo(&m_window, QPoint(0, 0)));
+        return std::nullopt;
+    }
     // Whether a ring is drawn around the focused view, which lies inside its host.
     bool ringSeen()
     {
@@ -298,6 +308,39 @@ TEST(DashboardWindow, tabReachesTheLastControlOfTheHistoryPaneInView)
         walk.tab();
     ASSERT_EQ(walk.focused(), rebuild);
     EXPECT_TRUE(walk.ringSeen());
+}
+
+// The pane scrolls under the top bar's opaque backing: Shift+Tab from the window's start, the
+// pane's last stop first and then up through the pane, brings each stop out wholly below the bar.
+TEST(DashboardWindow, shiftTabUpThroughThePaneKeepsEachStopBelowTheTopBar)
+{
+    ui::testApplication();
+    testing::ModelFixture fixture;
+    const auto model = fixture.makeModel();
+    model->historyRange = analytics::HistoryRange::sevenDays;
+    model->dashboard = dashboard::testing::generatedSnapshot(analytics::HistoryRange::sevenDays);
+    DashboardWindow window(model, {1140, 640});
+    KeyboardWalk walk(window);
+    for (int i = 0; i < 80 && walk.focused() != "Both"; ++i)
+        walk.tab();
+    ASSERT_EQ(walk.focused(), "Both");
+
+    std::vector<std::string> visited;
+    for (walk.backtab(); visited.size() < 80; walk.backtab()) {
+        const auto frame = walk.focusedFrame();
+        ASSERT_TRUE(frame);
+        if (frame->left() < dashboard::SidebarView::width)
+            break; // up in the sidebar
+        visited.push_back(walk.focused());
+        SCOPED_TRACE(visited.back());
+        EXPECT_GE(frame->top(), DashboardWindow::topBarHeight);
+        EXPECT_LE(frame->bottom(), window.height());
+        EXPECT_TRUE(walk.ringSeen());
+    }
+    // From the foot of the pane to its head.
+    ASSERT_GE(visited.size(), 4u);
+    EXPECT_EQ(visited.front(), "Share card");
+    EXPECT_NE(std::find(visited.begin(), visited.end(), "All models \u2192"), visited.end());
 }
 
 TEST(DashboardWindow, enteringAndLeavingSettingsKeepsTheKeyboardFocus)

@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QWidget>
 #include <gtest/gtest.h>
+#include <string>
 
 namespace tarnwick::ui {
 namespace {
@@ -338,6 +339,68 @@ TEST_F(HostAccessibilityTree, focusMovesAreAnnounced)
     EXPECT_FALSE(saw(QAccessible::Focus, "Overview"));
     EXPECT_TRUE(root->child(1)->state().focused);
     EXPECT_FALSE(root->child(0)->state().focused);
+}
+
+// A view whose arrows move among its items (a chart's days) keeps the keyboard, and the item it is
+// on holds the accessible focus in its place: each item is announced as focus comes to it, and Tab
+// leaves the view as before.
+TEST_F(HostAccessibilityTree, theItemAFocusedViewIsOnHoldsTheAccessibleFocus)
+{
+    const View days = component([](Context& context) {
+        auto at = context.state<int>(-1);
+        const int day = at.get();
+        return zstack({fill(80, 40),
+                       when(day >= 0, fill(10, 10)
+                                          .accessibilityLabel("Day " + std::to_string(day))
+                                          .accessibilityTraits(T::activeItem)
+                                          .id(IdKey(day)))})
+            .focusable({.onKeyPress = [at](const KeyPress& press) {
+                if (press.key != Qt::Key_Right)
+                    return false;
+                at.set(at.get() + 1);
+                return true;
+            }})
+            .accessibilityElement(AccessibilityChildren::contain)
+            .accessibilityLabel("Days")
+            .accessibilityTraits(T::chart);
+    });
+    HostView host(hstack({days, button([] {}, text("Next"))}));
+    listen(host);
+    host.resize(200, 60);
+    host.show();
+    host.flush();
+    QAccessibleInterface* root = QAccessible::queryAccessibleInterface(&host);
+    ASSERT_EQ(root->childCount(), 2);
+    QAccessibleInterface* chart = root->child(0);
+    const auto key = [&](int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        m_events.clear();
+        ASSERT_TRUE(host.scene().keyPressed(key, modifiers));
+        host.flush();
+    };
+
+    key(Qt::Key_Tab);
+    EXPECT_TRUE(saw(QAccessible::Focus, "Days"));
+    EXPECT_EQ(root->focusChild(), chart);
+    for (const QString day : {"Day 0", "Day 1"}) {
+        SCOPED_TRACE(day.toStdString());
+        key(Qt::Key_Right);
+        EXPECT_TRUE(saw(QAccessible::Focus, day));
+        EXPECT_FALSE(saw(QAccessible::Focus, "Days"));
+        ASSERT_EQ(chart->childCount(), 1);
+        QAccessibleInterface* item = chart->child(0);
+        EXPECT_EQ(item->text(QAccessible::Name), day);
+        EXPECT_EQ(item->role(), QAccessible::ListItem);
+        EXPECT_TRUE(item->state().focusable);
+        EXPECT_TRUE(item->state().focused);
+        EXPECT_FALSE(chart->state().focused);
+        EXPECT_EQ(root->focusChild(), item);
+    }
+    // The keyboard stayed on the view: Tab goes on to the button, Shift+Tab comes back to the item.
+    key(Qt::Key_Tab);
+    EXPECT_TRUE(saw(QAccessible::Focus, "Next"));
+    EXPECT_FALSE(chart->child(0)->state().focused);
+    key(Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_TRUE(saw(QAccessible::Focus, "Day 1"));
 }
 
 // Qt reports a widget that takes focus as focused itself, once the focus change is done: the key

@@ -321,6 +321,32 @@ TEST_F(SceneFocus, theKeyboardScrollsWhatItFocusesIntoView)
     EXPECT_TRUE(viewport.contains(*scene.focusedFrame())) << scene.focusedFrame()->y();
 }
 
+// A bar laid over the viewport's top (and a strip over its bottom) hides what lies under them: the
+// keyboard brings each view it focuses out from under them, going down and coming back up.
+TEST_F(SceneFocus, theKeyboardKeepsWhatItFocusesClearOfWhatCoversTheViewport)
+{
+    std::vector<View> rows;
+    for (int i = 0; i < 30; ++i)
+        rows.push_back(button([] {}, box()).id(IdKey(i)));
+    scene.setContent(scrollView(vstack({.spacing = 0}, std::move(rows)).padding({.top = 30, .bottom = 10}),
+                                {.revealInsets = {.top = 30, .bottom = 10}})
+                         .overlay(color(Color::white()).frame({.height = 30}), Alignment::top));
+    scene.setContainerSize({100, 200});
+    scene.update();
+    const QRectF clear(0, 30, 100, 160);
+    const auto walk = [&](int presses, bool forward) {
+        for (int i = 0; i < presses; ++i) {
+            press(forward ? Qt::Key_Tab : Qt::Key_Backtab, forward ? Qt::NoModifier : Qt::ShiftModifier);
+            ASSERT_TRUE(scene.focusedFrame());
+            EXPECT_TRUE(clear.contains(*scene.focusedFrame())) << (forward ? "down to " : "up to ") << scene.focusedFrame()->y();
+        }
+    };
+    walk(30, true);
+    EXPECT_EQ(scene.focusedFrame()->bottom(), 190); // the last row, just above the bottom strip
+    walk(29, false);
+    EXPECT_EQ(*scene.focusedFrame(), QRectF(30, 30, 40, 20)); // the first row, back at the top
+}
+
 TEST(HostViewFocus, tabMovesTheKeyboardIntoAndOutOfTextInputWidgets)
 {
     testApplication();

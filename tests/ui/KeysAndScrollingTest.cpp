@@ -175,6 +175,9 @@ TEST_F(KeysAndScrolling, aNewScrollTargetComesToTheStartOnce)
     // A target near the end stops at the end.
     show(scrollView(rows(50), {.showsIndicators = false, .scrollTarget = IdKey(48)}));
     EXPECT_EQ(top(49), 80);
+    // Under a bar that covers the viewport's top, the target comes to just below it.
+    show(scrollView(rows(50), {.showsIndicators = false, .scrollTarget = IdKey(20), .revealInsets = {.top = 30}}));
+    EXPECT_EQ(top(20), 30);
 }
 
 // A vertical list inside a sideways scroll view whose content is offered the view's width and

@@ -1,5 +1,6 @@
 #include "dashboard/frame/PaneFrame.h"
 
+#include "dashboard/DashboardView.h"
 #include "design/TarnwickPalette.h"
 #include "design/kit/PaneScroll.h"
 #include "ui/Views.h"
@@ -12,7 +13,9 @@ ui::View PaneFrame::body(ui::Context& context) const
     return design::paneScroll(ui::vstack({.alignment = ui::HorizontalAlignment::leading, .spacing = 14}, children)
                                   .padding(ui::EdgeInsets{.top = topPadding, .leading = inset, .bottom = inset, .trailing = inset})
                                   .frame(ui::View::FlexibleFrame{.maxWidth = ui::infinity,
-                                                                 .alignment = ui::Alignment::topLeading}))
+                                                                 .alignment = ui::Alignment::topLeading}),
+                              // The window's top bar, its backing and fade lie over the pane's top.
+                              DashboardView::topFadeHeight)
         .scrollIndicators(false)
         .frame(ui::View::FlexibleFrame{.maxWidth = ui::infinity, .maxHeight = ui::infinity,
                                        .alignment = ui::Alignment::topLeading})

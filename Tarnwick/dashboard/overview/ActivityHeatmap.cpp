@@ -244,7 +244,8 @@ ui::View HeatmapGrid::body(ui::Context& context) const
                     .font({.size = 9})
                     .foreground(palette.tertiary)
                     .lineLimit(1)
-                    .frame({.width = G::labelWidth, .height = g.cellHeight, .alignment = ui::Alignment::leading}),
+                    .frame({.width = G::labelWidth, .height = g.cellHeight, .alignment = ui::Alignment::leading})
+                    .accessibilityHidden(),
                 {{0, (G::gap + g.cellHeight) * row}, ui::UnitPoint::topLeading, {}});
 
         const auto cellShape = ui::Shape::roundedRectangle(cellRadius);
@@ -262,11 +263,14 @@ ui::View HeatmapGrid::body(ui::Context& context) const
         for (std::size_t i = 0; i < days->size(); ++i)
             if (!hasHovered || i != *hovered)
                 placeCell(i, cellShape.fill(G::heatColor((*days)[i], palette, scheme)));
-        // The hovered cell last, so that it and its glow lie over its magnified neighbours.
+        // The hovered cell last, so that it and its glow lie over its magnified neighbours. It is
+        // the day the arrows are on, which a screen reader reads as it takes the focus.
         if (hasHovered)
             placeCell(*hovered, ui::zstack({cellShape.fill(G::heatColor((*days)[*hovered], palette, scheme)),
                                             cellShape.fill(Color::white(0.16))})
-                                    .shadow(palette.valueViolet.opacity(0.5), 9));
+                                    .shadow(palette.valueViolet.opacity(0.5), 9)
+                                    .accessibilityLabel(G::spokenDay((*days)[*hovered]))
+                                    .accessibilityTraits(ui::AccessibilityTraits::activeItem));
 
         add(chart::trackPointer(
                 [hover, g, count = days->size(), reduceMotion](const QPointF& location) {
@@ -279,6 +283,7 @@ ui::View HeatmapGrid::body(ui::Context& context) const
         add(ui::when(center.has_value(),
                      center ? heatmapTooltip((*days)[*hovered], labels->date(*hovered), palette, scheme)
                                   .allowsHitTesting(false)
+                                  .accessibilityHidden()
                                   .transition(ui::Transition::opacity().combined(ui::Transition::offset(0, tooltipRise)))
                             : ui::View()),
             {center.value_or(QPointF()), ui::UnitPoint::center, {}});
@@ -313,7 +318,7 @@ ui::View HeatmapGrid::body(ui::Context& context) const
     const std::string overall = accessibilityValue + ". " + accessibilitySummary;
     return area.animation(animation, hovered.value_or(static_cast<std::size_t>(-1)))
         .focusable({.onKeyPress = std::move(arrows)})
-        .accessibilityElement(ui::AccessibilityChildren::ignore)
+        .accessibilityElement(ui::AccessibilityChildren::contain)
         .accessibilityLabel(ActivityHeatmap::accessibilityLabel)
         .accessibilityValue(hasDay ? accessibilityValue + ". " + G::spokenDay((*days)[*hovered]) : accessibilityValue)
         .accessibilityHint(hasDay ? G::spokenDay((*days)[*hovered]) + ". " + overall : overall)

@@ -257,6 +257,14 @@ ui::View CumulativeChartHover::body(ui::Context& context) const
     const std::string summary = owner->accessibilitySummary();
     return chart::chartMarksLayer(base, hovered ? hoverMarks(*hovered, palette) : std::vector<chart::ChartMark>(), overlay)
         .overlay(ui::when(hovered.has_value(), hovered ? ui::component(ChartTooltip{*hovered})
+                                                             .accessibilityHidden()
+                                                             // The day the arrows are on, read by a screen
+                                                             // reader as it takes the focus. An overlay's layer
+                                                             // keeps no key: the stack gives each day its own.
+                                                             .overlay(ui::zstack({ui::color(Color::white(0))
+                                                                                      .accessibilityLabel(CumulativeChart::spokenPoint(*hovered))
+                                                                                      .accessibilityTraits(ui::AccessibilityTraits::activeItem)
+                                                                                      .id(ui::IdKey(hovered->day))}))
                                                              .padding(ui::EdgeInsets{tooltipTop, tooltipLeading, 0, 0})
                                                              .allowsHitTesting(false)
                                                              .transition(ui::Transition::opacity())
@@ -264,7 +272,7 @@ ui::View CumulativeChartHover::body(ui::Context& context) const
                  ui::Alignment::topLeading)
         .animation(animation, hoveredDay)
         .focusable({.onKeyPress = std::move(arrows)})
-        .accessibilityElement(ui::AccessibilityChildren::ignore)
+        .accessibilityElement(ui::AccessibilityChildren::contain)
         .accessibilityLabel(CumulativeChart::accessibilityLabel)
         .accessibilityValue(hovered ? summary + ". " + CumulativeChart::spokenPoint(*hovered) : summary)
         // Screen readers speak a chart's description: the highlighted day first, then the period.

@@ -10,12 +10,12 @@ ui::View PaneScroll::body(ui::Context& context) const
     if (context.get<IsPreviewRenderKey>())
         return ui::vstack({.alignment = ui::HorizontalAlignment::leading, .spacing = 0}, {content})
             .frame({.maxWidth = ui::infinity, .alignment = ui::Alignment::leading});
-    return ui::scrollView(content, {.vertical = true, .showsIndicators = true});
+    return ui::scrollView(content, {.vertical = true, .showsIndicators = true, .revealInsets = {.top = coveredTop}});
 }
 
-ui::View paneScroll(ui::View content)
+ui::View paneScroll(ui::View content, double coveredTop)
 {
-    return ui::component(PaneScroll{std::move(content)});
+    return ui::component(PaneScroll{std::move(content), coveredTop});
 }
 
 } // namespace tarnwick::design

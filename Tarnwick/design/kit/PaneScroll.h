@@ -10,10 +10,11 @@ namespace tarnwick::design {
 struct PaneScroll
 {
     ui::View content;
+    double coveredTop = 0; // a bar laid over the pane's top this high: focus is scrolled clear of it
 
     ui::View body(ui::Context& context) const;
 };
 
-ui::View paneScroll(ui::View content);
+ui::View paneScroll(ui::View content, double coveredTop = 0);
 
 } // namespace tarnwick::design

@@ -11,8 +11,9 @@
 namespace tarnwick::ui {
 namespace {
 
-constexpr auto notCombined = AccessibilityTraits(
-    ~(std::uint32_t(AccessibilityTraits::staticText) | std::uint32_t(AccessibilityTraits::textField)));
+constexpr auto notCombined =
+    AccessibilityTraits(~(std::uint32_t(AccessibilityTraits::staticText) | std::uint32_t(AccessibilityTraits::textField) |
+                          std::uint32_t(AccessibilityTraits::activeItem)));
 
 // The node's own info with its kind's defaults; absent when the node is no element.
 std::optional<AccessibilityInfo> elementInfo(Node& node)
@@ -204,6 +205,22 @@ void markFocusedAround(AccessibilityTree& tree, Node* root, Identity focused)
             }
 }
 
+// An active item inside the focused view takes the focus from the elements around it.
+void passFocusToActiveItem(AccessibilityTree& tree, Identity focused)
+{
+    for (std::size_t i = 0; i < tree.elements.size(); ++i) {
+        if (!hasTrait(tree.elements[i].traits, AccessibilityTraits::activeItem))
+            continue;
+        for (Node* p = tree.nodes[i]->parent; p; p = p->parent)
+            if (p->identity == focused) {
+                for (auto& e : tree.elements)
+                    e.focused = false;
+                tree.elements[i].focused = true;
+                return;
+            }
+    }
+}
+
 } // namespace
 
 AccessibilityTree AccessibilityTree::of(Node* root, std::optional<Identity> focused)
@@ -214,6 +231,8 @@ AccessibilityTree AccessibilityTree::of(Node* root, std::optional<Identity> focu
     Builder(tree, focused).visit(*root, std::nullopt);
     if (focused && std::none_of(tree.elements.begin(), tree.elements.end(), [](const auto& e) { return e.focused; }))
         markFocusedAround(tree, root, *focused);
+    if (focused)
+        passFocusToActiveItem(tree, *focused);
     return tree;
 }
 

@@ -227,7 +227,7 @@ void ScrollNode::scrollToTarget(const QPointF& contentOrigin)
         placeThrough(*content, content->frame, *target);
         const double start =
             m_options.vertical ? target->frame.top() - contentOrigin.y() : target->frame.left() - contentOrigin.x();
-        m_offset.set(std::clamp(start, 0.0, maximumOffset()));
+        m_offset.set(std::clamp(start - coveredStart(), 0.0, maximumOffset()));
     }
 }
 
@@ -242,13 +242,15 @@ bool ScrollNode::reveal(Node* target)
     const QRectF shown = target->frame;
     const double start = m_options.vertical ? shown.top() - origin.y() : shown.left() - origin.x();
     const double end = m_options.vertical ? shown.bottom() - origin.y() : shown.right() - origin.x();
+    // What shows is the viewport less what covers its ends.
     const double current = offset();
-    const double length = viewportLength();
+    const double before = coveredStart();
+    const double length = viewportLength() - before - coveredEnd();
     double next = current;
-    if (start < current)
-        next = start;
-    else if (end > current + length)
-        next = std::min(start, end - length);
+    if (start < current + before)
+        next = start - before;
+    else if (end > current + before + length)
+        next = std::min(start, end - length) - before;
     next = std::clamp(next, 0.0, maximumOffset());
     if (next == current || !std::isfinite(next))
         return false;
@@ -264,6 +266,16 @@ void ScrollNode::placeAllContent(const QRectF& rect)
 double ScrollNode::viewportLength() const
 {
     return m_options.vertical ? frame.height() : frame.width();
+}
+
+double ScrollNode::coveredStart() const
+{
+    return std::max(m_options.vertical ? m_options.revealInsets.top : m_options.revealInsets.leading, 0.0);
+}
+
+double ScrollNode::coveredEnd() const
+{
+    return std::max(m_options.vertical ? m_options.revealInsets.bottom : m_options.revealInsets.trailing, 0.0);
 }
 
 std::optional<QRectF> ScrollNode::knob() const

@@ -182,8 +182,8 @@ public:
     double offset() const { return std::clamp(m_offset.get(), 0.0, maximumOffset()); }
     // Brought to the start of the viewport at the next layout.
     std::optional<IdKey> pendingTarget;
-    // Scrolls the least that shows the node inside the content whole (its start when it is longer
-    // than the viewport); false when it shows already.
+    // Scrolls the least that shows the node inside the content whole, clear of the viewport's
+    // reveal insets (its start when it is longer than what is left); false when it shows already.
     bool reveal(Node* target);
 
 protected:
@@ -195,6 +195,9 @@ private:
     ProposedSize contentProposal(const ProposedSize& proposal) const;
     // The content's region shown at the offset, in the content's unscrolled coordinates.
     QRectF visibleContent(double offset) const;
+    // The reveal insets at the viewport's start and end along the axis.
+    double coveredStart() const;
+    double coveredEnd() const;
     void scrollToTarget(const QPointF& contentOrigin);
     // Places the whole content, out of view or not, where it was last placed.
     void placeAllContent(const QRectF& rect);

@@ -39,6 +39,8 @@ QAccessible::Role roleOf(const AccessibilityElement& e)
         return QAccessible::Heading;
     if (hasTrait(t, AccessibilityTraits::chart))
         return QAccessible::Chart;
+    if (hasTrait(t, AccessibilityTraits::activeItem))
+        return QAccessible::ListItem;
     if (hasTrait(t, AccessibilityTraits::image))
         return QAccessible::Graphic;
     if (hasTrait(t, AccessibilityTraits::staticText) || e.children.empty())
@@ -51,7 +53,7 @@ QAccessible::State stateOf(const AccessibilityElement& e)
     QAccessible::State s;
     const auto t = e.traits;
     s.disabled = !e.enabled;
-    s.focusable = e.pressable || hasTrait(t, AccessibilityTraits::textField);
+    s.focusable = e.pressable || hasTrait(t, AccessibilityTraits::textField) || hasTrait(t, AccessibilityTraits::activeItem);
     s.focused = e.focused;
     s.selectable = hasTrait(t, AccessibilityTraits::selected) || hasTrait(t, AccessibilityTraits::tab);
     s.selected = hasTrait(t, AccessibilityTraits::selected);

@@ -43,6 +43,14 @@ ResolveContext slotContext(const Node& node, std::uint64_t slot, const Resolver&
             node.generation == resolver.generation ? node.animation.value() : std::nullopt, resolver.generation};
 }
 
+// Builds the only child of a node again in place of the one it has.
+void rebuildChild(Node& node, Resolver& resolver, const View& view, const ResolveContext& context)
+{
+    NodeList content = std::exchange(node.children, NodeList());
+    resolver.reconcile(content, node.identity, [&](NodeList& out) { out.push_back(resolver.resolveOne(view, context)); });
+    node.adopt(std::move(content));
+}
+
 } // namespace
 
 std::shared_ptr<const void> collectPreference(Node* node, const detail::PreferenceOps& ops)
@@ -71,16 +79,32 @@ QSizeF GeometryReaderNode::measure(const ProposedSize& proposal)
     return proposal.replacingUnspecified(QSizeF(defaultReaderLength, defaultReaderLength));
 }
 
+bool GeometryReaderNode::update(Resolver&, std::function<View(const GeometryProxy&)> content)
+{
+    m_content = std::move(content);
+    buildsInLayout = true;
+    return true;
+}
+
 void GeometryReaderNode::layoutChildren(const QRectF& rect, const LayoutContext& context)
 {
-    for (auto& child : children)
-        m_resolver.replacedInLayout.push_back(std::move(child));
-    children.clear();
-    const View content = m_content(GeometryProxy{rect.size(), rect});
-    addChild(m_resolver.resolveOne(content, slotContext(*this, contentSlot, m_resolver)));
+    rebuildChild(*this, m_resolver, m_content(GeometryProxy{rect.size(), rect}),
+                 slotContext(*this, contentSlot, m_resolver));
     Node& child = *children.front();
     // Content starts at the reader's top-leading corner.
     child.place(QRectF(rect.topLeft(), child.sizeThatFits(ProposedSize::of(rect.size()))), context);
+}
+
+bool PreferenceLayerNode::update(Resolver&, const detail::PreferenceOps& ops,
+                                 std::function<View(const void*, const GeometryProxy&)> content, bool behind)
+{
+    m_ops = &ops;
+    m_content = std::move(content);
+    m_behind = behind;
+    m_primary = nullptr;
+    m_value.reset();
+    buildsInLayout = true;
+    return true;
 }
 
 Node* PreferenceLayerNode::primary() const
@@ -94,7 +118,7 @@ QSizeF PreferenceLayerNode::measure(const ProposedSize& proposal)
     return content ? content->sizeThatFits(proposal) : QSizeF(0, 0);
 }
 
-std::optional<double> PreferenceLayerNode::baseline(const QSizeF& size, bool last)
+std::optional<double> PreferenceLayerNode::computeBaseline(const QSizeF& size, bool last)
 {
     Node* content = primary();
     return content ? content->baseline(size, last) : std::nullopt;
@@ -107,27 +131,29 @@ void PreferenceLayerNode::layoutChildren(const QRectF& rect, const LayoutContext
         return;
     m_primary = content;
     content->place(rect, context);
-    auto value = collectPreference(content, m_ops);
+    auto value = collectPreference(content, *m_ops);
     if (!value)
-        value = m_ops.makeDefault();
+        value = m_ops->makeDefault();
     // The same value in the same place keeps the layer built from it.
-    if (children.size() == 2 && m_value && m_ops.equal(m_value.get(), value.get()) && rect == m_layerRect) {
+    if (children.size() == 2 && m_value && m_ops->equal(m_value.get(), value.get()) && rect == m_layerRect) {
         placeChildIn(*children[m_behind ? 0 : 1], rect, context);
         return;
     }
     m_value = value;
     m_layerRect = rect;
+    NodeList layers;
     for (auto& child : children)
         if (child.get() != content)
-            m_resolver.replacedInLayout.push_back(std::move(child));
+            layers.push_back(std::move(child));
     std::erase_if(children, [](const auto& child) { return !child; });
     const View layer = m_content(value.get(), GeometryProxy{rect.size(), rect});
     ResolveContext layerContext = slotContext(*this, layerSlot, m_resolver);
     if (!layerContext.animation)
         layerContext.animation = m_resolver.buildAnimation;
-    auto node = m_resolver.resolveOne(layer, layerContext);
-    Node* added = node.get();
-    addChild(std::move(node));
+    m_resolver.reconcile(layers, identity,
+                         [&](NodeList& out) { out.push_back(m_resolver.resolveOne(layer, layerContext)); });
+    Node* added = layers.front().get();
+    adopt(std::move(layers));
     if (m_behind)
         std::rotate(children.begin(), children.end() - 1, children.end());
     placeChildIn(*added, rect, context);
@@ -140,11 +166,16 @@ TimelineNode::TimelineNode(const ResolveContext& context, Resolver& resolver, Ti
     build();
 }
 
+bool TimelineNode::update(Resolver&, TimelineSchedule schedule, std::function<View(platform::Date)> content)
+{
+    m_schedule = schedule;
+    m_content = std::move(content);
+    build();
+    return true;
+}
+
 void TimelineNode::build()
 {
-    for (auto& child : children)
-        m_resolver.replacedInLayout.push_back(std::move(child));
-    children.clear();
     addChild(m_resolver.resolveOne(m_content(m_resolver.date()), slotContext(*this, contentSlot, m_resolver)));
     m_fresh = true;
 }
@@ -156,7 +187,8 @@ QSizeF TimelineNode::measure(const ProposedSize& proposal)
 
 bool TimelineNode::refresh()
 {
-    build();
+    rebuildChild(*this, m_resolver, m_content(m_resolver.date()), slotContext(*this, contentSlot, m_resolver));
+    m_fresh = true;
     const QSizeF size = children.front()->sizeThatFits(ProposedSize::of(frame.size()));
     if (std::abs(size.width() - frame.width()) > 1e-9 || std::abs(size.height() - frame.height()) > 1e-9) {
         invalidateLayout();
@@ -165,6 +197,15 @@ bool TimelineNode::refresh()
     // Between frames nothing around it is being laid out: no scroll view's viewport applies.
     children.front()->place(frame, LayoutContext{});
     return true;
+}
+
+bool ScrollNode::update(ScrollOptions options, Binding<double> offset)
+{
+    const bool same =
+        options.vertical == m_options.vertical && options.offersViewportLength == m_options.offersViewportLength;
+    m_options = std::move(options);
+    m_offset = std::move(offset);
+    return same;
 }
 
 ProposedSize ScrollNode::contentProposal(const ProposedSize& proposal) const
@@ -188,6 +229,8 @@ void TimelineNode::record(DisplayList& list) const
 
 QSizeF ScrollNode::measure(const ProposedSize& proposal)
 {
+    if (!proposal.width || !proposal.height)
+        m_proposedOpen = true;
     if (children.empty())
         return proposal.replacingUnspecified(QSizeF(0, 0));
     const QSizeF content = children.front()->sizeThatFits(contentProposal(proposal));

@@ -76,9 +76,9 @@ void BuildOwner::buildWhole(const Environment& environment)
     m_wholeBuild = false;
     m_dirty.clear();
     ++m_resolver.generation;
-    m_resolver.buildAnimation = m_pendingAnimation;
-    if (!m_resolver.buildAnimation && !m_resolver.animatedChanges.empty())
-        m_resolver.buildAnimation = m_resolver.animatedChanges.begin()->second;
+    m_buildAnimation = m_pendingAnimation;
+    if (!m_buildAnimation && !m_resolver.animatedChanges.empty())
+        m_buildAnimation = m_resolver.animatedChanges.begin()->second;
     ResolveContext context{environment, rootIdentity, m_pendingAnimation, m_resolver.generation};
     m_pendingAnimation.reset();
     // The tree is updated in place; the index stays the old tree's until the build is finished.
@@ -115,7 +115,7 @@ bool BuildOwner::buildHolders()
         return true;
     ++m_resolver.generation;
     if (!m_resolver.animatedChanges.empty())
-        m_resolver.buildAnimation = m_resolver.animatedChanges.begin()->second;
+        m_buildAnimation = m_resolver.animatedChanges.begin()->second;
     // The nodes of the bodies before: those that do not come back leave the index.
     m_oldNodes.clear();
     for (Node* part : parts)
@@ -182,7 +182,7 @@ bool BuildOwner::finishBuild()
         break;
     }
     }
-    m_resolver.buildAnimation.reset();
+    m_buildAnimation.reset();
     return std::exchange(m_built, Built::nothing) != Built::nothing;
 }
 

@@ -63,6 +63,9 @@ public:
     // Builds again the holders whose state changed; false (with nothing changed) when the whole
     // tree must be built instead.
     bool buildHolders();
+    // The animation of the change that caused the current build, until it is finished: layout
+    // hands it to content it builds.
+    const Animation* buildAnimation() const { return m_buildAnimation ? &*m_buildAnimation : nullptr; }
     // Whether the build phase built anything since the last finishBuild().
     bool hasBuilt() const { return m_built != Built::nothing; }
     // After layout (which may have built content of its own): indexes the tree, lets departing
@@ -113,6 +116,7 @@ private:
     std::unique_ptr<Node> m_root;
     bool m_wholeBuild = false;
     std::optional<Animation> m_pendingAnimation;
+    std::optional<Animation> m_buildAnimation;
     // Holders whose state changed since the last build.
     std::unordered_set<Identity> m_dirty;
 

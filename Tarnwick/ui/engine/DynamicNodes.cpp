@@ -24,9 +24,9 @@ void placeChildIn(Node& child, const QRectF& rect, const LayoutContext& context)
 
 // Places the content, and then every node from it down to the target that layout left unplaced
 // (outside the viewport), so the target's frame is where layout puts it.
-void placeThrough(Node& content, const QRectF& rect, Node& target)
+void placeThrough(Node& content, const QRectF& rect, Node& target, const Animation* animation = nullptr)
 {
-    const LayoutContext everything;
+    const LayoutContext everything{std::nullopt, animation};
     content.place(rect, everything);
     std::vector<Node*> path;
     for (Node* n = &target; n && n != &content; n = n->parent)
@@ -148,8 +148,8 @@ void PreferenceLayerNode::layoutChildren(const QRectF& rect, const LayoutContext
     std::erase_if(children, [](const auto& child) { return !child; });
     const View layer = m_content(value.get(), GeometryProxy{rect.size(), rect});
     ResolveContext layerContext = slotContext(*this, layerSlot, m_resolver);
-    if (!layerContext.animation)
-        layerContext.animation = m_resolver.buildAnimation;
+    if (!layerContext.animation && context.animation)
+        layerContext.animation = *context.animation;
     m_resolver.reconcile(layers, identity,
                          [&](NodeList& out) { out.push_back(m_resolver.resolveOne(layer, layerContext)); });
     Node* added = layers.front().get();
@@ -237,7 +237,7 @@ QSizeF ScrollNode::measure(const ProposedSize& proposal)
     return proposal.replacingUnspecified(content);
 }
 
-void ScrollNode::layoutChildren(const QRectF& rect, const LayoutContext&)
+void ScrollNode::layoutChildren(const QRectF& rect, const LayoutContext& context)
 {
     if (children.empty())
         return;
@@ -246,18 +246,18 @@ void ScrollNode::layoutChildren(const QRectF& rect, const LayoutContext&)
     const double x = m_options.vertical ? rect.x() + (rect.width() - m_contentSize.width()) / 2 : rect.x();
     const double y = m_options.vertical ? rect.y() : rect.y() + (rect.height() - m_contentSize.height()) / 2;
     if (pendingTarget)
-        scrollToTarget(QPointF(x, y));
-    const LayoutContext inside{visibleContent(std::clamp(m_offset.get(), 0.0, maximumOffset()))};
+        scrollToTarget(QPointF(x, y), context.animation);
+    const LayoutContext inside{visibleContent(std::clamp(m_offset.get(), 0.0, maximumOffset())), context.animation};
     children.front()->place(QRectF(QPointF(x, y), m_contentSize), inside);
 }
 
-void ScrollNode::scrollToTarget(const QPointF& contentOrigin)
+void ScrollNode::scrollToTarget(const QPointF& contentOrigin, const Animation* animation)
 {
     const IdKey key = *pendingTarget;
     pendingTarget.reset();
     // The target is found where layout puts it: its parents are placed in full first.
     Node* content = children.front().get();
-    placeAllContent(QRectF(contentOrigin, m_contentSize));
+    content->place(QRectF(contentOrigin, m_contentSize), LayoutContext{std::nullopt, animation});
     std::function<Node*(Node*)> find = [&](Node* node) -> Node* {
         if (node->explicitKey && *node->explicitKey == key)
             return node;
@@ -267,7 +267,7 @@ void ScrollNode::scrollToTarget(const QPointF& contentOrigin)
         return nullptr;
     };
     if (Node* target = find(content)) {
-        placeThrough(*content, content->frame, *target);
+        placeThrough(*content, content->frame, *target, animation);
         const double start =
             m_options.vertical ? target->frame.top() - contentOrigin.y() : target->frame.left() - contentOrigin.x();
         m_offset.set(std::clamp(start, 0.0, maximumOffset()));
@@ -297,11 +297,6 @@ bool ScrollNode::reveal(Node* target)
         return false;
     m_offset.set(next);
     return true;
-}
-
-void ScrollNode::placeAllContent(const QRectF& rect)
-{
-    children.front()->place(rect, LayoutContext{});
 }
 
 double ScrollNode::viewportLength() const

@@ -208,9 +208,7 @@ private:
     ProposedSize contentProposal(const ProposedSize& proposal) const;
     // The content's region shown at the offset, in the content's unscrolled coordinates.
     QRectF visibleContent(double offset) const;
-    void scrollToTarget(const QPointF& contentOrigin);
-    // Places the whole content, out of view or not, where it was last placed.
-    void placeAllContent(const QRectF& rect);
+    void scrollToTarget(const QPointF& contentOrigin, const Animation* animation);
 
     ScrollOptions m_options;
     Binding<double> m_offset;

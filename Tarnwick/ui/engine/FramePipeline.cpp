@@ -95,7 +95,7 @@ void FramePipeline::layout()
     const QPointF origin =
         m_container ? QPointF((m_container->width() - size.width()) / 2, (m_container->height() - size.height()) / 2)
                     : QPointF(0, 0);
-    root->place(QRectF(origin, size), LayoutContext{});
+    root->place(QRectF(origin, size), LayoutContext{std::nullopt, m_build.buildAnimation()});
     m_size = size;
 }
 

@@ -28,11 +28,14 @@ class PreferenceNode;
 class TimelineNode;
 
 // What a parent hands down while placing: the region (root coordinates, before scrolling) that
-// layout keeps to inside a scroll view. Each scene starts its own, so a scene built while another
-// one is being laid out is not culled against the other's viewport.
+// layout keeps to inside a scroll view, and the animation of the change whose build this layout
+// follows (content built from values collected elsewhere, as preference layers do, moves with it).
+// Each scene starts its own, so a scene built while another one is being laid out is not culled
+// against the other's viewport.
 struct LayoutContext
 {
     std::optional<QRectF> viewport;
+    const Animation* animation = nullptr;
 
     // Whether a frame lies near enough to the viewport to be laid out and drawn.
     bool shows(const QRectF& frame) const;

@@ -36,9 +36,6 @@ public:
     // A host lays real widgets over text inputs; they then draw nothing themselves.
     bool hostsWidgets = false;
     MainQueue mainQueue;
-    // The animation of the change that caused the current build, until its layout is done:
-    // content built during layout from values collected elsewhere (preference layers) moves with it.
-    std::optional<Animation> buildAnimation;
 
     // One node for the view: an empty view gives an empty node, several views a vertical stack.
     std::unique_ptr<Node> resolveOne(const View& view, const ResolveContext& context);

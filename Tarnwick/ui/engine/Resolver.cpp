@@ -90,7 +90,9 @@ std::uint32_t Resolver::setAside(NodeList nodes, std::optional<Identity> parent)
 void Resolver::setAsideChildren(Node& node)
 {
     node.reconciled.childCount = std::uint32_t(node.children.size());
-    node.reconciled.childList = setAside(std::exchange(node.children, NodeList()), node.identity);
+    // A leaf sets nothing aside: no new child can take an old one's place (list 0 is no list).
+    node.reconciled.childList =
+        node.children.empty() ? 0 : setAside(std::exchange(node.children, NodeList()), node.identity);
 }
 
 bool Resolver::reconcile(NodeList& nodes, std::optional<Identity> parent, const std::function<void(NodeList&)>& build)

@@ -83,7 +83,7 @@ public:
             request.runs.push_back(styled);
             runs.push_back({text.toStdString(), runPaint, runFont, styled.kerning, styled.underline});
         }
-        auto node = std::make_unique<TextNode>(context, resolver.text, std::move(request), std::move(runs), paint);
+        auto node = resolver.make<TextNode>(context, resolver.text, std::move(request), std::move(runs), paint);
         node->contentTransition = env.get<ContentTransitionKey>();
         out.push_back(std::move(node));
     }
@@ -99,12 +99,12 @@ public:
         : m_shape(std::move(shape)), m_fill(std::move(fill)), m_stroke(std::move(stroke)), m_style(std::move(style))
     {
     }
-    void resolve(Resolver&, const ResolveContext& context, NodeList& out) const override
+    void resolve(Resolver& resolver, const ResolveContext& context, NodeList& out) const override
     {
         std::optional<Paint> fill = m_fill;
         if (!fill && !m_stroke)
             fill = foregroundPaint(context.environment);
-        out.push_back(std::make_unique<ShapeNode>(context, m_shape, fill, m_stroke, m_style));
+        out.push_back(resolver.make<ShapeNode>(context, m_shape, fill, m_stroke, m_style));
     }
 
 private:
@@ -121,9 +121,9 @@ public:
         : m_image(std::move(image)), m_options(options), m_source(std::move(source))
     {
     }
-    void resolve(Resolver&, const ResolveContext& context, NodeList& out) const override
+    void resolve(Resolver& resolver, const ResolveContext& context, NodeList& out) const override
     {
-        out.push_back(std::make_unique<ImageNode>(context, m_image, m_options.resizable, m_source));
+        out.push_back(resolver.make<ImageNode>(context, m_image, m_options.resizable, m_source));
     }
 
 private:
@@ -136,10 +136,10 @@ class SymbolSpec : public ViewSpec
 {
 public:
     explicit SymbolSpec(std::string name) : m_name(std::move(name)) {}
-    void resolve(Resolver&, const ResolveContext& context, NodeList& out) const override
+    void resolve(Resolver& resolver, const ResolveContext& context, NodeList& out) const override
     {
         const auto file = symbolFile(m_name);
-        out.push_back(std::make_unique<SymbolNode>(context, m_name, file ? file->string() : std::string()));
+        out.push_back(resolver.make<SymbolNode>(context, m_name, file ? file->string() : std::string()));
     }
 
 private:
@@ -150,9 +150,9 @@ class SpacerSpec : public ViewSpec
 {
 public:
     explicit SpacerSpec(double minLength) : m_minLength(minLength) {}
-    void resolve(Resolver&, const ResolveContext& context, NodeList& out) const override
+    void resolve(Resolver& resolver, const ResolveContext& context, NodeList& out) const override
     {
-        out.push_back(std::make_unique<SpacerNode>(context, m_minLength));
+        out.push_back(resolver.make<SpacerNode>(context, m_minLength));
     }
 
 private:
@@ -165,7 +165,7 @@ public:
     explicit GeometryReaderSpec(std::function<View(const GeometryProxy&)> content) : m_content(std::move(content)) {}
     void resolve(Resolver& resolver, const ResolveContext& context, NodeList& out) const override
     {
-        out.push_back(std::make_unique<GeometryReaderNode>(context, resolver, m_content));
+        out.push_back(resolver.make<GeometryReaderNode>(context, resolver, m_content));
     }
 
 private:
@@ -195,7 +195,7 @@ public:
                 target = m_options.scrollTarget;
             last->value = m_options.scrollTarget;
         }
-        auto node = std::make_unique<ScrollNode>(context, m_options, offset);
+        auto node = resolver.make<ScrollNode>(context, m_options, offset);
         node->pendingTarget = target;
         node->addChild(resolver.resolveOne(m_content, Resolver::wrappedContext(context, m_content)));
         node->inheritTraits(*node->children.front());
@@ -231,17 +231,19 @@ public:
         handlers.buttonAction = m_action ? m_action : [] {};
         handlers.buttonPressed = pressed;
         handlers.focusable = true;
-        auto node = std::make_unique<InteractionNode>(
+        auto node = resolver.make<InteractionNode>(
             context, std::make_shared<const InteractionNode::Handlers>(std::move(handlers)));
         node->addChild(resolver.resolveOne(body, Resolver::wrappedContext(context, body)));
         node->inheritTraits(*node->children.front());
         // A press changes the look alone: only the body is built again.
-        node->rebuildContent = [&resolver, context, makeBody]() -> std::unique_ptr<Node> {
+        node->rebuildContent = [&resolver, context, makeBody](Node& holder) {
             ResolveContext again = context;
             again.generation = resolver.generation;
             again.animation = resolver.animationForComponent(context.identity);
             const View body = makeBody();
-            return resolver.resolveOne(body, Resolver::wrappedContext(again, body));
+            return resolver.rebuildHolder(holder, [&](NodeList& out) {
+                out.push_back(resolver.resolveOne(body, Resolver::wrappedContext(again, body)));
+            });
         };
         out.push_back(std::move(node));
     }
@@ -259,47 +261,55 @@ public:
     explicit ComponentSpec(Body body) : m_body(std::make_shared<const Body>(std::move(body))) {}
     void resolve(Resolver& resolver, const ResolveContext& context, NodeList& out) const override
     {
-        Context c(resolver, context.environment, context.identity);
-        const View body = (*m_body)(c);
-        ResolveContext inner = Resolver::wrappedContext(context, body);
-        if (auto animation = resolver.animationForComponent(context.identity))
-            inner.animation = animation;
-        if (!c.usesState()) {
-            resolver.resolveInto(body, inner, out);
+        const Built body = run(*m_body, resolver, context);
+        if (!body.usesState) {
+            resolver.resolveInto(body.view, body.context, out);
             return;
         }
+        // The holder is taken before its body, so the body finds its old nodes set aside.
+        ResolveContext holderContext = context;
+        holderContext.animation = body.context.animation;
+        auto holder = resolver.make<ContentNode>(holderContext);
         NodeList nodes;
-        resolver.resolveInto(body, inner, nodes);
+        resolver.resolveInto(body.view, body.context, nodes);
         // A body of several views (or none, or a spacer) belongs to the stack around it: such a
         // component is built again with its parent.
-        if (nodes.size() != 1 || nodes.front()->isSpacer()) {
+        if (!Resolver::fitsHolder(nodes)) {
+            resolver.discard(std::move(holder));
             for (auto& node : nodes)
                 out.push_back(std::move(node));
             return;
         }
-        ResolveContext holderContext = context;
-        holderContext.animation = inner.animation;
-        auto holder = std::make_unique<ContentNode>(holderContext);
-        resolver.reclaim(*nodes.front());
         holder->addChild(std::move(nodes.front()));
         holder->inheritTraits(*holder->children.front());
         holder->rebuildContent = [&resolver, environment = context.environment, identity = context.identity,
-                                  body = m_body]() -> std::unique_ptr<Node> {
-            const ResolveContext again{environment, identity, std::nullopt, resolver.generation};
-            Context c(resolver, again.environment, again.identity);
-            const View view = (*body)(c);
-            ResolveContext inner = Resolver::wrappedContext(again, view);
-            inner.animation = resolver.animationForComponent(identity);
-            NodeList nodes;
-            resolver.resolveInto(view, inner, nodes);
-            if (nodes.size() != 1 || nodes.front()->isSpacer())
-                return nullptr;
-            return std::move(nodes.front());
+                                  body = m_body](Node& holder) {
+            const Built again = run(*body, resolver, {environment, identity, std::nullopt, resolver.generation});
+            return resolver.rebuildHolder(holder,
+                                          [&](NodeList& out) { resolver.resolveInto(again.view, again.context, out); });
         };
         out.push_back(std::move(holder));
     }
 
 private:
+    // The body's view, with the context it resolves in: a change of the component's own state made
+    // inside withAnimation animates it.
+    struct Built
+    {
+        View view;
+        ResolveContext context;
+        bool usesState;
+    };
+    static Built run(const Body& body, Resolver& resolver, const ResolveContext& context)
+    {
+        Context c(resolver, context.environment, context.identity);
+        View view = body(c);
+        ResolveContext inner = Resolver::wrappedContext(context, view);
+        if (auto animation = resolver.animationForComponent(context.identity))
+            inner.animation = animation;
+        return {std::move(view), std::move(inner), c.usesState()};
+    }
+
     std::shared_ptr<const Body> m_body;
 };
 
@@ -313,7 +323,7 @@ public:
     void resolve(Resolver& resolver, const ResolveContext& context, NodeList& out) const override
     {
         out.push_back(
-            std::make_unique<TextInputNode>(context, resolver.text, m_text, m_options, !resolver.hostsWidgets));
+            resolver.make<TextInputNode>(context, resolver.text, m_text, m_options, !resolver.hostsWidgets));
     }
 
 private:
@@ -330,7 +340,7 @@ public:
     }
     void resolve(Resolver& resolver, const ResolveContext& context, NodeList& out) const override
     {
-        out.push_back(std::make_unique<TimelineNode>(context, resolver, m_schedule, m_content));
+        out.push_back(resolver.make<TimelineNode>(context, resolver, m_schedule, m_content));
     }
 
 private:

@@ -39,7 +39,7 @@ std::optional<AccessibilityInfo> elementInfo(Node& node)
         info.children = AccessibilityChildren::ignore;
         return info;
     }
-    if (auto* i = node.asInteraction(); i && i->handlers.buttonAction) {
+    if (auto* i = node.asInteraction(); i && i->handlers().buttonAction) {
         info.traits = info.traits | AccessibilityTraits::button;
         if (!info.children)
             info.children = AccessibilityChildren::combine;
@@ -62,7 +62,7 @@ bool skipped(const Node& node)
 InteractionNode* tapNode(Node& node)
 {
     auto* i = node.asInteraction();
-    return i && i->handlers.hitTesting && (i->handlers.buttonAction || i->handlers.onTap) ? i : nullptr;
+    return i && i->handlers().hitTesting && (i->handlers().buttonAction || i->handlers().onTap) ? i : nullptr;
 }
 
 InteractionNode* tapInside(Node& node)
@@ -114,8 +114,8 @@ public:
         if (!info) {
             if (m_focused && node.identity == *m_focused && parent)
                 m_tree.elements[*parent].focused = true;
-            if (auto* i = node.asInteraction(); i && i->handlers.help)
-                hint = &*i->handlers.help;
+            if (auto* i = node.asInteraction(); i && i->handlers().help)
+                hint = &*i->handlers().help;
             for (auto& child : node.children)
                 visit(*child, parent, hint);
             return;
@@ -243,9 +243,9 @@ std::function<void()> AccessibilityTree::tapOf(Node& element)
                       info ? info->children.value_or(AccessibilityChildren::contain) : AccessibilityChildren::contain);
     if (!i || !i->isEnabled())
         return nullptr;
-    if (i->handlers.buttonAction)
-        return i->handlers.buttonAction;
-    return i->handlers.onTap;
+    if (i->handlers().buttonAction)
+        return i->handlers().buttonAction;
+    return i->handlers().onTap;
 }
 
 } // namespace tarnwick::ui

@@ -22,6 +22,7 @@ BuildOwner::BuildOwner(const platform::Clock& clock, const Scene::Options& optio
     m_jobs->added = [this] { notifyChanged(); };
     m_resolver.mainQueue = MainQueue(m_jobs);
     m_resolver.hostsWidgets = options.hostsWidgets;
+    m_resolver.index = &m_nodes;
 }
 
 double BuildOwner::now() const
@@ -75,26 +76,21 @@ void BuildOwner::buildWhole(const Environment& environment)
     m_wholeBuild = false;
     m_dirty.clear();
     ++m_resolver.generation;
-    m_resolver.buildAnimation = m_pendingAnimation;
-    if (!m_resolver.buildAnimation && !m_resolver.animatedChanges.empty())
-        m_resolver.buildAnimation = m_resolver.animatedChanges.begin()->second;
+    m_buildAnimation = m_pendingAnimation;
+    if (!m_buildAnimation && !m_resolver.animatedChanges.empty())
+        m_buildAnimation = m_resolver.animatedChanges.begin()->second;
     ResolveContext context{environment, rootIdentity, m_pendingAnimation, m_resolver.generation};
     m_pendingAnimation.reset();
-    auto old = std::move(m_root);
-    {
-        NodeReclaimer reclaimer(m_nodes, m_resolver.reclaimer);
-        m_root = m_resolver.resolveOne(m_content, context);
-        m_leftovers = reclaimer.finish(std::move(old));
-    }
+    // The tree is updated in place; the index stays the old tree's until the build is finished.
+    NodeList root;
+    if (m_root)
+        root.push_back(std::move(m_root));
+    m_resolver.reconcile(root, std::nullopt,
+                         [&](NodeList& out) { out.push_back(m_resolver.resolveOne(m_content, context)); });
+    m_root = std::move(root.front());
     m_resolver.animatedChanges.clear();
     m_rebuilt = true;
     m_built = Built::whole;
-    // The old index (its entries marked by the reclaimer; only its keys count) becomes the
-    // identities before this build; the new index takes the room of the one before last.
-    m_oldNodes.swap(m_nodes);
-    m_nodes.swap(m_previousIds);
-    m_nodes.clear();
-    m_nodes.reserve(m_oldNodes.size());
 }
 
 bool BuildOwner::buildHolders()
@@ -119,31 +115,23 @@ bool BuildOwner::buildHolders()
         return true;
     ++m_resolver.generation;
     if (!m_resolver.animatedChanges.empty())
-        m_resolver.buildAnimation = m_resolver.animatedChanges.begin()->second;
-    std::vector<std::unique_ptr<Node>> built;
-    for (Node* part : parts) {
-        auto content = part->rebuildContent();
-        // A body whose priority or transition changed changes what its wrappers took from it: the
-        // tree is built whole. A new z-index is handed up below.
-        const Node& was = *part->children.front();
-        if (!content || content->layoutPriority != was.layoutPriority || content->transition != was.transition)
-            return false;
-        built.push_back(std::move(content));
-    }
+        m_buildAnimation = m_resolver.animatedChanges.begin()->second;
+    // The nodes of the bodies before: those that do not come back leave the index.
     m_oldNodes.clear();
-    for (std::size_t i = 0; i < parts.size(); ++i) {
-        Node* part = parts[i];
-        m_oldNodes.try_emplace(part->identity, part);
-        m_leftovers.push_back({part->replaceChild(0, std::move(built[i])), part->identity});
+    for (Node* part : parts)
+        detail::walkNodes(part, [&](Node* node) { m_oldNodes.try_emplace(node->identity, node); });
+    for (Node* part : parts) {
+        const Node* was = part->children.front().get();
+        // A body that no longer fits its holder has the tree built whole, which takes its nodes.
+        if (!part->rebuildContent(*part))
+            return false;
         // The wrappers that took the body's z-index take the new one; their parents order their
         // children when they draw.
         const Node* from = part->children.front().get();
+        if (part->zIndexSource == was)
+            part->zIndexSource = from;
         for (Node* n = part; n && n->zIndexSource == from; from = n, n = n->parent)
             n->zIndex = from->zIndex;
-
-        m_leftovers.back().node->parent = nullptr;
-        detail::walkNodes(m_leftovers.back().node.get(),
-                          [&](Node* node) { m_oldNodes.try_emplace(node->identity, node); });
         part->animation = part->children.front()->animation;
         part->generation = m_resolver.generation;
         part->invalidateLayout();
@@ -158,44 +146,34 @@ bool BuildOwner::finishBuild()
 {
     switch (m_built) {
     case Built::nothing:
+        // Content built by layout alone leaves without a transition.
         index();
+        m_resolver.takeLeftovers();
         break;
-    case Built::whole:
+    case Built::whole: {
         index();
-        carryLeftovers(m_leftovers);
-        m_previousIds = std::move(m_oldNodes);
-        m_oldNodes.clear();
-        m_leftovers.clear();
+        auto leftovers = m_resolver.takeLeftovers();
+        carryLeftovers(leftovers);
         m_resolver.collect();
         break;
+    }
     case Built::holders: {
-        // Content built by layout (preference layers, geometry readers) replaced older content:
-        // that leaves like the replaced bodies, and the tree is indexed afresh.
-        std::vector<Node*> kept = m_holders;
-        for (auto& replaced : m_resolver.replacedInLayout) {
-            std::optional<Identity> holderIdentity;
-            if (Node* holder = replaced->parent) {
-                m_oldNodes.try_emplace(holder->identity, holder);
-                kept.push_back(holder);
-                holderIdentity = holder->identity;
-            }
-            detail::walkNodes(replaced.get(), [&](Node* node) { m_oldNodes.try_emplace(node->identity, node); });
-            replaced->parent = nullptr;
-            m_leftovers.push_back({std::move(replaced), holderIdentity});
-        }
-        m_resolver.replacedInLayout.clear();
+        // What nobody took leaves, the bodies' nodes and content layout built elsewhere alike; when
+        // layout built content, the tree is indexed afresh.
+        auto leftovers = m_resolver.takeLeftovers();
+        for (auto& leftover : leftovers)
+            detail::walkNodes(leftover.node.get(), [&](Node* node) { m_oldNodes.try_emplace(node->identity, node); });
+        const std::vector<Node*>& kept = m_holders;
         if (m_resolver.resolvedCount != m_resolvedBeforeLayout)
             index();
         else
             indexParts(m_holders, m_oldNodes);
-        carryLeftovers(m_leftovers);
-        m_leftovers.clear();
+        carryLeftovers(leftovers);
         // The state of views in the replaced bodies that did not come back goes; the holders keep theirs.
         std::unordered_set<Identity> owners;
         for (auto& [identity, node] : m_oldNodes)
             if (std::find(kept.begin(), kept.end(), node) == kept.end())
                 owners.insert(identity);
-        m_previousIds = std::move(m_oldNodes);
         m_oldNodes.clear();
         m_holders.clear();
         m_resolver.animatedChanges.clear();
@@ -204,8 +182,7 @@ bool BuildOwner::finishBuild()
         break;
     }
     }
-    m_resolver.replacedInLayout.clear();
-    m_resolver.buildAnimation.reset();
+    m_buildAnimation.reset();
     return std::exchange(m_built, Built::nothing) != Built::nothing;
 }
 
@@ -232,19 +209,19 @@ void BuildOwner::note(Node* node, std::vector<std::function<void()>>& appearing,
     auto* i = node->asInteraction();
     if (!i)
         return;
-    if (i->handlers.focused || i->handlers.focusScope)
+    if (i->handlers().focused || i->handlers().focusScope)
         m_focusWatched.push_back(i);
-    if (i->handlers.onAppear && !m_disappearHandlers.count(i->identity))
-        appearing.push_back(i->handlers.onAppear);
-    if (i->handlers.onAppear || i->handlers.onDisappear)
-        handlers[i->identity] = i->handlers.onDisappear ? i->handlers.onDisappear : [] {};
+    if (i->handlers().onAppear && !m_disappearHandlers.count(i->identity))
+        appearing.push_back(i->handlers().onAppear);
+    if (i->handlers().onAppear || i->handlers().onDisappear)
+        handlers[i->identity] = i->handlers().onDisappear ? i->handlers().onDisappear : [] {};
 }
 
 void BuildOwner::index()
 {
     const std::size_t count = m_nodes.size();
     m_nodes.clear();
-    m_nodes.reserve(std::max(count, m_previousIds.size()));
+    m_nodes.reserve(count);
     m_timelines.clear();
     m_observers.clear();
     m_focusWatched.clear();
@@ -298,14 +275,17 @@ void BuildOwner::indexParts(const std::vector<Node*>& parts, const NodeIndex& ol
 
 void BuildOwner::reindexTimelines(const std::vector<TimelineNode*>& timelines)
 {
+    // The content kept its nodes where it could: those are noted again with the new ones.
     NodeIndex oldNodes;
-    for (const auto& replaced : m_resolver.replacedInLayout)
-        detail::walkNodes(replaced.get(), [&](Node* node) { oldNodes.try_emplace(node->identity, node); });
+    const auto leftovers = m_resolver.takeLeftovers();
+    for (const auto& leftover : leftovers)
+        detail::walkNodes(leftover.node.get(), [&](Node* node) { oldNodes.try_emplace(node->identity, node); });
+    for (TimelineNode* t : timelines)
+        detail::walkNodes(t->children.front().get(), [&](Node* node) { oldNodes.try_emplace(node->identity, node); });
     indexParts(std::vector<Node*>(timelines.begin(), timelines.end()), oldNodes);
-    m_resolver.replacedInLayout.clear();
 }
 
-void BuildOwner::carryLeftovers(std::vector<NodeReclaimer::Leftover>& leftovers)
+void BuildOwner::carryLeftovers(std::vector<Resolver::Leftover>& leftovers)
 {
     struct Removed
     {
@@ -314,9 +294,6 @@ void BuildOwner::carryLeftovers(std::vector<NodeReclaimer::Leftover>& leftovers)
     };
     std::vector<Removed> removed;
     const auto visit = [&](const auto& self, Node* node, std::optional<Identity> parent) -> void {
-        // A new node took this one's place, with its departing views.
-        if (node->reclaimed)
-            return;
         Node* now = find(node->identity);
         if (!node->departing.empty()) {
             if (now)
@@ -324,8 +301,11 @@ void BuildOwner::carryLeftovers(std::vector<NodeReclaimer::Leftover>& leftovers)
                     now->departing.push_back(std::move(d));
             node->departing.clear();
         }
-        if (!now && parent && m_nodes.contains(*parent))
+        // Gone, or replaced by a node of another kind: it leaves whole, under its parent.
+        if (parent && m_nodes.contains(*parent) && (!now || now->madeIn == m_resolver.generation)) {
             removed.push_back({node, *parent});
+            return;
+        }
         for (auto& child : node->children)
             self(self, child.get(), node->identity);
     };

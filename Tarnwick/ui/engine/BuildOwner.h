@@ -11,7 +11,6 @@
 #include "ui/engine/DynamicNodes.h"
 #include "ui/engine/InteractionNode.h"
 #include "ui/engine/NodeIndex.h"
-#include "ui/engine/NodeReclaimer.h"
 #include "ui/engine/Resolver.h"
 #include "ui/engine/ScheduledJobs.h"
 
@@ -54,10 +53,9 @@ public:
     InteractionNode* interaction(Identity identity) const;
     const std::vector<TimelineNode*>& timelines() const { return m_timelines; }
     const std::vector<InteractionNode*>& focusWatched() const { return m_focusWatched; }
-    // The identities of the tree before the last whole build or holder rebuild, for the present
-    // that follows it (new identities start their insertion transitions); null when no build
-    // happened since the last present.
-    const NodeIndex* takeBuiltFrom() { return std::exchange(m_rebuilt, false) ? &m_previousIds : nullptr; }
+    // Whether a build happened since the last present: nodes it made start their insertion
+    // transitions in the present that follows.
+    bool takeBuilt() { return std::exchange(m_rebuilt, false); }
 
     // The build phase of a frame. A whole build makes the tree again; what is left of the old one
     // waits in the owner until finishBuild(), after layout.
@@ -65,6 +63,9 @@ public:
     // Builds again the holders whose state changed; false (with nothing changed) when the whole
     // tree must be built instead.
     bool buildHolders();
+    // The animation of the change that caused the current build, until it is finished: layout
+    // hands it to content it builds.
+    const Animation* buildAnimation() const { return m_buildAnimation ? &*m_buildAnimation : nullptr; }
     // Whether the build phase built anything since the last finishBuild().
     bool hasBuilt() const { return m_built != Built::nothing; }
     // After layout (which may have built content of its own): indexes the tree, lets departing
@@ -101,7 +102,7 @@ private:
     // Views that left the tree under an animation keep drawing under their old parent's identity;
     // views still departing from old nodes move to the new nodes of the same identity. What is
     // left in `leftovers` after goes.
-    void carryLeftovers(std::vector<NodeReclaimer::Leftover>& leftovers);
+    void carryLeftovers(std::vector<Resolver::Leftover>& leftovers);
     void notifyChanged();
 
     const platform::Clock& m_clock;
@@ -115,21 +116,18 @@ private:
     std::unique_ptr<Node> m_root;
     bool m_wholeBuild = false;
     std::optional<Animation> m_pendingAnimation;
+    std::optional<Animation> m_buildAnimation;
     // Holders whose state changed since the last build.
     std::unordered_set<Identity> m_dirty;
 
     // What the build phase left for finishBuild.
     Built m_built = Built::nothing;
-    std::vector<NodeReclaimer::Leftover> m_leftovers;
     std::vector<Node*> m_holders;
-    // The nodes the build replaced: the old tree's index after a whole build (keys only), the
-    // old bodies' nodes after a holder build.
+    // The nodes of the rebuilt holders before a holder build.
     NodeIndex m_oldNodes;
     std::uint64_t m_resolvedBeforeLayout = 0;
     bool m_rebuilt = false;
 
-    // The identities of the tree before the last build (its nodes are gone; only the keys count).
-    NodeIndex m_previousIds;
     NodeIndex m_nodes;
     std::unordered_map<Identity, std::function<void()>> m_disappearHandlers;
     std::vector<TimelineNode*> m_timelines;

@@ -24,9 +24,9 @@ void placeChildIn(Node& child, const QRectF& rect, const LayoutContext& context)
 
 // Places the content, and then every node from it down to the target that layout left unplaced
 // (outside the viewport), so the target's frame is where layout puts it.
-void placeThrough(Node& content, const QRectF& rect, Node& target)
+void placeThrough(Node& content, const QRectF& rect, Node& target, const Animation* animation = nullptr)
 {
-    const LayoutContext everything;
+    const LayoutContext everything{std::nullopt, animation};
     content.place(rect, everything);
     std::vector<Node*> path;
     for (Node* n = &target; n && n != &content; n = n->parent)
@@ -41,6 +41,14 @@ ResolveContext slotContext(const Node& node, std::uint64_t slot, const Resolver&
 {
     return {node.environment, mixIdentity(node.identity, slot),
             node.generation == resolver.generation ? node.animation.value() : std::nullopt, resolver.generation};
+}
+
+// Builds the only child of a node again in place of the one it has.
+void rebuildChild(Node& node, Resolver& resolver, const View& view, const ResolveContext& context)
+{
+    NodeList content = std::exchange(node.children, NodeList());
+    resolver.reconcile(content, node.identity, [&](NodeList& out) { out.push_back(resolver.resolveOne(view, context)); });
+    node.adopt(std::move(content));
 }
 
 } // namespace
@@ -71,16 +79,32 @@ QSizeF GeometryReaderNode::measure(const ProposedSize& proposal)
     return proposal.replacingUnspecified(QSizeF(defaultReaderLength, defaultReaderLength));
 }
 
+bool GeometryReaderNode::update(Resolver&, std::function<View(const GeometryProxy&)> content)
+{
+    m_content = std::move(content);
+    buildsInLayout = true;
+    return true;
+}
+
 void GeometryReaderNode::layoutChildren(const QRectF& rect, const LayoutContext& context)
 {
-    for (auto& child : children)
-        m_resolver.replacedInLayout.push_back(std::move(child));
-    children.clear();
-    const View content = m_content(GeometryProxy{rect.size(), rect});
-    addChild(m_resolver.resolveOne(content, slotContext(*this, contentSlot, m_resolver)));
+    rebuildChild(*this, m_resolver, m_content(GeometryProxy{rect.size(), rect}),
+                 slotContext(*this, contentSlot, m_resolver));
     Node& child = *children.front();
     // Content starts at the reader's top-leading corner.
     child.place(QRectF(rect.topLeft(), child.sizeThatFits(ProposedSize::of(rect.size()))), context);
+}
+
+bool PreferenceLayerNode::update(Resolver&, const detail::PreferenceOps& ops,
+                                 std::function<View(const void*, const GeometryProxy&)> content, bool behind)
+{
+    m_ops = &ops;
+    m_content = std::move(content);
+    m_behind = behind;
+    m_primary = nullptr;
+    m_value.reset();
+    buildsInLayout = true;
+    return true;
 }
 
 Node* PreferenceLayerNode::primary() const
@@ -94,7 +118,7 @@ QSizeF PreferenceLayerNode::measure(const ProposedSize& proposal)
     return content ? content->sizeThatFits(proposal) : QSizeF(0, 0);
 }
 
-std::optional<double> PreferenceLayerNode::baseline(const QSizeF& size, bool last)
+std::optional<double> PreferenceLayerNode::computeBaseline(const QSizeF& size, bool last)
 {
     Node* content = primary();
     return content ? content->baseline(size, last) : std::nullopt;
@@ -107,27 +131,29 @@ void PreferenceLayerNode::layoutChildren(const QRectF& rect, const LayoutContext
         return;
     m_primary = content;
     content->place(rect, context);
-    auto value = collectPreference(content, m_ops);
+    auto value = collectPreference(content, *m_ops);
     if (!value)
-        value = m_ops.makeDefault();
+        value = m_ops->makeDefault();
     // The same value in the same place keeps the layer built from it.
-    if (children.size() == 2 && m_value && m_ops.equal(m_value.get(), value.get()) && rect == m_layerRect) {
+    if (children.size() == 2 && m_value && m_ops->equal(m_value.get(), value.get()) && rect == m_layerRect) {
         placeChildIn(*children[m_behind ? 0 : 1], rect, context);
         return;
     }
     m_value = value;
     m_layerRect = rect;
+    NodeList layers;
     for (auto& child : children)
         if (child.get() != content)
-            m_resolver.replacedInLayout.push_back(std::move(child));
+            layers.push_back(std::move(child));
     std::erase_if(children, [](const auto& child) { return !child; });
     const View layer = m_content(value.get(), GeometryProxy{rect.size(), rect});
     ResolveContext layerContext = slotContext(*this, layerSlot, m_resolver);
-    if (!layerContext.animation)
-        layerContext.animation = m_resolver.buildAnimation;
-    auto node = m_resolver.resolveOne(layer, layerContext);
-    Node* added = node.get();
-    addChild(std::move(node));
+    if (!layerContext.animation && context.animation)
+        layerContext.animation = *context.animation;
+    m_resolver.reconcile(layers, identity,
+                         [&](NodeList& out) { out.push_back(m_resolver.resolveOne(layer, layerContext)); });
+    Node* added = layers.front().get();
+    adopt(std::move(layers));
     if (m_behind)
         std::rotate(children.begin(), children.end() - 1, children.end());
     placeChildIn(*added, rect, context);
@@ -140,11 +166,16 @@ TimelineNode::TimelineNode(const ResolveContext& context, Resolver& resolver, Ti
     build();
 }
 
+bool TimelineNode::update(Resolver&, TimelineSchedule schedule, std::function<View(platform::Date)> content)
+{
+    m_schedule = schedule;
+    m_content = std::move(content);
+    build();
+    return true;
+}
+
 void TimelineNode::build()
 {
-    for (auto& child : children)
-        m_resolver.replacedInLayout.push_back(std::move(child));
-    children.clear();
     addChild(m_resolver.resolveOne(m_content(m_resolver.date()), slotContext(*this, contentSlot, m_resolver)));
     m_fresh = true;
 }
@@ -156,7 +187,8 @@ QSizeF TimelineNode::measure(const ProposedSize& proposal)
 
 bool TimelineNode::refresh()
 {
-    build();
+    rebuildChild(*this, m_resolver, m_content(m_resolver.date()), slotContext(*this, contentSlot, m_resolver));
+    m_fresh = true;
     const QSizeF size = children.front()->sizeThatFits(ProposedSize::of(frame.size()));
     if (std::abs(size.width() - frame.width()) > 1e-9 || std::abs(size.height() - frame.height()) > 1e-9) {
         invalidateLayout();
@@ -165,6 +197,15 @@ bool TimelineNode::refresh()
     // Between frames nothing around it is being laid out: no scroll view's viewport applies.
     children.front()->place(frame, LayoutContext{});
     return true;
+}
+
+bool ScrollNode::update(ScrollOptions options, Binding<double> offset)
+{
+    const bool same =
+        options.vertical == m_options.vertical && options.offersViewportLength == m_options.offersViewportLength;
+    m_options = std::move(options);
+    m_offset = std::move(offset);
+    return same;
 }
 
 ProposedSize ScrollNode::contentProposal(const ProposedSize& proposal) const
@@ -188,13 +229,15 @@ void TimelineNode::record(DisplayList& list) const
 
 QSizeF ScrollNode::measure(const ProposedSize& proposal)
 {
+    if (!proposal.width || !proposal.height)
+        m_proposedOpen = true;
     if (children.empty())
         return proposal.replacingUnspecified(QSizeF(0, 0));
     const QSizeF content = children.front()->sizeThatFits(contentProposal(proposal));
     return proposal.replacingUnspecified(content);
 }
 
-void ScrollNode::layoutChildren(const QRectF& rect, const LayoutContext&)
+void ScrollNode::layoutChildren(const QRectF& rect, const LayoutContext& context)
 {
     if (children.empty())
         return;
@@ -203,18 +246,18 @@ void ScrollNode::layoutChildren(const QRectF& rect, const LayoutContext&)
     const double x = m_options.vertical ? rect.x() + (rect.width() - m_contentSize.width()) / 2 : rect.x();
     const double y = m_options.vertical ? rect.y() : rect.y() + (rect.height() - m_contentSize.height()) / 2;
     if (pendingTarget)
-        scrollToTarget(QPointF(x, y));
-    const LayoutContext inside{visibleContent(std::clamp(m_offset.get(), 0.0, maximumOffset()))};
+        scrollToTarget(QPointF(x, y), context.animation);
+    const LayoutContext inside{visibleContent(std::clamp(m_offset.get(), 0.0, maximumOffset())), context.animation};
     children.front()->place(QRectF(QPointF(x, y), m_contentSize), inside);
 }
 
-void ScrollNode::scrollToTarget(const QPointF& contentOrigin)
+void ScrollNode::scrollToTarget(const QPointF& contentOrigin, const Animation* animation)
 {
     const IdKey key = *pendingTarget;
     pendingTarget.reset();
     // The target is found where layout puts it: its parents are placed in full first.
     Node* content = children.front().get();
-    placeAllContent(QRectF(contentOrigin, m_contentSize));
+    content->place(QRectF(contentOrigin, m_contentSize), LayoutContext{std::nullopt, animation});
     std::function<Node*(Node*)> find = [&](Node* node) -> Node* {
         if (node->explicitKey && *node->explicitKey == key)
             return node;
@@ -224,7 +267,7 @@ void ScrollNode::scrollToTarget(const QPointF& contentOrigin)
         return nullptr;
     };
     if (Node* target = find(content)) {
-        placeThrough(*content, content->frame, *target);
+        placeThrough(*content, content->frame, *target, animation);
         const double start =
             m_options.vertical ? target->frame.top() - contentOrigin.y() : target->frame.left() - contentOrigin.x();
         m_offset.set(std::clamp(start - coveredStart(), 0.0, maximumOffset()));
@@ -256,11 +299,6 @@ bool ScrollNode::reveal(Node* target)
         return false;
     m_offset.set(next);
     return true;
-}
-
-void ScrollNode::placeAllContent(const QRectF& rect)
-{
-    children.front()->place(rect, LayoutContext{});
 }
 
 double ScrollNode::viewportLength() const

@@ -23,11 +23,13 @@ class EmptyNode : public Node
 {
 public:
     explicit EmptyNode(const ResolveContext& context) : Node(context) { isEmptyView = true; }
+    // Each kind's update takes what its constructor takes after the context and answers whether
+    // what sizes the node stayed the same.
+    bool update() { return true; }
 
 protected:
     QSizeF measure(const ProposedSize&) override { return {0, 0}; }
     std::uint8_t computeIndependence() override { return ofBoth; }
-    bool sameLayoutInputs(Node&) override { return true; }
 };
 
 // Holds the body of a component that has state, so the body can be built again alone.
@@ -35,6 +37,8 @@ class ContentNode : public Node
 {
 public:
     explicit ContentNode(const ResolveContext& context) : Node(context) {}
+    // Sized by its content alone.
+    bool update() { return true; }
 
 protected:
     QSizeF measure(const ProposedSize& proposal) override
@@ -42,8 +46,6 @@ protected:
         return children.empty() ? QSizeF(0, 0) : children.front()->sizeThatFits(proposal);
     }
     std::uint8_t computeIndependence() override { return contentIndependence(); }
-    // Sized by its content alone.
-    bool sameLayoutInputs(Node&) override { return true; }
 };
 
 // The value a subtree collected for a preference key; null when nothing in it set one.
@@ -54,6 +56,8 @@ class PreferenceNode : public Node
 {
 public:
     explicit PreferenceNode(const ResolveContext& context) : Node(context) {}
+    // Sized by its content alone.
+    bool update() { return true; }
     PreferenceNode* asPreference() override { return this; }
 
     const detail::PreferenceOps* writes = nullptr;
@@ -63,8 +67,6 @@ public:
 
 protected:
     QSizeF measure(const ProposedSize& proposal) override;
-    // Sized by its content alone.
-    bool sameLayoutInputs(Node&) override { return true; }
 };
 
 class GeometryReaderNode : public Node
@@ -76,6 +78,8 @@ public:
     {
         buildsInLayout = true;
     }
+    // Its content is built again at its next placement.
+    bool update(Resolver&, std::function<View(const GeometryProxy&)> content);
 
 protected:
     QSizeF measure(const ProposedSize& proposal) override;
@@ -93,22 +97,26 @@ class PreferenceLayerNode : public Node
 public:
     PreferenceLayerNode(const ResolveContext& context, Resolver& resolver, const detail::PreferenceOps& ops,
                         std::function<View(const void*, const GeometryProxy&)> content, bool behind)
-        : Node(context), m_resolver(resolver), m_ops(ops), m_content(std::move(content)), m_behind(behind)
+        : Node(context), m_resolver(resolver), m_ops(&ops), m_content(std::move(content)), m_behind(behind)
     {
         buildsInLayout = true;
     }
+    // The layer is built again at its next placement.
+    bool update(Resolver&, const detail::PreferenceOps& ops, std::function<View(const void*, const GeometryProxy&)> content,
+                bool behind);
 
-    std::optional<double> baseline(const QSizeF& size, bool last) override;
+    
 
 protected:
     QSizeF measure(const ProposedSize& proposal) override;
+    std::optional<double> computeBaseline(const QSizeF& size, bool last) override;
     void layoutChildren(const QRectF& rect, const LayoutContext& context) override;
 
 private:
     Node* primary() const;
 
     Resolver& m_resolver;
-    const detail::PreferenceOps& m_ops;
+    const detail::PreferenceOps* m_ops;
     std::function<View(const void*, const GeometryProxy&)> m_content;
     bool m_behind;
     Node* m_primary = nullptr;
@@ -121,6 +129,8 @@ class TimelineNode : public Node
 public:
     TimelineNode(const ResolveContext& context, Resolver& resolver, TimelineSchedule schedule,
                  std::function<View(platform::Date)> content);
+    // Builds its content again for the current date.
+    bool update(Resolver&, TimelineSchedule schedule, std::function<View(platform::Date)> content);
 
     TimelineNode* asTimeline() override { return this; }
     const TimelineSchedule& schedule() const { return m_schedule; }
@@ -165,6 +175,7 @@ public:
         : Node(context), m_options(options), m_offset(std::move(offset))
     {
     }
+    bool update(ScrollOptions options, Binding<double> offset);
 
     ScrollNode* asScroll() override { return this; }
     void present(Presenter& presenter, const QPointF& parentTarget, const QPointF& parentPresented) override;
@@ -188,6 +199,8 @@ public:
 
 protected:
     QSizeF measure(const ProposedSize& proposal) override;
+    // Proposed definite lengths, it takes them whatever its content.
+    bool sizedByChildren() const override { return m_proposedOpen; }
     void layoutChildren(const QRectF& rect, const LayoutContext& context) override;
     void record(DisplayList& list) const override;
 
@@ -198,14 +211,13 @@ private:
     // The reveal insets at the viewport's start and end along the axis.
     double coveredStart() const;
     double coveredEnd() const;
-    void scrollToTarget(const QPointF& contentOrigin);
-    // Places the whole content, out of view or not, where it was last placed.
-    void placeAllContent(const QRectF& rect);
+    void scrollToTarget(const QPointF& contentOrigin, const Animation* animation);
 
     ScrollOptions m_options;
     Binding<double> m_offset;
     QSizeF m_contentSize;
     double m_shownOffset = 0;
+    bool m_proposedOpen = false; // ever proposed an unspecified length
 };
 
 } // namespace tarnwick::ui

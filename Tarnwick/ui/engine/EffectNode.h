@@ -31,6 +31,12 @@ public:
     };
 
     EffectNode(const ResolveContext& context, Effects effects) : Node(context), m_effects(std::move(effects)) {}
+    // Sized by its content alone.
+    bool update(Effects effects)
+    {
+        m_effects = std::move(effects);
+        return true;
+    }
 
     void present(Presenter& presenter, const QPointF& parentTarget, const QPointF& parentPresented) override;
     bool hitTest(const QPointF& point, std::vector<Node*>& path) override;
@@ -38,8 +44,6 @@ public:
 
 protected:
     QSizeF measure(const ProposedSize& proposal) override;
-    // Sized by its content alone.
-    bool sameLayoutInputs(Node&) override { return true; }
     std::uint8_t computeIndependence() override { return contentIndependence(); }
     void record(DisplayList& list) const override;
 

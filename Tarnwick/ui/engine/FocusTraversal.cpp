@@ -12,7 +12,7 @@ bool inert(Node* node)
     if (node->isHidden())
         return true;
     auto* i = node->asInteraction();
-    return i && !i->handlers.hitTesting;
+    return i && !i->handlers().hitTesting;
 }
 
 void collect(Node* node, std::vector<Node*>& order)
@@ -34,14 +34,14 @@ bool takesFocus(Node* node)
     if (!node->environment.get<IsEnabledKey>())
         return false;
     if (auto* i = node->asInteraction())
-        return i->handlers.focusable;
+        return i->handlers().focusable;
     return node->asTextInput() != nullptr;
 }
 
 bool isFocusScope(Node* node)
 {
     auto* i = node->asInteraction();
-    return i && i->handlers.focusScope;
+    return i && i->handlers().focusScope;
 }
 
 bool canHoldFocus(Node* node)
@@ -93,10 +93,10 @@ std::function<void()> pressAction(Node* node)
 {
     auto* i = node->asInteraction();
     if (i && i->isEnabled()) {
-        if (i->handlers.buttonAction)
-            return i->handlers.buttonAction;
-        if (i->handlers.onTap && i->handlers.tapCount == 1)
-            return i->handlers.onTap;
+        if (i->handlers().buttonAction)
+            return i->handlers().buttonAction;
+        if (i->handlers().onTap && i->handlers().tapCount == 1)
+            return i->handlers().onTap;
     }
     for (auto& child : node->children)
         if (!inert(child.get()))

@@ -73,8 +73,6 @@ FramePipeline::Outcome FramePipeline::frame(const Environment& environment, Trig
     bool built = false;
     if (changed || !due.empty())
         built = m_build.finishBuild();
-    else
-        m_build.resolver().replacedInLayout.clear();
     present();
     if (built)
         m_build.stopAbandonedAnimations();
@@ -97,7 +95,7 @@ void FramePipeline::layout()
     const QPointF origin =
         m_container ? QPointF((m_container->width() - size.width()) / 2, (m_container->height() - size.height()) / 2)
                     : QPointF(0, 0);
-    root->place(QRectF(origin, size), LayoutContext{});
+    root->place(QRectF(origin, size), LayoutContext{std::nullopt, m_build.buildAnimation()});
     m_size = size;
 }
 
@@ -107,7 +105,7 @@ void FramePipeline::present()
     if (!root)
         return;
     Presenter presenter(m_build.resolver().animations, m_build.now(), m_instantAnimations,
-                        m_build.resolver().generation, m_build.takeBuiltFrom());
+                        m_build.resolver().generation, m_build.takeBuilt());
     root->present(presenter, QPointF(0, 0), QPointF(0, 0));
     m_listDirty = true;
 }
@@ -231,7 +229,7 @@ bool FramePipeline::refreshTimelinesInPlace(const std::vector<TimelineNode*>& ti
     m_build.reindexTimelines(timelines);
 
     Presenter presenter(m_build.resolver().animations, m_build.now(), m_instantAnimations,
-                        m_build.resolver().generation, nullptr);
+                        m_build.resolver().generation, false);
     for (TimelineNode* t : timelines)
         t->presentContent(presenter);
 

@@ -40,10 +40,10 @@ void InputRouter::focusOn(Node* node, bool visible)
     if (moved && m_focusReturn && (!node || !detail::enclosingScope(node)))
         m_focusReturn.reset();
     for (InteractionNode* i : m_build.focusWatched())
-        if (i->handlers.focused) {
+        if (i->handlers().focused) {
             const bool holds = m_focused == i->identity;
-            if (i->handlers.focused->get() != holds)
-                i->handlers.focused->set(holds);
+            if (i->handlers().focused->get() != holds)
+                i->handlers().focused->set(holds);
         }
     if (m_ringShown) {
         if (auto* i = m_build.interaction(*m_ringShown))
@@ -103,7 +103,7 @@ void InputRouter::syncFocus()
     // was in use, else the scope itself, so arrows and Escape reach it.
     std::unordered_set<Identity> scopes;
     for (InteractionNode* i : m_build.focusWatched()) {
-        if (!i->handlers.focusScope)
+        if (!i->handlers().focusScope)
             continue;
         scopes.insert(i->identity);
         if (m_knownScopes.count(i->identity) || !detail::canHoldFocus(i))
@@ -120,9 +120,9 @@ void InputRouter::syncFocus()
     InteractionNode* asked = nullptr;
     bool released = false;
     for (InteractionNode* i : m_build.focusWatched()) {
-        if (!i->handlers.focused)
+        if (!i->handlers().focused)
             continue;
-        const bool wants = i->handlers.focused->get();
+        const bool wants = i->handlers().focused->get();
         const bool holds = m_focused == i->identity;
         if (wants && !holds && !asked && detail::canHoldFocus(i))
             asked = i;
@@ -141,7 +141,7 @@ bool InputRouter::moveFocusIn(Node* scope, Node* from, bool forward, bool wrap)
     // Views that are no Tab stop are passed over, except the one focus leaves.
     std::erase_if(order, [from](Node* node) {
         auto* i = node->asInteraction();
-        return node != from && i && !i->handlers.tabStop;
+        return node != from && i && !i->handlers().tabStop;
     });
     if (order.empty())
         return false;
@@ -169,14 +169,14 @@ bool InputRouter::focusedKey(int key, Qt::KeyboardModifiers modifiers)
         auto* i = n->asInteraction();
         if (!i)
             continue;
-        if (const auto handler = i->handlers.onKeyPress; handler && handler(press))
+        if (const auto handler = i->handlers().onKeyPress; handler && handler(press))
             return true;
-        if (n == node && !i->handlers.focusScope && pressesFocused(key, modifiers))
+        if (n == node && !i->handlers().focusScope && pressesFocused(key, modifiers))
             if (const auto action = detail::pressAction(n)) {
                 action();
                 return true;
             }
-        if (const auto scope = i->handlers.focusScope; scope && plain(modifiers)) {
+        if (const auto scope = i->handlers().focusScope; scope && plain(modifiers)) {
             if (key == Qt::Key_Escape && scope->onExit) {
                 scope->onExit();
                 return true;

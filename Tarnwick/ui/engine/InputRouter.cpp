@@ -45,9 +45,9 @@ void InputRouter::pointerMoved(const QPointF& point)
     auto* node = m_build.interaction(m_press->identity);
     if (!node)
         return;
-    if (node->handlers.buttonPressed)
-        node->handlers.buttonPressed->set(node->covers(point));
-    if (const auto& drag = node->handlers.drag) {
+    if (node->handlers().buttonPressed)
+        node->handlers().buttonPressed->set(node->covers(point));
+    if (const auto& drag = node->handlers().drag) {
         const QPointF moved = point - m_press->start;
         if (!m_press->dragging && std::hypot(moved.x(), moved.y()) >= drag->minimumDistance)
             m_press->dragging = true;
@@ -82,12 +82,12 @@ void InputRouter::pointerPressed(const QPointF& point, int clickCount)
         if (!i->isEnabled())
             return;
         m_press = Press{i->identity, point, clickCount, false};
-        if (i->handlers.buttonPressed)
-            i->handlers.buttonPressed->set(true);
+        if (i->handlers().buttonPressed)
+            i->handlers().buttonPressed->set(true);
         // A drag that needs no distance begins with the press itself.
-        if (i->handlers.drag && i->handlers.drag->minimumDistance <= 0) {
+        if (i->handlers().drag && i->handlers().drag->minimumDistance <= 0) {
             m_press->dragging = true;
-            const auto onChanged = i->handlers.drag->onChanged;
+            const auto onChanged = i->handlers().drag->onChanged;
             const QPointF local = point - i->presented.topLeft();
             if (onChanged)
                 onChanged(DragValue{local, local, QPointF(0, 0)});
@@ -106,7 +106,7 @@ void InputRouter::pointerReleased(const QPointF& point)
     auto* node = m_build.interaction(press.identity);
     if (!node)
         return;
-    const auto handlers = node->handlers;
+    const auto handlers = node->handlers();
     const bool inside = node->covers(point);
     if (handlers.buttonPressed)
         handlers.buttonPressed->set(false);
@@ -142,8 +142,8 @@ bool InputRouter::scroll(const QPointF& point, const QPointF& delta)
         return s && s->isVertical() != sideways;
     });
     for (Node* node : path) {
-        if (auto* i = node->asInteraction(); i && i->handlers.onScrollWheel && i->isEnabled()) {
-            const auto action = i->handlers.onScrollWheel;
+        if (auto* i = node->asInteraction(); i && i->handlers().onScrollWheel && i->isEnabled()) {
+            const auto action = i->handlers().onScrollWheel;
             if (action(delta)) {
                 m_frames.changed();
                 return true;
@@ -175,12 +175,12 @@ bool InputRouter::keyPressed(int key, Qt::KeyboardModifiers modifiers)
     detail::walkShownNodes(m_build.root(), [&](Node* node) {
         if (taker || node->isHidden())
             return;
-        if (auto* i = node->asInteraction(); i && i->handlers.shortcut && i->handlers.shortcutAction &&
-                                             i->handlers.shortcut->matches(key, modifiers) && i->isEnabled())
+        if (auto* i = node->asInteraction(); i && i->handlers().shortcut && i->handlers().shortcutAction &&
+                                             i->handlers().shortcut->matches(key, modifiers) && i->isEnabled())
             taker = i;
     });
     if (taker) {
-        const auto action = taker->handlers.shortcutAction;
+        const auto action = taker->handlers().shortcutAction;
         action();
         return true;
     }
@@ -245,8 +245,8 @@ ScrollNode* InputRouter::keyboardScrollView(bool vertical)
 std::optional<Scene::Help> InputRouter::helpAt(const QPointF& point) const
 {
     for (Node* node : hitPath(point))
-        if (auto* i = node->asInteraction(); i && i->handlers.help)
-            return Scene::Help{*i->handlers.help, node->presented};
+        if (auto* i = node->asInteraction(); i && i->handlers().help)
+            return Scene::Help{*i->handlers().help, node->presented};
     return std::nullopt;
 }
 
@@ -255,8 +255,8 @@ std::optional<Qt::CursorShape> InputRouter::cursor() const
     if (!m_pointer)
         return std::nullopt;
     for (Node* node : hitPath(*m_pointer))
-        if (auto* i = node->asInteraction(); i && i->handlers.cursor)
-            return i->handlers.cursor;
+        if (auto* i = node->asInteraction(); i && i->handlers().cursor)
+            return i->handlers().cursor;
     return std::nullopt;
 }
 
@@ -267,28 +267,28 @@ void InputRouter::updateHover()
     if (m_pointer)
         for (Node* node : hitPath(*m_pointer)) {
             auto* i = node->asInteraction();
-            if (i && i->handlers.onHover)
+            if (i && i->handlers().onHover)
                 inside.push_back(i->identity);
-            if (i && i->handlers.onHoverLocation)
+            if (i && i->handlers().onHoverLocation)
                 located.emplace_back(i->identity, *m_pointer - i->presented.topLeft());
         }
     std::vector<std::function<void()>> calls;
     for (Identity id : m_hovered)
         if (std::find(inside.begin(), inside.end(), id) == inside.end())
-            if (auto* i = m_build.interaction(id); i && i->handlers.onHover)
-                calls.push_back([h = i->handlers.onHover] { h(false); });
+            if (auto* i = m_build.interaction(id); i && i->handlers().onHover)
+                calls.push_back([h = i->handlers().onHover] { h(false); });
     for (Identity id : inside)
         if (std::find(m_hovered.begin(), m_hovered.end(), id) == m_hovered.end())
             if (auto* i = m_build.interaction(id))
-                calls.push_back([h = i->handlers.onHover] { h(true); });
+                calls.push_back([h = i->handlers().onHover] { h(true); });
     m_hovered = std::move(inside);
     // Locations: reported when they change, and once as absent on leaving.
     for (auto it = m_hoverLocations.begin(); it != m_hoverLocations.end();) {
         const bool still =
             std::any_of(located.begin(), located.end(), [&](const auto& l) { return l.first == it->first; });
         if (!still) {
-            if (auto* i = m_build.interaction(it->first); i && i->handlers.onHoverLocation)
-                calls.push_back([h = i->handlers.onHoverLocation] { h(std::nullopt); });
+            if (auto* i = m_build.interaction(it->first); i && i->handlers().onHoverLocation)
+                calls.push_back([h = i->handlers().onHoverLocation] { h(std::nullopt); });
             it = m_hoverLocations.erase(it);
         } else {
             ++it;
@@ -300,7 +300,7 @@ void InputRouter::updateHover()
             continue;
         it->second = location;
         if (auto* i = m_build.interaction(id))
-            calls.push_back([h = i->handlers.onHoverLocation, location] { h(location); });
+            calls.push_back([h = i->handlers().onHoverLocation, location] { h(location); });
     }
     for (auto& call : calls)
         call();

@@ -18,16 +18,16 @@ QSizeF InteractionNode::measure(const ProposedSize& proposal)
 
 bool InteractionNode::containsContent(const QPointF& point) const
 {
-    return handlers.contentShape && handlers.contentShape->contains(presented, point);
+    return handlers().contentShape && handlers().contentShape->contains(presented, point);
 }
 
 bool InteractionNode::hitTest(const QPointF& point, std::vector<Node*>& path)
 {
-    if (!handlers.hitTesting)
+    if (!handlers().hitTesting)
         return false;
     // A content shape replaces the drawn content as the area that takes input.
-    if (handlers.contentShape) {
-        if (!handlers.contentShape->contains(presented, point))
+    if (handlers().contentShape) {
+        if (!handlers().contentShape->contains(presented, point))
             return false;
         if (!hitTestChildren(point, path))
             path.push_back(this);

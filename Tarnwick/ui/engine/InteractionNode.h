@@ -49,19 +49,21 @@ public:
     // The handlers are the view's own, shared rather than copied: a tree of many rows rebuilt holds
     // one set per view value.
     InteractionNode(const ResolveContext& context, std::shared_ptr<const Handlers> handlers)
-        : Node(context), m_handlers(std::move(handlers)), handlers(*m_handlers)
+        : Node(context), m_handlers(std::move(handlers))
     {
     }
+    // Sized by its content alone.
+    bool update(std::shared_ptr<const Handlers> handlers)
+    {
+        m_handlers = std::move(handlers);
+        return true;
+    }
 
-private:
-    std::shared_ptr<const Handlers> m_handlers;
-
-public:
-    const Handlers& handlers;
+    const Handlers& handlers() const { return *m_handlers; }
     // Set by the scene while this view holds focus that the keyboard gave it.
     bool showsFocusRing = false;
     bool isEnabled() const;
-    bool takesPress() const { return handlers.onTap || handlers.buttonAction || handlers.drag; }
+    bool takesPress() const { return handlers().onTap || handlers().buttonAction || handlers().drag; }
     InteractionNode* asInteraction() override { return this; }
     bool hitTest(const QPointF& point, std::vector<Node*>& path) override;
     // Whether the point lies on the content (its content shape when it has one).
@@ -69,11 +71,12 @@ public:
 
 protected:
     QSizeF measure(const ProposedSize& proposal) override;
-    // Sized by its content alone.
-    bool sameLayoutInputs(Node&) override { return true; }
     std::uint8_t computeIndependence() override { return contentIndependence(); }
     bool containsContent(const QPointF& point) const override;
     void record(DisplayList& list) const override;
+
+private:
+    std::shared_ptr<const Handlers> m_handlers;
 };
 
 } // namespace tarnwick::ui

@@ -56,15 +56,22 @@ QSizeF LayoutNode::measure(const ProposedSize& proposal)
     return m_layout->sizeThatFits(proposal, subviews());
 }
 
-bool LayoutNode::sameLayoutInputs(Node& old)
+bool LayoutNode::update(std::shared_ptr<const Layout> layout)
 {
-    auto& was = static_cast<LayoutNode&>(old);
-    if (m_layout != was.m_layout && !m_layout->sameAs(*was.m_layout))
-        return false;
-    // Its subviews are filled in again for the new children, in the room the old ones took.
-    m_subviews = std::move(was.m_subviews);
+    // Its subviews are filled in again for the children it gets now.
     m_subviewCount = 0;
-    return true;
+    const bool same = layout == m_layout || (typeid(*layout) == typeid(*m_layout) && layout->sameAs(*m_layout));
+    m_layout = std::move(layout);
+    return same;
+}
+
+bool LayoutNode::sizedByChildren() const
+{
+    const Layout& layout = *m_layout;
+    if (typeid(layout) != typeid(FixedFrameLayout))
+        return true;
+    const auto& frame = static_cast<const FixedFrameLayout&>(layout).frame();
+    return !frame.width || !frame.height;
 }
 
 std::uint8_t LayoutNode::computeIndependence()
@@ -108,7 +115,7 @@ void LayoutNode::layoutChildren(const QRectF& rect, const LayoutContext& context
     subviews(nullptr);
 }
 
-std::optional<double> LayoutNode::baseline(const QSizeF& size, bool last)
+std::optional<double> LayoutNode::computeBaseline(const QSizeF& size, bool last)
 {
     return m_layout->baseline(size, subviews(), last);
 }

@@ -16,12 +16,14 @@ public:
     {
     }
 
-    std::optional<double> baseline(const QSizeF& size, bool last) override;
+    bool update(std::shared_ptr<const Layout> layout);
+    
 
 protected:
     QSizeF measure(const ProposedSize& proposal) override;
     std::uint8_t computeIndependence() override;
-    bool sameLayoutInputs(Node& old) override;
+    std::optional<double> computeBaseline(const QSizeF& size, bool last) override;
+    bool sizedByChildren() const override;
     void layoutChildren(const QRectF& rect, const LayoutContext& context) override;
 
 private:

@@ -57,6 +57,19 @@ ShapeNode::ShapeNode(const ResolveContext& context, Shape shape, std::optional<P
 {
 }
 
+bool ShapeNode::update(Shape shape, std::optional<Paint> fill, std::optional<Paint> stroke, StrokeStyle style)
+{
+    m_shape = std::move(shape);
+    m_fill = std::move(fill);
+    m_stroke = std::move(stroke);
+    m_style = std::move(style);
+    if (!m_fill)
+        m_shownFill.reset();
+    if (!m_stroke)
+        m_shownStroke.reset();
+    return true;
+}
+
 QSizeF ShapeNode::measure(const ProposedSize& proposal)
 {
     return proposal.replacingUnspecified(QSizeF(defaultShapeLength, defaultShapeLength));
@@ -107,11 +120,14 @@ QSizeF ImageNode::measure(const ProposedSize& proposal)
     return proposal.replacingUnspecified(natural);
 }
 
-bool ImageNode::sameLayoutInputs(Node& old)
+bool ImageNode::update(QImage image, bool resizable, std::shared_ptr<const ImageSource> source)
 {
-    const auto& was = static_cast<const ImageNode&>(old);
-    return m_resizable == was.m_resizable && m_image.size() == was.m_image.size() &&
-           m_image.devicePixelRatio() == was.m_image.devicePixelRatio();
+    const bool same = m_resizable == resizable && m_image.size() == image.size() &&
+                      m_image.devicePixelRatio() == image.devicePixelRatio();
+    m_image = std::move(image);
+    m_resizable = resizable;
+    m_source = std::move(source);
+    return same;
 }
 
 void ImageNode::record(DisplayList& list) const
@@ -137,9 +153,15 @@ QSizeF SymbolNode::measure(const ProposedSize&)
     return {side, side};
 }
 
-bool SymbolNode::sameLayoutInputs(Node& old)
+bool SymbolNode::update(std::string name, std::string file)
 {
-    return m_font.size == static_cast<const SymbolNode&>(old).m_font.size;
+    const auto font = environment.get<FontKey>();
+    const bool same = font.size == m_font.size;
+    m_name = std::move(name);
+    m_file = std::move(file);
+    m_font = font;
+    m_tint = foregroundPaint(environment);
+    return same;
 }
 
 void SymbolNode::present(Presenter& presenter, const QPointF& parentTarget, const QPointF& parentPresented)
@@ -193,13 +215,19 @@ QSizeF TextNode::measure(const ProposedSize& proposal)
     return prepared(proposal.width)->size();
 }
 
-bool TextNode::sameLayoutInputs(Node& old)
+bool TextNode::update(TextEngine& engine, TextRequest request, std::vector<TextOp::Run> runs, Paint paint)
 {
-    auto& was = static_cast<TextNode&>(old);
-    if (m_text != was.m_text)
-        return false;
-    m_measured = std::move(was.m_measured);
-    return true;
+    auto text = cachedText(engine, std::move(request));
+    const bool same = text == m_text;
+    if (!same) {
+        m_text = std::move(text);
+        m_measured.clear();
+        m_placed.reset();
+    }
+    m_runs = std::move(runs);
+    m_paint = std::move(paint);
+    contentTransition = ContentTransition::identity;
+    return same;
 }
 
 std::shared_ptr<const PreparedText> TextNode::forSize(const QSizeF& size)
@@ -217,7 +245,7 @@ void TextNode::layoutChildren(const QRectF& rect, const LayoutContext&)
     m_placed = forSize(rect.size());
 }
 
-std::optional<double> TextNode::baseline(const QSizeF& size, bool last)
+std::optional<double> TextNode::computeBaseline(const QSizeF& size, bool last)
 {
     auto text = forSize(size);
     if (text->lineCount() == 0)
@@ -329,7 +357,7 @@ bool TextNode::containsContent(const QPointF& point) const
 std::uint8_t SpacerNode::computeIndependence()
 {
     // A spacer in a stack grows along the stack only.
-    switch (axis) {
+    switch (m_axis) {
     case Axis::horizontal:
         return ofHeight;
     case Axis::vertical:
@@ -340,10 +368,18 @@ std::uint8_t SpacerNode::computeIndependence()
     return 0;
 }
 
-bool SpacerNode::sameLayoutInputs(Node& old)
+bool SpacerNode::update(double minLength)
 {
-    const auto& was = static_cast<const SpacerNode&>(old);
-    return axis == was.axis && m_minLength == was.m_minLength;
+    const bool same = minLength == m_minLength;
+    m_minLength = minLength;
+    return same;
+}
+
+void SpacerNode::setAxis(Axis axis)
+{
+    if (axis != m_axis)
+        reconciled.sameInputs = false;
+    m_axis = axis;
 }
 
 QSizeF SpacerNode::measure(const ProposedSize& proposal)
@@ -351,7 +387,7 @@ QSizeF SpacerNode::measure(const ProposedSize& proposal)
     auto grow = [this](std::optional<double> proposed) {
         return proposed ? std::max(*proposed, m_minLength) : m_minLength;
     };
-    switch (axis) {
+    switch (m_axis) {
     case Axis::horizontal:
         return {grow(proposal.width), 0};
     case Axis::vertical:

@@ -19,13 +19,13 @@ class ShapeNode : public Node
 public:
     ShapeNode(const ResolveContext& context, Shape shape, std::optional<Paint> fill, std::optional<Paint> stroke,
               StrokeStyle style);
+    // As large as offered, whatever it draws.
+    bool update(Shape shape, std::optional<Paint> fill, std::optional<Paint> stroke, StrokeStyle style);
 
     void present(Presenter& presenter, const QPointF& parentTarget, const QPointF& parentPresented) override;
 
 protected:
     QSizeF measure(const ProposedSize& proposal) override;
-    // As large as offered, whatever it draws.
-    bool sameLayoutInputs(Node&) override { return true; }
     void record(DisplayList& list) const override;
     bool containsContent(const QPointF& point) const override;
 
@@ -43,10 +43,10 @@ class ImageNode : public Node
 public:
     ImageNode(const ResolveContext& context, QImage image, bool resizable,
               std::shared_ptr<const ImageSource> source = {});
+    bool update(QImage image, bool resizable, std::shared_ptr<const ImageSource> source = {});
 
 protected:
     QSizeF measure(const ProposedSize& proposal) override;
-    bool sameLayoutInputs(Node& old) override;
     void record(DisplayList& list) const override;
     bool containsContent(const QPointF& point) const override;
 
@@ -61,12 +61,12 @@ class SymbolNode : public Node
 {
 public:
     SymbolNode(const ResolveContext& context, std::string name, std::string file);
+    bool update(std::string name, std::string file);
 
     void present(Presenter& presenter, const QPointF& parentTarget, const QPointF& parentPresented) override;
 
 protected:
     QSizeF measure(const ProposedSize& proposal) override;
-    bool sameLayoutInputs(Node& old) override;
     void record(DisplayList& list) const override;
     bool containsContent(const QPointF& point) const override;
 
@@ -84,9 +84,11 @@ public:
     // `paint` draws the runs without a colour of their own (and is what animates).
     TextNode(const ResolveContext& context, TextEngine& engine, TextRequest request, std::vector<TextOp::Run> runs,
              Paint paint);
+    // The same text entry keeps the layouts that answered the kept sizes.
+    bool update(TextEngine& engine, TextRequest request, std::vector<TextOp::Run> runs, Paint paint);
 
     TextNode* asText() override { return this; }
-    std::optional<double> baseline(const QSizeF& size, bool last) override;
+    
     void present(Presenter& presenter, const QPointF& parentTarget, const QPointF& parentPresented) override;
 
     ContentTransition contentTransition = ContentTransition::identity;
@@ -97,8 +99,7 @@ protected:
     QSizeF measure(const ProposedSize& proposal) override;
     // Lines are broken for the proposed width alone.
     std::uint8_t computeIndependence() override { return ofHeight; }
-    // The same text entry; the layouts that answered the kept sizes come along.
-    bool sameLayoutInputs(Node& old) override;
+    std::optional<double> computeBaseline(const QSizeF& size, bool last) override;
     void layoutChildren(const QRectF& rect, const LayoutContext& context) override;
     void record(DisplayList& list) const override;
     bool containsContent(const QPointF& point) const override;
@@ -132,16 +133,18 @@ public:
     };
 
     SpacerNode(const ResolveContext& context, double minLength) : Node(context), m_minLength(minLength) {}
+    bool update(double minLength);
     bool isSpacer() const override { return true; }
-    Axis axis = Axis::none;
+    // The stack that holds it sets the axis it grows along.
+    void setAxis(Axis axis);
 
 protected:
     QSizeF measure(const ProposedSize& proposal) override;
     std::uint8_t computeIndependence() override;
-    bool sameLayoutInputs(Node& old) override;
 
 private:
     double m_minLength;
+    Axis m_axis = Axis::none;
 };
 
 } // namespace tarnwick::ui

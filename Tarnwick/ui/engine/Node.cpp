@@ -10,7 +10,6 @@
 #include <cstdint>
 #include <mutex>
 #include <new>
-#include <typeinfo>
 #include <vector>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -90,6 +89,7 @@ thread_local NodePool nodePool;
 #endif
 
 thread_local std::uint64_t measures = 0;
+thread_local std::uint64_t made = 0;
 
 const Transition& fade()
 {
@@ -120,9 +120,11 @@ std::optional<Animation> NodeAnimation::value() const
 }
 
 Node::Node(const ResolveContext& context)
-    : identity(context.identity), generation(context.generation), environment(context.environment),
+    : identity(context.identity), generation(context.generation), madeIn(context.generation),
+      environment(context.environment),
       animation(context.animation)
 {
+    ++made;
 }
 
 bool LayoutContext::shows(const QRectF& frame) const
@@ -172,17 +174,6 @@ void Node::takeIn(Node& child)
     if (child.buildsInLayout)
         for (Node* n = this; n && !n->buildsInLayout; n = n->parent)
             n->buildsInLayout = true;
-}
-
-std::unique_ptr<Node> Node::replaceChild(std::size_t index, std::unique_ptr<Node> child)
-{
-    addChild(std::move(child));
-    std::swap(children[index], children.back());
-    auto old = std::move(children.back());
-    children.pop_back();
-    if (zIndexSource == old.get())
-        zIndexSource = children[index].get();
-    return old;
 }
 
 void Node::inheritTraits(const Node& content)
@@ -255,6 +246,11 @@ std::uint64_t Node::measureCount()
     return measures;
 }
 
+std::uint64_t Node::madeCount()
+{
+    return made;
+}
+
 std::uint8_t Node::independence()
 {
     if (m_independence & unknownIndependence)
@@ -281,38 +277,46 @@ std::uint8_t Node::childrenIndependence()
 void Node::invalidateLayout()
 {
     for (Node* n = this; n; n = n->parent) {
-        // New answers fill the cache from its first entry: the entries looked at are all new.
-        n->m_cacheCount = 0;
-        n->m_cacheNext = 0;
-        n->m_needsPlace = true;
-        n->m_independence = unknownIndependence;
-        n->keptLayout = false;
-    }
-}
-
-void Node::keepLayoutOf(Node& old)
-{
-    if (typeid(*this) != typeid(old) || children.size() != old.children.size())
-        return;
-    for (std::size_t i = 0; i < children.size(); ++i) {
-        const Node& child = *children[i];
-        const Node& was = *old.children[i];
-        if (!child.keptLayout || !was.reclaimed || child.identity != was.identity ||
-            child.layoutPriority != was.layoutPriority)
+        if (n != this && n->answersAlone()) {
+            n->needPlacement();
             return;
+        }
+        n->forgetLayout();
     }
-    if (!sameLayoutInputs(old))
-        return;
-    std::copy_n(old.m_cache.begin(), old.m_cacheCount, m_cache.begin());
-    m_cacheCount = old.m_cacheCount;
-    m_cacheNext = old.m_cacheNext;
-    m_independence = old.m_independence;
-    keptLayout = true;
 }
 
-bool Node::sameLayoutInputs(Node&)
+void Node::forgetLayout()
 {
-    return false;
+    // New answers fill the cache from its first entry: the entries looked at are all new.
+    m_cacheCount = 0;
+    m_cacheNext = 0;
+    m_needsPlace = true;
+    m_independence = unknownIndependence;
+    m_baselineRead = false;
+}
+
+void Node::needPlacement()
+{
+    for (Node* n = this; n; n = n->parent)
+        n->m_needsPlace = true;
+}
+
+void Node::renew(const ResolveContext& context)
+{
+    generation = context.generation;
+    environment = context.environment;
+    animation = NodeAnimation(context.animation);
+    reconciled.priority = layoutPriority;
+    layoutPriority = 0;
+    zIndex = 0;
+    zIndexSource = nullptr;
+    transition.reset();
+    explicitKey.reset();
+    accessibility.reset();
+    rebuildContent = nullptr;
+    hasPreferences = false;
+    buildsInLayout = false;
+    m_needsPlace = true;
 }
 
 void Node::place(const QRectF& rect, const LayoutContext& context)
@@ -337,6 +341,12 @@ void Node::layoutChildren(const QRectF& rect, const LayoutContext& context)
 }
 
 std::optional<double> Node::baseline(const QSizeF& size, bool last)
+{
+    m_baselineRead = true;
+    return computeBaseline(size, last);
+}
+
+std::optional<double> Node::computeBaseline(const QSizeF& size, bool last)
 {
     if (children.size() == 1)
         return children.front()->baseline(size, last);
@@ -481,8 +491,9 @@ bool Node::hitTest(const QPointF& point, std::vector<Node*>& path)
 double Presenter::insertion(const Node& node)
 {
     const auto k = key(node.identity, Channel::transition);
-    if (m_previous && !m_instant && node.animation && node.generation == m_generation && node.parent &&
-        !m_previous->count(node.identity) && m_previous->count(node.parent->identity) &&
+    // Made by this build, under a node that was there before it.
+    if (m_built && !m_instant && node.animation && node.madeIn == m_generation && node.parent &&
+        node.parent->madeIn != m_generation &&
         !(node.transition && node.transition->isIdentity()))
         m_store.start(k, AnimValue{1, 0, 0, 0}, AnimValue{0, 0, 0, 0}, *node.animation, m_now, m_generation);
     if (!m_store.has(k))

@@ -28,11 +28,14 @@ class PreferenceNode;
 class TimelineNode;
 
 // What a parent hands down while placing: the region (root coordinates, before scrolling) that
-// layout keeps to inside a scroll view. Each scene starts its own, so a scene built while another
-// one is being laid out is not culled against the other's viewport.
+// layout keeps to inside a scroll view, and the animation of the change whose build this layout
+// follows (content built from values collected elsewhere, as preference layers do, moves with it).
+// Each scene starts its own, so a scene built while another one is being laid out is not culled
+// against the other's viewport.
 struct LayoutContext
 {
     std::optional<QRectF> viewport;
+    const Animation* animation = nullptr;
 
     // Whether a frame lies near enough to the viewport to be laid out and drawn.
     bool shows(const QRectF& frame) const;
@@ -65,6 +68,7 @@ class Node
     std::int8_t m_cacheNext = 0;
     bool m_needsPlace = true;
     std::uint8_t m_independence = unknownIndependence;
+    bool m_baselineRead = false; // since its answers were last forgotten
 
 public:
     bool isEmptyView = false;
@@ -74,14 +78,11 @@ public:
     bool culled = false;
     // Its parent's layout did not place it at the last layout: likewise neither drawn nor hit.
     bool leftUnplaced = false;
-    // Set during a build (NodeReclaimer): on an old node, that a new node took its place; on a new
-    // one, that it started with that node's layout answers.
-    bool reclaimed = false;
-    bool keptLayout = false;
     Identity identity;
     Node* parent = nullptr;
     NodeList children;
-    std::uint64_t generation = 0; // the build that made it; its animation applies to changes of that build only
+    std::uint64_t generation = 0; // the build that last updated it; its animation applies to changes of that build only
+    std::uint64_t madeIn = 0;     // the build that made it
     // What a rebuild reads of an old node besides its cached answers sits next to them.
     double layoutPriority = 0;
     // Views removed under an animation keep drawing here until their removal transition ends.
@@ -129,17 +130,33 @@ public:
     std::optional<IdKey> explicitKey;
     // What the accessibility modifiers set on this view; null when none did.
     std::shared_ptr<const AccessibilityInfo> accessibility;
-    // Builds this node's content again after the state it owns changed; null when it cannot be
-    // rebuilt alone. Answers null when the new content no longer fits in one node.
-    std::function<std::unique_ptr<Node>()> rebuildContent;
+    // Builds the content of this node (given) again in place after the state it owns changed; null
+    // when it cannot be rebuilt alone. Answers false when the new content no longer fits it.
+    std::function<bool(Node&)> rebuildContent;
 
     void addChild(std::unique_ptr<Node> child);
-    // Puts `child` in place of the child at `index`; returns the one it replaced.
-    std::unique_ptr<Node> replaceChild(std::size_t index, std::unique_ptr<Node> child);
     // A wrapper takes on the sibling-facing traits of the view it wraps (z-index, layout
     // priority, transition) unless it has its own.
     void inheritTraits(const Node& content);
     void adopt(NodeList nodes);
+    // Before a build updates this node from its view again: forgets what the last build set on it
+    // (attributes, traits, what its descendants declared) and takes the new context.
+    void renew(const ResolveContext& context);
+
+    // What a build that reconciles the tree (Resolver) notes on a node: where it waited among its
+    // old parent's children, where its own old children wait, and whether it was updated with what
+    // sizes it unchanged.
+    struct Reconciled
+    {
+        std::uint32_t list = 0;  // the spare list it was taken from; 0 when it is new
+        std::uint32_t index = 0; // its place in that list
+        std::uint32_t childList = 0;
+        std::uint32_t childCount = 0;
+        double priority = 0; // its layout priority before the build
+        bool spare = false;  // waiting to be taken
+        bool sameInputs = false;
+    };
+    Reconciled reconciled;
 
     // Layout. Answers are cached per proposal until invalidated. A node placed again at the same
     // frame, with nothing below it invalidated, keeps its children where they are; inside a scroll
@@ -156,15 +173,22 @@ public:
     std::uint8_t independence();
     // How many measures (answers not found in a node's cache) this thread has run.
     static std::uint64_t measureCount();
+    // How many nodes this thread has made.
+    static std::uint64_t madeCount();
     void place(const QRectF& rect, const LayoutContext& context);
     // Forgets the cached answers of this node and its ancestors (its content was rebuilt).
     void invalidateLayout();
-    // Takes the cached answers of the node this one replaces when nothing that sizes them changed:
-    // the same kind, the same layout inputs, and children that all kept theirs from the old
-    // node's children. Both subtrees must be complete.
-    void keepLayoutOf(Node& old);
+    // Forgets this node's cached answers alone (a build settles its ancestors itself).
+    void forgetLayout();
+    // Has this node and its ancestors placed again at the next layout, keeping their answers.
+    void needPlacement();
     bool needsPlacement() const { return m_needsPlace; }
-    virtual std::optional<double> baseline(const QSizeF& size, bool last);
+    std::optional<double> baseline(const QSizeF& size, bool last);
+    // Whether this node's answers may change when a child's do. A node whose size is its own (a
+    // frame of fixed size, a scroll view proposed definite lengths only) that nobody asked for a
+    // baseline keeps a change below it from reaching its ancestors: they are placed again, not
+    // measured again.
+    bool answersAlone() const { return !m_baselineRead && !sizedByChildren(); }
     virtual bool isSpacer() const { return false; }
     // Laid out but never drawn nor hit (with all it holds).
     virtual bool isHidden() const { return false; }
@@ -186,9 +210,8 @@ public:
 
 protected:
     virtual QSizeF measure(const ProposedSize& proposal) = 0;
-    // Whether this node sizes itself from its children exactly as `old` (of the same kind) did;
-    // when it does, it may take what else it needs from `old`, which is about to go.
-    virtual bool sameLayoutInputs(Node& old);
+    virtual std::optional<double> computeBaseline(const QSizeF& size, bool last);
+    virtual bool sizedByChildren() const { return true; }
     // This node's rule for `independence`; by default it depends on both lengths. A node whose
     // measure may answer differently for proposals that differ in a length must not claim it.
     virtual std::uint8_t computeIndependence() { return 0; }

@@ -4,7 +4,6 @@
 // After a rebuild it also starts the insertion transitions of views that were not there before.
 #include "ui/engine/AnimationStore.h"
 #include "ui/engine/Node.h"
-#include "ui/engine/NodeIndex.h"
 
 #include <optional>
 #include <utility>
@@ -29,8 +28,8 @@ class Presenter
 {
 public:
     Presenter(AnimationStore& store, double now, bool instant, std::uint64_t generation,
-              const NodeIndex* previousIdentities)
-        : m_store(store), m_now(now), m_instant(instant), m_generation(generation), m_previous(previousIdentities)
+              bool built)
+        : m_store(store), m_now(now), m_instant(instant), m_generation(generation), m_built(built)
     {
     }
 
@@ -73,7 +72,7 @@ private:
     double m_now;
     bool m_instant;
     std::uint64_t m_generation;
-    const NodeIndex* m_previous; // keys only
+    bool m_built; // a build came before
     std::optional<QRectF> m_viewport;
 };
 

@@ -41,15 +41,13 @@ std::unique_ptr<Node> Resolver::resolveOne(const View& view, const ResolveContex
     if (nodes.size() == 1) {
         result = std::move(nodes.front());
     } else if (nodes.empty()) {
-        result = std::make_unique<EmptyNode>(context);
+        result = make<EmptyNode>(context);
     } else {
-        for (auto& node : nodes)
-            reclaim(*node);
         ResolveContext stackContext = context;
         stackContext.identity = mixIdentity(context.identity, groupSlot);
-        auto stack = std::make_unique<LayoutNode>(
-            stackContext, std::make_shared<StackLayout>(true, defaultSpacing, HorizontalAlignment::center,
-                                                        VerticalAlignment::center));
+        static const auto layout = std::make_shared<const StackLayout>(true, defaultSpacing, HorizontalAlignment::center,
+                                                                       VerticalAlignment::center);
+        auto stack = make<LayoutNode>(stackContext, layout);
         stack->adopt(std::exchange(nodes, NodeList()));
         result = std::move(stack);
     }
@@ -58,8 +56,114 @@ std::unique_ptr<Node> Resolver::resolveOne(const View& view, const ResolveContex
         nodes.clear();
         m_spareLists.push_back(std::move(nodes));
     }
-    reclaim(*result);
     return result;
+}
+
+std::unique_ptr<Node> Resolver::take(Identity identity, const std::type_info& kind)
+{
+    if (!index)
+        return nullptr;
+    auto it = index->find(identity);
+    if (it == index->end())
+        return nullptr;
+    Node* node = it->second;
+    if (!node->reconciled.spare || typeid(*node) != kind)
+        return nullptr;
+    node->reconciled.spare = false;
+    return std::move(m_setAside[node->reconciled.list - 1].nodes[node->reconciled.index]);
+}
+
+std::uint32_t Resolver::setAside(NodeList nodes, std::optional<Identity> parent)
+{
+    const auto list = std::uint32_t(m_setAside.size() + 1);
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+        Node& node = *nodes[i];
+        node.parent = nullptr;
+        node.reconciled.list = list;
+        node.reconciled.index = std::uint32_t(i);
+        node.reconciled.spare = true;
+    }
+    m_setAside.push_back({std::move(nodes), parent});
+    return list;
+}
+
+void Resolver::setAsideChildren(Node& node)
+{
+    node.reconciled.childCount = std::uint32_t(node.children.size());
+    // A leaf sets nothing aside: no new child can take an old one's place (list 0 is no list).
+    node.reconciled.childList =
+        node.children.empty() ? 0 : setAside(std::exchange(node.children, NodeList()), node.identity);
+}
+
+bool Resolver::reconcile(NodeList& nodes, std::optional<Identity> parent, const std::function<void(NodeList&)>& build)
+{
+    const std::size_t count = nodes.size();
+    const std::uint32_t list = setAside(std::exchange(nodes, NodeList()), parent);
+    build(nodes);
+    bool same = nodes.size() == count;
+    for (std::size_t i = 0; i < nodes.size(); ++i)
+        same = settle(*nodes[i], list, i) && same;
+    return same;
+}
+
+bool Resolver::settle(Node& node, std::uint32_t list, std::size_t index)
+{
+    Node::Reconciled& r = node.reconciled;
+    bool childrenKept = node.children.size() == r.childCount;
+    for (std::size_t i = 0; i < node.children.size(); ++i)
+        childrenKept = settle(*node.children[i], r.childList, i) && childrenKept;
+    // A node that answers alone keeps its answers whatever its children did.
+    const bool kept = r.list != 0 && r.sameInputs && (childrenKept || node.answersAlone());
+    if (!kept)
+        node.forgetLayout();
+    const bool inPlace = r.list == list && r.index == index && node.layoutPriority == r.priority;
+    r = {};
+    return kept && inPlace;
+}
+
+bool Resolver::fitsHolder(const NodeList& content)
+{
+    return content.size() == 1 && !content.front()->isSpacer();
+}
+
+bool Resolver::rebuildHolder(Node& holder, const std::function<void(NodeList&)>& build)
+{
+    const Node& was = *holder.children.front();
+    const double priority = was.layoutPriority;
+    const auto transition = was.transition;
+    NodeList content = std::exchange(holder.children, NodeList());
+    const bool same = reconcile(content, holder.identity, build);
+    // A body whose priority or transition changed changes what its wrappers took from it.
+    const bool fits = fitsHolder(content) && content.front()->layoutPriority == priority &&
+                      content.front()->transition == transition;
+    holder.adopt(std::move(content));
+    if (!fits)
+        return false;
+    if (same)
+        holder.needPlacement();
+    else
+        holder.invalidateLayout();
+    return true;
+}
+
+void Resolver::discard(std::unique_ptr<Node> node)
+{
+    NodeList nodes;
+    nodes.push_back(std::move(node));
+    setAside(std::move(nodes), std::nullopt);
+}
+
+std::vector<Resolver::Leftover> Resolver::takeLeftovers()
+{
+    std::vector<Leftover> leftovers;
+    for (auto& list : m_setAside)
+        for (auto& node : list.nodes)
+            if (node) {
+                node->reconciled = {};
+                leftovers.push_back({std::move(node), list.parent});
+            }
+    m_setAside.clear();
+    return leftovers;
 }
 
 ResolveContext Resolver::childContext(const ResolveContext& context, std::size_t index, const View& child)

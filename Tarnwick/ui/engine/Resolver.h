@@ -7,7 +7,7 @@
 #include "ui/View.h"
 #include "ui/engine/AnimationStore.h"
 #include "ui/engine/Node.h"
-#include "ui/engine/NodeReclaimer.h"
+#include "ui/engine/NodeIndex.h"
 #include "ui/engine/StateStore.h"
 #include "ui/engine/TextEngine.h"
 
@@ -36,9 +36,6 @@ public:
     // A host lays real widgets over text inputs; they then draw nothing themselves.
     bool hostsWidgets = false;
     MainQueue mainQueue;
-    // The animation of the change that caused the current build, until its layout is done:
-    // content built during layout from values collected elsewhere (preference layers) moves with it.
-    std::optional<Animation> buildAnimation;
 
     // One node for the view: an empty view gives an empty node, several views a vertical stack.
     std::unique_ptr<Node> resolveOne(const View& view, const ResolveContext& context);
@@ -67,17 +64,42 @@ public:
     void collect(const std::unordered_set<Identity>* owners = nullptr);
     // Counts resolveOne calls, so a scene sees when layout built content.
     std::uint64_t resolvedCount = 0;
-    // Content that layout built anew replaces the old, kept here until the scene has let its
-    // departing views go.
-    NodeList replacedInLayout;
-    // Set while the scene builds its whole tree: each node the build completes takes the place of
-    // the old node of its identity.
-    NodeReclaimer* reclaimer = nullptr;
-    void reclaim(Node& node)
+
+    // Reconciling. The tree is kept between builds: content built again sets its old nodes aside,
+    // and a view resolved at the identity of a set-aside node of its kind takes that node and
+    // updates it (make), setting its children aside in turn. What nobody took leaves after the
+    // frame (takeLeftovers). `index` finds the nodes of the tree as the last build left it.
+    const NodeIndex* index = nullptr;
+    template <class T, class... Args>
+    std::unique_ptr<T> make(const ResolveContext& context, Args&&... args)
     {
-        if (reclaimer)
-            reclaimer->reclaim(node);
+        if (auto old = take(context.identity, typeid(T))) {
+            std::unique_ptr<T> node(static_cast<T*>(old.release()));
+            node->renew(context);
+            setAsideChildren(*node);
+            node->reconciled.sameInputs = node->update(std::forward<Args>(args)...);
+            return node;
+        }
+        return std::make_unique<T>(context, std::forward<Args>(args)...);
     }
+    // Builds content in place of `nodes` (the content of `parent`, or the root): `build` appends
+    // the new nodes. Answers whether they size themselves as the old ones did: the same nodes in
+    // the same order, each of which kept its cached answers.
+    bool reconcile(NodeList& nodes, std::optional<Identity> parent, const std::function<void(NodeList&)>& build);
+    // Builds the only child of a holder again (Node::rebuildContent). False when the new content
+    // no longer fits it as the old did (not one node, or another priority or transition): it is
+    // then held as it is until the whole tree is built.
+    bool rebuildHolder(Node& holder, const std::function<void(NodeList&)>& build);
+    static bool fitsHolder(const NodeList& content);
+    // A node made for a place the build did not give it: it leaves after the build.
+    void discard(std::unique_ptr<Node> node);
+    struct Leftover
+    {
+        std::unique_ptr<Node> node;
+        std::optional<Identity> parent; // the identity of the node it was taken out of
+    };
+    // The nodes set aside that nobody took since the last call.
+    std::vector<Leftover> takeLeftovers();
 
 private:
     std::function<void(Identity)> m_stateChanged;
@@ -90,6 +112,20 @@ private:
     };
     std::unordered_map<Identity, ValueMemory> m_values;
     std::vector<NodeList> m_spareLists; // emptied lists that resolveOne reuses
+
+    std::unique_ptr<Node> take(Identity identity, const std::type_info& kind);
+    // Sets nodes aside in a list of their own; answers its number.
+    std::uint32_t setAside(NodeList nodes, std::optional<Identity> parent);
+    void setAsideChildren(Node& node);
+    // After a build: forgets the cached answers of each node that no longer holds them; answers
+    // whether `node` kept its own as the child at `index` of the set-aside list `list`.
+    bool settle(Node& node, std::uint32_t list, std::size_t index);
+    struct SetAside
+    {
+        NodeList nodes;
+        std::optional<Identity> parent;
+    };
+    std::vector<SetAside> m_setAside;
 };
 
 } // namespace tarnwick::ui

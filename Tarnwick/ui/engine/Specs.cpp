@@ -15,21 +15,18 @@ constexpr std::uint64_t layerSlot = 0x6c61796572ull;
 
 void LayoutSpec::resolve(Resolver& resolver, const ResolveContext& context, NodeList& out) const
 {
-    auto node = std::make_unique<LayoutNode>(context, m_layout);
+    auto node = resolver.make<LayoutNode>(context, m_layout);
+    const auto axis = m_axis == StackAxis::horizontal ? SpacerNode::Axis::horizontal
+                      : m_axis == StackAxis::vertical ? SpacerNode::Axis::vertical
+                                                      : SpacerNode::Axis::none;
     NodeList children;
     children.reserve(m_children.size());
     for (std::size_t i = 0; i < m_children.size(); ++i) {
         const std::size_t first = children.size();
         resolver.resolveInto(m_children[i], Resolver::childContext(context, i, m_children[i]), children);
-        for (std::size_t j = first; j < children.size(); ++j) {
-            Node& child = *children[j];
-            if (m_axis != StackAxis::none && child.isSpacer())
-                static_cast<SpacerNode&>(child).axis =
-                    m_axis == StackAxis::horizontal ? SpacerNode::Axis::horizontal : SpacerNode::Axis::vertical;
-            // Each child is complete: the old one it replaces goes now, while it is at hand, not
-            // after a long list's last row.
-            resolver.reclaim(child);
-        }
+        for (std::size_t j = first; j < children.size(); ++j)
+            if (children[j]->isSpacer())
+                static_cast<SpacerNode&>(*children[j]).setAxis(axis);
     }
     node->adopt(std::move(children));
     out.push_back(std::move(node));
@@ -37,7 +34,7 @@ void LayoutSpec::resolve(Resolver& resolver, const ResolveContext& context, Node
 
 void WrapperLayoutSpec::resolve(Resolver& resolver, const ResolveContext& context, NodeList& out) const
 {
-    auto node = std::make_unique<LayoutNode>(context, m_layout);
+    auto node = resolver.make<LayoutNode>(context, m_layout);
     node->addChild(resolver.resolveOne(m_content, Resolver::wrappedContext(context, m_content)));
     node->inheritTraits(*node->children.front());
     out.push_back(std::move(node));
@@ -45,7 +42,7 @@ void WrapperLayoutSpec::resolve(Resolver& resolver, const ResolveContext& contex
 
 void LayersSpec::resolve(Resolver& resolver, const ResolveContext& context, NodeList& out) const
 {
-    auto node = std::make_unique<LayoutNode>(context, std::make_shared<LayersLayout>(m_behind ? 1 : 0, m_alignment));
+    auto node = resolver.make<LayoutNode>(context, std::make_shared<LayersLayout>(m_behind ? 1 : 0, m_alignment));
     auto content = resolver.resolveOne(m_content, Resolver::wrappedContext(context, m_content));
     node->inheritTraits(*content);
     ResolveContext layerContext = context;
@@ -63,7 +60,7 @@ void LayersSpec::resolve(Resolver& resolver, const ResolveContext& context, Node
 
 void EffectSpec::resolve(Resolver& resolver, const ResolveContext& context, NodeList& out) const
 {
-    auto node = std::make_unique<EffectNode>(context, m_effects);
+    auto node = resolver.make<EffectNode>(context, m_effects);
     node->addChild(resolver.resolveOne(m_content, Resolver::wrappedContext(context, m_content)));
     node->inheritTraits(*node->children.front());
     out.push_back(std::move(node));
@@ -71,7 +68,7 @@ void EffectSpec::resolve(Resolver& resolver, const ResolveContext& context, Node
 
 void InteractionSpec::resolve(Resolver& resolver, const ResolveContext& context, NodeList& out) const
 {
-    auto node = std::make_unique<InteractionNode>(context, m_handlers);
+    auto node = resolver.make<InteractionNode>(context, m_handlers);
     node->addChild(resolver.resolveOne(m_content, Resolver::wrappedContext(context, m_content)));
     node->inheritTraits(*node->children.front());
     out.push_back(std::move(node));
@@ -109,7 +106,7 @@ std::optional<IdKey> AttributeSpec::explicitKey() const
 
 void PreferenceSpec::resolve(Resolver& resolver, const ResolveContext& context, NodeList& out) const
 {
-    auto node = std::make_unique<PreferenceNode>(context);
+    auto node = resolver.make<PreferenceNode>(context);
     node->writes = m_writes;
     node->value = m_value;
     node->observes = m_observes;
@@ -123,7 +120,7 @@ void PreferenceSpec::resolve(Resolver& resolver, const ResolveContext& context, 
 
 void PreferenceLayerSpec::resolve(Resolver& resolver, const ResolveContext& context, NodeList& out) const
 {
-    auto node = std::make_unique<PreferenceLayerNode>(context, resolver, m_ops, m_layer, m_behind);
+    auto node = resolver.make<PreferenceLayerNode>(context, resolver, m_ops, m_layer, m_behind);
     node->addChild(resolver.resolveOne(m_content, Resolver::wrappedContext(context, m_content)));
     node->inheritTraits(*node->children.front());
     out.push_back(std::move(node));

@@ -23,6 +23,15 @@ TextInputNode::TextInputNode(const ResolveContext& context, TextEngine& engine, 
 {
 }
 
+bool TextInputNode::update(TextEngine&, Binding<std::string> text, TextInputOptions options, bool drawsText)
+{
+    // Its size follows the options and the font, which may have changed with the environment.
+    m_text = std::move(text);
+    m_options = std::move(options);
+    m_drawsText = drawsText;
+    return false;
+}
+
 TextInputSlot TextInputNode::slot() const
 {
     return {identity,

@@ -13,6 +13,7 @@ class TextInputNode : public Node
 public:
     TextInputNode(const ResolveContext& context, TextEngine& engine, Binding<std::string> text,
                   TextInputOptions options, bool drawsText);
+    bool update(TextEngine& engine, Binding<std::string> text, TextInputOptions options, bool drawsText);
 
     TextInputNode* asTextInput() override { return this; }
     TextInputSlot slot() const;

@@ -9,6 +9,7 @@
 #include "ui/View.h"
 
 #include <QImage>
+#include <QSizeF>
 #include <concepts>
 #include <functional>
 #include <memory>
@@ -150,6 +151,10 @@ struct TimelineSchedule
 {
     double minimumInterval = 1.0 / 60; // seconds between rebuilds of the content
     bool paused = false;
+    // When content built at a date (seconds since the reference date) and laid out at a size would
+    // next look different; the rebuild waits until then, and at least the minimum interval.
+    // Absent: every minimum interval.
+    std::function<double(double built, QSizeF size)> nextChange;
 };
 // Content rebuilt on a schedule with the current date; nothing runs while paused or hidden.
 View timelineView(const TimelineSchedule& schedule, std::function<View(platform::Date)> content);

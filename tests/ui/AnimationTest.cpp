@@ -6,6 +6,7 @@
 #include "ui/Scene.h"
 #include "ui/Transaction.h"
 #include "ui/Views.h"
+#include "ui/paint/DisplayListDamage.h"
 
 #include <gtest/gtest.h>
 #include <utility>
@@ -365,6 +366,70 @@ TEST_F(SceneAnimation, aTimelineTickRedrawsOnlyItsOwnContent)
     EXPECT_LE(damaged.height(), 14); // the square's row only, not the text above or the fill below
     EXPECT_EQ(otherBuilds, builds);
     EXPECT_EQ(scene.displayList().items.size(), items);
+}
+
+TEST_F(SceneAnimation, aMovingTextsTickDamagesItsGlyphsAloneNotTheTextBesideIt)
+{
+    const double start = clock.now().sinceReference;
+    const design::FontDescription font{.size = 30, .weight = design::FontWeight::bold};
+    show(hstack({.spacing = 0},
+                {
+                    text("Paid for themselves ").font(font),
+                    timelineView({.minimumInterval = 0.25},
+                                 [start, font](platform::Date date) {
+                                     const double p = date.sinceReference - start;
+                                     return text("4.2\u00D7").font(font).foreground(Gradient::evenly(
+                                         {Color::black(), Color::white()}, UnitPoint{p, 0}, UnitPoint{p + 1, 1}));
+                                 }),
+                }));
+    const auto extentOf = [&](const std::string& content) {
+        const auto* op = scene.displayList().text(content)->op;
+        return inkExtent(DisplayItem(*op));
+    };
+    const QRectF lead = extentOf("Paid for themselves ");
+    (void)scene.takeFrameDamage();
+
+    at(0.25);
+    const auto damage = scene.takeFrameDamage();
+    ASSERT_TRUE(damage);
+    ASSERT_FALSE(damage->empty());
+    const QRectF moving = extentOf("4.2\u00D7");
+    for (const auto& rect : *damage) {
+        EXPECT_TRUE(moving.contains(rect));
+        EXPECT_FALSE(rect.intersects(lead));
+    }
+}
+
+TEST_F(SceneAnimation, aTimelineWaitsUntilItsContentWouldLookDifferentAndBuildsForThatDate)
+{
+    std::vector<double> dates;
+    std::vector<QSizeF> sizes;
+    const double start = clock.now().sinceReference;
+    const auto content = [&](platform::Date date) {
+        dates.push_back(date.sinceReference - start);
+        return color(Color::black()).frame({.width = 50, .height = 20});
+    };
+    show(timelineView({.minimumInterval = 0.1,
+                       .nextChange =
+                           [&](double built, QSizeF size) {
+                               sizes.push_back(size);
+                               return built + 0.4;
+                           }},
+                      content));
+    EXPECT_DOUBLE_EQ(*scene.nextFrameDelay(), 0.4);
+    ASSERT_FALSE(sizes.empty());
+    EXPECT_EQ(sizes.back(), QSizeF(50, 20)); // asked for the content's size
+    at(0.2);
+    EXPECT_EQ(dates.size(), 1u);
+    at(0.4);
+    ASSERT_EQ(dates.size(), 2u);
+    EXPECT_NEAR(dates.back(), 0.4, 1e-6);
+    EXPECT_DOUBLE_EQ(*scene.nextFrameDelay(), 0.4);
+
+    // Never sooner than the minimum interval.
+    show(timelineView({.minimumInterval = 0.5, .nextChange = [](double built, QSizeF) { return built + 0.01; }},
+                      content));
+    EXPECT_DOUBLE_EQ(*scene.nextFrameDelay(), 0.5);
 }
 
 // A figure whose value lives in view state, with the numeric-text content transition.

@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QPainter>
 #include <functional>
+#include <string>
 #include <gtest/gtest.h>
 
 namespace tarnwick::ui {
@@ -118,10 +119,110 @@ TEST_F(DisplayListDamages, anExposedRectanglePaintsWhatItCovers)
     const QImage full = paint(std::nullopt, all);
     const QImage part = paint(QRectF(exposed), some);
     EXPECT_EQ(all, 6u); // the panel, two row backgrounds, three texts (one in a shadow layer)
-    // The panel, the second row's background and text, and the first row's text, whose glyphs may
-    // reach into the rectangle; not the third row's shadow layer.
-    EXPECT_EQ(some, 4u);
+    // The panel, the second row's background and text; not the first row's text, whose glyphs stop
+    // short of the rectangle, nor the third row's shadow layer.
+    EXPECT_EQ(some, 3u);
     EXPECT_EQ(part, full);
+}
+
+TEST_F(DisplayListDamages, aListCoversAnAreaOpaquelyOnlyWithAnOpaqueFillOverAllOfIt)
+{
+    const QRectF area(0, 0, 100, 50);
+    const auto backed = [&](const std::function<void(DisplayList&)>& wrap) {
+        DisplayList list;
+        wrap(list);
+        list.addFill(Shape::rectangle(), QRectF(10, 10, 20, 20), Color::black(0.5));
+        return coversOpaquely(list, area);
+    };
+    const auto fill = [&](DisplayList& l, Color color, QRectF rect = QRectF(0, 0, 100, 50)) {
+        l.addFill(Shape::rectangle(), rect, color);
+    };
+    const struct
+    {
+        const char* name;
+        std::function<void(DisplayList&)> wrap;
+        bool covers;
+    } cases[] = {
+        {"an opaque fill", [&](DisplayList& l) { fill(l, Color::white()); }, true},
+        {"a translucent fill", [&](DisplayList& l) { fill(l, Color::white(0.9)); }, false},
+        {"a fill short of the area", [&](DisplayList& l) { fill(l, Color::white(), QRectF(0, 0, 100, 49)); }, false},
+        {"rounded corners",
+         [&](DisplayList& l) { l.addFill(Shape::roundedRectangle(4), area, Color::white()); }, false},
+        {"in a plain group",
+         [&](DisplayList& l) {
+             const auto g = l.beginGroup(GroupOp{});
+             fill(l, Color::white());
+             l.endGroup(g);
+         },
+         true},
+        {"in a faded group",
+         [&](DisplayList& l) {
+             const auto g = l.beginGroup(GroupOp{.opacity = 0.99});
+             fill(l, Color::white());
+             l.endGroup(g);
+         },
+         false},
+        {"nothing", [](DisplayList&) {}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(backed(c.wrap), c.covers);
+    }
+}
+
+// A text's extent holds every pixel its glyphs touch and not much more, so that what changes beside
+// a text repaints none of it.
+TEST_F(DisplayListDamages, aTextsExtentHoldsItsInkAndLittleMore)
+{
+    const struct
+    {
+        const char* name;
+        View view;
+        double slack = 6; // points the extent may exceed the ink by, across or down
+    } cases[] = {
+        {"plain", text("Your plans paid for themselves")},
+        {"accents and descenders", text("\u00C5gjpy \u00C9q\u00FF")},
+        {"wide and bold", text("W4.2\u00D7").font({.size = 30, .weight = design::FontWeight::heavy})},
+        {"spaced", text("SPACED").kerning(6)},
+        {"underlined: its whole line", text("under").underline(), 12},
+        {"wrapped", text("one two three four five").frame({.width = 50})},
+    };
+    for (const auto& c : cases) {
+        for (const double scale : {1.0, 2.0}) {
+            SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(scale));
+            const auto rendered = renderToDisplayList(c.view);
+            const auto texts = rendered.list.drawnOf<TextOp>();
+            ASSERT_EQ(texts.size(), 1u);
+            const QRectF extent = inkExtent(DisplayItem(*texts[0].first));
+            // Drawn with room around it, so that ink outside the extent would show.
+            constexpr int room = 40;
+            QImage image(int((rendered.size.width() + 2 * room) * scale), int((rendered.size.height() + 2 * room) * scale),
+                         QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(scale);
+            image.fill(Qt::transparent);
+            {
+                QPainter painter(&image);
+                painter.translate(room, room);
+                RenderCache cache;
+                paintDisplayList(painter, rendered.list, cache);
+            }
+            QRect pixels;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    if (qAlpha(image.pixel(x, y)) > 0)
+                        pixels |= QRect(x, y, 1, 1);
+            ASSERT_FALSE(pixels.isEmpty());
+            const QRectF ink = QRectF(pixels.x() / scale - room, pixels.y() / scale - room, pixels.width() / scale,
+                                      pixels.height() / scale);
+            const auto describe = [](const QRectF& r) {
+                return std::to_string(r.left()) + "," + std::to_string(r.top()) + " to " + std::to_string(r.right()) +
+                       "," + std::to_string(r.bottom());
+            };
+            EXPECT_TRUE(extent.contains(ink)) << "ink " << describe(ink) << ", extent " << describe(extent);
+            EXPECT_LE(extent.width() - ink.width(), c.slack);
+            EXPECT_LE(extent.height() - ink.height(), c.slack);
+        }
+    }
 }
 
 } // namespace

@@ -267,8 +267,8 @@ TEST_F(HostViews, aHoverChangeRepaintsOnlyTheRowItChanges)
     // The row's background and texts, with a little room for antialiasing and glyph ink; no other row.
     EXPECT_TRUE(repainted.contains(row.toAlignedRect()));
     EXPECT_LT(repainted.height(), row.height() + 2 * 8);
-    // This row's background and texts, and the texts next to it whose glyphs may reach into it.
-    EXPECT_EQ(host.lastPaint().items, 3u + 4u);
+    // This row's background and texts; the texts of the rows beside it stop short of it.
+    EXPECT_EQ(host.lastPaint().items, 3u);
 }
 
 TEST_F(HostViews, aChangedTextRepaintsAndAnUnchangedOneDoesNot)
@@ -288,6 +288,25 @@ TEST_F(HostViews, aChangedTextRepaintsAndAnUnchangedOneDoesNot)
     const QRect repainted = host.lastPaint().region.boundingRect();
     EXPECT_TRUE(repainted.intersects(host.scene().frameOf("count")->toAlignedRect()));
     EXPECT_FALSE(repainted.intersects(host.scene().frameOf("title")->toAlignedRect()));
+}
+
+TEST_F(HostViews, aHostIsOpaqueWhileItsContentCoversIt)
+{
+    platform::Published<double> alpha(1);
+    HostView host(component([&](Context&) {
+        return text("Covered")
+            .frame({.maxWidth = infinity, .maxHeight = infinity})
+            .background(Color{0.2, 0.3, 0.4, alpha.get()});
+    }));
+    host.observe(alpha);
+    host.resize(120, 80);
+    host.show();
+    ASSERT_TRUE(testing::spinUntil([&] { return host.lastPaint().items > 0; }));
+    EXPECT_TRUE(host.testAttribute(Qt::WA_OpaquePaintEvent));
+
+    alpha.set(0.5);
+    host.flush();
+    EXPECT_FALSE(host.testAttribute(Qt::WA_OpaquePaintEvent)); // what is behind shows through
 }
 
 TEST_F(HostViews, aHiddenHostFollowsNoChangeKeepsNoDrawingAndCatchesUpOnceWhenShown)

@@ -7,6 +7,7 @@
 #include "ui/Context.h"
 #include "ui/View.h"
 
+#include <QSizeF>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,10 @@ struct LiquidText
     // Where the gradient runs at a time (seconds since the reference date): from (p − 0.3, 0) to
     // (p + 0.7, 1) with p = (sin(0.7 t) + 1) / 2.
     static std::pair<ui::UnitPoint, ui::UnitPoint> gradientPoints(double seconds);
+    // The first time after `built` at which the gradient over text of the size (points) has moved
+    // far enough to change a colour by one of 255 levels somewhere: before then a redraw would show
+    // the same. A period later when it never does (one colour, or no width).
+    static double nextVisibleChange(const std::vector<Color>& colors, QSizeF size, double built);
 
     ui::View body(ui::Context& context) const;
 };

@@ -177,8 +177,7 @@ std::optional<double> FramePipeline::nextFrameDelay() const
     for (const TimelineNode* t : m_build.timelines()) {
         if (t->schedule().paused || !shows(*t))
             continue;
-        const double last = m_build.timelineRefreshed(t->identity).value_or(now);
-        const double due = std::max(t->schedule().minimumInterval - (now - last), 0.0);
+        const double due = std::max(dueAt(*t, now) - now, 0.0);
         delay = delay ? std::min(*delay, due) : due;
     }
     return delay;
@@ -193,6 +192,14 @@ void FramePipeline::beginTick()
     // A microsecond early is due: clocks that step by rounded amounts must not miss a frame.
     for (auto& job : m_build.jobs().takeDue(m_build.now() + 1e-6))
         job();
+}
+
+double FramePipeline::dueAt(const TimelineNode& timeline, double unbuilt) const
+{
+    const auto& schedule = timeline.schedule();
+    const double last = m_build.timelineRefreshed(timeline.identity).value_or(unbuilt);
+    const double earliest = last + schedule.minimumInterval;
+    return schedule.nextChange ? std::max(earliest, schedule.nextChange(last, timeline.frame.size())) : earliest;
 }
 
 std::vector<TimelineNode*> FramePipeline::dueTimelines()
@@ -211,7 +218,7 @@ std::vector<TimelineNode*> FramePipeline::dueTimelines()
         });
         if (inside)
             continue;
-        if (now - m_build.timelineRefreshed(t->identity).value_or(0) + 1e-9 < t->schedule().minimumInterval)
+        if (dueAt(*t, 0) > now + 1e-9)
             continue;
         m_build.noteTimelineRefreshed(t->identity, now);
         due.push_back(t);

@@ -72,6 +72,9 @@ private:
     // The timelines whose content shows and whose time has come; one inside another that is due
     // is built with it.
     std::vector<TimelineNode*> dueTimelines();
+    // When the timeline's content is next to be built: a minimum interval after its last build
+    // (`unbuilt` when it has none), or later when its schedule knows it looks the same till then.
+    double dueAt(const TimelineNode& timeline, double unbuilt) const;
     // After the timelines' content was built again at its old size: indexes, presents and records
     // that content alone and notes where the list changed. False (with nothing but the index
     // done) when the list was not recorded with them, or their items no longer line up with it.

@@ -8,6 +8,7 @@
 #include <QSizeF>
 #include <QTextLayout>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace tarnwick::ui {
@@ -28,6 +29,9 @@ public:
     double cursorX(int index) const { return m_layout && lineCount() > 0 ? m_layout->lineAt(0).cursorToX(index) : 0; }
     // The glyphs as drawn, placed relative to the text's origin.
     QList<QGlyphRun> glyphRuns() const { return m_layout ? m_layout->glyphRuns() : QList<QGlyphRun>(); }
+    // Where the glyphs put ink, from the text's origin: the fonts' boxes of the glyphs drawn (and
+    // the line of a run with a decoration), before antialiasing. Empty when nothing is drawn.
+    QRectF inkBounds() const;
 
     // Draws with the painter's pen for runs without a colour of their own.
     void draw(QPainter& painter, const QPointF& origin) const;
@@ -39,6 +43,7 @@ private:
     double m_lastBaseline;
     std::string m_drawnText;
     bool m_truncated;
+    mutable std::optional<QRectF> m_ink; // found on first use, on the main thread
 };
 
 } // namespace tarnwick::ui

@@ -214,6 +214,24 @@ PreparedText::PreparedText(std::unique_ptr<QTextLayout> layout, QSizeF size, dou
 {
 }
 
+QRectF PreparedText::inkBounds() const
+{
+    if (!m_ink) {
+        QRectF ink;
+        for (const QGlyphRun& run : glyphRuns()) {
+            const QRawFont font = run.rawFont();
+            const auto glyphs = run.glyphIndexes();
+            const auto positions = run.positions();
+            for (qsizetype i = 0; i < glyphs.size() && i < positions.size(); ++i)
+                ink |= font.boundingRect(glyphs[i]).translated(positions[i]);
+            if (run.underline() || run.overline() || run.strikeOut())
+                ink |= run.boundingRect();
+        }
+        m_ink = ink;
+    }
+    return *m_ink;
+}
+
 void PreparedText::draw(QPainter& painter, const QPointF& origin) const
 {
     if (m_layout)

@@ -119,6 +119,8 @@ void HostView::flush()
 
 void HostView::updateChanged()
 {
+    // Content that covers the widget spares Qt painting what lies behind it.
+    setAttribute(Qt::WA_OpaquePaintEvent, coversOpaquely(m_scene.displayList(), QRectF(rect())));
     auto shown = paintedItems(m_scene.displayList());
     const auto rects = damage(m_shown, shown);
     m_shown = std::move(shown);

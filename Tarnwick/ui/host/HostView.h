@@ -121,7 +121,8 @@ private:
     // Shows the cursor of the view under the pointer (View::cursor), the arrow elsewhere.
     void applyCursor();
     void frame();
-    // Asks to repaint where the display list changed since the last request.
+    // Asks to repaint where the display list changed since the last request; the widget is marked
+    // opaque while its content covers it.
     void updateChanged();
     // Lays a QLineEdit or QPlainTextEdit over each text input of the scene, made and removed as
     // inputs come and go, and keeps text, focus and style in step with the bindings.

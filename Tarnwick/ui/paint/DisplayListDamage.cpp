@@ -118,15 +118,10 @@ QRectF inkExtent(const DisplayItem& item)
         return stroke->shape.drawnRect(stroke->rect).adjusted(-reach, -reach, reach, reach);
     }
     if (const auto* text = std::get_if<TextOp>(&item)) {
-        // Glyphs may reach past their line box (accents, descenders, wide bold letters).
-        double size = 0;
-        for (const auto& run : text->runs)
-            size = std::max(size, run.font.size);
-        QRectF box = text->frame;
-        if (text->layout)
-            box |= QRectF(text->frame.topLeft(), text->layout->size());
-        const double margin = 2 + 0.35 * size;
-        return box.adjusted(-margin, -margin, margin, margin);
+        // The glyphs' own boxes (which may reach past the line box: accents, descenders, wide bold
+        // letters), a point out for antialiasing and one for hinting. Without a layout nothing draws.
+        const QRectF ink = text->layout ? text->layout->inkBounds() : QRectF();
+        return ink.isNull() ? QRectF() : ink.translated(text->frame.topLeft()).adjusted(-2, -2, 2, 2);
     }
     if (const auto* image = std::get_if<ImageOp>(&item))
         return image->frame.adjusted(-1, -1, 1, 1);

@@ -29,6 +29,8 @@ public:
             m_callerKeeps = keptByClip(painter.deviceTransform(), painter.clipRegion());
             m_clipsCutWholePixels = m_callerKeeps.has_value();
         }
+        if (m_exposed)
+            findGroupInk();
     }
 
     void paintRange(QPainter& painter, std::size_t begin, std::size_t end)
@@ -56,29 +58,46 @@ private:
         return rootBounds.adjusted(-spill, -spill, spill, spill).intersects(*m_exposed);
     }
 
-    // The ink of a range's items in root coordinates, under a transform to the root.
-    QRectF inkBounds(std::size_t begin, std::size_t end, const QTransform& toRoot) const
+    // Where each group puts ink, in root coordinates, by the index of its GroupOp: its items' ink,
+    // cut by its clip, widened by its shadow. A group wholly outside the exposed rectangle is passed
+    // over without touching the painter's state.
+    void findGroupInk()
     {
-        QRectF bounds;
-        std::vector<std::pair<QTransform, double>> levels{{toRoot, 0.0}};
-        for (std::size_t i = begin; i < end; ++i) {
+        struct Open
+        {
+            std::size_t index;
+            QTransform toRoot;
+        };
+        m_groupInk.assign(m_items.size(), QRectF());
+        std::vector<Open> open;
+        const auto add = [&](const QRectF& ink) {
+            if (!open.empty())
+                m_groupInk[open.back().index] |= ink;
+        };
+        for (std::size_t i = 0; i < m_items.size(); ++i) {
             const auto& item = m_items[i];
             if (const auto* group = std::get_if<GroupOp>(&item)) {
-                const QTransform t = group->transform * levels.back().first;
-                const double scale = std::sqrt(std::abs(t.determinant()));
-                levels.emplace_back(t,
-                                    levels.back().second + (group->shadow ? shadowSpill(*group->shadow) * scale : 0));
+                open.push_back({i, group->transform * (open.empty() ? QTransform() : open.back().toRoot)});
                 continue;
             }
             if (std::holds_alternative<EndGroupOp>(item)) {
-                if (levels.size() > 1)
-                    levels.pop_back();
+                if (open.empty())
+                    continue;
+                const Open closed = open.back();
+                open.pop_back();
+                const auto& group = std::get<GroupOp>(m_items[closed.index]);
+                QRectF& ink = m_groupInk[closed.index];
+                if (group.clipShape)
+                    ink &= closed.toRoot.mapRect(group.clipShape->drawnRect(group.clipRect).adjusted(-1, -1, 1, 1));
+                if (group.shadow && !ink.isEmpty()) {
+                    const double s = shadowSpill(*group.shadow) * std::sqrt(std::abs(closed.toRoot.determinant()));
+                    ink.adjust(-s, -s, s, s);
+                }
+                add(ink);
                 continue;
             }
-            const double s = levels.back().second;
-            bounds |= levels.back().first.mapRect(inkExtent(item)).adjusted(-s, -s, s, s);
+            add((open.empty() ? QTransform() : open.back().toRoot).mapRect(inkExtent(item)));
         }
-        return bounds;
     }
 
     // What later opaque rectangles of the same range leave visible of a rectangle fill, in its own
@@ -375,6 +394,8 @@ private:
 
     void paintGroup(QPainter& painter, const GroupOp& group, std::size_t begin, std::size_t end)
     {
+        if (m_exposed && !exposes(m_groupInk[begin - 1], 0))
+            return;
         int drawing = 0;
         for (std::size_t i = begin; i < end && drawing < 2; ++i)
             if (!std::holds_alternative<GroupOp>(m_items[i]) && !std::holds_alternative<EndGroupOp>(m_items[i]))
@@ -414,11 +435,6 @@ private:
             return;
         }
         if (m_exposed) {
-            const QTransform toRoot = group.transform * m_toRoot;
-            const double spill =
-                group.shadow ? shadowSpill(*group.shadow) * std::sqrt(std::abs(toRoot.determinant())) : 0;
-            if (!exposes(inkBounds(begin, end, toRoot), spill))
-                return;
             // A layer is made whole: its shadow is a blur of all of it, cached by its content.
             auto exposed = std::exchange(m_exposed, std::nullopt);
             paintLayer(painter, group, begin, end);
@@ -558,6 +574,7 @@ private:
     // Whether the groups' clips around the items painted cut whole device pixels only.
     bool m_clipsCutWholePixels = true;
     std::optional<QRectF> m_exposed; // root coordinates; items wholly outside are skipped
+    std::vector<QRectF> m_groupInk;  // with an exposed rectangle: see findGroupInk
     QTransform m_toRoot;             // from the coordinates of the group being painted
     std::size_t m_painted = 0;
 };
@@ -573,6 +590,27 @@ std::size_t paintDisplayList(QPainter& painter, const DisplayList& list, RenderC
     replayer.paintRange(painter, 0, list.items.size());
     painter.restore();
     return replayer.painted();
+}
+
+bool coversOpaquely(const DisplayList& list, const QRectF& area)
+{
+    for (std::size_t i = 0; i < list.items.size(); ++i) {
+        const auto& item = list.items[i];
+        if (const auto* group = std::get_if<GroupOp>(&item)) {
+            // Everything drawn over an opaque pixel leaves it opaque; only a group that moves, clips,
+            // fades or composites its content is passed over.
+            const bool plain = group->opacity == 1 && !group->clipShape && group->transform.isIdentity() &&
+                               !group->shadow && !group->compositing;
+            if (!plain)
+                i = group->end;
+            continue;
+        }
+        const auto* fill = std::get_if<FillOp>(&item);
+        if (fill && fill->shape.kind() == Shape::Kind::rectangle && fill->paint.color() &&
+            design::toQColor(*fill->paint.color()).alpha() == 255 && fill->shape.drawnRect(fill->rect).contains(area))
+            return true;
+    }
+    return false;
 }
 
 } // namespace tarnwick::ui

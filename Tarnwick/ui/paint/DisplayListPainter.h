@@ -18,4 +18,8 @@ namespace tarnwick::ui {
 std::size_t paintDisplayList(QPainter& painter, const DisplayList& list, RenderCache& cache,
                              std::optional<QRectF> exposed = std::nullopt);
 
+// Whether painting the list leaves every pixel of the area (root coordinates) opaque: an opaque
+// rectangle fill, in no group that changes how it is drawn, covers it.
+bool coversOpaquely(const DisplayList& list, const QRectF& area);
+
 } // namespace tarnwick::ui

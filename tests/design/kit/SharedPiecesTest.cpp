@@ -8,8 +8,10 @@
 #include "design/kit/PreviewRender.h"
 #include "ui/RenderToImage.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <numbers>
 
 namespace tarnwick::design {
 namespace {
@@ -135,7 +137,7 @@ TEST_F(SharedPieces, liquidTextSlidesItsGradientWithTheDate)
     font.size = 30;
     const std::vector<Color> colors{Color::black(), Color::white(), Color::black()};
     show(liquidText("2.5×", font, colors));
-    EXPECT_DOUBLE_EQ(*scene.nextFrameDelay(), 1.0 / 30);
+    EXPECT_GE(*scene.nextFrameDelay(), 1.0 / 30);
     const auto [start, end] = LiquidText::gradientPoints(clock.now().sinceReference);
     const auto drawn = scene.displayList().text("2.5×");
     ASSERT_TRUE(drawn && drawn->paint.gradient());
@@ -157,6 +159,86 @@ TEST_F(SharedPieces, liquidTextSlidesItsGradientWithTheDate)
     const auto* still = stillText->paint.gradient();
     EXPECT_EQ(still->start, ui::UnitPoint::leading);
     EXPECT_EQ(still->end, ui::UnitPoint::trailing);
+}
+
+// The colour the gradient gives a point of a w × h text drawn at a time, worked out from the stops.
+Color liquidColorAt(const std::vector<Color>& colors, double w, double h, double x, double y, double seconds)
+{
+    const auto [start, end] = LiquidText::gradientPoints(seconds);
+    const double dx = (end.x - start.x) * w, dy = (end.y - start.y) * h;
+    const double place = std::clamp(((x - start.x * w) * dx + (y - start.y * h) * dy) / (dx * dx + dy * dy), 0.0, 1.0);
+    const double at = place * double(colors.size() - 1);
+    const std::size_t i = std::min(std::size_t(at), colors.size() - 2);
+    const double f = at - double(i);
+    const Color &a = colors[i], &b = colors[i + 1];
+    return {a.red + (b.red - a.red) * f, a.green + (b.green - a.green) * f, a.blue + (b.blue - a.blue) * f,
+            a.alpha + (b.alpha - a.alpha) * f};
+}
+
+// The largest change of any channel of any point of the text between two times, in 255ths.
+double liquidChange(const std::vector<Color>& colors, QSizeF size, double from, double to)
+{
+    double largest = 0;
+    for (double x = 0; x <= size.width(); x += size.width() / 200)
+        for (double y = 0; y <= size.height(); y += size.height() / 20) {
+            const Color a = liquidColorAt(colors, size.width(), size.height(), x, y, from);
+            const Color b = liquidColorAt(colors, size.width(), size.height(), x, y, to);
+            for (const double d : {b.red - a.red, b.green - a.green, b.blue - a.blue, b.alpha - a.alpha})
+                largest = std::max(largest, std::abs(d) * 255);
+        }
+    return largest;
+}
+
+TEST_F(SharedPieces, liquidTextRedrawsOnlyWhenAColourWouldChangeByALevel)
+{
+    const auto palette = TarnwickPalette::resolve(ColorScheme::dark);
+    const std::vector<Color> headline{palette.valueViolet, *Color::fromHex("7EB0FF"), palette.valueViolet};
+    const struct
+    {
+        const char* name;
+        std::vector<Color> colors;
+        QSizeF size;
+        double built; // seconds since the reference date
+    } cases[] = {
+        {"a headline figure, fastest", headline, QSizeF(90, 36), 0},
+        {"a headline figure, turning", headline, QSizeF(90, 36), std::numbers::pi / 2 / 0.7 - 0.05},
+        {"a headline figure, late in time", headline, QSizeF(90, 36), 8.5e8 + 3.3},
+        {"black to white, wide", {Color::black(), Color::white()}, QSizeF(400, 20), 1.0},
+        {"tall and narrow", headline, QSizeF(10, 80), 2.0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const double next = LiquidText::nextVisibleChange(c.colors, c.size, c.built);
+        EXPECT_GT(next, c.built);
+        // A little before it, no colour has moved by a level; at it, one has (up to the sampling).
+        EXPECT_LT(liquidChange(c.colors, c.size, c.built, next - 1e-4), 1);
+        EXPECT_GT(liquidChange(c.colors, c.size, c.built, next), 0.97);
+    }
+    // Nothing to change: it asks again a period later rather than never.
+    const double period = 2 * std::numbers::pi / 0.7;
+    EXPECT_NEAR(LiquidText::nextVisibleChange({palette.valueViolet, palette.valueViolet}, QSizeF(90, 36), 5), 5 + period,
+                1e-6);
+    EXPECT_NEAR(LiquidText::nextVisibleChange(headline, QSizeF(0, 36), 5), 5 + period, 1e-6);
+}
+
+TEST_F(SharedPieces, liquidTextSkipsTicksThatWouldLookTheSameAndShowsTheGradientOfItsDate)
+{
+    FontDescription font;
+    font.size = 30;
+    const auto palette = TarnwickPalette::resolve(ColorScheme::dark);
+    const std::vector<Color> colors{palette.valueViolet, *Color::fromHex("7EB0FF"), palette.valueViolet};
+    // Near a turn of the sine the gradient barely moves: the next redraw waits longer than the
+    // thirtieth of a second it waits while the gradient moves fast.
+    const double period = 2 * std::numbers::pi / 0.7;
+    clock.advance(std::fmod(period + std::numbers::pi / 2 / 0.7 - std::fmod(clock.now().sinceReference, period), period));
+    show(liquidText("2.5×", font, colors));
+    const double delay = *scene.nextFrameDelay();
+    EXPECT_GT(delay, 1.0 / 30 + 0.01);
+    at(elapsed + delay);
+    const auto drawn = scene.displayList().text("2.5×");
+    ASSERT_TRUE(drawn && drawn->paint.gradient());
+    EXPECT_EQ(drawn->paint.gradient()->start, LiquidText::gradientPoints(clock.now().sinceReference).first);
+    EXPECT_EQ(drawn->paint.gradient()->end, LiquidText::gradientPoints(clock.now().sinceReference).second);
 }
 
 } // namespace

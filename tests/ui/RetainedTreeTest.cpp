@@ -115,6 +115,32 @@ TEST_F(RetainedTree, anUnchangedLongListBuiltWholeMakesNoNode)
     EXPECT_EQ(Node::measureCount(), measured);
 }
 
+// An overlay's layer keyed by id is the view of that key: a new key is a new view, with fresh state.
+TEST_F(RetainedTree, anOverlaysKeyedLayerIsTheViewOfItsKey)
+{
+    std::optional<Binding<int>> counter;
+    const auto keyed = [&counter](int key) {
+        return text("base").overlay(component([&counter](Context& c) {
+                                        auto count = c.state(0);
+                                        counter = count;
+                                        return text("#" + std::to_string(count.get()));
+                                    }).id(IdKey(key)));
+    };
+    show(keyed(1));
+    counter->set(5);
+    scene.update();
+    ASSERT_TRUE(shownText("#5"));
+
+    scene.setContent(keyed(1));
+    scene.update();
+    EXPECT_TRUE(shownText("#5"));
+
+    scene.setContent(keyed(2));
+    scene.update();
+    EXPECT_TRUE(shownText("#0"));
+    EXPECT_FALSE(shownText("#5"));
+}
+
 // A view whose kind changes in place (same identity) is a new subtree: the old one leaves under
 // the change's animation and the new one comes in.
 TEST_F(RetainedTree, aViewThatChangesKindIsReplacedWithItsTransitions)

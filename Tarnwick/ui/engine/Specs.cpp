@@ -45,8 +45,10 @@ void LayersSpec::resolve(Resolver& resolver, const ResolveContext& context, Node
     auto node = resolver.make<LayoutNode>(context, std::make_shared<LayersLayout>(m_behind ? 1 : 0, m_alignment));
     auto content = resolver.resolveOne(m_content, Resolver::wrappedContext(context, m_content));
     node->inheritTraits(*content);
+    // The layer's key, when it has one, sets its identity as a wrapped view's does.
     ResolveContext layerContext = context;
-    layerContext.identity = mixIdentity(context.identity, layerSlot);
+    const auto layerKey = m_layer.isEmpty() ? std::nullopt : m_layer.spec()->explicitKey();
+    layerContext.identity = mixIdentity(context.identity, layerKey ? mixIdentity(layerSlot, layerKey->value) : layerSlot);
     auto layer = resolver.resolveOne(m_layer, layerContext);
     if (m_behind) {
         node->addChild(std::move(layer));

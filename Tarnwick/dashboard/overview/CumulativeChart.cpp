@@ -258,13 +258,12 @@ ui::View CumulativeChartHover::body(ui::Context& context) const
     return chart::chartMarksLayer(base, hovered ? hoverMarks(*hovered, palette) : std::vector<chart::ChartMark>(), overlay)
         .overlay(ui::when(hovered.has_value(), hovered ? ui::component(ChartTooltip{*hovered})
                                                              .accessibilityHidden()
-                                                             // The day the arrows are on, read by a screen
-                                                             // reader as it takes the focus. An overlay's layer
-                                                             // keeps no key: the stack gives each day its own.
-                                                             .overlay(ui::zstack({ui::color(Color::white(0))
-                                                                                      .accessibilityLabel(CumulativeChart::spokenPoint(*hovered))
-                                                                                      .accessibilityTraits(ui::AccessibilityTraits::activeItem)
-                                                                                      .id(ui::IdKey(hovered->day))}))
+                                                             // The day the arrows are on, read by a screen reader as
+                                                             // it takes the focus; keyed by the day, so each is new.
+                                                             .overlay(ui::color(Color::white(0))
+                                                                           .accessibilityLabel(CumulativeChart::spokenPoint(*hovered))
+                                                                           .accessibilityTraits(ui::AccessibilityTraits::activeItem)
+                                                                           .id(ui::IdKey(hovered->day)))
                                                              .padding(ui::EdgeInsets{tooltipTop, tooltipLeading, 0, 0})
                                                              .allowsHitTesting(false)
                                                              .transition(ui::Transition::opacity())

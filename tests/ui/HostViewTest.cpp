@@ -336,6 +336,8 @@ TEST_F(HostViews, aHiddenHostFollowsNoChangeKeepsNoDrawingAndCatchesUpOnceWhenSh
     EXPECT_EQ(builds, hiddenAt);
 
     host.show();
+    // The catch-up is queued behind the window system's own events for the show.
+    ASSERT_TRUE(testing::spinUntil([&] { return builds > hiddenAt; }));
     QCoreApplication::processEvents();
     EXPECT_EQ(builds, hiddenAt + 1);
     EXPECT_EQ(host.scene().displayList().texts().at(0).text, "2");

@@ -87,6 +87,12 @@ TEST_F(KeysAndScrolling, pageKeysScrollByMostOfTheViewport)
     EXPECT_TRUE(scene.keyPressed(Qt::Key_PageUp, Qt::NoModifier));
     EXPECT_EQ(top(0), 0);
     EXPECT_FALSE(scene.keyPressed(Qt::Key_PageUp, Qt::NoModifier)); // at the start already
+
+    // Under a bar over the top 40 points and a strip over the bottom 10, a page is what shows
+    // between them (50), less the 40 kept, but at least half of it.
+    show(scrollView(rows(20), {.showsIndicators = false, .revealInsets = {.top = 40, .bottom = 10}}));
+    EXPECT_TRUE(scene.keyPressed(Qt::Key_PageDown, Qt::NoModifier));
+    EXPECT_EQ(offsetBy(2), 25);
 }
 
 TEST_F(KeysAndScrolling, keysScrollTheScrollViewHoldingFocusElseTheLargest)

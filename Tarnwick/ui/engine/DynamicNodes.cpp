@@ -306,6 +306,11 @@ double ScrollNode::viewportLength() const
     return m_options.vertical ? frame.height() : frame.width();
 }
 
+double ScrollNode::uncoveredLength() const
+{
+    return std::max(viewportLength() - coveredStart() - coveredEnd(), 0.0);
+}
+
 double ScrollNode::coveredStart() const
 {
     return std::max(m_options.vertical ? m_options.revealInsets.top : m_options.revealInsets.leading, 0.0);

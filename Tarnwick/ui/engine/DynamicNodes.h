@@ -185,6 +185,8 @@ public:
     double maximumOffset() const;
     // The length of the viewport along the scroll axis.
     double viewportLength() const;
+    // The part of the viewport along the axis that nothing laid over it covers.
+    double uncoveredLength() const;
     bool isVertical() const { return m_options.vertical; }
     // The indicator's knob where it is drawn; absent when no indicator shows.
     std::optional<QRectF> knob() const;

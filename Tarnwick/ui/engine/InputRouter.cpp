@@ -192,8 +192,9 @@ bool InputRouter::keyPressed(int key, Qt::KeyboardModifiers modifiers)
         return false;
     const bool vertical = scroll->isVertical();
     const double line = 40;
-    // A page keeps a little of the last one in view.
-    const double page = std::max(scroll->viewportLength() - 40, scroll->viewportLength() * 0.5);
+    // A page keeps a little of the last one in view, below anything laid over the viewport.
+    const double shown = scroll->uncoveredLength();
+    const double page = std::max(shown - 40, shown * 0.5);
     double amount = 0;
     switch (key) {
     case Qt::Key_PageDown: amount = page; break;

@@ -21,10 +21,10 @@ using design::Color;
 class MeasureCounting : public Layout
 {
 public:
-    explicit MeasureCounting(int& measures) : m_measures(measures) {}
+    explicit MeasureCounting(int& measures) : m_measures(&measures) {}
     QSizeF sizeThatFits(const ProposedSize& proposal, const LayoutSubviews& subviews) const override
     {
-        ++m_measures;
+        ++*m_measures;
         return subviews.front().sizeThatFits(proposal);
     }
     void placeSubviews(const QRectF& bounds, const ProposedSize&, const LayoutSubviews& subviews) const override
@@ -32,14 +32,10 @@ public:
         subviews.front().place(bounds.topLeft(), {}, ProposedSize::of(bounds.size()));
     }
     // The same counter, so a build that gives it again keeps the node's answers.
-    bool sameAs(const Layout& other) const override
-    {
-        const auto* o = exactly<MeasureCounting>(other);
-        return o && &o->m_measures == &m_measures;
-    }
+    bool operator==(const MeasureCounting&) const = default;
 
 private:
-    int& m_measures;
+    int* m_measures;
 };
 
 class RetainedTree : public ::testing::Test
@@ -237,6 +233,88 @@ TEST_F(RetainedTree, aFrameWithOnlyHiddenHoldersDirtyKeepsItsPendingLayout)
     scene.setContainerSize({300, 100});
     scene.update();
     EXPECT_EQ(scene.frameOf(IdKey("shown"))->width(), 300);
+}
+
+// Holders dirty together are built outermost first: one inside another, or inside a tree given
+// again, runs its body once, with the state it was given.
+TEST_F(RetainedTree, nestedDirtyHoldersAreBuiltOnceOutermostFirst)
+{
+    for (const bool whole : {false, true}) {
+        SCOPED_TRACE(whole ? "tree given again" : "holder around it");
+        Scene scene{Scene::Options{&clock, false}};
+        std::optional<Binding<int>> outer, inner;
+        int innerBuilds = 0;
+        const auto tree = [&] {
+            return component([&](Context& c) {
+                outer = c.state(0);
+                return vstack({text("outer " + std::to_string(outer->get())), component([&](Context& c) {
+                                   ++innerBuilds;
+                                   inner = c.state(0);
+                                   return text("inner " + std::to_string(inner->get()));
+                               })});
+            });
+        };
+        scene.setContainerSize({200, 300});
+        scene.setContent(tree());
+        scene.update();
+        innerBuilds = 0;
+
+        // The inner one changes first, so it is the first dirty one either way.
+        inner->set(2);
+        if (whole)
+            scene.setContent(tree());
+        else
+            outer->set(1);
+        scene.update();
+        EXPECT_EQ(innerBuilds, 1);
+        EXPECT_TRUE(scene.displayList().text("inner 2"));
+        EXPECT_TRUE(scene.displayList().text(whole ? "outer 0" : "outer 1"));
+    }
+}
+
+// A body that no longer fits its holder (it became two views) has the holder around it built
+// again, not the whole tree: what is outside keeps its nodes and does not run.
+TEST_F(RetainedTree, aBodyThatNoLongerFitsBuildsTheHolderAroundIt)
+{
+    std::optional<Binding<bool>> open;
+    std::optional<Binding<int>> outer;
+    int siblingBuilds = 0;
+    int outerBuilds = 0;
+    show(vstack({component([&](Context& c) {
+                      ++siblingBuilds;
+                      auto count = c.state(5);
+                      return text("sibling " + std::to_string(count.get()));
+                  }),
+                  component([&](Context& c) {
+                      ++outerBuilds;
+                      outer = c.state(0);
+                      return vstack({text("outer " + std::to_string(outer->get())), component([&](Context& c) {
+                                         open = c.state(false);
+                                         return open->get() ? group({text("first"), text("second")}) : text("closed");
+                                     })});
+                  })}));
+    outer->set(3);
+    scene.update();
+    const auto made = Node::madeCount();
+
+    open->set(true);
+    scene.update();
+    EXPECT_EQ(siblingBuilds, 1);
+    EXPECT_EQ(outerBuilds, 3);
+    EXPECT_TRUE(shownText("first"));
+    EXPECT_TRUE(shownText("second"));
+    EXPECT_FALSE(shownText("closed"));
+    EXPECT_TRUE(shownText("outer 3"));
+    EXPECT_TRUE(shownText("sibling 5"));
+    // The texts that joined the stack; the rest of the body kept its nodes.
+    EXPECT_LE(Node::madeCount() - made, 4u);
+
+    // And back to one view, which a holder holds again.
+    open->set(false);
+    scene.update();
+    EXPECT_TRUE(shownText("closed"));
+    EXPECT_FALSE(shownText("first"));
+    EXPECT_TRUE(shownText("outer 3"));
 }
 
 } // namespace

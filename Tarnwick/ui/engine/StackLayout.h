@@ -20,11 +20,7 @@ public:
     // aligned by `vertical`.
     StackLayout(bool vertical, double spacing, HorizontalAlignment horizontal, VerticalAlignment vertical_);
 
-    bool sameAs(const Layout& other) const override
-    {
-        const auto* o = exactly<StackLayout>(other);
-        return o && o->m_vertical == m_vertical && o->m_spacing == m_spacing && o->m_horizontal == m_horizontal && o->m_verticalAlignment == m_verticalAlignment;
-    }
+    bool operator==(const StackLayout&) const = default;
     QSizeF sizeThatFits(const ProposedSize& proposal, const LayoutSubviews& subviews) const override;
     void placeSubviews(const QRectF& bounds, const ProposedSize& proposal,
                        const LayoutSubviews& subviews) const override;
@@ -72,11 +68,7 @@ class ZStackLayout : public Layout
 public:
     explicit ZStackLayout(Alignment alignment) : m_alignment(alignment) {}
 
-    bool sameAs(const Layout& other) const override
-    {
-        const auto* o = exactly<ZStackLayout>(other);
-        return o && o->m_alignment == m_alignment;
-    }
+    bool operator==(const ZStackLayout&) const = default;
     QSizeF sizeThatFits(const ProposedSize& proposal, const LayoutSubviews& subviews) const override;
     void placeSubviews(const QRectF& bounds, const ProposedSize& proposal,
                        const LayoutSubviews& subviews) const override;

@@ -29,13 +29,7 @@ void Resolver::resolveInto(const View& view, const ResolveContext& context, Node
 
 std::unique_ptr<Node> Resolver::resolveOne(const View& view, const ResolveContext& context)
 {
-    // Nearly every view resolves to one node: the list that collects it is kept for the next call
-    // rather than allocated for each (calls nest, so each takes its own).
     NodeList nodes;
-    if (!m_spareLists.empty()) {
-        nodes = std::move(m_spareLists.back());
-        m_spareLists.pop_back();
-    }
     resolveInto(view, context, nodes);
     std::unique_ptr<Node> result;
     if (nodes.size() == 1) {
@@ -50,11 +44,6 @@ std::unique_ptr<Node> Resolver::resolveOne(const View& view, const ResolveContex
         auto stack = make<LayoutNode>(stackContext, layout);
         stack->adopt(std::exchange(nodes, NodeList()));
         result = std::move(stack);
-    }
-    constexpr std::size_t keptLists = 64;
-    if (nodes.capacity() > 0 && m_spareLists.size() < keptLists) {
-        nodes.clear();
-        m_spareLists.push_back(std::move(nodes));
     }
     return result;
 }
@@ -161,14 +150,16 @@ Resolver::Rebuilt Resolver::takeRebuilt(const Node& root, std::optional<double> 
         return node == &root;
     };
     for (auto& [nodes, parent] : m_setAside) {
-        const bool departs = departFrom && parent && parent->animation && inTree(parent);
+        std::optional<bool> departs;
         for (auto& node : nodes) {
             if (!node)
                 continue;
+            if (!departs)
+                departs = departFrom && parent && parent->animation && inTree(parent);
             node->reconciled = {};
             rebuilt.removed.push_back(node.get());
             // Gone, or replaced by a node of another kind: it leaves whole, under its parent.
-            if (departs && !(node->transition && node->transition->isIdentity())) {
+            if (*departs && !(node->transition && node->transition->isIdentity())) {
                 const Identity key = mixIdentity(node->identity, removalSalt);
                 animations.start(key, AnimValue{0, 0, 0, 0}, AnimValue{1, 0, 0, 0}, *parent->animation, *departFrom,
                                  generation);

@@ -114,7 +114,6 @@ private:
         bool changed = false;
     };
     std::unordered_map<Identity, ValueMemory> m_values;
-    std::vector<NodeList> m_spareLists; // emptied lists that resolveOne reuses
 
     std::unique_ptr<Node> take(Identity identity, const std::type_info& kind);
     // Sets nodes aside, the children of `parent` (none for a discarded node), in a list of their

@@ -36,24 +36,12 @@ private:
         double flexibility = 0;
         double ascent = 0;
     };
-    // One arrangement's working room, taken from buffers kept for the next: stacks are arranged by
-    // the thousand, one inside another, and a long one would otherwise ask the heap for a large
-    // block each time.
-    class Arrangement
+    // One arrangement's working room.
+    struct Arrangement
     {
-    public:
-        Arrangement();
-        ~Arrangement();
-        Arrangement(const Arrangement&) = delete;
-        Arrangement& operator=(const Arrangement&) = delete;
-
         std::vector<Child> children;
         std::vector<std::size_t> order; // children by the order they are offered their lengths
         QSizeF size;
-
-    private:
-        using Buffers = std::pair<std::vector<Child>, std::vector<std::size_t>>;
-        static std::vector<Buffers>& spares();
     };
     void arrange(const ProposedSize& proposal, const LayoutSubviews& subviews, Arrangement& a) const;
 

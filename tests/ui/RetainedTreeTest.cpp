@@ -38,6 +38,26 @@ private:
     int* m_measures;
 };
 
+// A one-child layout that counts how often it places its child.
+class PlaceCounting : public Layout
+{
+public:
+    explicit PlaceCounting(int& placed) : m_placed(&placed) {}
+    QSizeF sizeThatFits(const ProposedSize& proposal, const LayoutSubviews& subviews) const override
+    {
+        return subviews.front().sizeThatFits(proposal);
+    }
+    void placeSubviews(const QRectF& bounds, const ProposedSize&, const LayoutSubviews& subviews) const override
+    {
+        ++*m_placed;
+        subviews.front().place(bounds.topLeft(), {}, ProposedSize::of(bounds.size()));
+    }
+    bool operator==(const PlaceCounting&) const = default;
+
+private:
+    int* m_placed;
+};
+
 class RetainedTree : public ::testing::Test
 {
 protected:
@@ -315,6 +335,36 @@ TEST_F(RetainedTree, aBodyThatNoLongerFitsBuildsTheHolderAroundIt)
     EXPECT_TRUE(shownText("closed"));
     EXPECT_FALSE(shownText("first"));
     EXPECT_TRUE(shownText("outer 3"));
+}
+
+// A tree given again unchanged is not placed again; what placing does besides still happens: a
+// geometry reader builds its new content, a new scroll target is scrolled to.
+TEST_F(RetainedTree, anUnchangedTreeBuiltAgainIsPlacedOnlyWhereItMust)
+{
+    int placed = 0;
+    const auto tree = [&placed](const std::string& measured, std::optional<IdKey> target) {
+        std::vector<View> rows;
+        for (int i = 0; i < 30; ++i)
+            rows.push_back(layout(std::make_shared<PlaceCounting>(placed), {text("row " + std::to_string(i))})
+                               .frame({.height = 20})
+                               .id(IdKey(i)));
+        return vstack({geometryReader([measured](const GeometryProxy&) { return text(measured); }).frame({.height = 20}),
+                       scrollView(vstack({.spacing = 0}, std::move(rows)), {.scrollTarget = target})
+                           .frame({.height = 100})});
+    };
+    show(tree("first", std::nullopt));
+    ASSERT_GT(placed, 0);
+
+    placed = 0;
+    scene.setContent(tree("second", std::nullopt));
+    scene.update();
+    EXPECT_EQ(placed, 0);
+    EXPECT_TRUE(shownText("second"));
+
+    scene.setContent(tree("second", IdKey(20)));
+    scene.update();
+    EXPECT_TRUE(shownText("row 20"));
+    EXPECT_FALSE(shownText("row 0"));
 }
 
 } // namespace

@@ -216,7 +216,6 @@ void Node::renew(const ResolveContext& context)
     rebuildContent = nullptr;
     hasPreferences = false;
     buildsInLayout = false;
-    m_needsPlace = true;
 }
 
 void Node::place(const QRectF& rect, const LayoutContext& context)

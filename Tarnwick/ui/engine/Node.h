@@ -177,6 +177,8 @@ public:
     void forgetLayout();
     // Has this node and its ancestors placed again at the next layout, keeping their answers.
     void needPlacement();
+    // The same for this node alone (a build settles its ancestors itself).
+    void needPlacementAlone() { m_needsPlace = true; }
     bool needsPlacement() const { return m_needsPlace; }
     std::optional<double> baseline(const QSizeF& size, bool last);
     // Whether this node's answers may change when a child's do. A node whose size is its own (a

@@ -90,22 +90,32 @@ bool Resolver::reconcile(Node& parent, NodeList& nodes, const std::function<void
     const std::uint32_t list = setAside(std::exchange(nodes, NodeList()), &parent);
     build(nodes);
     bool same = nodes.size() == count;
+    bool placed = false;
     for (std::size_t i = 0; i < nodes.size(); ++i)
-        same = settle(*nodes[i], list, i) && same;
+        same = settle(*nodes[i], list, i, placed) && same;
     m_reconciled.push_back(&parent);
     return same;
 }
 
-bool Resolver::settle(Node& node, std::uint32_t list, std::size_t index)
+bool Resolver::settle(Node& node, std::uint32_t list, std::size_t index, bool& placed)
 {
     Node::Reconciled& r = node.reconciled;
     bool childrenKept = node.children.size() == r.childCount;
+    bool childPlaced = false;
     for (std::size_t i = 0; i < node.children.size(); ++i)
-        childrenKept = settle(*node.children[i], r.childList, i) && childrenKept;
+        childrenKept = settle(*node.children[i], r.childList, i, childPlaced) && childrenKept;
     // A node that answers alone keeps its answers whatever its children did.
     const bool kept = r.list != 0 && r.sameInputs && (childrenKept || node.answersAlone());
-    if (!kept)
+    // One that kept them is placed again only for what placing it does besides: place a child
+    // that is, build content, give a preference layer above new values, scroll to a target.
+    const ScrollNode* scroll = node.asScroll();
+    if (!kept) {
         node.forgetLayout();
+        placed = true;
+    } else if (childPlaced || node.buildsInLayout || node.hasPreferences || (scroll && scroll->pendingTarget)) {
+        node.needPlacementAlone();
+        placed = true;
+    }
     const bool inPlace = r.list == list && r.index == index && node.layoutPriority == r.priority;
     r = {};
     return kept && inPlace;
@@ -127,10 +137,10 @@ bool Resolver::rebuildHolder(Node& holder, const std::function<void(NodeList&)>&
     const bool fits = fitsHolder(content) && content.front()->layoutPriority == priority &&
                       content.front()->transition == transition;
     holder.adopt(std::move(content));
-    if (same)
-        holder.needPlacement();
-    else
+    if (!same)
         holder.invalidateLayout();
+    else if (!holder.children.empty() && holder.children.front()->needsPlacement())
+        holder.needPlacement();
     return fits;
 }
 

@@ -120,9 +120,10 @@ private:
     // own; answers its number.
     std::uint32_t setAside(NodeList nodes, Node* parent);
     void setAsideChildren(Node& node);
-    // After a build: forgets the cached answers of each node that no longer holds them; answers
-    // whether `node` kept its own as the child at `index` of the set-aside list `list`.
-    bool settle(Node& node, std::uint32_t list, std::size_t index);
+    // After a build: forgets the cached answers of each node that no longer holds them, and has
+    // placed again those whose children must be; answers whether `node` kept its own as the child
+    // at `index` of the set-aside list `list`. Sets `placed` when it is to be placed again.
+    bool settle(Node& node, std::uint32_t list, std::size_t index, bool& placed);
     struct SetAside
     {
         NodeList nodes;

@@ -337,6 +337,43 @@ TEST_F(RetainedTree, aBodyThatNoLongerFitsBuildsTheHolderAroundIt)
     EXPECT_TRUE(shownText("outer 3"));
 }
 
+// A text input given again keeps its size unless what sizes it changed: whether it takes several
+// lines, and the font.
+TEST_F(RetainedTree, aTextInputGivenAgainKeepsItsSizeUnlessItsFontOrLinesChanged)
+{
+    struct Case
+    {
+        const char* name;
+        TextInputOptions options;
+        double fontSize;
+        bool measuredAgain;
+    };
+    const std::vector<Case> cases = {
+        {"unchanged", {}, 13, false},
+        {"another placeholder", {.placeholder = "Name"}, 13, false},
+        {"several lines", {.multiline = true}, 13, true},
+        {"another font", {}, 20, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        int measures = 0;
+        std::string value = "text";
+        const Binding<std::string> binding([&value] { return value; }, [&value](std::string v) { value = std::move(v); });
+        const auto tree = [&](const TextInputOptions& options, double size) {
+            return layout(std::make_shared<MeasureCounting>(measures),
+                          {textInput(binding, options).font(design::FontDescription{.size = size})});
+        };
+        Scene scene{Scene::Options{nullptr, true}};
+        scene.setContainerSize({200, 100});
+        scene.setContent(tree({}, 13));
+        scene.update();
+        measures = 0;
+        scene.setContent(tree(c.options, c.fontSize));
+        scene.update();
+        EXPECT_EQ(measures > 0, c.measuredAgain) << measures;
+    }
+}
+
 // A tree given again unchanged is not placed again; what placing does besides still happens: a
 // geometry reader builds its new content, a new scroll target is scrolled to.
 TEST_F(RetainedTree, anUnchangedTreeBuiltAgainIsPlacedOnlyWhereItMust)

@@ -150,10 +150,10 @@ bool BuildOwner::finishBuild()
     const bool built = std::exchange(m_built, false);
     const auto rebuilt =
         m_resolver.takeRebuilt(*m_root, built && !m_instantAnimations ? std::optional(now()) : std::nullopt);
-    index(rebuilt);
+    const bool whole = index(rebuilt);
     if (built) {
         // A build of the root ran every view; else the state of views that left the tree goes.
-        if (std::find(rebuilt.parents.begin(), rebuilt.parents.end(), m_root.get()) != rebuilt.parents.end()) {
+        if (whole) {
             m_resolver.collect();
         } else {
             std::unordered_set<Identity> owners;
@@ -198,7 +198,7 @@ void BuildOwner::note(Node* node, std::vector<std::function<void()>>& appearing,
         handlers[i->identity] = i->handlers().onDisappear ? i->handlers().onDisappear : [] {};
 }
 
-void BuildOwner::index(const Resolver::Rebuilt& rebuilt)
+bool BuildOwner::index(const Resolver::Rebuilt& rebuilt)
 {
     const bool whole =
         std::find(rebuilt.parents.begin(), rebuilt.parents.end(), m_root.get()) != rebuilt.parents.end();
@@ -221,7 +221,7 @@ void BuildOwner::index(const Resolver::Rebuilt& rebuilt)
         }
     }
     if (parts.empty() && rebuilt.removed.empty())
-        return;
+        return false;
 
     // What was noted of the parts and of what left goes; what comes back is noted again.
     std::unordered_map<Identity, std::function<void()>> leaving;
@@ -274,6 +274,7 @@ void BuildOwner::index(const Resolver::Rebuilt& rebuilt)
     for (auto& a : appearing)
         m_actions.push_back(std::move(a));
     std::erase_if(m_timelineRefreshed, [&](const auto& e) { return !m_nodes.count(e.first); });
+    return whole;
 }
 
 void BuildOwner::observePreferences()

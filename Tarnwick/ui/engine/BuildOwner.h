@@ -92,8 +92,8 @@ private:
     void note(Node* node, std::vector<std::function<void()>>& appearing,
               std::unordered_map<Identity, std::function<void()>>& handlers);
     // Notes what was built again in place of what was there: the whole tree when the root holder
-    // was, else the content of the nodes built again that are still in the tree.
-    void index(const Resolver::Rebuilt& rebuilt);
+    // was (then answers true), else the content of the nodes built again that are still in the tree.
+    bool index(const Resolver::Rebuilt& rebuilt);
     void notifyChanged();
 
     const platform::Clock& m_clock;

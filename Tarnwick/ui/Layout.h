@@ -8,7 +8,10 @@
 
 #include <QRectF>
 #include <QSizeF>
+#include <concepts>
+#include <memory>
 #include <optional>
+#include <type_traits>
 #include <typeinfo>
 #include <vector>
 
@@ -57,13 +60,11 @@ public:
         (void)last;
         return std::nullopt;
     }
-    // Whether `other` answers every proposal for the same subviews as this layout does. A layout
-    // that says so keeps its answers across rebuilds of an unchanged tree.
-    virtual bool sameAs(const Layout& other) const
-    {
-        (void)other;
-        return false;
-    }
+    // Layouts compare as values. A kind that declares `bool operator==(const Kind&) const = default;`
+    // is the same as another of its kind with equal members, so its node keeps its answers across
+    // builds that give an equal one; a kind that declares none is the same as itself only. This
+    // one compares nothing: it lets the kinds default theirs.
+    bool operator==(const Layout&) const = default;
 };
 
 // The layout as an `L` when it is exactly of that kind; null otherwise.
@@ -71,5 +72,44 @@ template <class L> const L* exactly(const Layout& layout)
 {
     return typeid(layout) == typeid(L) ? static_cast<const L*>(&layout) : nullptr;
 }
+
+// A layout as a view holds it, with the comparison of its kind.
+class SharedLayout
+{
+public:
+    template <std::derived_from<Layout> L>
+    SharedLayout(std::shared_ptr<L> layout) : m_layout(std::move(layout)), m_same(&same<std::remove_const_t<L>>)
+    {
+    }
+
+    const Layout& operator*() const { return *m_layout; }
+    const Layout* operator->() const { return m_layout.get(); }
+    // Whether the two answer every proposal for the same subviews alike.
+    bool operator==(const SharedLayout& other) const
+    {
+        return m_layout == other.m_layout || m_same(*m_layout, *other.m_layout);
+    }
+
+private:
+    template <class M> struct MemberOf;
+    template <class C, class F> struct MemberOf<F C::*>
+    {
+        using type = C;
+    };
+    template <class L> static bool same(const Layout& a, const Layout& b)
+    {
+        // Only a kind that compares its own members.
+        if constexpr (std::is_same_v<typename MemberOf<decltype(&L::operator==)>::type, L>) {
+            const L* x = exactly<L>(a);
+            const L* y = exactly<L>(b);
+            return x && y && *x == *y;
+        } else {
+            return false;
+        }
+    }
+
+    std::shared_ptr<const Layout> m_layout;
+    bool (*m_same)(const Layout&, const Layout&);
+};
 
 } // namespace tarnwick::ui

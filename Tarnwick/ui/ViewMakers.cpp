@@ -493,7 +493,7 @@ View component(std::function<View(Context&)> body)
     return View(std::make_shared<ComponentSpec>(std::move(body)));
 }
 
-View layout(std::shared_ptr<const Layout> layout, std::vector<View> children)
+View layout(SharedLayout layout, std::vector<View> children)
 {
     return View(std::make_shared<LayoutSpec>(std::move(layout), std::move(children)));
 }

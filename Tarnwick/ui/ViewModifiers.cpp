@@ -10,7 +10,7 @@
 namespace tarnwick::ui {
 namespace {
 
-View wrapLayout(const View& content, std::shared_ptr<const Layout> layout)
+View wrapLayout(const View& content, SharedLayout layout)
 {
     return View(std::make_shared<WrapperLayoutSpec>(std::move(layout), content));
 }

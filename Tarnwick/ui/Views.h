@@ -141,7 +141,7 @@ View component(T value)
 }
 
 // Children arranged by a custom layout.
-View layout(std::shared_ptr<const Layout> layout, std::vector<View> children);
+View layout(SharedLayout layout, std::vector<View> children);
 
 // A text field (or editor, with options.multiline) bound to the text; the environment's font and
 // foreground style it. Ideal size: 180 points wide (240 for an editor), one line (three) high.

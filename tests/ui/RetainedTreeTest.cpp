@@ -21,10 +21,10 @@ using design::Color;
 class MeasureCounting : public Layout
 {
 public:
-    explicit MeasureCounting(int& measures) : m_measures(measures) {}
+    explicit MeasureCounting(int& measures) : m_measures(&measures) {}
     QSizeF sizeThatFits(const ProposedSize& proposal, const LayoutSubviews& subviews) const override
     {
-        ++m_measures;
+        ++*m_measures;
         return subviews.front().sizeThatFits(proposal);
     }
     void placeSubviews(const QRectF& bounds, const ProposedSize&, const LayoutSubviews& subviews) const override
@@ -32,14 +32,30 @@ public:
         subviews.front().place(bounds.topLeft(), {}, ProposedSize::of(bounds.size()));
     }
     // The same counter, so a build that gives it again keeps the node's answers.
-    bool sameAs(const Layout& other) const override
-    {
-        const auto* o = exactly<MeasureCounting>(other);
-        return o && &o->m_measures == &m_measures;
-    }
+    bool operator==(const MeasureCounting&) const = default;
 
 private:
-    int& m_measures;
+    int* m_measures;
+};
+
+// A one-child layout that counts how often it places its child.
+class PlaceCounting : public Layout
+{
+public:
+    explicit PlaceCounting(int& placed) : m_placed(&placed) {}
+    QSizeF sizeThatFits(const ProposedSize& proposal, const LayoutSubviews& subviews) const override
+    {
+        return subviews.front().sizeThatFits(proposal);
+    }
+    void placeSubviews(const QRectF& bounds, const ProposedSize&, const LayoutSubviews& subviews) const override
+    {
+        ++*m_placed;
+        subviews.front().place(bounds.topLeft(), {}, ProposedSize::of(bounds.size()));
+    }
+    bool operator==(const PlaceCounting&) const = default;
+
+private:
+    int* m_placed;
 };
 
 class RetainedTree : public ::testing::Test
@@ -237,6 +253,155 @@ TEST_F(RetainedTree, aFrameWithOnlyHiddenHoldersDirtyKeepsItsPendingLayout)
     scene.setContainerSize({300, 100});
     scene.update();
     EXPECT_EQ(scene.frameOf(IdKey("shown"))->width(), 300);
+}
+
+// Holders dirty together are built outermost first: one inside another, or inside a tree given
+// again, runs its body once, with the state it was given.
+TEST_F(RetainedTree, nestedDirtyHoldersAreBuiltOnceOutermostFirst)
+{
+    for (const bool whole : {false, true}) {
+        SCOPED_TRACE(whole ? "tree given again" : "holder around it");
+        Scene scene{Scene::Options{&clock, false}};
+        std::optional<Binding<int>> outer, inner;
+        int innerBuilds = 0;
+        const auto tree = [&] {
+            return component([&](Context& c) {
+                outer = c.state(0);
+                return vstack({text("outer " + std::to_string(outer->get())), component([&](Context& c) {
+                                   ++innerBuilds;
+                                   inner = c.state(0);
+                                   return text("inner " + std::to_string(inner->get()));
+                               })});
+            });
+        };
+        scene.setContainerSize({200, 300});
+        scene.setContent(tree());
+        scene.update();
+        innerBuilds = 0;
+
+        // The inner one changes first, so it is the first dirty one either way.
+        inner->set(2);
+        if (whole)
+            scene.setContent(tree());
+        else
+            outer->set(1);
+        scene.update();
+        EXPECT_EQ(innerBuilds, 1);
+        EXPECT_TRUE(scene.displayList().text("inner 2"));
+        EXPECT_TRUE(scene.displayList().text(whole ? "outer 0" : "outer 1"));
+    }
+}
+
+// A body that no longer fits its holder (it became two views) has the holder around it built
+// again, not the whole tree: what is outside keeps its nodes and does not run.
+TEST_F(RetainedTree, aBodyThatNoLongerFitsBuildsTheHolderAroundIt)
+{
+    std::optional<Binding<bool>> open;
+    std::optional<Binding<int>> outer;
+    int siblingBuilds = 0;
+    int outerBuilds = 0;
+    show(vstack({component([&](Context& c) {
+                      ++siblingBuilds;
+                      auto count = c.state(5);
+                      return text("sibling " + std::to_string(count.get()));
+                  }),
+                  component([&](Context& c) {
+                      ++outerBuilds;
+                      outer = c.state(0);
+                      return vstack({text("outer " + std::to_string(outer->get())), component([&](Context& c) {
+                                         open = c.state(false);
+                                         return open->get() ? group({text("first"), text("second")}) : text("closed");
+                                     })});
+                  })}));
+    outer->set(3);
+    scene.update();
+    const auto made = Node::madeCount();
+
+    open->set(true);
+    scene.update();
+    EXPECT_EQ(siblingBuilds, 1);
+    EXPECT_EQ(outerBuilds, 3);
+    EXPECT_TRUE(shownText("first"));
+    EXPECT_TRUE(shownText("second"));
+    EXPECT_FALSE(shownText("closed"));
+    EXPECT_TRUE(shownText("outer 3"));
+    EXPECT_TRUE(shownText("sibling 5"));
+    // The texts that joined the stack; the rest of the body kept its nodes.
+    EXPECT_LE(Node::madeCount() - made, 4u);
+
+    // And back to one view, which a holder holds again.
+    open->set(false);
+    scene.update();
+    EXPECT_TRUE(shownText("closed"));
+    EXPECT_FALSE(shownText("first"));
+    EXPECT_TRUE(shownText("outer 3"));
+}
+
+// A text input given again keeps its size unless what sizes it changed: whether it takes several
+// lines, and the font.
+TEST_F(RetainedTree, aTextInputGivenAgainKeepsItsSizeUnlessItsFontOrLinesChanged)
+{
+    struct Case
+    {
+        const char* name;
+        TextInputOptions options;
+        double fontSize;
+        bool measuredAgain;
+    };
+    const std::vector<Case> cases = {
+        {"unchanged", {}, 13, false},
+        {"another placeholder", {.placeholder = "Name"}, 13, false},
+        {"several lines", {.multiline = true}, 13, true},
+        {"another font", {}, 20, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        int measures = 0;
+        std::string value = "text";
+        const Binding<std::string> binding([&value] { return value; }, [&value](std::string v) { value = std::move(v); });
+        const auto tree = [&](const TextInputOptions& options, double size) {
+            return layout(std::make_shared<MeasureCounting>(measures),
+                          {textInput(binding, options).font(design::FontDescription{.size = size})});
+        };
+        Scene scene{Scene::Options{nullptr, true}};
+        scene.setContainerSize({200, 100});
+        scene.setContent(tree({}, 13));
+        scene.update();
+        measures = 0;
+        scene.setContent(tree(c.options, c.fontSize));
+        scene.update();
+        EXPECT_EQ(measures > 0, c.measuredAgain) << measures;
+    }
+}
+
+// A tree given again unchanged is not placed again; what placing does besides still happens: a
+// geometry reader builds its new content, a new scroll target is scrolled to.
+TEST_F(RetainedTree, anUnchangedTreeBuiltAgainIsPlacedOnlyWhereItMust)
+{
+    int placed = 0;
+    const auto tree = [&placed](const std::string& measured, std::optional<IdKey> target) {
+        std::vector<View> rows;
+        for (int i = 0; i < 30; ++i)
+            rows.push_back(layout(std::make_shared<PlaceCounting>(placed), {text("row " + std::to_string(i))})
+                               .frame({.height = 20})
+                               .id(IdKey(i)));
+        return vstack({geometryReader([measured](const GeometryProxy&) { return text(measured); }).frame({.height = 20}),
+                       scrollView(vstack({.spacing = 0}, std::move(rows)), {.scrollTarget = target})
+                           .frame({.height = 100})});
+    };
+    show(tree("first", std::nullopt));
+    ASSERT_GT(placed, 0);
+
+    placed = 0;
+    scene.setContent(tree("second", std::nullopt));
+    scene.update();
+    EXPECT_EQ(placed, 0);
+    EXPECT_TRUE(shownText("second"));
+
+    scene.setContent(tree("second", IdKey(20)));
+    scene.update();
+    EXPECT_TRUE(shownText("row 20"));
+    EXPECT_FALSE(shownText("row 0"));
 }
 
 } // namespace

@@ -97,11 +97,7 @@ public:
         }
     }
 
-    bool sameAs(const ui::Layout& other) const override
-    {
-        const auto* row = ui::exactly<ChipRow>(other);
-        return row && row->m_chips == m_chips && row->m_spacing == m_spacing;
-    }
+    bool operator==(const ChipRow&) const = default;
 
 private:
     // The subviews shown, leading to trailing.

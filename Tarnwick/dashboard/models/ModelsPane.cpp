@@ -84,12 +84,6 @@ void ModelsPane::TableAndInspector::placeSubviews(const QRectF& bounds, const ui
                           ui::ProposedSize::of(a.inspector.size()));
 }
 
-bool ModelsPane::TableAndInspector::sameAs(const ui::Layout& other) const
-{
-    const auto* row = ui::exactly<TableAndInspector>(other);
-    return row && row->m_inspector == m_inspector;
-}
-
 std::string ModelsPane::subtitle(const analytics::DashboardSnapshot& snapshot)
 {
     return std::to_string(snapshot.models.size()) + " models \u00B7 " +

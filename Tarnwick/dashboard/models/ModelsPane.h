@@ -33,7 +33,7 @@ struct ModelsPane
         QSizeF sizeThatFits(const ui::ProposedSize& proposal, const ui::LayoutSubviews& subviews) const override;
         void placeSubviews(const QRectF& bounds, const ui::ProposedSize& proposal,
                            const ui::LayoutSubviews& subviews) const override;
-        bool sameAs(const ui::Layout& other) const override;
+        bool operator==(const TableAndInspector&) const = default;
 
     private:
         struct Arrangement

@@ -9,7 +9,6 @@ namespace tarnwick::ui {
 namespace {
 
 constexpr Identity rootIdentity = 0x726f6f74ull;
-constexpr std::uint64_t removalSalt = 0x72656d6f76616cull;
 
 } // namespace
 
@@ -23,6 +22,15 @@ BuildOwner::BuildOwner(const platform::Clock& clock, const Scene::Options& optio
     m_resolver.mainQueue = MainQueue(m_jobs);
     m_resolver.hostsWidgets = options.hostsWidgets;
     m_resolver.index = &m_nodes;
+    // The root holder's body is the content, built in the environment and under the animation of
+    // the build.
+    m_root = std::make_unique<ContentNode>(ResolveContext{{}, rootHolderIdentity, std::nullopt, 0});
+    m_root->rebuildContent = [this](Node& holder) {
+        const ResolveContext context{m_environment, rootIdentity, m_pendingAnimation, m_resolver.generation};
+        m_resolver.rebuildHolder(holder,
+                                 [&](NodeList& out) { out.push_back(m_resolver.resolveOne(m_content, context)); });
+        return true;
+    };
 }
 
 double BuildOwner::now() const
@@ -39,7 +47,7 @@ void BuildOwner::notifyChanged()
 void BuildOwner::setContent(View content)
 {
     m_content = std::move(content);
-    m_wholeBuild = true;
+    needWholeBuild();
     notifyChanged();
 }
 
@@ -47,7 +55,7 @@ void BuildOwner::invalidate()
 {
     if (const auto& animation = currentTransaction().animation)
         m_pendingAnimation = animation;
-    m_wholeBuild = true;
+    needWholeBuild();
     notifyChanged();
 }
 
@@ -71,119 +79,92 @@ InteractionNode* BuildOwner::interaction(Identity identity) const
     return node ? node->asInteraction() : nullptr;
 }
 
-void BuildOwner::buildWhole(const Environment& environment)
+void BuildOwner::build(const Environment& environment)
 {
-    m_wholeBuild = false;
+    // The dirty holders, outermost first. One not in the tree (or not one that can be built
+    // alone) has the root built.
+    std::vector<std::pair<std::size_t, Node*>> holders;
+    for (Identity owner : m_dirty) {
+        Node* holder = owner == rootHolderIdentity ? m_root.get() : find(owner);
+        if (!holder || !holder->rebuildContent || holder->children.size() != 1) {
+            holders.assign(1, {0, m_root.get()});
+            break;
+        }
+        // One inside hidden content waits until it shows, which builds it again anyway.
+        std::size_t depth = 0;
+        bool hidden = false;
+        for (Node* p = holder->parent; p && !hidden; p = p->parent, ++depth)
+            hidden = p->isHidden();
+        if (!hidden)
+            holders.push_back({depth, holder});
+    }
     m_dirty.clear();
+    if (holders.empty())
+        return;
+    std::sort(holders.begin(), holders.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    m_environment = environment;
     ++m_resolver.generation;
     m_buildAnimation = m_pendingAnimation;
     if (!m_buildAnimation && !m_resolver.animatedChanges.empty())
         m_buildAnimation = m_resolver.animatedChanges.begin()->second;
-    ResolveContext context{environment, rootIdentity, m_pendingAnimation, m_resolver.generation};
+    const auto inTree = [this](const Node* node) {
+        while (node->parent)
+            node = node->parent;
+        return node == m_root.get();
+    };
+    // One inside a holder built before it was built with it, or left the tree with it.
+    for (auto [depth, holder] : holders)
+        if (holder->generation != m_resolver.generation && inTree(holder))
+            rebuild(*holder);
     m_pendingAnimation.reset();
-    // The tree is updated in place; the index stays the old tree's until the build is finished.
-    NodeList root;
-    if (m_root)
-        root.push_back(std::move(m_root));
-    m_resolver.reconcile(root, std::nullopt,
-                         [&](NodeList& out) { out.push_back(m_resolver.resolveOne(m_content, context)); });
-    m_root = std::move(root.front());
-    m_resolver.animatedChanges.clear();
+    m_built = true;
     m_rebuilt = true;
-    m_built = Built::whole;
 }
 
-bool BuildOwner::buildHolders()
+void BuildOwner::rebuild(Node& holder)
 {
-    std::vector<Node*> parts;
-    for (Identity owner : m_dirty) {
-        Node* part = find(owner);
-        if (!part || !part->rebuildContent || part->children.size() != 1)
-            return false;
-        parts.push_back(part);
+    Node* part = &holder;
+    const Node* was = part->children.empty() ? nullptr : part->children.front().get();
+    // A body that no longer fits its holder changes what the holder gave the views around it:
+    // the holder around it builds again (the root's body always fits).
+    while (!part->rebuildContent(*part)) {
+        do
+            part = part->parent;
+        while (!part->rebuildContent);
+        was = part->children.front().get();
     }
-    // A holder inside another is built with it; one inside hidden content waits until it shows,
-    // which builds it again anyway.
-    std::erase_if(parts, [&](Node* part) {
-        for (Node* p = part->parent; p; p = p->parent)
-            if ((p->rebuildContent && m_dirty.count(p->identity)) || p->isHidden())
-                return true;
-        return false;
-    });
-    m_dirty.clear();
-    if (parts.empty())
-        return true;
-    ++m_resolver.generation;
-    if (!m_resolver.animatedChanges.empty())
-        m_buildAnimation = m_resolver.animatedChanges.begin()->second;
-    // The nodes of the bodies before: those that do not come back leave the index.
-    m_oldNodes.clear();
-    for (Node* part : parts)
-        detail::walkNodes(part, [&](Node* node) { m_oldNodes.try_emplace(node->identity, node); });
-    for (Node* part : parts) {
-        const Node* was = part->children.front().get();
-        // A body that no longer fits its holder has the tree built whole, which takes its nodes.
-        if (!part->rebuildContent(*part))
-            return false;
-        // The wrappers that took the body's z-index take the new one; their parents order their
-        // children when they draw.
-        const Node* from = part->children.front().get();
-        if (part->zIndexSource == was)
-            part->zIndexSource = from;
-        for (Node* n = part; n && n->zIndexSource == from; from = n, n = n->parent)
-            n->zIndex = from->zIndex;
-        part->animation = part->children.front()->animation;
-        part->generation = m_resolver.generation;
-        part->invalidateLayout();
-    }
-    m_holders = std::move(parts);
-    m_resolvedBeforeLayout = m_resolver.resolvedCount;
-    m_built = Built::holders;
-    return true;
+    // The wrappers that took the body's z-index take the new one; their parents order their
+    // children when they draw.
+    const Node* from = part->children.front().get();
+    if (part->zIndexSource == was)
+        part->zIndexSource = from;
+    for (Node* n = part; n && n->zIndexSource == from; from = n, n = n->parent)
+        n->zIndex = from->zIndex;
+    part->animation = part->children.front()->animation;
+    part->generation = m_resolver.generation;
 }
 
 bool BuildOwner::finishBuild()
 {
-    switch (m_built) {
-    case Built::nothing:
-        // Content built by layout alone leaves without a transition.
-        index();
-        m_resolver.takeLeftovers();
-        break;
-    case Built::whole: {
-        index();
-        auto leftovers = m_resolver.takeLeftovers();
-        carryLeftovers(leftovers);
-        m_resolver.collect();
-        break;
-    }
-    case Built::holders: {
-        // What nobody took leaves, the bodies' nodes and content layout built elsewhere alike; when
-        // layout built content, the tree is indexed afresh.
-        auto leftovers = m_resolver.takeLeftovers();
-        for (auto& leftover : leftovers)
-            detail::walkNodes(leftover.node.get(), [&](Node* node) { m_oldNodes.try_emplace(node->identity, node); });
-        const std::vector<Node*>& kept = m_holders;
-        if (m_resolver.resolvedCount != m_resolvedBeforeLayout)
-            index();
-        else
-            indexParts(m_holders, m_oldNodes);
-        carryLeftovers(leftovers);
-        // The state of views in the replaced bodies that did not come back goes; the holders keep theirs.
-        std::unordered_set<Identity> owners;
-        for (auto& [identity, node] : m_oldNodes)
-            if (std::find(kept.begin(), kept.end(), node) == kept.end())
-                owners.insert(identity);
-        m_oldNodes.clear();
-        m_holders.clear();
+    // What a build removed leaves under its parent's animation; what layout alone built again goes.
+    const bool built = std::exchange(m_built, false);
+    const auto rebuilt =
+        m_resolver.takeRebuilt(*m_root, built && !m_instantAnimations ? std::optional(now()) : std::nullopt);
+    const bool whole = index(rebuilt);
+    if (built) {
+        // A build of the root ran every view; else the state of views that left the tree goes.
+        if (whole) {
+            m_resolver.collect();
+        } else {
+            std::unordered_set<Identity> owners;
+            for (Node* node : rebuilt.removed)
+                detail::walkNodes(node, [&](Node* n) { owners.insert(n->identity); });
+            m_resolver.collect(&owners);
+        }
         m_resolver.animatedChanges.clear();
-        m_resolver.collect(&owners);
-        m_rebuilt = true;
-        break;
-    }
     }
     m_buildAnimation.reset();
-    return std::exchange(m_built, Built::nothing) != Built::nothing;
+    return built;
 }
 
 std::optional<double> BuildOwner::timelineRefreshed(Identity timeline) const
@@ -217,127 +198,83 @@ void BuildOwner::note(Node* node, std::vector<std::function<void()>>& appearing,
         handlers[i->identity] = i->handlers().onDisappear ? i->handlers().onDisappear : [] {};
 }
 
-void BuildOwner::index()
+bool BuildOwner::index(const Resolver::Rebuilt& rebuilt)
 {
-    const std::size_t count = m_nodes.size();
-    m_nodes.clear();
-    m_nodes.reserve(count);
-    m_timelines.clear();
-    m_observers.clear();
-    m_focusWatched.clear();
-    std::unordered_map<Identity, std::function<void()>> disappearing;
-    std::vector<std::function<void()>> appearing;
-    detail::walkNodes(m_root.get(), [&](Node* node) { note(node, appearing, disappearing); });
-    for (auto& [identity, handler] : m_disappearHandlers)
-        if (!disappearing.count(identity) && handler)
-            m_actions.push_back(handler);
-    m_disappearHandlers = std::move(disappearing);
-    for (auto& a : appearing)
-        m_actions.push_back(std::move(a));
-    std::erase_if(m_timelineRefreshed, [&](const auto& e) { return !m_nodes.count(e.first); });
-}
-
-void BuildOwner::indexParts(const std::vector<Node*>& parts, const NodeIndex& oldNodes)
-{
-    std::unordered_set<const Node*> gone;
-    std::unordered_map<Identity, std::function<void()>> leaving;
-    for (auto& [identity, node] : oldNodes) {
-        if (std::find(parts.begin(), parts.end(), node) != parts.end())
-            continue;
-        gone.insert(node);
-        if (auto it = m_nodes.find(identity); it != m_nodes.end() && it->second == node)
-            m_nodes.erase(it);
-        if (auto it = m_disappearHandlers.find(identity); it != m_disappearHandlers.end()) {
-            leaving.insert(*it);
-            m_disappearHandlers.erase(it);
+    const bool whole =
+        std::find(rebuilt.parents.begin(), rebuilt.parents.end(), m_root.get()) != rebuilt.parents.end();
+    // The parts noted again: those still in the tree and in no other part.
+    std::vector<Node*> parts;
+    if (whole) {
+        parts.push_back(m_root.get());
+    } else {
+        const std::unordered_set<const Node*> built(rebuilt.parents.begin(), rebuilt.parents.end());
+        std::unordered_set<const Node*> taken;
+        for (Node* part : rebuilt.parents) {
+            const Node* top = part;
+            bool inner = false;
+            for (const Node* p = part->parent; p && !inner; p = p->parent) {
+                inner = built.count(p) != 0;
+                top = p;
+            }
+            if (!inner && top == m_root.get() && taken.insert(part).second)
+                parts.push_back(part);
         }
     }
-    std::erase_if(m_timelines, [&](TimelineNode* t) { return gone.count(t); });
-    std::erase_if(m_observers, [&](PreferenceNode* p) { return gone.count(p); });
-    std::erase_if(m_focusWatched, [&](InteractionNode* i) { return gone.count(i); });
+    if (parts.empty() && rebuilt.removed.empty())
+        return false;
+
+    // What was noted of the parts and of what left goes; what comes back is noted again.
+    std::unordered_map<Identity, std::function<void()>> leaving;
+    if (whole) {
+        const std::size_t count = m_nodes.size();
+        m_nodes.clear();
+        m_nodes.reserve(count);
+        m_timelines.clear();
+        m_observers.clear();
+        m_focusWatched.clear();
+        leaving = m_disappearHandlers;
+    } else {
+        std::unordered_set<const Node*> old;
+        const auto forget = [&](Node* node) {
+            old.insert(node);
+            if (auto it = m_nodes.find(node->identity); it != m_nodes.end() && it->second == node)
+                m_nodes.erase(it);
+            if (auto it = m_disappearHandlers.find(node->identity); it != m_disappearHandlers.end())
+                leaving.insert(*it);
+        };
+        for (Node* node : rebuilt.removed)
+            detail::walkNodes(node, forget);
+        for (Node* part : parts)
+            for (auto& child : part->children)
+                detail::walkNodes(child.get(), forget);
+        std::erase_if(m_timelines, [&](TimelineNode* t) { return old.count(t); });
+        std::erase_if(m_observers, [&](PreferenceNode* p) { return old.count(p); });
+        std::erase_if(m_focusWatched, [&](InteractionNode* i) { return old.count(i); });
+    }
     std::unordered_map<Identity, std::function<void()>> handlers;
     std::vector<std::function<void()>> appearing;
-    for (Node* part : parts)
-        detail::walkNodes(part->children.front().get(), [&](Node* node) {
-            if (leaving.count(node->identity))
-                m_disappearHandlers.insert(leaving.extract(node->identity));
-            note(node, appearing, handlers);
-        });
-    for (auto& [identity, handler] : leaving)
+    // A view noted before (its handlers still kept) does not appear again.
+    const auto visit = [&](Node* node) { note(node, appearing, handlers); };
+    for (Node* part : parts) {
+        if (whole)
+            detail::walkNodes(part, visit);
+        else
+            for (auto& child : part->children)
+                detail::walkNodes(child.get(), visit);
+    }
+    for (auto& [identity, handler] : leaving) {
+        if (handlers.count(identity))
+            continue;
+        m_disappearHandlers.erase(identity);
         if (handler)
             m_actions.push_back(handler);
+    }
     for (auto& [identity, handler] : handlers)
         m_disappearHandlers.insert_or_assign(identity, std::move(handler));
     for (auto& a : appearing)
         m_actions.push_back(std::move(a));
     std::erase_if(m_timelineRefreshed, [&](const auto& e) { return !m_nodes.count(e.first); });
-}
-
-void BuildOwner::reindexTimelines(const std::vector<TimelineNode*>& timelines)
-{
-    // The content kept its nodes where it could: those are noted again with the new ones.
-    NodeIndex oldNodes;
-    const auto leftovers = m_resolver.takeLeftovers();
-    for (const auto& leftover : leftovers)
-        detail::walkNodes(leftover.node.get(), [&](Node* node) { oldNodes.try_emplace(node->identity, node); });
-    for (TimelineNode* t : timelines)
-        detail::walkNodes(t->children.front().get(), [&](Node* node) { oldNodes.try_emplace(node->identity, node); });
-    indexParts(std::vector<Node*>(timelines.begin(), timelines.end()), oldNodes);
-}
-
-void BuildOwner::carryLeftovers(std::vector<Resolver::Leftover>& leftovers)
-{
-    struct Removed
-    {
-        Node* node;
-        Identity parent;
-    };
-    std::vector<Removed> removed;
-    const auto visit = [&](const auto& self, Node* node, std::optional<Identity> parent) -> void {
-        Node* now = find(node->identity);
-        if (!node->departing.empty()) {
-            if (now)
-                for (auto& d : node->departing)
-                    now->departing.push_back(std::move(d));
-            node->departing.clear();
-        }
-        // Gone, or replaced by a node of another kind: it leaves whole, under its parent.
-        if (parent && m_nodes.contains(*parent) && (!now || now->madeIn == m_resolver.generation)) {
-            removed.push_back({node, *parent});
-            return;
-        }
-        for (auto& child : node->children)
-            self(self, child.get(), node->identity);
-    };
-    for (auto& leftover : leftovers)
-        visit(visit, leftover.node.get(), leftover.parent);
-
-    for (const auto& [node, parentIdentity] : removed) {
-        Node* newParent = find(parentIdentity);
-        if (m_instantAnimations || !newParent->animation || (node->transition && node->transition->isIdentity()))
-            continue;
-        std::unique_ptr<Node> ghost;
-        if (node->parent) {
-            auto& siblings = node->parent->children;
-            auto it = std::find_if(siblings.begin(), siblings.end(), [node](const auto& c) { return c.get() == node; });
-            if (it == siblings.end())
-                continue;
-            ghost = std::move(*it);
-            siblings.erase(it);
-        } else {
-            auto it = std::find_if(leftovers.begin(), leftovers.end(),
-                                   [node](const auto& l) { return l.node.get() == node; });
-            if (it == leftovers.end())
-                continue;
-            ghost = std::move(it->node);
-            leftovers.erase(it);
-        }
-        const Identity key = mixIdentity(node->identity, removalSalt);
-        m_resolver.animations.start(key, AnimValue{0, 0, 0, 0}, AnimValue{1, 0, 0, 0}, *newParent->animation, now(),
-                                    m_resolver.generation);
-        ghost->parent = nullptr;
-        newParent->departing.push_back({std::move(ghost), key});
-    }
+    return whole;
 }
 
 void BuildOwner::observePreferences()

@@ -39,15 +39,15 @@ public:
     // Seconds of the clock since the owner was made: the time of animations and timelines.
     double now() const;
 
-    // What is built: the whole tree when the content or what it reads outside view state changed
-    // (animated by the transaction's animation), else the holders whose state changed.
+    // What is built: the holders whose state changed; the root holder, whose body is the content,
+    // when the content or what it reads outside view state changed (animated by the
+    // transaction's animation).
     void setContent(View content);
     void invalidate();
-    void needWholeBuild() { m_wholeBuild = true; }
-    bool needsWholeBuild() const { return m_wholeBuild; }
+    void needWholeBuild() { m_dirty.insert(rootHolderIdentity); }
     bool hasDirtyHolders() const { return !m_dirty.empty(); }
 
-    // The tree after the last build.
+    // The tree after the last build: the root holder.
     Node* root() const { return m_root.get(); }
     Node* find(Identity identity) const;
     InteractionNode* interaction(Identity identity) const;
@@ -57,24 +57,22 @@ public:
     // transitions in the present that follows.
     bool takeBuilt() { return std::exchange(m_rebuilt, false); }
 
-    // The build phase of a frame. A whole build makes the tree again; what is left of the old one
-    // waits in the owner until finishBuild(), after layout.
-    void buildWhole(const Environment& environment);
-    // Builds again the holders whose state changed; false (with nothing changed) when the whole
-    // tree must be built instead.
-    bool buildHolders();
+    // The build phase of a frame: builds the dirty holders again, outermost first; one inside
+    // another is built with it, one inside hidden content waits until it shows. What left the
+    // tree waits in the resolver until finishBuild(), after layout.
+    void build(const Environment& environment);
     // The animation of the change that caused the current build, until it is finished: layout
     // hands it to content it builds.
     const Animation* buildAnimation() const { return m_buildAnimation ? &*m_buildAnimation : nullptr; }
     // Whether the build phase built anything since the last finishBuild().
-    bool hasBuilt() const { return m_built != Built::nothing; }
-    // After layout (which may have built content of its own): indexes the tree, lets departing
-    // views go under their parents and forgets state no node used. Answers whether a build came
-    // before it; then stopAbandonedAnimations() follows the present.
+    bool hasBuilt() const { return m_built; }
+    // After layout (which may have built content of its own): indexes what was built, lets what
+    // left the tree go and forgets state no node used. Answers whether a build came before it;
+    // then stopAbandonedAnimations() follows the present.
     bool finishBuild();
     void stopAbandonedAnimations() { m_resolver.animations.stopAbandoned(m_resolver.generation); }
-    // After timelines built their content again in place: indexes that content alone.
-    void reindexTimelines(const std::vector<TimelineNode*>& timelines);
+    // After content was built again between builds (timelines on a tick): indexes that content.
+    void reindex() { index(m_resolver.takeRebuilt(*m_root, std::nullopt)); }
     // When a timeline's content was last built (none before it was indexed).
     std::optional<double> timelineRefreshed(Identity timeline) const;
     void noteTimelineRefreshed(Identity timeline, double time) { m_timelineRefreshed[timeline] = time; }
@@ -86,23 +84,16 @@ public:
     void runActions();
 
 private:
-    enum class Built
-    {
-        nothing,
-        whole,
-        holders,
-    };
+    static constexpr Identity rootHolderIdentity = 0x686f6c646572ull;
     void stateChanged(Identity owner);
+    // Builds the holder again; when its new body no longer fits it, the holder around it.
+    void rebuild(Node& holder);
     // Notes a node of the current tree: its identity, timeline, observer and appear/disappear actions.
     void note(Node* node, std::vector<std::function<void()>>& appearing,
               std::unordered_map<Identity, std::function<void()>>& handlers);
-    void index();
-    // The same for holders built again: `oldNodes` are the nodes they replaced.
-    void indexParts(const std::vector<Node*>& parts, const NodeIndex& oldNodes);
-    // Views that left the tree under an animation keep drawing under their old parent's identity;
-    // views still departing from old nodes move to the new nodes of the same identity. What is
-    // left in `leftovers` after goes.
-    void carryLeftovers(std::vector<Resolver::Leftover>& leftovers);
+    // Notes what was built again in place of what was there: the whole tree when the root holder
+    // was (then answers true), else the content of the nodes built again that are still in the tree.
+    bool index(const Resolver::Rebuilt& rebuilt);
     void notifyChanged();
 
     const platform::Clock& m_clock;
@@ -113,20 +104,14 @@ private:
     Resolver m_resolver;
 
     View m_content;
+    Environment m_environment; // of the last build
     std::unique_ptr<Node> m_root;
-    bool m_wholeBuild = false;
     std::optional<Animation> m_pendingAnimation;
     std::optional<Animation> m_buildAnimation;
     // Holders whose state changed since the last build.
     std::unordered_set<Identity> m_dirty;
-
-    // What the build phase left for finishBuild.
-    Built m_built = Built::nothing;
-    std::vector<Node*> m_holders;
-    // The nodes of the rebuilt holders before a holder build.
-    NodeIndex m_oldNodes;
-    std::uint64_t m_resolvedBeforeLayout = 0;
-    bool m_rebuilt = false;
+    bool m_built = false; // since the last finishBuild
+    bool m_rebuilt = false; // since the last present
 
     NodeIndex m_nodes;
     std::unordered_map<Identity, std::function<void()>> m_disappearHandlers;

@@ -47,7 +47,7 @@ ResolveContext slotContext(const Node& node, std::uint64_t slot, const Resolver&
 void rebuildChild(Node& node, Resolver& resolver, const View& view, const ResolveContext& context)
 {
     NodeList content = std::exchange(node.children, NodeList());
-    resolver.reconcile(content, node.identity, [&](NodeList& out) { out.push_back(resolver.resolveOne(view, context)); });
+    resolver.reconcile(node, content, [&](NodeList& out) { out.push_back(resolver.resolveOne(view, context)); });
     node.adopt(std::move(content));
 }
 
@@ -150,8 +150,7 @@ void PreferenceLayerNode::layoutChildren(const QRectF& rect, const LayoutContext
     ResolveContext layerContext = slotContext(*this, layerSlot, m_resolver);
     if (!layerContext.animation && context.animation)
         layerContext.animation = *context.animation;
-    m_resolver.reconcile(layers, identity,
-                         [&](NodeList& out) { out.push_back(m_resolver.resolveOne(layer, layerContext)); });
+    m_resolver.reconcile(*this, layers, [&](NodeList& out) { out.push_back(m_resolver.resolveOne(layer, layerContext)); });
     Node* added = layers.front().get();
     adopt(std::move(layers));
     if (m_behind)

@@ -40,16 +40,13 @@ void FramePipeline::setProposal(ProposedSize proposal)
 
 bool FramePipeline::needsFrame() const
 {
-    return m_build.needsWholeBuild() || m_needsLayout || m_build.hasDirtyHolders();
+    return m_needsLayout || m_build.hasDirtyHolders();
 }
 
 FramePipeline::Outcome FramePipeline::frame(const Environment& environment, Trigger trigger)
 {
-    // Build: the dirty holders alone when they can be, else the whole tree.
-    if (!m_build.needsWholeBuild() && m_build.hasDirtyHolders() && !m_build.buildHolders())
-        m_build.needWholeBuild();
-    if (m_build.needsWholeBuild())
-        m_build.buildWhole(environment);
+    if (m_build.hasDirtyHolders())
+        m_build.build(environment);
     const bool changed = m_build.hasBuilt() || m_needsLayout;
     // On a tick with nothing else to build, the timelines whose time has come.
     std::vector<TimelineNode*> due;
@@ -233,7 +230,7 @@ bool FramePipeline::refreshTimelinesInPlace(const std::vector<TimelineNode*>& ti
             return false;
     if (m_listDirty)
         return false;
-    m_build.reindexTimelines(timelines);
+    m_build.reindex();
 
     Presenter presenter(m_build.resolver().animations, m_build.now(), m_instantAnimations,
                         m_build.resolver().generation, false);

@@ -40,8 +40,8 @@ public:
         presented,        // presented at the clock's time; the list must be recorded again
         recordedInPlace,  // only timelines' content changed, and its range of the list was rewritten
     };
-    // Runs one frame through the phases that have work, in order: build (the whole tree, else the
-    // dirty holders, else on a tick the timelines whose time has come), layout of what is invalid,
+    // Runs one frame through the phases that have work, in order: build (the dirty holders, the
+    // root among them when the content changed, else on a tick the timelines whose time has come), layout of what is invalid,
     // finishing the build (index, departures, collection), present, preferences. The list is
     // recorded when asked for; hover and focus follow in the scene's input router.
     Outcome frame(const Environment& environment, Trigger trigger);

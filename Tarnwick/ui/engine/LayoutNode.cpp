@@ -56,11 +56,11 @@ QSizeF LayoutNode::measure(const ProposedSize& proposal)
     return m_layout->sizeThatFits(proposal, subviews());
 }
 
-bool LayoutNode::update(std::shared_ptr<const Layout> layout)
+bool LayoutNode::update(SharedLayout layout)
 {
     // Its subviews are filled in again for the children it gets now.
     m_subviewCount = 0;
-    const bool same = layout == m_layout || (typeid(*layout) == typeid(*m_layout) && layout->sameAs(*m_layout));
+    const bool same = layout == m_layout;
     m_layout = std::move(layout);
     return same;
 }

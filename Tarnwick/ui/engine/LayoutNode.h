@@ -11,13 +11,12 @@ namespace tarnwick::ui {
 class LayoutNode : public Node
 {
 public:
-    LayoutNode(const ResolveContext& context, std::shared_ptr<const Layout> layout)
+    LayoutNode(const ResolveContext& context, SharedLayout layout)
         : Node(context), m_layout(std::move(layout))
     {
     }
 
-    bool update(std::shared_ptr<const Layout> layout);
-    
+    bool update(SharedLayout layout);
 
 protected:
     QSizeF measure(const ProposedSize& proposal) override;
@@ -30,7 +29,7 @@ private:
     // The children as subviews; placing them passes on `context`.
     const LayoutSubviews& subviews(const LayoutContext* context = nullptr);
 
-    std::shared_ptr<const Layout> m_layout;
+    SharedLayout m_layout;
     LayoutSubviews m_subviews;
     std::size_t m_subviewCount = 0;
     const LayoutContext* m_subviewContext = nullptr;

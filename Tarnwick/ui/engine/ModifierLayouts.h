@@ -15,11 +15,7 @@ class PaddingLayout : public Layout
 {
 public:
     explicit PaddingLayout(EdgeInsets insets) : m_insets(insets) {}
-    bool sameAs(const Layout& other) const override
-    {
-        const auto* o = exactly<PaddingLayout>(other);
-        return o && o->m_insets == m_insets;
-    }
+    bool operator==(const PaddingLayout&) const = default;
     QSizeF sizeThatFits(const ProposedSize& proposal, const LayoutSubviews& subviews) const override;
     void placeSubviews(const QRectF& bounds, const ProposedSize& proposal,
                        const LayoutSubviews& subviews) const override;
@@ -35,11 +31,7 @@ class FixedFrameLayout : public Layout
 public:
     explicit FixedFrameLayout(View::Frame frame) : m_frame(frame) {}
     const View::Frame& frame() const { return m_frame; }
-    bool sameAs(const Layout& other) const override
-    {
-        const auto* o = exactly<FixedFrameLayout>(other);
-        return o && o->m_frame == m_frame;
-    }
+    bool operator==(const FixedFrameLayout&) const = default;
     QSizeF sizeThatFits(const ProposedSize& proposal, const LayoutSubviews& subviews) const override;
     void placeSubviews(const QRectF& bounds, const ProposedSize& proposal,
                        const LayoutSubviews& subviews) const override;
@@ -55,11 +47,7 @@ class FlexibleFrameLayout : public Layout
 public:
     explicit FlexibleFrameLayout(View::FlexibleFrame frame) : m_frame(frame) {}
     const View::FlexibleFrame& frame() const { return m_frame; }
-    bool sameAs(const Layout& other) const override
-    {
-        const auto* o = exactly<FlexibleFrameLayout>(other);
-        return o && o->m_frame == m_frame;
-    }
+    bool operator==(const FlexibleFrameLayout&) const = default;
     QSizeF sizeThatFits(const ProposedSize& proposal, const LayoutSubviews& subviews) const override;
     void placeSubviews(const QRectF& bounds, const ProposedSize& proposal,
                        const LayoutSubviews& subviews) const override;
@@ -76,11 +64,7 @@ public:
     FixedSizeLayout(bool horizontal, bool vertical) : m_horizontal(horizontal), m_vertical(vertical) {}
     bool horizontal() const { return m_horizontal; }
     bool vertical() const { return m_vertical; }
-    bool sameAs(const Layout& other) const override
-    {
-        const auto* o = exactly<FixedSizeLayout>(other);
-        return o && o->m_horizontal == m_horizontal && o->m_vertical == m_vertical;
-    }
+    bool operator==(const FixedSizeLayout&) const = default;
     QSizeF sizeThatFits(const ProposedSize& proposal, const LayoutSubviews& subviews) const override;
     void placeSubviews(const QRectF& bounds, const ProposedSize& proposal,
                        const LayoutSubviews& subviews) const override;
@@ -96,11 +80,7 @@ class AspectRatioLayout : public Layout
 {
 public:
     AspectRatioLayout(std::optional<double> ratio, ContentMode mode) : m_ratio(ratio), m_mode(mode) {}
-    bool sameAs(const Layout& other) const override
-    {
-        const auto* o = exactly<AspectRatioLayout>(other);
-        return o && o->m_ratio == m_ratio && o->m_mode == m_mode;
-    }
+    bool operator==(const AspectRatioLayout&) const = default;
     QSizeF sizeThatFits(const ProposedSize& proposal, const LayoutSubviews& subviews) const override;
     void placeSubviews(const QRectF& bounds, const ProposedSize& proposal,
                        const LayoutSubviews& subviews) const override;
@@ -117,11 +97,7 @@ class LayersLayout : public Layout
 public:
     LayersLayout(std::size_t primary, Alignment alignment) : m_primary(primary), m_alignment(alignment) {}
     std::size_t primary() const { return m_primary; }
-    bool sameAs(const Layout& other) const override
-    {
-        const auto* o = exactly<LayersLayout>(other);
-        return o && o->m_primary == m_primary && o->m_alignment == m_alignment;
-    }
+    bool operator==(const LayersLayout&) const = default;
     QSizeF sizeThatFits(const ProposedSize& proposal, const LayoutSubviews& subviews) const override;
     void placeSubviews(const QRectF& bounds, const ProposedSize& proposal,
                        const LayoutSubviews& subviews) const override;

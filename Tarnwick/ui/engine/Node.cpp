@@ -8,85 +8,10 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
-#include <mutex>
-#include <new>
 #include <vector>
-
-#if defined(__SANITIZE_ADDRESS__)
-#define TARNWICK_POOLED_NODES 0
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define TARNWICK_POOLED_NODES 0
-#endif
-#endif
-#ifndef TARNWICK_POOLED_NODES
-#define TARNWICK_POOLED_NODES 1
-#endif
 
 namespace tarnwick::ui {
 namespace {
-
-#if TARNWICK_POOLED_NODES
-// Blocks are sized in steps of a granule; each thread keeps a free list per size and carves new
-// blocks from large chunks. Chunks are never given back: a tree of the same size built again
-// reuses them. A block freed on another thread joins that thread's lists.
-class NodePool
-{
-public:
-    static constexpr std::size_t granule = 32;
-    static constexpr std::size_t largest = 4096;
-
-    void* allocate(std::size_t size)
-    {
-        const std::size_t index = (size + granule - 1) / granule;
-        if (FreeBlock* block = m_free[index]) {
-            m_free[index] = block->next;
-            return block;
-        }
-        const std::size_t bytes = index * granule;
-        if (std::size_t(m_end - m_cursor) < bytes) {
-            m_cursor = newChunk();
-            m_end = m_cursor + chunkBytes;
-        }
-        void* block = m_cursor;
-        m_cursor += bytes;
-        return block;
-    }
-
-    void release(void* pointer, std::size_t size)
-    {
-        const std::size_t index = (size + granule - 1) / granule;
-        auto* block = static_cast<FreeBlock*>(pointer);
-        block->next = m_free[index];
-        m_free[index] = block;
-    }
-
-private:
-    static constexpr std::size_t chunkBytes = 256 * 1024;
-    struct FreeBlock
-    {
-        FreeBlock* next;
-    };
-
-    static char* newChunk()
-    {
-        // Held here for the life of the program, so leak checkers see them as reachable.
-        static std::mutex mutex;
-        static auto* chunks = new std::vector<void*>;
-        void* chunk = ::operator new(chunkBytes, std::align_val_t(granule));
-        const std::lock_guard lock(mutex);
-        chunks->push_back(chunk);
-        return static_cast<char*>(chunk);
-    }
-
-    std::array<FreeBlock*, largest / granule + 1> m_free{};
-    char* m_cursor = nullptr;
-    char* m_end = nullptr;
-};
-
-// Trivially destructible, so nodes freed late in a thread's exit find it still usable.
-thread_local NodePool nodePool;
-#endif
 
 thread_local std::uint64_t measures = 0;
 thread_local std::uint64_t made = 0;
@@ -105,13 +30,8 @@ constexpr double viewportMargin = 48;
 
 NodeAnimation::NodeAnimation(const std::optional<Animation>& animation)
 {
-    if (!animation)
-        return;
-    // A build makes the nodes of a subtree one after another under the same animation.
-    thread_local std::shared_ptr<const Animation> last;
-    if (!last || !(*last == *animation))
-        last = std::make_shared<const Animation>(*animation);
-    m_animation = last;
+    if (animation)
+        m_animation = std::make_shared<const Animation>(*animation);
 }
 
 std::optional<Animation> NodeAnimation::value() const
@@ -138,26 +58,6 @@ bool LayoutContext::shows(const QRectF& frame) const
 }
 
 Node::~Node() = default;
-
-void* Node::operator new(std::size_t size)
-{
-#if TARNWICK_POOLED_NODES
-    if (size <= NodePool::largest)
-        return nodePool.allocate(size);
-#endif
-    return ::operator new(size);
-}
-
-void Node::operator delete(void* block, std::size_t size) noexcept
-{
-#if TARNWICK_POOLED_NODES
-    if (size <= NodePool::largest) {
-        nodePool.release(block, size);
-        return;
-    }
-#endif
-    ::operator delete(block, size);
-}
 
 void Node::addChild(std::unique_ptr<Node> child)
 {
@@ -316,7 +216,6 @@ void Node::renew(const ResolveContext& context)
     rebuildContent = nullptr;
     hasPreferences = false;
     buildsInLayout = false;
-    m_needsPlace = true;
 }
 
 void Node::place(const QRectF& rect, const LayoutContext& context)

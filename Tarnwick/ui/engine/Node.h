@@ -41,8 +41,7 @@ struct LayoutContext
     bool shows(const QRectF& frame) const;
 };
 
-// How changes of a node animate in the build that made it, kept out of line: most nodes have
-// none, and the nodes built under one animation share one copy.
+// How changes of a node animate in the build that made it, kept out of line: most nodes have none.
 class NodeAnimation
 {
 public:
@@ -112,10 +111,6 @@ public:
     virtual ~Node();
     Node(const Node&) = delete;
     Node& operator=(const Node&) = delete;
-    // A build makes and drops nodes by the thousand: they live in pooled blocks of a few fixed
-    // sizes, reused in the order they were freed, rather than in the general heap.
-    static void* operator new(std::size_t size);
-    static void operator delete(void* block, std::size_t size) noexcept;
 
     QRectF frame; // target frame after layout
     QRectF presented;
@@ -182,6 +177,8 @@ public:
     void forgetLayout();
     // Has this node and its ancestors placed again at the next layout, keeping their answers.
     void needPlacement();
+    // The same for this node alone (a build settles its ancestors itself).
+    void needPlacementAlone() { m_needsPlace = true; }
     bool needsPlacement() const { return m_needsPlace; }
     std::optional<double> baseline(const QSizeF& size, bool last);
     // Whether this node's answers may change when a child's do. A node whose size is its own (a

@@ -11,6 +11,7 @@ namespace {
 
 constexpr std::uint64_t wrappedSlot = 0x77726170ull;
 constexpr std::uint64_t groupSlot = 0x67726f7570ull;
+constexpr std::uint64_t removalSalt = 0x72656d6f76616cull;
 
 } // namespace
 
@@ -28,14 +29,7 @@ void Resolver::resolveInto(const View& view, const ResolveContext& context, Node
 
 std::unique_ptr<Node> Resolver::resolveOne(const View& view, const ResolveContext& context)
 {
-    ++resolvedCount;
-    // Nearly every view resolves to one node: the list that collects it is kept for the next call
-    // rather than allocated for each (calls nest, so each takes its own).
     NodeList nodes;
-    if (!m_spareLists.empty()) {
-        nodes = std::move(m_spareLists.back());
-        m_spareLists.pop_back();
-    }
     resolveInto(view, context, nodes);
     std::unique_ptr<Node> result;
     if (nodes.size() == 1) {
@@ -50,11 +44,6 @@ std::unique_ptr<Node> Resolver::resolveOne(const View& view, const ResolveContex
         auto stack = make<LayoutNode>(stackContext, layout);
         stack->adopt(std::exchange(nodes, NodeList()));
         result = std::move(stack);
-    }
-    constexpr std::size_t keptLists = 64;
-    if (nodes.capacity() > 0 && m_spareLists.size() < keptLists) {
-        nodes.clear();
-        m_spareLists.push_back(std::move(nodes));
     }
     return result;
 }
@@ -73,7 +62,7 @@ std::unique_ptr<Node> Resolver::take(Identity identity, const std::type_info& ki
     return std::move(m_setAside[node->reconciled.list - 1].nodes[node->reconciled.index]);
 }
 
-std::uint32_t Resolver::setAside(NodeList nodes, std::optional<Identity> parent)
+std::uint32_t Resolver::setAside(NodeList nodes, Node* parent)
 {
     const auto list = std::uint32_t(m_setAside.size() + 1);
     for (std::size_t i = 0; i < nodes.size(); ++i) {
@@ -92,30 +81,41 @@ void Resolver::setAsideChildren(Node& node)
     node.reconciled.childCount = std::uint32_t(node.children.size());
     // A leaf sets nothing aside: no new child can take an old one's place (list 0 is no list).
     node.reconciled.childList =
-        node.children.empty() ? 0 : setAside(std::exchange(node.children, NodeList()), node.identity);
+        node.children.empty() ? 0 : setAside(std::exchange(node.children, NodeList()), &node);
 }
 
-bool Resolver::reconcile(NodeList& nodes, std::optional<Identity> parent, const std::function<void(NodeList&)>& build)
+bool Resolver::reconcile(Node& parent, NodeList& nodes, const std::function<void(NodeList&)>& build)
 {
     const std::size_t count = nodes.size();
-    const std::uint32_t list = setAside(std::exchange(nodes, NodeList()), parent);
+    const std::uint32_t list = setAside(std::exchange(nodes, NodeList()), &parent);
     build(nodes);
     bool same = nodes.size() == count;
+    bool placed = false;
     for (std::size_t i = 0; i < nodes.size(); ++i)
-        same = settle(*nodes[i], list, i) && same;
+        same = settle(*nodes[i], list, i, placed) && same;
+    m_reconciled.push_back(&parent);
     return same;
 }
 
-bool Resolver::settle(Node& node, std::uint32_t list, std::size_t index)
+bool Resolver::settle(Node& node, std::uint32_t list, std::size_t index, bool& placed)
 {
     Node::Reconciled& r = node.reconciled;
     bool childrenKept = node.children.size() == r.childCount;
+    bool childPlaced = false;
     for (std::size_t i = 0; i < node.children.size(); ++i)
-        childrenKept = settle(*node.children[i], r.childList, i) && childrenKept;
+        childrenKept = settle(*node.children[i], r.childList, i, childPlaced) && childrenKept;
     // A node that answers alone keeps its answers whatever its children did.
     const bool kept = r.list != 0 && r.sameInputs && (childrenKept || node.answersAlone());
-    if (!kept)
+    // One that kept them is placed again only for what placing it does besides: place a child
+    // that is, build content, give a preference layer above new values, scroll to a target.
+    const ScrollNode* scroll = node.asScroll();
+    if (!kept) {
         node.forgetLayout();
+        placed = true;
+    } else if (childPlaced || node.buildsInLayout || node.hasPreferences || (scroll && scroll->pendingTarget)) {
+        node.needPlacementAlone();
+        placed = true;
+    }
     const bool inPlace = r.list == list && r.index == index && node.layoutPriority == r.priority;
     r = {};
     return kept && inPlace;
@@ -128,42 +128,59 @@ bool Resolver::fitsHolder(const NodeList& content)
 
 bool Resolver::rebuildHolder(Node& holder, const std::function<void(NodeList&)>& build)
 {
-    const Node& was = *holder.children.front();
-    const double priority = was.layoutPriority;
-    const auto transition = was.transition;
+    const Node* was = holder.children.empty() ? nullptr : holder.children.front().get();
+    const double priority = was ? was->layoutPriority : 0;
+    const auto transition = was ? was->transition : nullptr;
     NodeList content = std::exchange(holder.children, NodeList());
-    const bool same = reconcile(content, holder.identity, build);
+    const bool same = reconcile(holder, content, build);
     // A body whose priority or transition changed changes what its wrappers took from it.
     const bool fits = fitsHolder(content) && content.front()->layoutPriority == priority &&
                       content.front()->transition == transition;
     holder.adopt(std::move(content));
-    if (!fits)
-        return false;
-    if (same)
-        holder.needPlacement();
-    else
+    if (!same)
         holder.invalidateLayout();
-    return true;
+    else if (!holder.children.empty() && holder.children.front()->needsPlacement())
+        holder.needPlacement();
+    return fits;
 }
 
 void Resolver::discard(std::unique_ptr<Node> node)
 {
     NodeList nodes;
     nodes.push_back(std::move(node));
-    setAside(std::move(nodes), std::nullopt);
+    setAside(std::move(nodes), nullptr);
 }
 
-std::vector<Resolver::Leftover> Resolver::takeLeftovers()
+Resolver::Rebuilt Resolver::takeRebuilt(const Node& root, std::optional<double> departFrom)
 {
-    std::vector<Leftover> leftovers;
-    for (auto& list : m_setAside)
-        for (auto& node : list.nodes)
-            if (node) {
-                node->reconciled = {};
-                leftovers.push_back({std::move(node), list.parent});
+    Rebuilt rebuilt{std::exchange(m_reconciled, {}), {}, {}};
+    const auto inTree = [&root](const Node* node) {
+        while (node->parent)
+            node = node->parent;
+        return node == &root;
+    };
+    for (auto& [nodes, parent] : m_setAside) {
+        std::optional<bool> departs;
+        for (auto& node : nodes) {
+            if (!node)
+                continue;
+            if (!departs)
+                departs = departFrom && parent && parent->animation && inTree(parent);
+            node->reconciled = {};
+            rebuilt.removed.push_back(node.get());
+            // Gone, or replaced by a node of another kind: it leaves whole, under its parent.
+            if (*departs && !(node->transition && node->transition->isIdentity())) {
+                const Identity key = mixIdentity(node->identity, removalSalt);
+                animations.start(key, AnimValue{0, 0, 0, 0}, AnimValue{1, 0, 0, 0}, *parent->animation, *departFrom,
+                                 generation);
+                parent->departing.push_back({std::move(node), key});
+            } else {
+                rebuilt.gone.push_back(std::move(node));
             }
+        }
+    }
     m_setAside.clear();
-    return leftovers;
+    return rebuilt;
 }
 
 ResolveContext Resolver::childContext(const ResolveContext& context, std::size_t index, const View& child)

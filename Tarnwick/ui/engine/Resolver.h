@@ -62,13 +62,11 @@ public:
     // Forgets what no node of the finished build used; with `owners`, only their view state (the
     // build made part of the tree again).
     void collect(const std::unordered_set<Identity>* owners = nullptr);
-    // Counts resolveOne calls, so a scene sees when layout built content.
-    std::uint64_t resolvedCount = 0;
 
     // Reconciling. The tree is kept between builds: content built again sets its old nodes aside,
     // and a view resolved at the identity of a set-aside node of its kind takes that node and
-    // updates it (make), setting its children aside in turn. What nobody took leaves after the
-    // frame (takeLeftovers). `index` finds the nodes of the tree as the last build left it.
+    // updates it (make), setting its children aside in turn. What nobody took by the end of the
+    // frame is removed (takeRebuilt). `index` finds the nodes of the tree as the last build left it.
     const NodeIndex* index = nullptr;
     template <class T, class... Args>
     std::unique_ptr<T> make(const ResolveContext& context, Args&&... args)
@@ -82,24 +80,29 @@ public:
         }
         return std::make_unique<T>(context, std::forward<Args>(args)...);
     }
-    // Builds content in place of `nodes` (the content of `parent`, or the root): `build` appends
+    // Builds content in place of `nodes` (children of `parent`, taken out of it): `build` appends
     // the new nodes. Answers whether they size themselves as the old ones did: the same nodes in
     // the same order, each of which kept its cached answers.
-    bool reconcile(NodeList& nodes, std::optional<Identity> parent, const std::function<void(NodeList&)>& build);
+    bool reconcile(Node& parent, NodeList& nodes, const std::function<void(NodeList&)>& build);
     // Builds the only child of a holder again (Node::rebuildContent). False when the new content
     // no longer fits it as the old did (not one node, or another priority or transition): it is
-    // then held as it is until the whole tree is built.
+    // then held as it is until the holder around it builds again.
     bool rebuildHolder(Node& holder, const std::function<void(NodeList&)>& build);
     static bool fitsHolder(const NodeList& content);
     // A node made for a place the build did not give it: it leaves after the build.
     void discard(std::unique_ptr<Node> node);
-    struct Leftover
+    // What reconciling changed since the last call: the nodes whose children were built again, in
+    // the order they were, and the set-aside nodes nobody took, now removed. With `departFrom` (a
+    // build, at the clock's time then), one whose parent is still in the tree under `root` leaves
+    // under the parent's animation as a departing view; `gone` holds the others until the caller
+    // is done with them.
+    struct Rebuilt
     {
-        std::unique_ptr<Node> node;
-        std::optional<Identity> parent; // the identity of the node it was taken out of
+        std::vector<Node*> parents;
+        std::vector<Node*> removed;
+        NodeList gone;
     };
-    // The nodes set aside that nobody took since the last call.
-    std::vector<Leftover> takeLeftovers();
+    Rebuilt takeRebuilt(const Node& root, std::optional<double> departFrom);
 
 private:
     std::function<void(Identity)> m_stateChanged;
@@ -111,21 +114,23 @@ private:
         bool changed = false;
     };
     std::unordered_map<Identity, ValueMemory> m_values;
-    std::vector<NodeList> m_spareLists; // emptied lists that resolveOne reuses
 
     std::unique_ptr<Node> take(Identity identity, const std::type_info& kind);
-    // Sets nodes aside in a list of their own; answers its number.
-    std::uint32_t setAside(NodeList nodes, std::optional<Identity> parent);
+    // Sets nodes aside, the children of `parent` (none for a discarded node), in a list of their
+    // own; answers its number.
+    std::uint32_t setAside(NodeList nodes, Node* parent);
     void setAsideChildren(Node& node);
-    // After a build: forgets the cached answers of each node that no longer holds them; answers
-    // whether `node` kept its own as the child at `index` of the set-aside list `list`.
-    bool settle(Node& node, std::uint32_t list, std::size_t index);
+    // After a build: forgets the cached answers of each node that no longer holds them, and has
+    // placed again those whose children must be; answers whether `node` kept its own as the child
+    // at `index` of the set-aside list `list`. Sets `placed` when it is to be placed again.
+    bool settle(Node& node, std::uint32_t list, std::size_t index, bool& placed);
     struct SetAside
     {
         NodeList nodes;
-        std::optional<Identity> parent;
+        Node* parent;
     };
     std::vector<SetAside> m_setAside;
+    std::vector<Node*> m_reconciled;
 };
 
 } // namespace tarnwick::ui

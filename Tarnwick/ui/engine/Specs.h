@@ -26,14 +26,14 @@ enum class StackAxis
 class LayoutSpec : public ViewSpec
 {
 public:
-    LayoutSpec(std::shared_ptr<const Layout> layout, std::vector<View> children, StackAxis axis = StackAxis::none)
+    LayoutSpec(SharedLayout layout, std::vector<View> children, StackAxis axis = StackAxis::none)
         : m_layout(std::move(layout)), m_children(std::move(children)), m_axis(axis)
     {
     }
     void resolve(Resolver& resolver, const ResolveContext& context, NodeList& out) const override;
 
 private:
-    std::shared_ptr<const Layout> m_layout;
+    SharedLayout m_layout;
     std::vector<View> m_children;
     StackAxis m_axis;
 };
@@ -42,14 +42,14 @@ private:
 class WrapperLayoutSpec : public ViewSpec
 {
 public:
-    WrapperLayoutSpec(std::shared_ptr<const Layout> layout, View content)
+    WrapperLayoutSpec(SharedLayout layout, View content)
         : m_layout(std::move(layout)), m_content(std::move(content))
     {
     }
     void resolve(Resolver& resolver, const ResolveContext& context, NodeList& out) const override;
 
 private:
-    std::shared_ptr<const Layout> m_layout;
+    SharedLayout m_layout;
     View m_content;
 };
 

@@ -30,33 +30,6 @@ StackLayout::StackLayout(bool vertical, double spacing, HorizontalAlignment hori
 {
 }
 
-std::vector<StackLayout::Arrangement::Buffers>& StackLayout::Arrangement::spares()
-{
-    thread_local std::vector<Buffers> kept;
-    return kept;
-}
-
-StackLayout::Arrangement::Arrangement()
-{
-    auto& spares = Arrangement::spares();
-    if (!spares.empty()) {
-        children = std::move(spares.back().first);
-        order = std::move(spares.back().second);
-        spares.pop_back();
-    }
-}
-
-StackLayout::Arrangement::~Arrangement()
-{
-    constexpr std::size_t kept = 16;
-    auto& spares = Arrangement::spares();
-    if (spares.size() < kept && children.capacity() > 0) {
-        children.clear();
-        order.clear();
-        spares.emplace_back(std::move(children), std::move(order));
-    }
-}
-
 void StackLayout::arrange(const ProposedSize& proposal, const LayoutSubviews& subviews, Arrangement& a) const
 {
     const std::size_t n = subviews.size();

@@ -20,11 +20,7 @@ public:
     // aligned by `vertical`.
     StackLayout(bool vertical, double spacing, HorizontalAlignment horizontal, VerticalAlignment vertical_);
 
-    bool sameAs(const Layout& other) const override
-    {
-        const auto* o = exactly<StackLayout>(other);
-        return o && o->m_vertical == m_vertical && o->m_spacing == m_spacing && o->m_horizontal == m_horizontal && o->m_verticalAlignment == m_verticalAlignment;
-    }
+    bool operator==(const StackLayout&) const = default;
     QSizeF sizeThatFits(const ProposedSize& proposal, const LayoutSubviews& subviews) const override;
     void placeSubviews(const QRectF& bounds, const ProposedSize& proposal,
                        const LayoutSubviews& subviews) const override;
@@ -40,24 +36,12 @@ private:
         double flexibility = 0;
         double ascent = 0;
     };
-    // One arrangement's working room, taken from buffers kept for the next: stacks are arranged by
-    // the thousand, one inside another, and a long one would otherwise ask the heap for a large
-    // block each time.
-    class Arrangement
+    // One arrangement's working room.
+    struct Arrangement
     {
-    public:
-        Arrangement();
-        ~Arrangement();
-        Arrangement(const Arrangement&) = delete;
-        Arrangement& operator=(const Arrangement&) = delete;
-
         std::vector<Child> children;
         std::vector<std::size_t> order; // children by the order they are offered their lengths
         QSizeF size;
-
-    private:
-        using Buffers = std::pair<std::vector<Child>, std::vector<std::size_t>>;
-        static std::vector<Buffers>& spares();
     };
     void arrange(const ProposedSize& proposal, const LayoutSubviews& subviews, Arrangement& a) const;
 
@@ -72,11 +56,7 @@ class ZStackLayout : public Layout
 public:
     explicit ZStackLayout(Alignment alignment) : m_alignment(alignment) {}
 
-    bool sameAs(const Layout& other) const override
-    {
-        const auto* o = exactly<ZStackLayout>(other);
-        return o && o->m_alignment == m_alignment;
-    }
+    bool operator==(const ZStackLayout&) const = default;
     QSizeF sizeThatFits(const ProposedSize& proposal, const LayoutSubviews& subviews) const override;
     void placeSubviews(const QRectF& bounds, const ProposedSize& proposal,
                        const LayoutSubviews& subviews) const override;

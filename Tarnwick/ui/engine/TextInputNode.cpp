@@ -19,17 +19,22 @@ constexpr double inset = 3;
 
 TextInputNode::TextInputNode(const ResolveContext& context, TextEngine& engine, Binding<std::string> text,
                              TextInputOptions options, bool drawsText)
-    : Node(context), m_engine(engine), m_text(std::move(text)), m_options(std::move(options)), m_drawsText(drawsText)
+    : Node(context), m_engine(engine), m_text(std::move(text)), m_options(std::move(options)), m_drawsText(drawsText),
+      m_font(environment.get<FontKey>())
 {
 }
 
 bool TextInputNode::update(TextEngine&, Binding<std::string> text, TextInputOptions options, bool drawsText)
 {
-    // Its size follows the options and the font, which may have changed with the environment.
+    // Its size follows whether it takes several lines and the font, which may have changed with
+    // the environment.
+    const auto font = environment.get<FontKey>();
+    const bool same = options.multiline == m_options.multiline && font == m_font;
     m_text = std::move(text);
     m_options = std::move(options);
     m_drawsText = drawsText;
-    return false;
+    m_font = font;
+    return same;
 }
 
 TextInputSlot TextInputNode::slot() const

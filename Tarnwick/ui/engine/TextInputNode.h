@@ -2,6 +2,7 @@
 
 // A text field or editor: a leaf whose host lays a real widget over it. Without a widget host it
 // draws its text, or its placeholder faded, clipped to its frame.
+#include "design/FontDescription.h"
 #include "ui/TextInput.h"
 #include "ui/engine/Node.h"
 #include "ui/engine/TextEngine.h"
@@ -30,6 +31,7 @@ private:
     Binding<std::string> m_text;
     TextInputOptions m_options;
     bool m_drawsText;
+    design::FontDescription m_font; // what it was measured with
 };
 
 } // namespace tarnwick::ui

@@ -584,6 +584,7 @@ private:
 std::size_t paintDisplayList(QPainter& painter, const DisplayList& list, RenderCache& cache,
                              std::optional<QRectF> exposed)
 {
+    cache.beginPaint();
     painter.save();
     painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
     Replayer replayer(list, cache, exposed, painter);

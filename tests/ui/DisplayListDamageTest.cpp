@@ -67,6 +67,19 @@ TEST_F(DisplayListDamages, onlyWhatChangedIsDamaged)
              l.items.emplace_back(EndGroupOp{});
          },
          QRectF(39, -1, 12, 12)},
+        // Qt blends opacity in steps of 1/256.
+        {"a group so nearly opaque that it draws as if opaque",
+         [](DisplayList& l) {
+             l.items.insert(l.items.begin() + 2, GroupOp{.opacity = 1 - 1.0 / 1024, .end = 4});
+             l.items.emplace_back(EndGroupOp{});
+         },
+         {}},
+        {"a group so nearly transparent that it draws nothing",
+         [](DisplayList& l) {
+             l.items.insert(l.items.begin() + 2, GroupOp{.opacity = 1.0 / 1024, .end = 4});
+             l.items.emplace_back(EndGroupOp{});
+         },
+         QRectF(39, -1, 12, 12)},
         {"two overlapping items swap order",
          [](DisplayList& l) {
              l.addFill(Shape::rectangle(), QRectF(0, 0, 10, 10), Color::white());

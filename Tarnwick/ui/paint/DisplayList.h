@@ -110,6 +110,10 @@ struct EndGroupOp
 {
 };
 
+// The opacity a group is blended with. Qt's raster engine blends in steps of 1/256, so a group
+// within half a step of 0 draws nothing and one within half a step of 1 draws as if opaque.
+double drawnOpacity(double opacity);
+
 using DisplayItem = std::variant<FillOp, StrokeOp, TextOp, ImageOp, SymbolOp, GroupOp, EndGroupOp>;
 
 // A drawing item with the effects of the groups around it.

@@ -65,9 +65,14 @@ std::uint64_t hashItem(std::uint64_t h, const DisplayItem& item)
 
 std::uint64_t hashGroup(std::uint64_t h, const GroupOp& group)
 {
-    h = mixIdentity(h, bitsOf(group.opacity));
+    const double opacity = drawnOpacity(group.opacity);
+    // A group that changes nothing about how its content is drawn draws it as if it were not there.
+    if (opacity == 1 && !group.clipShape && group.transform.isIdentity() && !group.shadow && !group.compositing)
+        return h;
+    // Opacities in the same step of Qt's blending draw the same pixels.
+    h = mixIdentity(h, std::uint64_t(std::lround(opacity * 256)));
     if (group.clipShape)
-        h = hashRect(mixIdentity(h, group.clipShape->hash() ^ (group.clipAntialiased ? 1 : 0)), group.clipRect);
+        h = mixIdentity(h, group.clipShape->hashIn(group.clipRect) ^ (group.clipAntialiased ? 1 : 0));
     const QTransform& t = group.transform;
     for (double x : {t.m11(), t.m12(), t.m13(), t.m21(), t.m22(), t.m23(), t.m31(), t.m32(), t.m33()})
         h = mixIdentity(h, bitsOf(x));
@@ -184,6 +189,8 @@ std::vector<PaintedItem> paintedItems(const DisplayList& list, std::size_t begin
         if (group && group->end < begin)
             i = group->end + 1;
         else {
+            if (group && drawnOpacity(group->opacity) == 0)
+                return result;
             if (group)
                 enter(*group);
             ++i;
@@ -192,7 +199,11 @@ std::vector<PaintedItem> paintedItems(const DisplayList& list, std::size_t begin
     for (std::size_t i = begin; i < end; ++i) {
         const auto& item = list.items[i];
         if (const auto* group = std::get_if<GroupOp>(&item)) {
-            enter(*group);
+            // What a transparent group holds draws nothing (a pane fading in, still at zero).
+            if (drawnOpacity(group->opacity) == 0)
+                i = group->end;
+            else
+                enter(*group);
             continue;
         }
         if (std::holds_alternative<EndGroupOp>(item)) {

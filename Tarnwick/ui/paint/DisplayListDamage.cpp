@@ -29,9 +29,9 @@ std::uint64_t hashItem(std::uint64_t h, const DisplayItem& item)
 {
     h = mixIdentity(h, item.index());
     if (const auto* fill = std::get_if<FillOp>(&item))
-        return hashPaint(hashRect(mixIdentity(h, fill->shape.hash()), fill->rect), fill->paint);
+        return hashPaint(mixIdentity(h, fill->shape.hashIn(fill->rect)), fill->paint);
     if (const auto* stroke = std::get_if<StrokeOp>(&item)) {
-        h = hashPaint(hashRect(mixIdentity(h, stroke->shape.hash()), stroke->rect), stroke->paint);
+        h = hashPaint(mixIdentity(h, stroke->shape.hashIn(stroke->rect)), stroke->paint);
         const auto& s = stroke->style;
         h = mixIdentity(h, bitsOf(s.lineWidth));
         h = mixIdentity(h, std::uint64_t(s.cap) * 4 + std::uint64_t(s.join));
@@ -41,10 +41,9 @@ std::uint64_t hashItem(std::uint64_t h, const DisplayItem& item)
         return h;
     }
     if (const auto* text = std::get_if<TextOp>(&item)) {
-        // The prepared layout holds the fonts, wrapping and run colours; the cache hands out the
-        // same one for the same text.
+        // The prepared layout holds the fonts, wrapping and run colours.
         h = hashPaint(hashRect(hashString(h, text->text), text->frame), text->paint);
-        h = mixIdentity(h, std::uint64_t(reinterpret_cast<std::uintptr_t>(text->layout.get())));
+        h = mixIdentity(h, text->layout ? text->layout->fingerprint() : 0);
         for (const auto& run : text->runs)
             h = hashPaint(
                 mixIdentity(hashFont(hashString(h, run.text), run.font), bitsOf(run.kerning) ^ (run.underline ? 1 : 0)),
@@ -52,8 +51,7 @@ std::uint64_t hashItem(std::uint64_t h, const DisplayItem& item)
         return h;
     }
     if (const auto* image = std::get_if<ImageOp>(&item))
-        return hashRect(mixIdentity(mixIdentity(h, image->image.cacheKey()),
-                                    std::uint64_t(reinterpret_cast<std::uintptr_t>(image->source.get()))),
+        return hashRect(mixIdentity(mixIdentity(h, image->image.cacheKey()), image->source ? image->source->fingerprint() : 0),
                         image->frame);
     if (const auto* symbol = std::get_if<SymbolOp>(&item)) {
         h = hashRect(hashString(hashString(h, symbol->name), symbol->file), symbol->frame);

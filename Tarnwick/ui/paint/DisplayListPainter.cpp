@@ -172,7 +172,7 @@ private:
                 drawText(painter, *text);
         } else if (const auto* image = std::get_if<ImageOp>(&item)) {
             if (image->source)
-                paintImageSource(painter, *image);
+                paintImageSource(painter, *image, m_cache);
             else
                 painter.drawImage(image->frame, image->image);
         } else if (const auto* symbol = std::get_if<SymbolOp>(&item)) {
@@ -470,7 +470,7 @@ private:
         // The same content drawn the same way into the same size makes the same layer.
         std::uint64_t key = contentFingerprint(m_items, begin, end);
         if (group.clipShape)
-            key = hashRect(mixIdentity(key, group.clipShape->hash() ^ (group.clipAntialiased ? 1 : 0)), group.clipRect);
+            key = mixIdentity(key, group.clipShape->hashIn(group.clipRect) ^ (group.clipAntialiased ? 1 : 0));
         for (double x : {toLayer.m11(), toLayer.m12(), toLayer.m21(), toLayer.m22(), toLayer.dx(), toLayer.dy()})
             key = mixIdentity(key, bitsOf(x));
         key = mixIdentity(key, std::uint64_t(area.width()) << 32 | std::uint64_t(area.height()));

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <mutex>
+#include <optional>
 
 namespace tarnwick::ui {
 namespace {
@@ -89,10 +91,21 @@ Shape Shape::capsule(CornerStyle style)
     return shape;
 }
 
+struct Shape::Builder
+{
+    std::function<QPainterPath(const QRectF&)> build;
+    // The last rectangle hashed in and the hash of the outline there: a shape is fingerprinted in
+    // the same rectangle frame after frame.
+    mutable std::mutex lock;
+    mutable std::optional<std::pair<QRectF, std::uint64_t>> hashed;
+};
+
 Shape Shape::path(std::function<QPainterPath(const QRectF&)> builder)
 {
     Shape shape(Kind::path);
-    shape.m_builder = std::make_shared<const std::function<QPainterPath(const QRectF&)>>(std::move(builder));
+    auto made = std::make_shared<Builder>();
+    made->build = std::move(builder);
+    shape.m_builder = std::move(made);
     return shape;
 }
 
@@ -136,8 +149,8 @@ QPainterPath Shape::pathIn(const QRectF& rect) const
         path.addEllipse(r);
         break;
     case Kind::path:
-        if (m_builder && *m_builder)
-            path = (*m_builder)(r);
+        if (m_builder && m_builder->build)
+            path = m_builder->build(r);
         break;
     }
     return path;
@@ -164,6 +177,31 @@ std::uint64_t Shape::hash() const
         mixIdentity(std::uint64_t(m_kind) * 2 + std::uint64_t(m_style), std::bit_cast<std::uint64_t>(m_cornerRadius));
     h = mixIdentity(h, std::bit_cast<std::uint64_t>(m_inset));
     return mixIdentity(h, std::uint64_t(reinterpret_cast<std::uintptr_t>(m_builder.get())));
+}
+
+std::uint64_t Shape::hashIn(const QRectF& rect) const
+{
+    const auto withRect = [](std::uint64_t h, const QRectF& r) {
+        for (double v : {r.x(), r.y(), r.width(), r.height()})
+            h = mixIdentity(h, std::bit_cast<std::uint64_t>(v));
+        return h;
+    };
+    if (m_kind != Kind::path || !m_builder)
+        return withRect(hash(), rect);
+    // Shapes inset from one another share the builder: the memo is by the rectangle built in.
+    const QRectF drawn = drawnRect(rect);
+    const std::lock_guard guard(m_builder->lock);
+    if (m_builder->hashed && m_builder->hashed->first == drawn)
+        return m_builder->hashed->second;
+    const QPainterPath path = pathIn(rect);
+    std::uint64_t h = withRect(mixIdentity(std::uint64_t(Kind::path), std::uint64_t(path.fillRule())), drawn);
+    for (int i = 0; i < path.elementCount(); ++i) {
+        const QPainterPath::Element e = path.elementAt(i);
+        h = mixIdentity(mixIdentity(mixIdentity(h, std::uint64_t(e.type)), std::bit_cast<std::uint64_t>(e.x)),
+                        std::bit_cast<std::uint64_t>(e.y));
+    }
+    m_builder->hashed.emplace(drawn, h);
+    return h;
 }
 
 } // namespace tarnwick::ui

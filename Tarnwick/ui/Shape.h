@@ -67,15 +67,19 @@ public:
     bool operator==(const Shape& other) const;
     // Equal shapes hash alike (a path shape by its builder).
     std::uint64_t hash() const;
+    // What the shape draws in the rectangle: alike for shapes that draw the same outline there,
+    // a path shape built again from the same data included.
+    std::uint64_t hashIn(const QRectF& rect) const;
 
 private:
+    struct Builder;
     explicit Shape(Kind kind) : m_kind(kind) {}
 
     Kind m_kind;
     double m_cornerRadius = 0;
     CornerStyle m_style = CornerStyle::continuous;
     double m_inset = 0;
-    std::shared_ptr<const std::function<QPainterPath(const QRectF&)>> m_builder;
+    std::shared_ptr<const Builder> m_builder;
 };
 
 } // namespace tarnwick::ui

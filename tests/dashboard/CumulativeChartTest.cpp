@@ -11,6 +11,7 @@
 #include "ui/Scene.h"
 #include "ui/TestApplication.h"
 #include "ui/Views.h"
+#include "ui/paint/DisplayListDamage.h"
 
 #include <gtest/gtest.h>
 
@@ -293,6 +294,28 @@ TEST_F(CumulativeChartTest, readsAsDataAndTheArrowsReadEachDay)
     }
     // The highlighted day shows as the pointer's would.
     EXPECT_TRUE(scene.displayList().text("Sun, Mar 1") || scene.displayList().text("Mar 1"));
+}
+
+// A chart built again from the same points draws items with the same fingerprints (its paths
+// and its image of the long series are made anew), so a rebuild repaints none of it; a changed
+// day changes the image's.
+TEST_F(CumulativeChartTest, aChartBuiltAgainFromTheSameDaysKeepsItsFingerprints)
+{
+    std::vector<DailyValuePoint> points = days(std::vector<std::pair<double, double>>(400, {0, 0}));
+    for (std::size_t i = 0; i < points.size(); ++i)
+        points[i].codexAPI = 100 + double(i % 7) * 30;
+    const auto fingerprints = [](const std::vector<DailyValuePoint>& shown) {
+        const auto list = ui::renderToDisplayList(
+            ui::component(DailyWorthChart{ColorScheme::dark, shown}).frame({.width = 401.5, .height = 150}));
+        std::vector<std::uint64_t> all;
+        for (const auto& item : ui::paintedItems(list.list))
+            all.push_back(item.fingerprint);
+        return all;
+    };
+    const auto first = fingerprints(points);
+    EXPECT_EQ(fingerprints(points), first);
+    points[200].codexAPI += 50;
+    EXPECT_NE(fingerprints(points), first);
 }
 
 } // namespace

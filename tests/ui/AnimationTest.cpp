@@ -7,6 +7,11 @@
 #include "ui/Transaction.h"
 #include "ui/Views.h"
 #include "ui/paint/DisplayListDamage.h"
+#include "ui/paint/DisplayListPainter.h"
+#include "ui/paint/RenderCache.h"
+
+#include <QImage>
+#include <QPainter>
 
 #include <gtest/gtest.h>
 #include <utility>
@@ -113,6 +118,57 @@ View toggled(std::optional<Binding<bool>>& handle)
             .frame({.width = on.get() ? 100.0 : 20.0, .height = 10})
             .opacity(on.get() ? 1 : 0.2);
     });
+}
+
+// Two panes cross-fade when a tab changes, as the dashboard's do. The first frame after the change,
+// a moment later, looks as before it but for the tab: it repaints the tab alone and draws no pane
+// into a layer.
+TEST_F(SceneAnimation, aCrossFadesFirstFrameRepaintsTheTabAloneAndDrawsNoLayer)
+{
+    std::optional<Binding<int>> tab;
+    const auto pane = [](Color ink) {
+        return vstack({color(ink).frame({.width = 80, .height = 20}), color(Color::black()).frame({.width = 80, .height = 20})});
+    };
+    show(component([&](Context& context) {
+        tab = context.state(0);
+        std::vector<View> panes;
+        for (int i : {0, 1})
+            panes.push_back(pane(i == 0 ? Color{0, 0, 1, 1} : Color{1, 0, 0, 1})
+                                .opacity(tab->get() == i ? 1 : 0)
+                                .zIndex(tab->get() == i ? 1 : 0)
+                                .id(IdKey(std::uint64_t(i))));
+        return hstack({color(tab->get() == 0 ? Color::white() : Color::black()).frame({.width = 10, .height = 10}),
+                       zstack(std::move(panes)).animation(Animation::easeOut(0.12), tab->get())});
+    }));
+    const auto paint = [this](RenderCache& cache) {
+        QImage image(scene.size().toSize(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        paintDisplayList(painter, scene.displayList(), cache);
+        return image;
+    };
+    RenderCache shown;
+    const QImage before = paint(shown);
+    const auto shownBefore = paintedItems(scene.displayList());
+
+    tab->set(1);
+    scene.update();
+    at(1e-6);
+    QRectF damaged;
+    for (const auto& rect : damage(shownBefore, paintedItems(scene.displayList())))
+        damaged |= rect;
+    EXPECT_FALSE(damaged.isEmpty());
+    EXPECT_LE(damaged.right(), 11);
+    // A fresh cache keeps nothing drawn once but layers.
+    RenderCache cache;
+    const QImage first = paint(cache);
+    EXPECT_EQ(cache.imageBytes(), 0u);
+    EXPECT_EQ(first.copy(12, 0, first.width() - 12, first.height()), before.copy(12, 0, before.width() - 12, before.height()));
+
+    // The fade's next frame shows both panes, each through a layer.
+    at(0.03);
+    paint(cache);
+    EXPECT_GT(cache.imageBytes(), 0u);
 }
 
 TEST_F(SceneAnimation, changesMadeWithAnimationMoveOverTime)

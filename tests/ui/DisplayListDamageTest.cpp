@@ -3,6 +3,7 @@
 #include "TestApplication.h"
 #include "ui/RenderToImage.h"
 #include "ui/Views.h"
+#include "ui/engine/TextEngine.h"
 #include "ui/paint/DisplayListPainter.h"
 #include "ui/paint/RenderCache.h"
 
@@ -67,6 +68,19 @@ TEST_F(DisplayListDamages, onlyWhatChangedIsDamaged)
              l.items.emplace_back(EndGroupOp{});
          },
          QRectF(39, -1, 12, 12)},
+        // Qt blends opacity in steps of 1/256.
+        {"a group so nearly opaque that it draws as if opaque",
+         [](DisplayList& l) {
+             l.items.insert(l.items.begin() + 2, GroupOp{.opacity = 1 - 1.0 / 1024, .end = 4});
+             l.items.emplace_back(EndGroupOp{});
+         },
+         {}},
+        {"a group so nearly transparent that it draws nothing",
+         [](DisplayList& l) {
+             l.items.insert(l.items.begin() + 2, GroupOp{.opacity = 1.0 / 1024, .end = 4});
+             l.items.emplace_back(EndGroupOp{});
+         },
+         QRectF(39, -1, 12, 12)},
         {"two overlapping items swap order",
          [](DisplayList& l) {
              l.addFill(Shape::rectangle(), QRectF(0, 0, 10, 10), Color::white());
@@ -78,6 +92,97 @@ TEST_F(DisplayListDamages, onlyWhatChangedIsDamaged)
         SCOPED_TRACE(c.name);
         EXPECT_EQ(unite(damage(before, paintedItems(squares(c.edit)))), c.damaged);
     }
+}
+
+// Views built again from the same data make new path builders, image sources and text layouts;
+// what draws the same pixels keeps its fingerprint, so a rebuild repaints nothing and finds its
+// layers again.
+TEST_F(DisplayListDamages, whatDrawsTheSameKeepsItsFingerprint)
+{
+    const auto triangle = [](double tip) {
+        return Shape::path([tip](const QRectF& r) {
+            QPainterPath path(r.bottomLeft());
+            path.lineTo(r.left() + tip * r.width(), r.top());
+            path.lineTo(r.bottomRight());
+            return path;
+        });
+    };
+    class Source : public ImageSource
+    {
+    public:
+        explicit Source(std::uint64_t content) : m_content(content) {}
+        QImage image(const QRectF&, const QTransform&, const QSize& size) const override
+        {
+            QImage image(size, QImage::Format_ARGB32_Premultiplied);
+            image.fill(QColor::fromRgba(QRgb(0xff000000 | m_content)));
+            return image;
+        }
+        std::uint64_t fingerprint() const override { return m_content; }
+
+    private:
+        std::uint64_t m_content;
+    };
+    const std::string words = "Every request saved on this computer is counted once";
+    const TextRequest request{{StyledRun{QString::fromStdString(words), {std::nullopt, 13}}}};
+    const auto laidOut = [&](std::optional<double> width) {
+        TextEngine engine; // a new engine: a new layout object
+        const auto layout = engine.prepare(request, TextEngine::hash(request), width);
+        DisplayList l;
+        l.items.emplace_back(TextOp{QRectF(QPointF(0, 0), layout->size()), words, {}, Color::black(), layout});
+        return l;
+    };
+    const auto filled = [](const Shape& shape) {
+        DisplayList l;
+        l.addFill(shape, QRectF(0, 0, 40, 20), Color::black());
+        return l;
+    };
+    const auto faded = [](double opacity) {
+        DisplayList l;
+        const auto group = l.beginGroup(GroupOp{.opacity = opacity});
+        l.addFill(Shape::rectangle(), QRectF(0, 0, 10, 10), Color::black());
+        l.addFill(Shape::rectangle(), QRectF(20, 0, 10, 10), Color::black());
+        l.endGroup(group);
+        return l;
+    };
+    const auto image = [](std::uint64_t content) {
+        DisplayList l;
+        l.items.emplace_back(ImageOp{QRectF(0, 0, 40, 20), QImage(), std::make_shared<Source>(content)});
+        return l;
+    };
+    struct Case
+    {
+        const char* name;
+        DisplayList a, b;
+        bool same;
+    };
+    const Case cases[] = {
+        {"a path built again with the same outline", filled(triangle(0.5)), filled(triangle(0.5)), true},
+        {"a path with another outline", filled(triangle(0.5)), filled(triangle(0.25)), false},
+        {"a path and the same path inset", filled(triangle(0.5)), filled(triangle(0.5).inset(2)), false},
+        {"text laid out again for the same width", laidOut(120), laidOut(120), true},
+        {"text wrapped at another width", laidOut(120), laidOut(300), false},
+        {"image sources that make the same image", image(7), image(7), true},
+        {"image sources that make other images", image(7), image(8), false},
+        {"opacities in one step of Qt's blending", faded(0.5), faded(0.5 + 1.0 / 1024), true},
+        {"opacities a step apart", faded(0.5), faded(0.5 + 1.0 / 256), false},
+    };
+    const auto fingerprints = [](const DisplayList& l) {
+        std::vector<std::uint64_t> all;
+        for (const auto& item : paintedItems(l))
+            all.push_back(item.fingerprint);
+        return all;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(fingerprints(c.a) == fingerprints(c.b), c.same);
+        EXPECT_EQ(damage(paintedItems(c.a), paintedItems(c.b)).empty(), c.same);
+    }
+    // A shape inset from another shares its builder; each keeps its own fingerprint in any order.
+    const Shape shape = triangle(0.5);
+    const std::uint64_t whole = shape.hashIn(QRectF(0, 0, 40, 20));
+    const std::uint64_t inset = shape.inset(2).hashIn(QRectF(0, 0, 40, 20));
+    EXPECT_NE(whole, inset);
+    EXPECT_EQ(shape.hashIn(QRectF(0, 0, 40, 20)), whole);
 }
 
 TEST_F(DisplayListDamages, shadowsWidenTheDamageOfWhatTheyFollow)

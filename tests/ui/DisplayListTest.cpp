@@ -379,6 +379,7 @@ TEST_F(Drawing, imageSourcesLandWhereTheTransformPutsTheirFrame)
             painter.fillRect(QRectF(frame.left() + half, frame.top(), half, frame.height()), Qt::blue);
             return image;
         }
+        std::uint64_t fingerprint() const override { return 1; }
     };
     const QRectF frame(20, 30, 60, 30);
     DisplayList list;

@@ -60,5 +60,33 @@ TEST(RenderCache, imagesAskedForEachFrameStayPastTheBound)
     EXPECT_EQ(made[1000], 2);
 }
 
+// A layer is made once and drawn from the cache in the paints that follow (the frames of a
+// fade); one not asked for in the paint after the one that made it goes before the next.
+TEST(RenderCache, layersAreMadeOnceAndGoWhenTheNextPaintPassesThemOver)
+{
+    RenderCache cache;
+    std::map<std::uint64_t, int> made;
+    const auto ask = [&](std::uint64_t key) {
+        return cache.layer(key, [&] {
+            ++made[key];
+            return RenderCache::DrawnLayer{filled(0xff000000 | QRgb(key)), 0};
+        });
+    };
+    const std::size_t one = std::size_t(filled(0).sizeInBytes());
+    for (int paint = 0; paint < 3; ++paint) {
+        cache.beginPaint();
+        EXPECT_EQ(ask(1).image, filled(0xff000001));
+        if (paint == 0)
+            ask(2);
+    }
+    EXPECT_EQ(made, (std::map<std::uint64_t, int>{{1, 1}, {2, 1}}));
+    EXPECT_EQ(cache.imageBytes(), one);
+    // A layer asked for again stays however many paints pass it over.
+    for (int paint = 0; paint < 5; ++paint)
+        cache.beginPaint();
+    ask(1);
+    EXPECT_EQ(made[1], 1);
+}
+
 } // namespace
 } // namespace tarnwick::ui

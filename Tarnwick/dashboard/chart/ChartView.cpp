@@ -3,8 +3,10 @@
 #include "dashboard/chart/DenseSeries.h"
 #include "dashboard/chart/PlacedLayout.h"
 #include "design/QtConversion.h"
+#include "ui/Identity.h"
 #include "ui/Views.h"
 #include "ui/paint/DisplayList.h"
+#include "ui/paint/DisplayListDamage.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -140,16 +142,28 @@ QImage paintPixels(const ui::Paint& paint, const QRectF& rect, const QTransform&
 }
 
 // Dense marks over a plot inset by `pad` from the frame the image is drawn in (the line's reach
-// past the plot). Keeps the image it made last, for repaints of the same frame on the same device.
+// past the plot).
 class DenseSeriesImage final : public ui::ImageSource
 {
 public:
-    DenseSeriesImage(std::vector<DenseLayer> layers, double pad) : m_layers(std::move(layers)), m_pad(pad) {}
+    DenseSeriesImage(std::vector<DenseLayer> layers, double pad) : m_layers(std::move(layers)), m_pad(pad)
+    {
+        m_fingerprint = ui::mixIdentity(0x64656e7365ull, ui::bitsOf(pad));
+        for (const auto& layer : m_layers) {
+            std::uint64_t h = ui::hashPaint(m_fingerprint, layer.paint);
+            h = ui::mixIdentity(h, std::uint64_t(layer.interpolation));
+            h = ui::mixIdentity(h, layer.baseline ? ui::bitsOf(*layer.baseline) : 0x6e6f6e65ull);
+            h = ui::mixIdentity(h, ui::bitsOf(layer.radius));
+            for (const auto& u : *layer.unit)
+                h = ui::mixIdentity(ui::mixIdentity(h, ui::bitsOf(u.x())), ui::bitsOf(u.y()));
+            m_fingerprint = h;
+        }
+    }
+
+    std::uint64_t fingerprint() const override { return m_fingerprint; }
 
     QImage image(const QRectF& frame, const QTransform& toImage, const QSize& size) const override
     {
-        if (!m_image.isNull() && frame == m_frame && toImage == m_toImage && size == m_image.size())
-            return m_image;
         QImage image(size, QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::transparent);
         const QRectF plot = frame.adjusted(m_pad, m_pad, -m_pad, -m_pad);
@@ -166,18 +180,13 @@ public:
             else
                 drawStroke(image, polyline, layer.radius * scale, paint);
         }
-        m_frame = frame;
-        m_toImage = toImage;
-        m_image = image;
         return image;
     }
 
 private:
     std::vector<DenseLayer> m_layers;
     double m_pad;
-    mutable QRectF m_frame;
-    mutable QTransform m_toImage;
-    mutable QImage m_image;
+    std::uint64_t m_fingerprint = 0;
 };
 
 double baselineOf(const ChartGeometry& g)

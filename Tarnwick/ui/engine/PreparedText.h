@@ -7,6 +7,7 @@
 #include <QPointF>
 #include <QSizeF>
 #include <QTextLayout>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -17,12 +18,14 @@ class PreparedText
 {
 public:
     PreparedText(std::unique_ptr<QTextLayout> layout, QSizeF size, double firstBaseline, double lastBaseline,
-                 std::string drawnText, bool truncated);
+                 std::string drawnText, bool truncated, std::uint64_t fingerprint = 0);
 
     QSizeF size() const { return m_size; }
     double firstBaseline() const { return m_firstBaseline; }
     double lastBaseline() const { return m_lastBaseline; }
     const std::string& drawnText() const { return m_drawnText; }
+    // What it draws: the same text and settings laid out for the same width draw the same.
+    std::uint64_t fingerprint() const { return m_fingerprint; }
     bool isTruncated() const { return m_truncated; }
     int lineCount() const { return m_layout ? m_layout->lineCount() : 0; }
     // Where the caret before a character of the first line sits, from the text's origin.
@@ -43,6 +46,7 @@ private:
     double m_lastBaseline;
     std::string m_drawnText;
     bool m_truncated;
+    std::uint64_t m_fingerprint;
     mutable std::optional<QRectF> m_ink; // found on first use, on the main thread
 };
 

@@ -208,9 +208,9 @@ QPaintDevice* referenceDevice()
 } // namespace
 
 PreparedText::PreparedText(std::unique_ptr<QTextLayout> layout, QSizeF size, double firstBaseline, double lastBaseline,
-                           std::string drawnText, bool truncated)
+                           std::string drawnText, bool truncated, std::uint64_t fingerprint)
     : m_layout(std::move(layout)), m_size(size), m_firstBaseline(firstBaseline), m_lastBaseline(lastBaseline),
-      m_drawnText(std::move(drawnText)), m_truncated(truncated)
+      m_drawnText(std::move(drawnText)), m_truncated(truncated), m_fingerprint(fingerprint)
 {
 }
 
@@ -451,7 +451,8 @@ std::shared_ptr<const PreparedText> TextEngine::layout(const TextRequest& reques
     QString drawn = text;
     drawn.replace(QChar::LineSeparator, QLatin1Char('\n'));
     return std::make_shared<const PreparedText>(std::move(laid.layout), QSizeF(laid.width, laid.height),
-                                                laid.firstBaseline, laid.lastBaseline, drawn.toStdString(), truncated);
+                                                laid.firstBaseline, laid.lastBaseline, drawn.toStdString(), truncated,
+                                                mixIdentity(hash(request), wraps ? bitsOf(*width) : 0x6e6f6e65ull));
 }
 
 } // namespace tarnwick::ui

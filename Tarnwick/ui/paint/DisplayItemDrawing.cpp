@@ -2,6 +2,7 @@
 
 #include "ui/Identity.h"
 #include "ui/Paint.h"
+#include "ui/paint/DisplayListDamage.h"
 #include "ui/paint/RoundedRectPieces.h"
 
 #include <QPainterPath>
@@ -88,15 +89,21 @@ void paintStroke(QPainter& painter, const StrokeOp& op)
     painter.strokePath(op.shape.pathIn(op.rect), penFor(op));
 }
 
-void paintImageSource(QPainter& painter, const ImageOp& op)
+void paintImageSource(QPainter& painter, const ImageOp& op, RenderCache& cache)
 {
+    const auto made = [&](const QTransform& toImage, const QSize& size) {
+        std::uint64_t key = hashRect(op.source->fingerprint(), op.frame);
+        for (double x : {toImage.m11(), toImage.m12(), toImage.m21(), toImage.m22(), toImage.dx(), toImage.dy()})
+            key = mixIdentity(key, bitsOf(x));
+        key = mixIdentity(key, std::uint64_t(size.width()) << 32 | std::uint64_t(size.height()));
+        return cache.image(key, [&] { return op.source->image(op.frame, toImage, size); });
+    };
     const QTransform device = painter.deviceTransform();
     if (scalesOnly(device)) {
         const QRect area = device.mapRect(op.frame).toAlignedRect();
         if (area.isEmpty())
             return;
-        const QImage image =
-            op.source->image(op.frame, device * QTransform::fromTranslate(-area.x(), -area.y()), area.size());
+        const QImage image = made(device * QTransform::fromTranslate(-area.x(), -area.y()), area.size());
         painter.save();
         drawInDevicePixels(painter);
         drawImageInRows(painter, area.topLeft(), image);
@@ -109,7 +116,7 @@ void paintImageSource(QPainter& painter, const ImageOp& op)
         return;
     const QTransform toImage = QTransform::fromTranslate(-op.frame.x(), -op.frame.y()) *
                                QTransform::fromScale(size.width() / op.frame.width(), size.height() / op.frame.height());
-    painter.drawImage(op.frame, op.source->image(op.frame, toImage, size));
+    painter.drawImage(op.frame, made(toImage, size));
 }
 
 bool scalesOnly(const QTransform& device)

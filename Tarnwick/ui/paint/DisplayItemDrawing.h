@@ -3,6 +3,7 @@
 // Single display items drawn straight with QPainter, and the facts about device pixels the
 // display-list painter decides with.
 #include "ui/paint/DisplayList.h"
+#include "ui/paint/RenderCache.h"
 
 #include <QImage>
 #include <QPainter>
@@ -20,8 +21,9 @@ QRectF extentOf(const DisplayItem& item);
 void paintFill(QPainter& painter, const FillOp& op);
 void paintStroke(QPainter& painter, const StrokeOp& op);
 // A source's pixels are made for the device's grid and drawn there one to one; under a
-// rotation or shear they are made at the device's scale and drawn transformed.
-void paintImageSource(QPainter& painter, const ImageOp& op);
+// rotation or shear they are made at the device's scale and drawn transformed. What the source
+// made is kept in the cache under its fingerprint, for the next paint and for sources like it.
+void paintImageSource(QPainter& painter, const ImageOp& op, RenderCache& cache);
 
 // Whether the transform only scales (by positive factors) and moves.
 bool scalesOnly(const QTransform& device);

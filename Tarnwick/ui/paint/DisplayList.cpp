@@ -1,5 +1,7 @@
 #include "ui/paint/DisplayList.h"
 
+#include <cmath>
+
 namespace tarnwick::ui {
 namespace {
 
@@ -19,6 +21,12 @@ QRectF frameOf(const DisplayItem& item)
 }
 
 } // namespace
+
+double drawnOpacity(double opacity)
+{
+    const double steps = std::round(opacity * 256);
+    return steps <= 0 ? 0 : steps >= 256 ? 1 : opacity;
+}
 
 std::size_t DisplayList::beginGroup(GroupOp group)
 {

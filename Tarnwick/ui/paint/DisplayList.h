@@ -13,6 +13,7 @@
 #include <QRectF>
 #include <QTransform>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -65,6 +66,9 @@ public:
     // What lies in `frame` (root coordinates) mapped by `toImage` (a scale and a translation)
     // into an image of `size` pixels, transparent where nothing is drawn.
     virtual QImage image(const QRectF& frame, const QTransform& toImage, const QSize& size) const = 0;
+    // What it draws: sources with the same fingerprint make the same image for the same frame,
+    // mapping and size (a chart built again from the same data), so one may stand for the other.
+    virtual std::uint64_t fingerprint() const = 0;
 };
 
 struct ImageOp
@@ -109,6 +113,10 @@ struct GroupOp
 struct EndGroupOp
 {
 };
+
+// The opacity a group is blended with. Qt's raster engine blends in steps of 1/256, so a group
+// within half a step of 0 draws nothing and one within half a step of 1 draws as if opaque.
+double drawnOpacity(double opacity);
 
 using DisplayItem = std::variant<FillOp, StrokeOp, TextOp, ImageOp, SymbolOp, GroupOp, EndGroupOp>;
 

@@ -29,9 +29,9 @@ std::uint64_t hashItem(std::uint64_t h, const DisplayItem& item)
 {
     h = mixIdentity(h, item.index());
     if (const auto* fill = std::get_if<FillOp>(&item))
-        return hashPaint(hashRect(mixIdentity(h, fill->shape.hash()), fill->rect), fill->paint);
+        return hashPaint(mixIdentity(h, fill->shape.hashIn(fill->rect)), fill->paint);
     if (const auto* stroke = std::get_if<StrokeOp>(&item)) {
-        h = hashPaint(hashRect(mixIdentity(h, stroke->shape.hash()), stroke->rect), stroke->paint);
+        h = hashPaint(mixIdentity(h, stroke->shape.hashIn(stroke->rect)), stroke->paint);
         const auto& s = stroke->style;
         h = mixIdentity(h, bitsOf(s.lineWidth));
         h = mixIdentity(h, std::uint64_t(s.cap) * 4 + std::uint64_t(s.join));
@@ -41,10 +41,9 @@ std::uint64_t hashItem(std::uint64_t h, const DisplayItem& item)
         return h;
     }
     if (const auto* text = std::get_if<TextOp>(&item)) {
-        // The prepared layout holds the fonts, wrapping and run colours; the cache hands out the
-        // same one for the same text.
+        // The prepared layout holds the fonts, wrapping and run colours.
         h = hashPaint(hashRect(hashString(h, text->text), text->frame), text->paint);
-        h = mixIdentity(h, std::uint64_t(reinterpret_cast<std::uintptr_t>(text->layout.get())));
+        h = mixIdentity(h, text->layout ? text->layout->fingerprint() : 0);
         for (const auto& run : text->runs)
             h = hashPaint(
                 mixIdentity(hashFont(hashString(h, run.text), run.font), bitsOf(run.kerning) ^ (run.underline ? 1 : 0)),
@@ -52,8 +51,7 @@ std::uint64_t hashItem(std::uint64_t h, const DisplayItem& item)
         return h;
     }
     if (const auto* image = std::get_if<ImageOp>(&item))
-        return hashRect(mixIdentity(mixIdentity(h, image->image.cacheKey()),
-                                    std::uint64_t(reinterpret_cast<std::uintptr_t>(image->source.get()))),
+        return hashRect(mixIdentity(mixIdentity(h, image->image.cacheKey()), image->source ? image->source->fingerprint() : 0),
                         image->frame);
     if (const auto* symbol = std::get_if<SymbolOp>(&item)) {
         h = hashRect(hashString(hashString(h, symbol->name), symbol->file), symbol->frame);
@@ -65,9 +63,14 @@ std::uint64_t hashItem(std::uint64_t h, const DisplayItem& item)
 
 std::uint64_t hashGroup(std::uint64_t h, const GroupOp& group)
 {
-    h = mixIdentity(h, bitsOf(group.opacity));
+    const double opacity = drawnOpacity(group.opacity);
+    // A group that changes nothing about how its content is drawn draws it as if it were not there.
+    if (opacity == 1 && !group.clipShape && group.transform.isIdentity() && !group.shadow && !group.compositing)
+        return h;
+    // Opacities in the same step of Qt's blending draw the same pixels.
+    h = mixIdentity(h, std::uint64_t(std::lround(opacity * 256)));
     if (group.clipShape)
-        h = hashRect(mixIdentity(h, group.clipShape->hash() ^ (group.clipAntialiased ? 1 : 0)), group.clipRect);
+        h = mixIdentity(h, group.clipShape->hashIn(group.clipRect) ^ (group.clipAntialiased ? 1 : 0));
     const QTransform& t = group.transform;
     for (double x : {t.m11(), t.m12(), t.m13(), t.m21(), t.m22(), t.m23(), t.m31(), t.m32(), t.m33()})
         h = mixIdentity(h, bitsOf(x));
@@ -184,6 +187,8 @@ std::vector<PaintedItem> paintedItems(const DisplayList& list, std::size_t begin
         if (group && group->end < begin)
             i = group->end + 1;
         else {
+            if (group && drawnOpacity(group->opacity) == 0)
+                return result;
             if (group)
                 enter(*group);
             ++i;
@@ -192,7 +197,11 @@ std::vector<PaintedItem> paintedItems(const DisplayList& list, std::size_t begin
     for (std::size_t i = begin; i < end; ++i) {
         const auto& item = list.items[i];
         if (const auto* group = std::get_if<GroupOp>(&item)) {
-            enter(*group);
+            // What a transparent group holds draws nothing (a pane fading in, still at zero).
+            if (drawnOpacity(group->opacity) == 0)
+                i = group->end;
+            else
+                enter(*group);
             continue;
         }
         if (std::holds_alternative<EndGroupOp>(item)) {

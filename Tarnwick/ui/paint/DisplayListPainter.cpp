@@ -172,7 +172,7 @@ private:
                 drawText(painter, *text);
         } else if (const auto* image = std::get_if<ImageOp>(&item)) {
             if (image->source)
-                paintImageSource(painter, *image);
+                paintImageSource(painter, *image, m_cache);
             else
                 painter.drawImage(image->frame, image->image);
         } else if (const auto* symbol = std::get_if<SymbolOp>(&item)) {
@@ -394,7 +394,8 @@ private:
 
     void paintGroup(QPainter& painter, const GroupOp& group, std::size_t begin, std::size_t end)
     {
-        if (m_exposed && !exposes(m_groupInk[begin - 1], 0))
+        const double opacity = drawnOpacity(group.opacity);
+        if (!(opacity > 0) || (m_exposed && !exposes(m_groupInk[begin - 1], 0)))
             return;
         int drawing = 0;
         for (std::size_t i = begin; i < end && drawing < 2; ++i)
@@ -408,9 +409,7 @@ private:
             std::any_of(m_items.begin() + std::ptrdiff_t(begin), m_items.begin() + std::ptrdiff_t(end),
                         [](const DisplayItem& i) { return std::holds_alternative<GroupOp>(i); });
         const bool layered =
-            group.shadow || group.compositing || softClip || (group.opacity < 1 && (drawing > 1 || nestedGroups));
-        if (!(group.opacity > 0))
-            return;
+            group.shadow || group.compositing || softClip || (opacity < 1 && (drawing > 1 || nestedGroups));
         if (!layered) {
             const QTransform outer = m_toRoot;
             m_toRoot = group.transform * m_toRoot;
@@ -427,7 +426,7 @@ private:
                     m_clipsCutWholePixels = false;
                 }
             }
-            painter.setOpacity(painter.opacity() * group.opacity);
+            painter.setOpacity(painter.opacity() * opacity);
             paintRange(painter, begin, end);
             painter.restore();
             m_clipsCutWholePixels = outerCut;
@@ -471,7 +470,7 @@ private:
         // The same content drawn the same way into the same size makes the same layer.
         std::uint64_t key = contentFingerprint(m_items, begin, end);
         if (group.clipShape)
-            key = hashRect(mixIdentity(key, group.clipShape->hash() ^ (group.clipAntialiased ? 1 : 0)), group.clipRect);
+            key = mixIdentity(key, group.clipShape->hashIn(group.clipRect) ^ (group.clipAntialiased ? 1 : 0));
         for (double x : {toLayer.m11(), toLayer.m12(), toLayer.m21(), toLayer.m22(), toLayer.dx(), toLayer.dy()})
             key = mixIdentity(key, bitsOf(x));
         key = mixIdentity(key, std::uint64_t(area.width()) << 32 | std::uint64_t(area.height()));
@@ -486,7 +485,8 @@ private:
             if (!std::holds_alternative<GroupOp>(m_items[i]) && !std::holds_alternative<EndGroupOp>(m_items[i]))
                 ++drawing;
         }
-        const bool direct = group.shadow && !group.clipShape && !group.compositing && group.opacity == 1 &&
+        const double opacity = drawnOpacity(group.opacity);
+        const bool direct = group.shadow && !group.clipShape && !group.compositing && opacity == 1 &&
                             painter.opacity() == 1 && drawing == 1 && fillsOnly;
         const std::size_t painted = m_painted;
         std::optional<RenderCache::DrawnLayer> layer;
@@ -501,7 +501,7 @@ private:
         };
         painter.save();
         drawInDevicePixels(painter);
-        painter.setOpacity(painter.opacity() * group.opacity);
+        painter.setOpacity(painter.opacity() * opacity);
         if (group.shadow && group.shadow->color.alpha > 0) {
             // The blur depends on the layer's coverage alone: a layer made anew (a readout whose
             // text changed) is known by its alpha, so that the same outline reuses its blur.
@@ -584,6 +584,7 @@ private:
 std::size_t paintDisplayList(QPainter& painter, const DisplayList& list, RenderCache& cache,
                              std::optional<QRectF> exposed)
 {
+    cache.beginPaint();
     painter.save();
     painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
     Replayer replayer(list, cache, exposed, painter);
@@ -599,7 +600,7 @@ bool coversOpaquely(const DisplayList& list, const QRectF& area)
         if (const auto* group = std::get_if<GroupOp>(&item)) {
             // Everything drawn over an opaque pixel leaves it opaque; only a group that moves, clips,
             // fades or composites its content is passed over.
-            const bool plain = group->opacity == 1 && !group->clipShape && group->transform.isIdentity() &&
+            const bool plain = drawnOpacity(group->opacity) == 1 && !group->clipShape && group->transform.isIdentity() &&
                                !group->shadow && !group->compositing;
             if (!plain)
                 i = group->end;

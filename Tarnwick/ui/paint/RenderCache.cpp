@@ -22,6 +22,7 @@ void RenderCache::clear()
     m_layers = {};
     m_kept = Generations(4096, keptBudget);
     m_layerClock = 0;
+    m_paint = 0;
 }
 
 QSvgRenderer* RenderCache::renderer(const std::string& file)
@@ -114,8 +115,9 @@ const QImage& RenderCache::Generations::put(std::uint64_t key, QImage image)
 const RenderCache::DrawnLayer* RenderCache::findLayer(std::uint64_t key)
 {
     for (auto& layer : m_layers)
-        if (layer.key == key && !layer.drawn.image.isNull()) {
+        if (layer.key == key) {
             layer.used = ++m_layerClock;
+            layer.reused = true;
             return &layer.drawn;
         }
     return nullptr;
@@ -123,39 +125,27 @@ const RenderCache::DrawnLayer* RenderCache::findLayer(std::uint64_t key)
 
 void RenderCache::offerLayer(std::uint64_t key, const DrawnLayer& drawn)
 {
-    auto seen = std::find_if(m_layers.begin(), m_layers.end(), [&](const Layer& l) { return l.key == key; });
-    if (seen == m_layers.end()) {
-        // Seen once: remember the key only (a bounded list of them).
-        constexpr std::size_t seenLimit = 64;
-        if (m_layers.size() >= seenLimit) {
-            auto oldest = std::min_element(m_layers.begin(), m_layers.end(), [](const Layer& a, const Layer& b) {
-                return a.drawn.image.isNull() != b.drawn.image.isNull() ? a.drawn.image.isNull() : a.used < b.used;
-            });
-            m_layers.erase(oldest);
-        }
-        m_layers.push_back({key, DrawnLayer(), ++m_layerClock});
+    const std::size_t size = std::size_t(drawn.image.sizeInBytes());
+    if (size > layerBytes)
         return;
-    }
-    seen->drawn = drawn;
-    seen->used = ++m_layerClock;
-    auto bytes = [&] {
-        std::size_t total = 0;
+    const auto bytes = [&] {
+        std::size_t total = size;
         for (const auto& l : m_layers)
             total += std::size_t(l.drawn.image.sizeInBytes());
         return total;
     };
-    while (bytes() > layerBytes) {
-        auto oldest = m_layers.end();
-        for (auto it = m_layers.begin(); it != m_layers.end(); ++it)
-            if (!it->drawn.image.isNull() && it->key != key && (oldest == m_layers.end() || it->used < oldest->used))
-                oldest = it;
-        if (oldest == m_layers.end()) {
-            seen->drawn = DrawnLayer(); // larger than the whole budget
-            break;
-        }
-        m_layers.erase(oldest);
-        seen = std::find_if(m_layers.begin(), m_layers.end(), [&](const Layer& l) { return l.key == key; });
-    }
+    // Layers never asked for again go first, then the least recently used.
+    while (bytes() > layerBytes)
+        m_layers.erase(std::min_element(m_layers.begin(), m_layers.end(), [](const Layer& a, const Layer& b) {
+            return a.reused != b.reused ? !a.reused : a.used < b.used;
+        }));
+    m_layers.push_back({key, drawn, ++m_layerClock, m_paint, false});
+}
+
+void RenderCache::beginPaint()
+{
+    ++m_paint;
+    std::erase_if(m_layers, [this](const Layer& l) { return !l.reused && l.paint + 1 < m_paint; });
 }
 
 } // namespace tarnwick::ui

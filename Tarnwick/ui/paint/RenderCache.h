@@ -48,8 +48,9 @@ public:
         std::uint64_t coverage = 0;
     };
 
-    // A drawn layer under its key: kept from the second time it is drawn, so that a layer drawn
-    // once (changing content) costs no memory; least recently used layers go past a byte budget.
+    // A drawn layer under its key, made when absent. A layer made in one paint and not asked for
+    // in the next goes at the start of the one after (content that changes every frame holds no
+    // memory for long); least recently used layers go past a byte budget.
     template <class Make> DrawnLayer layer(std::uint64_t key, Make&& make)
     {
         if (const DrawnLayer* kept = findLayer(key))
@@ -58,6 +59,8 @@ public:
         offerLayer(key, made);
         return made;
     }
+    // A paint begins.
+    void beginPaint();
 
     // A small item drawn into an image of its own, under its key: made the second time the key is
     // asked for and kept; null before that (the caller then draws the item itself), so that an
@@ -98,8 +101,10 @@ private:
     struct Layer
     {
         std::uint64_t key = 0;
-        DrawnLayer drawn; // a null image while only seen once
+        DrawnLayer drawn;
         std::uint64_t used = 0;
+        std::uint64_t paint = 0; // the paint that made it
+        bool reused = false;
     };
     const DrawnLayer* findLayer(std::uint64_t key);
     void offerLayer(std::uint64_t key, const DrawnLayer& drawn);
@@ -111,6 +116,7 @@ private:
     std::vector<Layer> m_layers;
     Generations m_kept{4096, keptBudget};
     std::uint64_t m_layerClock = 0;
+    std::uint64_t m_paint = 0;
 };
 
 } // namespace tarnwick::ui

@@ -92,10 +92,7 @@ void paintStroke(QPainter& painter, const StrokeOp& op)
 void paintImageSource(QPainter& painter, const ImageOp& op, RenderCache& cache)
 {
     const auto made = [&](const QTransform& toImage, const QSize& size) {
-        std::uint64_t key = hashRect(op.source->fingerprint(), op.frame);
-        for (double x : {toImage.m11(), toImage.m12(), toImage.m21(), toImage.m22(), toImage.dx(), toImage.dy()})
-            key = mixIdentity(key, bitsOf(x));
-        key = mixIdentity(key, std::uint64_t(size.width()) << 32 | std::uint64_t(size.height()));
+        const std::uint64_t key = hashMapping(hashRect(op.source->fingerprint(), op.frame), toImage, size);
         return cache.image(key, [&] { return op.source->image(op.frame, toImage, size); });
     };
     const QTransform device = painter.deviceTransform();

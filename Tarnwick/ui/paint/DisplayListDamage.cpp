@@ -95,6 +95,13 @@ std::uint64_t hashRect(std::uint64_t h, const QRectF& r)
     return mixIdentity(h, bitsOf(r.height()));
 }
 
+std::uint64_t hashMapping(std::uint64_t h, const QTransform& toImage, const QSize& size)
+{
+    for (double x : {toImage.m11(), toImage.m12(), toImage.m21(), toImage.m22(), toImage.dx(), toImage.dy()})
+        h = mixIdentity(h, bitsOf(x));
+    return mixIdentity(h, std::uint64_t(size.width()) << 32 | std::uint64_t(size.height()));
+}
+
 std::uint64_t hashPaint(std::uint64_t h, const Paint& paint)
 {
     if (const auto* c = paint.color())

@@ -7,6 +7,8 @@
 #include "ui/paint/DisplayList.h"
 
 #include <QRectF>
+#include <QSize>
+#include <QTransform>
 #include <cstdint>
 #include <vector>
 
@@ -38,6 +40,8 @@ QRectF inkExtent(const DisplayItem& item);
 double shadowSpill(const ShadowStyle& shadow);
 
 std::uint64_t hashRect(std::uint64_t h, const QRectF& r);
+// A mapping (a scale and a translation) into an image of `size` pixels.
+std::uint64_t hashMapping(std::uint64_t h, const QTransform& toImage, const QSize& size);
 std::uint64_t hashPaint(std::uint64_t h, const Paint& paint);
 
 } // namespace tarnwick::ui

@@ -471,9 +471,7 @@ private:
         std::uint64_t key = contentFingerprint(m_items, begin, end);
         if (group.clipShape)
             key = mixIdentity(key, group.clipShape->hashIn(group.clipRect) ^ (group.clipAntialiased ? 1 : 0));
-        for (double x : {toLayer.m11(), toLayer.m12(), toLayer.m21(), toLayer.m22(), toLayer.dx(), toLayer.dy()})
-            key = mixIdentity(key, bitsOf(x));
-        key = mixIdentity(key, std::uint64_t(area.width()) << 32 | std::uint64_t(area.height()));
+        key = hashMapping(key, toLayer, area.size());
         key = mixIdentity(key, std::uint64_t(painter.renderHints().toInt()));
         // One flat fill under a shadow alone draws the same pixels straight onto the target as
         // through a layer (images and glyphs do not): only its shadow needs the layer.

@@ -107,14 +107,9 @@ void BuildOwner::build(const Environment& environment)
     m_buildAnimation = m_pendingAnimation;
     if (!m_buildAnimation && !m_resolver.animatedChanges.empty())
         m_buildAnimation = m_resolver.animatedChanges.begin()->second;
-    const auto inTree = [this](const Node* node) {
-        while (node->parent)
-            node = node->parent;
-        return node == m_root.get();
-    };
     // One inside a holder built before it was built with it, or left the tree with it.
     for (auto [depth, holder] : holders)
-        if (holder->generation != m_resolver.generation && inTree(holder))
+        if (holder->generation != m_resolver.generation && &holder->treeRoot() == m_root.get())
             rebuild(*holder);
     m_pendingAnimation.reset();
     m_built = true;

@@ -79,6 +79,14 @@ public:
     bool leftUnplaced = false;
     Identity identity;
     Node* parent = nullptr;
+    // The node at the top of the tree holding this one: the root while it is in a scene's tree.
+    const Node& treeRoot() const
+    {
+        const Node* node = this;
+        while (node->parent)
+            node = node->parent;
+        return *node;
+    }
     NodeList children;
     std::uint64_t generation = 0; // the build that last updated it; its animation applies to changes of that build only
     std::uint64_t madeIn = 0;     // the build that made it

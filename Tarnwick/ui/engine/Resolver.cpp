@@ -154,18 +154,13 @@ void Resolver::discard(std::unique_ptr<Node> node)
 Resolver::Rebuilt Resolver::takeRebuilt(const Node& root, std::optional<double> departFrom)
 {
     Rebuilt rebuilt{std::exchange(m_reconciled, {}), {}, {}};
-    const auto inTree = [&root](const Node* node) {
-        while (node->parent)
-            node = node->parent;
-        return node == &root;
-    };
     for (auto& [nodes, parent] : m_setAside) {
         std::optional<bool> departs;
         for (auto& node : nodes) {
             if (!node)
                 continue;
             if (!departs)
-                departs = departFrom && parent && parent->animation && inTree(parent);
+                departs = departFrom && parent && parent->animation && &parent->treeRoot() == &root;
             node->reconciled = {};
             rebuilt.removed.push_back(node.get());
             // Gone, or replaced by a node of another kind: it leaves whole, under its parent.

@@ -1,8 +1,10 @@
 #include "design/kit/LiquidText.h"
 
+#include "design/OKLCH.h"
 #include "ui/Views.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -11,7 +13,19 @@ namespace tarnwick::design {
 namespace {
 
 constexpr double speed = 0.7; // of the sine that slides the gradient, radians per second
+// A change worth a redraw moves a colour by a level of a channel (the least a pixel can change) and by
+// 0.01 in OKLab, opacity counted on lightness's scale: half of the 0.02 usually taken as just
+// noticeable, so no redraw is a visible step.
+constexpr double changePerRedraw = 0.01;
 constexpr double pi = std::numbers::pi;
+
+std::array<double, 4> perceived(const Color& a, const Color& b, double f)
+{
+    // Painted gradients blend the encoded channels, so the blend is made there.
+    const auto at = [f](double x, double y) { return x + (y - x) * f; };
+    const auto lab = OKLCH::fromRgb(at(a.red, b.red), at(a.green, b.green), at(a.blue, b.blue)).oklab();
+    return {lab[0], lab[1], lab[2], at(a.alpha, b.alpha)};
+}
 
 // The first angle at or after `from` whose sine is y (−1 ≤ y ≤ 1).
 double firstAngleWithSine(double y, double from)
@@ -33,21 +47,35 @@ std::pair<ui::UnitPoint, ui::UnitPoint> LiquidText::gradientPoints(double second
 
 double LiquidText::nextVisibleChange(const std::vector<Color>& colors, QSizeF size, double built)
 {
-    // Sliding both ends by dp moves a point's place along the gradient by dp·w²/(w²+h²); between two
-    // of the n evenly spaced stops a channel changes by (n − 1)·|difference| per unit of place.
-    double steepest = 0;
+    // Sliding both ends by dp moves a point's place along the gradient by dp·w²/(w²+h²); between two of
+    // the n evenly spaced stops, a unit of place is n − 1 times the way from one to the next. OKLab is
+    // not linear in the channels, so each way is measured in pieces.
+    constexpr int pieces = 16;
+    double least = std::numeric_limits<double>::infinity(); // of place, for a change worth a redraw
     for (std::size_t i = 1; i < colors.size(); ++i) {
         const Color& a = colors[i - 1];
         const Color& b = colors[i];
+        double levels = 0; // per unit of place, as the channels blend linearly
         for (const double d : {b.red - a.red, b.green - a.green, b.blue - a.blue, b.alpha - a.alpha})
-            steepest = std::max(steepest, std::abs(d) * 255 * double(colors.size() - 1));
+            levels = std::max(levels, std::abs(d) * 255 * double(colors.size() - 1));
+        auto last = perceived(a, b, 0);
+        for (int j = 1; j <= pieces; ++j) {
+            const auto next = perceived(a, b, double(j) / pieces);
+            double d2 = 0;
+            for (std::size_t k = 0; k < next.size(); ++k)
+                d2 += (next[k] - last[k]) * (next[k] - last[k]);
+            const double perceptible = std::sqrt(d2) * pieces * double(colors.size() - 1);
+            if (levels > 0 && perceptible > 0)
+                least = std::min(least, std::max(1 / levels, changePerRedraw / perceptible));
+            last = next;
+        }
     }
     const double w2 = size.width() * size.width();
     const double h2 = size.height() * size.height();
-    const double levelsPerP = w2 > 0 ? steepest * w2 / (w2 + h2) : 0;
+    const double sliding = w2 > 0 ? w2 / (w2 + h2) : 0;
     const double period = 2 * pi / speed;
-    // p = (sin + 1) / 2, so one level needs the sine to move by 2 / levelsPerP.
-    const double step = levelsPerP > 0 ? 2 / levelsPerP : 3;
+    // p = (sin + 1) / 2, so moving the place by x needs the sine to move by 2x / sliding.
+    const double step = sliding > 0 && std::isfinite(least) ? 2 * least / sliding : 3;
     const double from = speed * built;
     const double sine = std::sin(from);
     double first = speed * (built + period);

@@ -1,4 +1,5 @@
 #include "KitScene.h"
+#include "design/OKLCH.h"
 #include "design/TarnwickPalette.h"
 #include "design/kit/EntranceModifier.h"
 #include "design/kit/Hairline.h"
@@ -9,6 +10,7 @@
 #include "ui/RenderToImage.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -175,21 +177,32 @@ Color liquidColorAt(const std::vector<Color>& colors, double w, double h, double
             a.alpha + (b.alpha - a.alpha) * f};
 }
 
-// The largest change of any channel of any point of the text between two times, in 255ths.
+// How far the most changed point of the text moves between two times, as a multiple of the least
+// change worth a redraw: a level of a channel and 0.01 in OKLab (opacity a fourth axis).
 double liquidChange(const std::vector<Color>& colors, QSizeF size, double from, double to)
 {
+    const auto lab = [](const Color& c) {
+        const auto l = OKLCH::fromRgb(c.red, c.green, c.blue).oklab();
+        return std::array{l[0], l[1], l[2], c.alpha};
+    };
     double largest = 0;
     for (double x = 0; x <= size.width(); x += size.width() / 200)
         for (double y = 0; y <= size.height(); y += size.height() / 20) {
             const Color a = liquidColorAt(colors, size.width(), size.height(), x, y, from);
             const Color b = liquidColorAt(colors, size.width(), size.height(), x, y, to);
+            double levels = 0;
             for (const double d : {b.red - a.red, b.green - a.green, b.blue - a.blue, b.alpha - a.alpha})
-                largest = std::max(largest, std::abs(d) * 255);
+                levels = std::max(levels, std::abs(d) * 255);
+            const auto la = lab(a), lb = lab(b);
+            double d2 = 0;
+            for (std::size_t k = 0; k < la.size(); ++k)
+                d2 += (lb[k] - la[k]) * (lb[k] - la[k]);
+            largest = std::max(largest, std::min(levels, std::sqrt(d2) / 0.01));
         }
     return largest;
 }
 
-TEST_F(SharedPieces, liquidTextRedrawsOnlyWhenAColourWouldChangeByALevel)
+TEST_F(SharedPieces, liquidTextRedrawsOnlyWhenAColourWouldChangeByHalfANoticeableDifference)
 {
     const auto palette = TarnwickPalette::resolve(ColorScheme::dark);
     const std::vector<Color> headline{palette.valueViolet, *Color::fromHex("7EB0FF"), palette.valueViolet};
@@ -204,13 +217,14 @@ TEST_F(SharedPieces, liquidTextRedrawsOnlyWhenAColourWouldChangeByALevel)
         {"a headline figure, turning", headline, QSizeF(90, 36), std::numbers::pi / 2 / 0.7 - 0.05},
         {"a headline figure, late in time", headline, QSizeF(90, 36), 8.5e8 + 3.3},
         {"black to white, wide", {Color::black(), Color::white()}, QSizeF(400, 20), 1.0},
-        {"tall and narrow", headline, QSizeF(10, 80), 2.0},
+        {"fading out", {Color::white(), Color::white(0)}, QSizeF(90, 36), 1.0},
+        {"tall and narrow", headline, QSizeF(20, 80), 2.0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const double next = LiquidText::nextVisibleChange(c.colors, c.size, c.built);
         EXPECT_GT(next, c.built);
-        // A little before it, no colour has moved by a level; at it, one has (up to the sampling).
+        // A little before it, no colour has changed enough; at it, one has (up to the sampling).
         EXPECT_LT(liquidChange(c.colors, c.size, c.built, next - 1e-4), 1);
         EXPECT_GT(liquidChange(c.colors, c.size, c.built, next), 0.97);
     }

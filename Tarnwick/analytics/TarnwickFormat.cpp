@@ -16,6 +16,7 @@
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
 #include <unicode/utf8.h>
+#include <unordered_map>
 #include <vector>
 
 namespace tarnwick::analytics::TarnwickFormat {
@@ -77,44 +78,87 @@ std::string plainDollars(double amount)
     return number == "-0" ? "0" : number;
 }
 
-std::string formatWithPattern(const icu::UnicodeString& pattern, const icu::Locale& locale, Date date)
+// A formatter costs far more to make than to use (it loads the locale's data), and a screen formats
+// hundreds of figures: each thread keeps those it made, by what they were made from. A formatter of
+// dates keeps the time zone it was made in, so their key names the zone.
+template <typename Formatter, typename Make> Formatter* keptFormatter(const std::string& key, Make make)
 {
-    UErrorCode status = U_ZERO_ERROR;
-    icu::SimpleDateFormat format(pattern, locale, status);
-    if (U_FAILURE(status)) {
+    thread_local std::unordered_map<std::string, std::unique_ptr<Formatter>> formatters;
+    auto found = formatters.find(key);
+    if (found == formatters.end()) {
+        if (formatters.size() >= 64) {
+            formatters.clear();
+        }
+        UErrorCode status = U_ZERO_ERROR;
+        auto made = make(status);
+        if (U_FAILURE(status) || !made) {
+            return nullptr;
+        }
+        found = formatters.emplace(key, std::move(made)).first;
+    }
+    return found->second.get();
+}
+
+std::string dateKey(const icu::Locale& locale, std::string_view what)
+{
+    const std::unique_ptr<icu::TimeZone> zone(icu::TimeZone::createDefault());
+    icu::UnicodeString id;
+    if (zone) {
+        zone->getID(id);
+    }
+    return std::string(locale.getName()) + '|' + utf8(id) + '|' + std::string(what);
+}
+
+const icu::number::LocalizedNumberFormatter* numberFormatter(int maxFractionDigits, bool roundHalfEven)
+{
+    const icu::Locale& locale = icu::Locale::getDefault();
+    const std::string key = std::string(locale.getName()) + '|' + std::to_string(maxFractionDigits) + '|' +
+                            (roundHalfEven ? "even" : "default");
+    return keptFormatter<icu::number::LocalizedNumberFormatter>(key, [&](UErrorCode&) {
+        auto format = icu::number::NumberFormatter::withLocale(locale);
+        if (maxFractionDigits >= 0) {
+            format = format.precision(icu::number::Precision::maxFraction(maxFractionDigits));
+        }
+        if (roundHalfEven) {
+            format = format.roundingMode(UNUM_ROUND_HALFEVEN);
+        }
+        return std::make_unique<icu::number::LocalizedNumberFormatter>(std::move(format));
+    });
+}
+
+std::string formatDate(const icu::SimpleDateFormat* format, Date date)
+{
+    if (!format) {
         return {};
     }
     icu::UnicodeString out;
-    format.format(icuDate(date), out);
+    format->format(icuDate(date), out);
     return utf8(out);
+}
+
+std::string formatWithPattern(const icu::UnicodeString& pattern, const icu::Locale& locale, Date date)
+{
+    const auto* format = keptFormatter<icu::SimpleDateFormat>(dateKey(locale, utf8(pattern)), [&](UErrorCode& status) {
+        return std::make_unique<icu::SimpleDateFormat>(pattern, locale, status);
+    });
+    return formatDate(format, date);
 }
 
 std::string formatFromSkeleton(const std::string& skeleton, Date date)
 {
-    const icu::Locale locale = icu::Locale::getDefault();
-    // Making a pattern generator loads the locale's data: each thread keeps the patterns it found,
-    // by locale and skeleton, so a screen full of dates does not pay for it on every text.
-    thread_local std::vector<std::pair<std::string, icu::UnicodeString>> patterns;
-    const std::string key = std::string(locale.getName()) + '|' + skeleton;
-    auto found = std::find_if(patterns.begin(), patterns.end(), [&](const auto& entry) { return entry.first == key; });
-    if (found == patterns.end()) {
-        UErrorCode status = U_ZERO_ERROR;
-        std::unique_ptr<icu::DateTimePatternGenerator> generator(
-            icu::DateTimePatternGenerator::createInstance(locale, status));
-        if (U_FAILURE(status)) {
-            return {};
-        }
-        icu::UnicodeString pattern = generator->getBestPattern(icu::UnicodeString::fromUTF8(skeleton), status);
-        if (U_FAILURE(status)) {
-            return {};
-        }
-        if (patterns.size() >= 64) {
-            patterns.clear();
-        }
-        patterns.emplace_back(key, std::move(pattern));
-        found = patterns.end() - 1;
-    }
-    return formatWithPattern(found->second, locale, date);
+    const icu::Locale& locale = icu::Locale::getDefault();
+    const auto* format =
+        keptFormatter<icu::SimpleDateFormat>(dateKey(locale, "skeleton " + skeleton), [&](UErrorCode& status) {
+            std::unique_ptr<icu::DateTimePatternGenerator> generator(
+                icu::DateTimePatternGenerator::createInstance(locale, status));
+            if (U_FAILURE(status)) {
+                return std::unique_ptr<icu::SimpleDateFormat>();
+            }
+            const icu::UnicodeString pattern =
+                generator->getBestPattern(icu::UnicodeString::fromUTF8(skeleton), status);
+            return std::make_unique<icu::SimpleDateFormat>(pattern, locale, status);
+        });
+    return formatDate(format, date);
 }
 
 std::string removingAll(std::string_view text, std::string_view needle)
@@ -252,11 +296,9 @@ std::string bytes(std::uint64_t count)
     const bool megabytes = signedCount >= 1'000'000;
     const double value = static_cast<double>(signedCount) / (megabytes ? 1e6 : 1e3);
     UErrorCode status = U_ZERO_ERROR;
-    const icu::UnicodeString text = icu::number::NumberFormatter::withLocale(icu::Locale::getDefault())
-                                        .precision(icu::number::Precision::maxFraction(megabytes ? 1 : 0))
-                                        .roundingMode(UNUM_ROUND_HALFEVEN)
-                                        .formatDouble(value, status)
-                                        .toString(status);
+    const auto* format = numberFormatter(megabytes ? 1 : 0, true);
+    const icu::UnicodeString text =
+        format ? format->formatDouble(value, status).toString(status) : icu::UnicodeString();
     const std::string number = U_FAILURE(status) || text.isEmpty() ? fixed(value, megabytes ? 1 : 0) : utf8(text);
     return number + (megabytes ? " MB" : " KB");
 }
@@ -276,9 +318,8 @@ std::string withTemplate(Date date, std::string_view skeleton)
 std::string integer(std::int64_t value)
 {
     UErrorCode status = U_ZERO_ERROR;
-    const icu::UnicodeString text = icu::number::NumberFormatter::withLocale(icu::Locale::getDefault())
-                                        .formatInt(value, status)
-                                        .toString(status);
+    const auto* format = numberFormatter(-1, false);
+    const icu::UnicodeString text = format ? format->formatInt(value, status).toString(status) : icu::UnicodeString();
     if (U_FAILURE(status) || text.isEmpty()) {
         return std::to_string(value);
     }
@@ -287,10 +328,13 @@ std::string integer(std::int64_t value)
 
 std::string dateRange(Date start, Date end)
 {
+    const icu::Locale& locale = icu::Locale::getDefault();
+    auto* format = keptFormatter<icu::DateIntervalFormat>(dateKey(locale, "interval yMMMd"), [&](UErrorCode& status) {
+        return std::unique_ptr<icu::DateIntervalFormat>(
+            icu::DateIntervalFormat::createInstance(icu::UnicodeString("yMMMd", -1, US_INV), locale, status));
+    });
     UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::DateIntervalFormat> format(icu::DateIntervalFormat::createInstance(
-        icu::UnicodeString("yMMMd", -1, US_INV), icu::Locale::getDefault(), status));
-    if (U_SUCCESS(status)) {
+    if (format) {
         const icu::DateInterval interval(icuDate(start), icuDate(end));
         icu::UnicodeString out;
         icu::FieldPosition position;

@@ -351,6 +351,25 @@ TEST_F(TarnwickFormat, dateRangeWritesSharedPartsOnceInLocalTime)
     }
 }
 
+TEST_F(TarnwickFormat, datesFollowTheDefaultZoneWhenItChanges)
+{
+    // 3 March 2026, 00:00 in New York is 14:00 in Tokyo; formatted once in each zone and again in the first.
+    const Date march3 = Date::fromSince1970(1772514000);
+    const auto texts = [&] {
+        return std::pair{Format::withTemplate(march3, "MMMdj"), Format::dateRange(march3, march3.adding(3600))};
+    };
+    const auto newYork = texts();
+    std::pair<std::string, std::string> tokyo;
+    {
+        ScopedIcuTimeZone zone("Asia/Tokyo");
+        tokyo = texts();
+    }
+    EXPECT_EQ(newYork.first, "Mar 3, 12" NNBSP "AM");
+    EXPECT_EQ(tokyo.first, "Mar 3, 2" NNBSP "PM");
+    EXPECT_EQ(newYork.second, "Mar 3, 2026");
+    EXPECT_EQ(texts(), newYork);
+}
+
 TEST_F(TarnwickFormat, modelDisplayNames)
 {
     struct Case

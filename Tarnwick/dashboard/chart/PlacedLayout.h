@@ -19,6 +19,8 @@ public:
         QPointF position; // in the layout's own coordinates
         ui::UnitPoint anchor = ui::UnitPoint::topLeading;
         ui::ProposedSize proposal; // absent dimensions: the child's ideal
+
+        bool operator==(const Placement&) const = default;
     };
 
     // The size answered for an unspecified proposal.
@@ -39,6 +41,8 @@ public:
             subviews[i].place(bounds.topLeft() + p.position, p.anchor, p.proposal);
         }
     }
+
+    bool operator==(const PlacedLayout&) const = default;
 
 private:
     std::vector<Placement> m_placements;

@@ -21,6 +21,8 @@ public:
     void placeSubviews(const QRectF& bounds, const ui::ProposedSize& proposal,
                        const ui::LayoutSubviews& subviews) const override;
 
+    bool operator==(const OverviewRow&) const = default;
+
 private:
     struct Measure
     {

@@ -26,6 +26,8 @@ public:
     void placeSubviews(const QRectF& bounds, const ui::ProposedSize& proposal,
                        const ui::LayoutSubviews& subviews) const override;
 
+    bool operator==(const ProviderGridLayout&) const = default;
+
 private:
     // Each row's height at the width.
     std::vector<double> rowHeights(double width, const ui::LayoutSubviews& subviews) const;

@@ -29,6 +29,8 @@ public:
                           ui::UnitPoint::topLeading, ui::ProposedSize::unspecified());
         }
     }
+
+    bool operator==(const AboveTrigger&) const = default;
 };
 
 } // namespace

@@ -25,6 +25,8 @@ public:
     {
         SednikOverlayItem item;
         QRectF anchor;
+
+        bool operator==(const Placement&) const = default;
     };
 
     explicit OverlayLayer(std::vector<Placement> placements) : m_placements(std::move(placements)) {}
@@ -43,6 +45,8 @@ public:
             subviews[i].place(origin, ui::UnitPoint::topLeading, ui::ProposedSize::unspecified());
         }
     }
+
+    bool operator==(const OverlayLayer&) const = default;
 
 private:
     std::vector<Placement> m_placements;

@@ -36,6 +36,8 @@ public:
     double lineSpacing; // points between rows
     ui::HorizontalAlignment alignment;
 
+    bool operator==(const SednikWrapLayout&) const = default;
+
 private:
     struct Element
     {

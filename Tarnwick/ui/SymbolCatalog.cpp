@@ -100,17 +100,23 @@ std::optional<std::string_view> symbolFileName(std::string_view name)
 
 std::optional<std::filesystem::path> symbolFile(std::string_view name)
 {
-    const auto file = symbolFileName(name);
-    if (!file)
-        return std::nullopt;
-    static const auto resources = design::resourcesDirectory();
-    if (!resources)
-        return std::nullopt;
-    auto path = *resources / "symbols" / std::filesystem::path(*file);
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error))
-        return std::nullopt;
-    return path;
+    // The vendored files do not come and go while the program runs: each is looked for once, not on
+    // every build of a view that shows it.
+    static const auto files = [] {
+        std::array<std::optional<std::filesystem::path>, table.size()> found;
+        const auto resources = design::resourcesDirectory();
+        for (std::size_t i = 0; resources && i < table.size(); ++i) {
+            auto path = *resources / "symbols" / std::filesystem::path(table[i].second);
+            std::error_code error;
+            if (std::filesystem::is_regular_file(path, error))
+                found[i] = std::move(path);
+        }
+        return found;
+    }();
+    for (std::size_t i = 0; i < table.size(); ++i)
+        if (table[i].first == name)
+            return files[i];
+    return std::nullopt;
 }
 
 } // namespace tarnwick::ui

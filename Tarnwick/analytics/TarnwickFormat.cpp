@@ -109,20 +109,16 @@ std::string dateKey(const icu::Locale& locale, std::string_view what)
     return std::string(locale.getName()) + '|' + utf8(id) + '|' + std::string(what);
 }
 
-const icu::number::LocalizedNumberFormatter* numberFormatter(int maxFractionDigits, bool roundHalfEven)
+// The locale's numbers with at most the digits after the point, rounded half to even.
+const icu::number::LocalizedNumberFormatter* numberFormatter(int maxFractionDigits)
 {
     const icu::Locale& locale = icu::Locale::getDefault();
-    const std::string key = std::string(locale.getName()) + '|' + std::to_string(maxFractionDigits) + '|' +
-                            (roundHalfEven ? "even" : "default");
+    const std::string key = std::string(locale.getName()) + '|' + std::to_string(maxFractionDigits);
     return keptFormatter<icu::number::LocalizedNumberFormatter>(key, [&](UErrorCode&) {
-        auto format = icu::number::NumberFormatter::withLocale(locale);
-        if (maxFractionDigits >= 0) {
-            format = format.precision(icu::number::Precision::maxFraction(maxFractionDigits));
-        }
-        if (roundHalfEven) {
-            format = format.roundingMode(UNUM_ROUND_HALFEVEN);
-        }
-        return std::make_unique<icu::number::LocalizedNumberFormatter>(std::move(format));
+        return std::make_unique<icu::number::LocalizedNumberFormatter>(
+            icu::number::NumberFormatter::withLocale(locale)
+                .precision(icu::number::Precision::maxFraction(maxFractionDigits))
+                .roundingMode(UNUM_ROUND_HALFEVEN));
     });
 }
 
@@ -296,7 +292,7 @@ std::string bytes(std::uint64_t count)
     const bool megabytes = signedCount >= 1'000'000;
     const double value = static_cast<double>(signedCount) / (megabytes ? 1e6 : 1e3);
     UErrorCode status = U_ZERO_ERROR;
-    const auto* format = numberFormatter(megabytes ? 1 : 0, true);
+    const auto* format = numberFormatter(megabytes ? 1 : 0);
     const icu::UnicodeString text =
         format ? format->formatDouble(value, status).toString(status) : icu::UnicodeString();
     const std::string number = U_FAILURE(status) || text.isEmpty() ? fixed(value, megabytes ? 1 : 0) : utf8(text);
@@ -318,7 +314,7 @@ std::string withTemplate(Date date, std::string_view skeleton)
 std::string integer(std::int64_t value)
 {
     UErrorCode status = U_ZERO_ERROR;
-    const auto* format = numberFormatter(-1, false);
+    const auto* format = numberFormatter(0);
     const icu::UnicodeString text = format ? format->formatInt(value, status).toString(status) : icu::UnicodeString();
     if (U_FAILURE(status) || text.isEmpty()) {
         return std::to_string(value);

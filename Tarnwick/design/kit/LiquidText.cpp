@@ -37,21 +37,14 @@ double firstAngleWithSine(double y, double from)
     return first;
 }
 
-} // namespace
-
-std::pair<ui::UnitPoint, ui::UnitPoint> LiquidText::gradientPoints(double seconds)
+// How far a point's place along the gradient moves before its colour changes enough for a redraw;
+// infinite when it never does (one colour). Between two of the n evenly spaced stops, a unit of place
+// is n − 1 times the way from one to the next; OKLab is not linear in the channels, so each way is
+// measured in pieces.
+double placeForRedraw(const std::vector<Color>& colors)
 {
-    const double p = (std::sin(speed * seconds) + 1) * 0.5;
-    return {ui::UnitPoint{p - 0.3, 0}, ui::UnitPoint{p + 0.7, 1}};
-}
-
-double LiquidText::nextVisibleChange(const std::vector<Color>& colors, QSizeF size, double built)
-{
-    // Sliding both ends by dp moves a point's place along the gradient by dp·w²/(w²+h²); between two of
-    // the n evenly spaced stops, a unit of place is n − 1 times the way from one to the next. OKLab is
-    // not linear in the channels, so each way is measured in pieces.
     constexpr int pieces = 16;
-    double least = std::numeric_limits<double>::infinity(); // of place, for a change worth a redraw
+    double least = std::numeric_limits<double>::infinity();
     for (std::size_t i = 1; i < colors.size(); ++i) {
         const Color& a = colors[i - 1];
         const Color& b = colors[i];
@@ -70,12 +63,20 @@ double LiquidText::nextVisibleChange(const std::vector<Color>& colors, QSizeF si
             last = next;
         }
     }
+    return least;
+}
+
+// The first time after `built` at which the gradient over text of the size has moved a point's place
+// by `place`; a period later when it never does.
+double nextChangeAfter(double place, QSizeF size, double built)
+{
+    // Sliding both ends by dp moves a point's place along the gradient by dp·w²/(w²+h²).
     const double w2 = size.width() * size.width();
     const double h2 = size.height() * size.height();
     const double sliding = w2 > 0 ? w2 / (w2 + h2) : 0;
     const double period = 2 * pi / speed;
     // p = (sin + 1) / 2, so moving the place by x needs the sine to move by 2x / sliding.
-    const double step = sliding > 0 && std::isfinite(least) ? 2 * least / sliding : 3;
+    const double step = sliding > 0 && std::isfinite(place) ? 2 * place / sliding : 3;
     const double from = speed * built;
     const double sine = std::sin(from);
     double first = speed * (built + period);
@@ -85,11 +86,27 @@ double LiquidText::nextVisibleChange(const std::vector<Color>& colors, QSizeF si
     return first / speed;
 }
 
+} // namespace
+
+std::pair<ui::UnitPoint, ui::UnitPoint> LiquidText::gradientPoints(double seconds)
+{
+    const double p = (std::sin(speed * seconds) + 1) * 0.5;
+    return {ui::UnitPoint{p - 0.3, 0}, ui::UnitPoint{p + 0.7, 1}};
+}
+
+double LiquidText::nextVisibleChange(const std::vector<Color>& colors, QSizeF size, double built)
+{
+    return nextChangeAfter(placeForRedraw(colors), size, built);
+}
+
 ui::View LiquidText::body(ui::Context& context) const
 {
     if (context.get<ui::ReduceMotionKey>())
         return ui::text(text).font(font).foreground(ui::Gradient::evenly(colors));
-    const auto next = [colors = colors](double built, QSizeF size) { return nextVisibleChange(colors, size, built); };
+    // What a redraw needs of the colours is worked out once a build, not on every frame.
+    const auto next = [place = placeForRedraw(colors)](double built, QSizeF size) {
+        return nextChangeAfter(place, size, built);
+    };
     return ui::timelineView({.minimumInterval = 1.0 / 30, .paused = false, .nextChange = next},
                             [text = text, font = font, colors = colors](platform::Date date) {
                                 const auto [start, end] = gradientPoints(date.sinceReference);

@@ -1,6 +1,7 @@
 #include "ui/Shape.h"
 
 #include "ui/Identity.h"
+#include "ui/paint/DisplayListDamage.h"
 
 #include <algorithm>
 #include <bit>
@@ -181,24 +182,18 @@ std::uint64_t Shape::hash() const
 
 std::uint64_t Shape::hashIn(const QRectF& rect) const
 {
-    const auto withRect = [](std::uint64_t h, const QRectF& r) {
-        for (double v : {r.x(), r.y(), r.width(), r.height()})
-            h = mixIdentity(h, std::bit_cast<std::uint64_t>(v));
-        return h;
-    };
     if (m_kind != Kind::path || !m_builder)
-        return withRect(hash(), rect);
+        return hashRect(hash(), rect);
     // Shapes inset from one another share the builder: the memo is by the rectangle built in.
     const QRectF drawn = drawnRect(rect);
     const std::lock_guard guard(m_builder->lock);
     if (m_builder->hashed && m_builder->hashed->first == drawn)
         return m_builder->hashed->second;
     const QPainterPath path = pathIn(rect);
-    std::uint64_t h = withRect(mixIdentity(std::uint64_t(Kind::path), std::uint64_t(path.fillRule())), drawn);
+    std::uint64_t h = hashRect(mixIdentity(std::uint64_t(Kind::path), std::uint64_t(path.fillRule())), drawn);
     for (int i = 0; i < path.elementCount(); ++i) {
         const QPainterPath::Element e = path.elementAt(i);
-        h = mixIdentity(mixIdentity(mixIdentity(h, std::uint64_t(e.type)), std::bit_cast<std::uint64_t>(e.x)),
-                        std::bit_cast<std::uint64_t>(e.y));
+        h = mixIdentity(mixIdentity(mixIdentity(h, std::uint64_t(e.type)), bitsOf(e.x)), bitsOf(e.y));
     }
     m_builder->hashed.emplace(drawn, h);
     return h;

@@ -28,6 +28,12 @@ double drawnOpacity(double opacity)
     return steps <= 0 ? 0 : steps >= 256 ? 1 : opacity;
 }
 
+bool drawsContentPlainly(const GroupOp& group)
+{
+    return drawnOpacity(group.opacity) == 1 && !group.clipShape && group.transform.isIdentity() && !group.shadow &&
+           !group.compositing;
+}
+
 std::size_t DisplayList::beginGroup(GroupOp group)
 {
     items.emplace_back(std::move(group));

@@ -118,6 +118,10 @@ struct EndGroupOp
 // within half a step of 0 draws nothing and one within half a step of 1 draws as if opaque.
 double drawnOpacity(double opacity);
 
+// Whether the group changes nothing about how its content is drawn: it neither fades (to Qt's
+// steps), clips, moves, shadows nor composites it.
+bool drawsContentPlainly(const GroupOp& group);
+
 using DisplayItem = std::variant<FillOp, StrokeOp, TextOp, ImageOp, SymbolOp, GroupOp, EndGroupOp>;
 
 // A drawing item with the effects of the groups around it.

@@ -63,12 +63,11 @@ std::uint64_t hashItem(std::uint64_t h, const DisplayItem& item)
 
 std::uint64_t hashGroup(std::uint64_t h, const GroupOp& group)
 {
-    const double opacity = drawnOpacity(group.opacity);
-    // A group that changes nothing about how its content is drawn draws it as if it were not there.
-    if (opacity == 1 && !group.clipShape && group.transform.isIdentity() && !group.shadow && !group.compositing)
+    // Such a group draws its content as if it were not there.
+    if (drawsContentPlainly(group))
         return h;
     // Opacities in the same step of Qt's blending draw the same pixels.
-    h = mixIdentity(h, std::uint64_t(std::lround(opacity * 256)));
+    h = mixIdentity(h, std::uint64_t(std::lround(drawnOpacity(group.opacity) * 256)));
     if (group.clipShape)
         h = mixIdentity(h, group.clipShape->hashIn(group.clipRect) ^ (group.clipAntialiased ? 1 : 0));
     const QTransform& t = group.transform;

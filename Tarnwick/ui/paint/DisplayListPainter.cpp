@@ -598,9 +598,7 @@ bool coversOpaquely(const DisplayList& list, const QRectF& area)
         if (const auto* group = std::get_if<GroupOp>(&item)) {
             // Everything drawn over an opaque pixel leaves it opaque; only a group that moves, clips,
             // fades or composites its content is passed over.
-            const bool plain = drawnOpacity(group->opacity) == 1 && !group->clipShape && group->transform.isIdentity() &&
-                               !group->shadow && !group->compositing;
-            if (!plain)
+            if (!drawsContentPlainly(*group))
                 i = group->end;
             continue;
         }

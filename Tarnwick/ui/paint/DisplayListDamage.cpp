@@ -51,8 +51,9 @@ std::uint64_t hashItem(std::uint64_t h, const DisplayItem& item)
         return h;
     }
     if (const auto* image = std::get_if<ImageOp>(&item))
-        return hashRect(mixIdentity(mixIdentity(h, image->image.cacheKey()), image->source ? image->source->fingerprint() : 0),
-                        image->frame);
+        return hashRect(
+            mixIdentity(mixIdentity(h, image->image.cacheKey()), image->source ? image->source->fingerprint() : 0),
+            image->frame);
     if (const auto* symbol = std::get_if<SymbolOp>(&item)) {
         h = hashRect(hashString(hashString(h, symbol->name), symbol->file), symbol->frame);
         h = mixIdentity(h, bitsOf(symbol->pointSize) ^ std::uint64_t(symbol->weight));

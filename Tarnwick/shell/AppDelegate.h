@@ -132,7 +132,8 @@ public:
     void applyActivationPolicy();
     void applyAppearance(bool force);
 
-    // Tray clicks: left toggles the panel next to the click, right opens the dashboard.
+    // Tray clicks: left toggles the panel next to the click, right (from trays that show no menu)
+    // opens the dashboard.
     void handleClick(const platform::StatusClick& click);
     // Shows the panel; retries `attemptsRemaining` times 0.18 s apart while the panel or the tray
     // item is missing.
@@ -161,14 +162,21 @@ public:
 
 private:
     void trace(std::string_view step) const;
+    // `action` on this delegate, a no-op once the delegate is gone.
+    std::function<void()> weakAction(std::function<void(AppDelegate&)> action);
     // The panel's content, its actions each a no-op once the delegate is gone.
     menubar::QuickPanelView panelView();
+    // The tray item's menu: "Open Tarnwick", then the panel's overflow entries.
+    std::vector<platform::StatusMenuEntry> trayMenu();
     void dashboardClosed();
     void configureQuickPanel();
-    // When the first outcome of showing the tray item is that no tray exists, and none has come
-    // within noTrayGrace, says so on standard error and opens the dashboard, so that the program
-    // never runs unseen.
+    // Whenever the tray item stops showing (at start, or when the tray host goes) and no tray has
+    // come back within noTrayGrace, says so on standard error and opens the dashboard with a
+    // taskbar entry, so that the program never runs unseen; back in the tray, the dashboard's
+    // listing follows the setting again.
     void watchForMissingTray();
+    // Whether the tray item shows: false without an item, and while it has been gone past the grace.
+    bool trayShows() const { return m_statusItem && !m_trayGone; }
     void observeModel();
     void observeSettings();
     void applyLoginPreference();
@@ -205,6 +213,8 @@ private:
     // Windows start out listed, as the toolkit makes them.
     ActivationPolicy m_activationPolicy = ActivationPolicy::regular;
     std::optional<QPoint> m_lastClick;
+    bool m_trayGone = false;
+    unsigned m_trayLosses = 0; // each time the item stopped showing; a grace ends only for the last
     std::shared_ptr<platform::Clipboard> m_clipboard;
     double m_statusItemLength = 30;
     // Lets queued jobs find out whether the delegate still exists.

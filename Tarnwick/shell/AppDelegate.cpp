@@ -125,6 +125,7 @@ void AppDelegate::watchForMissingTray()
         return;
     m_statusItem->setFormHandler([this](platform::StatusItemForm form) {
         if (form != platform::StatusItemForm::none) {
+            m_trayShown = true;
             if (!m_trayGone)
                 return;
             trace("trayBack");
@@ -133,7 +134,7 @@ void AppDelegate::watchForMissingTray()
                 listDashboard(m_dashboardWindow->isVisible());
             return;
         }
-        later(noTrayGrace, [loss = ++m_trayLosses](AppDelegate& self) {
+        later(m_trayShown ? trayLossGrace : noTrayGrace, [loss = ++m_trayLosses](AppDelegate& self) {
             if (loss != self.m_trayLosses || self.m_trayGone || self.m_statusItem->isAvailable())
                 return;
             self.trace("noTray");

@@ -111,6 +111,8 @@ public:
     static constexpr std::chrono::milliseconds panelRetryDelay{180};
     // How long a tray host that starts after the program (at login) is waited for.
     static constexpr std::chrono::milliseconds noTrayGrace{3000};
+    // How long a tray host that went away (a panel restarting) is waited for.
+    static constexpr std::chrono::milliseconds trayLossGrace{10000};
     static constexpr std::string_view noTrayMessage =
         "tarnwick: no tray was found on this desktop, so the dashboard opens instead; open it again at "
         "any time with: tarnwick --show";
@@ -171,7 +173,7 @@ private:
     void dashboardClosed();
     void configureQuickPanel();
     // Whenever the tray item stops showing (at start, or when the tray host goes) and no tray has
-    // come back within noTrayGrace, says so on standard error and opens the dashboard with a
+    // come back within noTrayGrace (trayLossGrace once it has shown), says so on standard error and opens the dashboard with a
     // taskbar entry, so that the program never runs unseen; back in the tray, the dashboard's
     // listing follows the setting again.
     void watchForMissingTray();
@@ -214,6 +216,7 @@ private:
     ActivationPolicy m_activationPolicy = ActivationPolicy::regular;
     std::optional<QPoint> m_lastClick;
     bool m_trayGone = false;
+    bool m_trayShown = false; // the item has shown in a tray at least once
     unsigned m_trayLosses = 0; // each time the item stopped showing; a grace ends only for the last
     std::shared_ptr<platform::Clipboard> m_clipboard;
     double m_statusItemLength = 30;

@@ -294,8 +294,8 @@ TEST_F(DelegateFixture, withoutATrayRequestsForThePanelOpenTheDashboard)
 {
     make(true);
     delegate->launch();
-    // A tray at first, gone later: the dashboard stands in for the panel, but it does not open by
-    // itself.
+    // A tray at first, gone later: the dashboard stands in for the panel at once, though it opens
+    // by itself only once the tray has stayed away.
     statusItem->changeForm(platform::StatusItemForm::statusNotifierItem);
     statusItem->changeForm(platform::StatusItemForm::none);
     drain();
@@ -338,10 +338,14 @@ TEST_F(DelegateFixture, withoutATrayAtTheFirstStartTheDashboardOpensAndSaysWhy)
     EXPECT_EQ(listing->calls.back(), (testing::FakeTaskbarListing::Call{window, true, false}));
     EXPECT_TRUE(delegate->dashboardWindow()->isVisible());
 
-    // The host goes for good once more: said again, and the dashboard comes back.
+    // The host goes for good once more: said again, and the dashboard comes back. A host that
+    // showed the item is given longer to come back, as a panel restarts.
     delegate->dashboardWindow()->hide();
     statusItem->changeForm(platform::StatusItemForm::none);
     fixture.main.advance(AppDelegate::noTrayGrace);
+    drain();
+    EXPECT_FALSE(delegate->dashboardWindow()->isVisible());
+    fixture.main.advance(AppDelegate::trayLossGrace - AppDelegate::noTrayGrace);
     drain();
     EXPECT_TRUE(delegate->dashboardWindow()->isVisible());
     EXPECT_EQ(errors.size(), 2u);
@@ -355,13 +359,13 @@ TEST_F(DelegateFixture, aTrayRestartIsWaitedForFromItsLastGoing)
     delegate->launch();
     statusItem->changeForm(platform::StatusItemForm::statusNotifierItem);
     statusItem->changeForm(platform::StatusItemForm::none);
-    fixture.main.advance(AppDelegate::noTrayGrace / 2);
+    fixture.main.advance(AppDelegate::trayLossGrace / 2);
     statusItem->changeForm(platform::StatusItemForm::statusNotifierItem);
     statusItem->changeForm(platform::StatusItemForm::none);
-    fixture.main.advance(AppDelegate::noTrayGrace / 2 + std::chrono::milliseconds(10));
+    fixture.main.advance(AppDelegate::trayLossGrace / 2 + std::chrono::milliseconds(10));
     drain();
     EXPECT_EQ(delegate->dashboardWindow(), nullptr);
-    fixture.main.advance(AppDelegate::noTrayGrace / 2);
+    fixture.main.advance(AppDelegate::trayLossGrace / 2);
     drain();
     EXPECT_NE(delegate->dashboardWindow(), nullptr);
     EXPECT_EQ(errors.size(), 1u);

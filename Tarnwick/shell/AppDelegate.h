@@ -173,9 +173,9 @@ private:
     void dashboardClosed();
     void configureQuickPanel();
     // Whenever the tray item stops showing (at start, or when the tray host goes) and no tray has
-    // come back within noTrayGrace (trayLossGrace once it has shown), says so on standard error and opens the dashboard with a
-    // taskbar entry, so that the program never runs unseen; back in the tray, the dashboard's
-    // listing follows the setting again.
+    // come back within noTrayGrace (trayLossGrace once it has shown), says so on standard error
+    // and opens the dashboard with a taskbar entry, so that the program never runs unseen; back in
+    // the tray, the dashboard's listing follows the setting again.
     void watchForMissingTray();
     // Whether the tray item shows: false without an item, and while it has been gone past the grace.
     bool trayShows() const { return m_statusItem && !m_trayGone; }

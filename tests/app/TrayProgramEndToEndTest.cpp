@@ -127,6 +127,28 @@ std::vector<XWindow> viewableWindows(xcb_connection_t* x)
     return result;
 }
 
+// How many squares of an IconPixmap value (a(iiay), alpha first) have a visible pixel.
+int drawnSquaresOf(const QDBusArgument& argument)
+{
+    int drawnSquares = 0;
+    argument.beginArray();
+    while (!argument.atEnd()) {
+        int width = 0;
+        int height = 0;
+        QByteArray bytes;
+        argument.beginStructure();
+        argument >> width >> height >> bytes;
+        argument.endStructure();
+        bool drawn = false;
+        for (qsizetype i = 0; i + 3 < bytes.size(); i += 4)
+            drawn = drawn || bytes[i] != 0;
+        if (width == height && width > 0 && bytes.size() == qsizetype(width) * height * 4 && drawn)
+            ++drawnSquares;
+    }
+    argument.endArray();
+    return drawnSquares;
+}
+
 class TrayProgramEndToEnd : public ::testing::Test
 {
 protected:
@@ -282,23 +304,7 @@ TEST_F(TrayProgramEndToEnd, theTrayItemOpensThePanelAndASecondStartShowsTheDashb
             if (!reply)
                 return false;
             const auto variant = qvariant_cast<QDBusVariant>(reply->arguments().value(0)).variant();
-            const auto argument = qvariant_cast<QDBusArgument>(variant);
-            drawnSquares = 0;
-            argument.beginArray();
-            while (!argument.atEnd()) {
-                int width = 0;
-                int height = 0;
-                QByteArray bytes;
-                argument.beginStructure();
-                argument >> width >> height >> bytes;
-                argument.endStructure();
-                bool drawn = false;
-                for (qsizetype i = 0; i + 3 < bytes.size(); i += 4)
-                    drawn = drawn || bytes[i] != 0; // alpha comes first
-                if (width == height && width > 0 && bytes.size() == qsizetype(width) * height * 4 && drawn)
-                    ++drawnSquares;
-            }
-            argument.endArray();
+            drawnSquares = drawnSquaresOf(qvariant_cast<QDBusArgument>(variant));
             return drawnSquares > 0;
         },
         30000))
@@ -330,25 +336,11 @@ TEST_F(TrayProgramEndToEnd, theTrayItemOpensThePanelAndASecondStartShowsTheDashb
     EXPECT_TRUE(dashboard->hasIcon);
 }
 
-// The pixmaps and icon name a host reads: true when the item offers a drawn meter.
+// The icon name or pixmaps a host reads: true when the item offers a drawn meter.
 bool offersAnIcon(const QVariantMap& properties)
 {
-    if (properties.value("IconName").toString().startsWith("tarnwick-meter-"))
-        return true;
-    const auto argument = qvariant_cast<QDBusArgument>(properties.value("IconPixmap"));
-    int squares = 0;
-    argument.beginArray();
-    while (!argument.atEnd()) {
-        int width = 0;
-        int height = 0;
-        QByteArray bytes;
-        argument.beginStructure();
-        argument >> width >> height >> bytes;
-        argument.endStructure();
-        squares += width > 0 && width == height;
-    }
-    argument.endArray();
-    return squares > 0;
+    return properties.value("IconName").toString().startsWith("tarnwick-meter-") ||
+           drawnSquaresOf(qvariant_cast<QDBusArgument>(properties.value("IconPixmap"))) > 0;
 }
 
 TEST_F(TrayProgramEndToEnd, inARealTrayTheItemSurvivesAHostRestartAndItsMenuQuits)

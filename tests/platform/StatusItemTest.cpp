@@ -424,8 +424,14 @@ TEST_F(StatusItemTest, theMenuListsItsEntriesAndRunsTheClickedOne)
 // Hosts that look the icon up by name find the meter drawn at their size under IconThemePath.
 TEST_F(StatusItemTest, theMeterIsOfferedAsIconFilesOfEachSize)
 {
+    // A copy that was killed left its files; no process can have this id.
+    const auto icons = std::filesystem::path(std::getenv("XDG_RUNTIME_DIR")) / "tarnwick";
+    std::filesystem::create_directories(icons / "tray-icons-4194304/hicolor/22x22/apps");
+    std::filesystem::create_directories(icons / "tray-icons-1"); // init runs
     startWatcher();
     StatusNotifierItem item;
+    EXPECT_FALSE(std::filesystem::exists(icons / "tray-icons-4194304"));
+    EXPECT_TRUE(std::filesystem::exists(icons / "tray-icons-1"));
     ASSERT_TRUE(spinUntil([&] { return item.form() == StatusItemForm::statusNotifierItem; }));
     const QString service = QString::fromStdString(item.serviceName());
     std::vector<QString> names;

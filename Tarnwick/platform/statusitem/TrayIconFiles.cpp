@@ -5,6 +5,9 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <cerrno>
+#include <charconv>
+#include <csignal>
 #include <cstdlib>
 #include <string_view>
 #include <unistd.h>
@@ -29,7 +32,22 @@ std::optional<std::filesystem::path> TrayIconFiles::defaultRoot()
     return std::filesystem::path(runtime) / "tarnwick" / ("tray-icons-" + std::to_string(::getpid()));
 }
 
-TrayIconFiles::TrayIconFiles(std::filesystem::path root) : m_root(std::move(root)) {}
+TrayIconFiles::TrayIconFiles(std::filesystem::path root) : m_root(std::move(root))
+{
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(m_root.parent_path(), error)) {
+        const std::string name = entry.path().filename().string();
+        constexpr std::string_view prefix = "tray-icons-";
+        int pid = 0;
+        if (!name.starts_with(prefix) ||
+            std::from_chars(name.data() + prefix.size(), name.data() + name.size(), pid).ec != std::errc() || pid <= 0)
+            continue;
+        if (::kill(pid, 0) != 0 && errno == ESRCH) {
+            std::error_code ignored;
+            std::filesystem::remove_all(entry.path(), ignored);
+        }
+    }
+}
 
 TrayIconFiles::~TrayIconFiles()
 {

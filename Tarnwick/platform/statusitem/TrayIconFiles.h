@@ -3,7 +3,8 @@
 // The meter as PNG files in an icon theme folder of the item's own ("<root>/hicolor/<n>x<n>/apps"),
 // for tray hosts that look an item's icon up by name and pick the file drawn at their size instead
 // of scaling the largest pixmap. Each new meter gets a new name; the files of the name before last
-// are removed, and the whole folder goes with this object. Main thread only.
+// are removed, and the whole folder goes with this object (the folders of copies that ended
+// without removing theirs go when the next one starts). Main thread only.
 #include "platform/statusitem/StatusImage.h"
 
 #include <filesystem>
@@ -19,6 +20,7 @@ public:
     // "$XDG_RUNTIME_DIR/tarnwick/tray-icons-<pid>"; none without a runtime folder.
     static std::optional<std::filesystem::path> defaultRoot();
 
+    // Also removes the folders beside `root` named "tray-icons-<pid>" of processes that have ended.
     explicit TrayIconFiles(std::filesystem::path root);
     ~TrayIconFiles();
     TrayIconFiles(const TrayIconFiles&) = delete;

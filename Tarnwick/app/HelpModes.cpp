@@ -14,7 +14,7 @@ std::string helpText()
     return "Usage: tarnwick [MODE]\n"
            "\n"
            "Without a mode Tarnwick runs as a tray program: its tray icon shows how much of the Codex\n"
-           "and Claude limits is left; a left click opens the quick panel, a right click the dashboard.\n"
+           "and Claude limits is left; a left click opens the quick panel, a right click its menu.\n"
            "\n"
            "Modes that do one job, print one JSON document and exit (the first one given wins):\n"
            "  --self-test              the pricing and dashboard self-checks\n"
@@ -31,14 +31,14 @@ std::string helpText()
            "  --panel-preview          show the quick panel in an ordinary window, without the tray icon\n"
            "  --no-status-item         run without the tray icon\n"
            "\n"
-           "  --help                   print this help and exit\n"
+           "  -h, --help               print this help and exit\n"
            "  --version                print the version and exit\n";
 }
 
 std::optional<int> runHelpMode(const std::vector<std::string>& arguments, std::FILE* out)
 {
     std::string text;
-    if (hasFlag(arguments, "--help"))
+    if (hasFlag(arguments, "--help") || hasFlag(arguments, "-h"))
         text = helpText();
     else if (hasFlag(arguments, "--version"))
         text = std::string("tarnwick ") + programVersion() + "\n";

@@ -45,6 +45,20 @@ ui::View menuItem(std::string title, std::function<void()> action)
 
 } // namespace
 
+std::vector<platform::StatusMenuEntry> QuickPanelView::overflowEntries(const std::shared_ptr<app::AppModel>& model,
+                                                                       std::function<void()> openSettings,
+                                                                       std::function<void()> quit)
+{
+    return {
+        {"Open Codex Usage Page", app::onModel(model, [](app::AppModel& model) { model.openCodexUsage(); })},
+        {"Open Claude Usage Page", app::onModel(model, [](app::AppModel& model) { model.openClaudeUsage(); })},
+        {},
+        {"Settings…", std::move(openSettings)},
+        {},
+        {"Quit Tarnwick", std::move(quit)},
+    };
+}
+
 PanelFold QuickPanelView::fold(const limits::LimitsState& limits, bool hideQuietProviders)
 {
     PanelFold result;
@@ -121,6 +135,17 @@ ui::View QuickPanelView::body(ui::Context& context) const
     const bool menuOpensUpward = roomAboveFooter.get() >= overflowMenuHeight;
     const double menuBelow = menuOpen.get() && !menuOpensUpward ? overflowMenuHeight : 0;
     const auto close = [menuOpen] { menuOpen.set(false); };
+    std::vector<ui::View> overflowItems;
+    for (auto& entry : overflowEntries(model, openSettings, quit)) {
+        if (entry.isSeparator())
+            overflowItems.push_back(ui::component(design::SednikMenuSeparator{}));
+        else
+            overflowItems.push_back(menuItem(entry.label, [close, action = std::move(entry.action)] {
+                close();
+                if (action)
+                    action();
+            }));
+    }
     const auto overflowMenu = ui::component(design::SednikDropdownMenu{
         .isPresented = menuOpen,
         .edge = menuOpensUpward ? design::SednikOverlayEdge::top : design::SednikOverlayEdge::bottom,
@@ -132,32 +157,7 @@ ui::View QuickPanelView::body(ui::Context& context) const
                        .accessibilityTraits(ui::AccessibilityTraits::opensMenu)
                        .frame({.width = 26})
                        .id(overflowTriggerId),
-        .content = ui::group({
-            menuItem("Open Codex Usage Page",
-                     [close, open = app::onModel(model, [](app::AppModel& model) { model.openCodexUsage(); })] {
-                         close();
-                         open();
-                     }),
-            menuItem("Open Claude Usage Page",
-                     [close, open = app::onModel(model, [](app::AppModel& model) { model.openClaudeUsage(); })] {
-                         close();
-                         open();
-                     }),
-            ui::component(design::SednikMenuSeparator{}),
-            menuItem("Settings…",
-                     [close, action = openSettings] {
-                         close();
-                         if (action)
-                             action();
-                     }),
-            ui::component(design::SednikMenuSeparator{}),
-            menuItem("Quit Tarnwick",
-                     [close, action = quit] {
-                         close();
-                         if (action)
-                             action();
-                     }),
-        }),
+        .content = ui::group(overflowItems),
     });
 
     const auto footer = ui::hstack({.alignment = ui::VerticalAlignment::center, .spacing = 10},

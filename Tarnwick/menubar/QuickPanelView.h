@@ -7,12 +7,18 @@
 // Reads the app model from the environment (AppModelKey) and the shared settings.
 #include "limits/LimitsState.h"
 #include "limits/ProviderSnapshot.h"
+#include "platform/statusitem/StatusItem.h"
 #include "ui/Context.h"
 #include "ui/View.h"
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
+
+namespace tarnwick::app {
+class AppModel;
+}
 
 namespace tarnwick::menubar {
 
@@ -45,6 +51,11 @@ struct QuickPanelView
 
     // By urgency: with the setting on, two or more readings with at least 75% left fold into one row.
     static PanelFold fold(const limits::LimitsState& limits, bool hideQuietProviders);
+    // The overflow menu's entries, top to bottom (separators as empty labels); the tray item's menu
+    // repeats them.
+    static std::vector<platform::StatusMenuEntry> overflowEntries(const std::shared_ptr<app::AppModel>& model,
+                                                                  std::function<void()> openSettings,
+                                                                  std::function<void()> quit);
     // The height passed on to the host: only above 40 points.
     static std::optional<double> heightToReport(double measured);
 

@@ -63,9 +63,10 @@ void AppDelegate::applyActivationPolicy()
 
 void AppDelegate::listDashboard(bool mapped)
 {
+    // Without the tray, the taskbar is where the program shows that it runs.
     if (m_dashboardWindow && m_services.taskbarListing)
         m_services.taskbarListing->setListed(m_dashboardWindow->winId(), mapped,
-                                             m_activationPolicy == ActivationPolicy::regular);
+                                             m_activationPolicy == ActivationPolicy::regular || !trayShows());
 }
 
 void AppDelegate::launch()
@@ -75,8 +76,10 @@ void AppDelegate::launch()
     if (shouldInstallStatusItem() && m_services.makeStatusItem) {
         m_statusItem = m_services.makeStatusItem();
         trace("installStatusItem");
-        if (m_statusItem)
+        if (m_statusItem) {
             m_statusItem->setClickHandler([this](const platform::StatusClick& click) { handleClick(click); });
+            m_statusItem->setMenu(trayMenu());
+        }
         configureQuickPanel();
         watchForMissingTray();
     }
@@ -120,18 +123,26 @@ void AppDelegate::watchForMissingTray()
 {
     if (!m_statusItem)
         return;
-    m_statusItem->setFormHandler([this, told = false](platform::StatusItemForm form) mutable {
-        if (told)
+    m_statusItem->setFormHandler([this](platform::StatusItemForm form) {
+        if (form != platform::StatusItemForm::none) {
+            m_trayShown = true;
+            if (!m_trayGone)
+                return;
+            trace("trayBack");
+            m_trayGone = false;
+            if (m_dashboardWindow)
+                listDashboard(m_dashboardWindow->isVisible());
             return;
-        told = true;
-        if (form != platform::StatusItemForm::none)
-            return;
-        later(noTrayGrace, [](AppDelegate& self) {
-            if (self.m_statusItem->isAvailable())
+        }
+        later(m_trayShown ? trayLossGrace : noTrayGrace, [loss = ++m_trayLosses](AppDelegate& self) {
+            if (loss != self.m_trayLosses || self.m_trayGone || self.m_statusItem->isAvailable())
                 return;
             self.trace("noTray");
+            self.m_trayGone = true;
             if (self.m_services.printError)
                 self.m_services.printError(noTrayMessage);
+            if (self.m_dashboardWindow && self.m_dashboardWindow->isVisible())
+                self.listDashboard(true);
             self.openDashboard();
         });
     });
@@ -217,7 +228,7 @@ void AppDelegate::handleActivationRequest(const std::optional<std::string>& acti
     const bool dashboard = action && *action == "dashboard";
     later({}, [dashboard](AppDelegate& self) {
         // Without a tray there is no panel to show: the dashboard stands in for it.
-        const bool noTray = !self.m_statusItem || !self.m_statusItem->isAvailable();
+        const bool noTray = !self.trayShows() || !self.m_statusItem->isAvailable();
         if (dashboard || noTray)
             self.openDashboard();
         else

@@ -111,6 +111,8 @@ public:
     static constexpr std::chrono::milliseconds panelRetryDelay{180};
     // How long a tray host that starts after the program (at login) is waited for.
     static constexpr std::chrono::milliseconds noTrayGrace{3000};
+    // How long a tray host that went away (a panel restarting) is waited for.
+    static constexpr std::chrono::milliseconds trayLossGrace{10000};
     static constexpr std::string_view noTrayMessage =
         "tarnwick: no tray was found on this desktop, so the dashboard opens instead; open it again at "
         "any time with: tarnwick --show";
@@ -132,7 +134,8 @@ public:
     void applyActivationPolicy();
     void applyAppearance(bool force);
 
-    // Tray clicks: left toggles the panel next to the click, right opens the dashboard.
+    // Tray clicks: left toggles the panel next to the click, right (from trays that show no menu)
+    // opens the dashboard.
     void handleClick(const platform::StatusClick& click);
     // Shows the panel; retries `attemptsRemaining` times 0.18 s apart while the panel or the tray
     // item is missing.
@@ -161,14 +164,21 @@ public:
 
 private:
     void trace(std::string_view step) const;
+    // `action` on this delegate, a no-op once the delegate is gone.
+    std::function<void()> weakAction(std::function<void(AppDelegate&)> action);
     // The panel's content, its actions each a no-op once the delegate is gone.
     menubar::QuickPanelView panelView();
+    // The tray item's menu: "Open Tarnwick", then the panel's overflow entries.
+    std::vector<platform::StatusMenuEntry> trayMenu();
     void dashboardClosed();
     void configureQuickPanel();
-    // When the first outcome of showing the tray item is that no tray exists, and none has come
-    // within noTrayGrace, says so on standard error and opens the dashboard, so that the program
-    // never runs unseen.
+    // Whenever the tray item stops showing (at start, or when the tray host goes) and no tray has
+    // come back within noTrayGrace (trayLossGrace once it has shown), says so on standard error
+    // and opens the dashboard with a taskbar entry, so that the program never runs unseen; back in
+    // the tray, the dashboard's listing follows the setting again.
     void watchForMissingTray();
+    // Whether the tray item shows: false without an item, and while it has been gone past the grace.
+    bool trayShows() const { return m_statusItem && !m_trayGone; }
     void observeModel();
     void observeSettings();
     void applyLoginPreference();
@@ -205,6 +215,9 @@ private:
     // Windows start out listed, as the toolkit makes them.
     ActivationPolicy m_activationPolicy = ActivationPolicy::regular;
     std::optional<QPoint> m_lastClick;
+    bool m_trayGone = false;
+    bool m_trayShown = false; // the item has shown in a tray at least once
+    unsigned m_trayLosses = 0; // each time the item stopped showing; a grace ends only for the last
     std::shared_ptr<platform::Clipboard> m_clipboard;
     double m_statusItemLength = 30;
     // Lets queued jobs find out whether the delegate still exists.

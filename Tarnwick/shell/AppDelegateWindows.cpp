@@ -25,6 +25,7 @@
 #include <QPointer>
 #include <QWindow>
 #include <QScreen>
+#include <QShortcut>
 
 namespace tarnwick::app {
 
@@ -42,27 +43,37 @@ std::optional<QRectF> availableArea(QPoint point)
 
 } // namespace
 
+std::function<void()> AppDelegate::weakAction(std::function<void(AppDelegate&)> action)
+{
+    return [weak = std::weak_ptr<AppDelegate*>(m_alive), action = std::move(action)] {
+        if (const auto self = weak.lock(); self && *self)
+            action(**self);
+    };
+}
+
 menubar::QuickPanelView AppDelegate::panelView()
 {
-    auto weak = std::weak_ptr<AppDelegate*>(m_alive);
-    const auto with = [weak](std::function<void(AppDelegate&)> action) {
-        return [weak, action = std::move(action)] {
-            if (const auto self = weak.lock(); self && *self)
-                action(**self);
-        };
-    };
     menubar::QuickPanelView actions;
-    actions.openDashboard = with([](AppDelegate& self) { self.openDashboard(); });
-    actions.openSettings = with([](AppDelegate& self) { self.openSettings(); });
-    actions.quit = with([](AppDelegate& self) {
+    actions.openDashboard = weakAction([](AppDelegate& self) { self.openDashboard(); });
+    actions.openSettings = weakAction([](AppDelegate& self) { self.openSettings(); });
+    actions.quit = weakAction([](AppDelegate& self) {
         if (self.m_services.quit)
             self.m_services.quit();
     });
-    actions.resizePanel = [weak](double height) {
+    actions.resizePanel = [weak = std::weak_ptr<AppDelegate*>(m_alive)](double height) {
         if (const auto self = weak.lock(); self && *self)
             (*self)->resizeQuickPanel(height);
     };
     return actions;
+}
+
+std::vector<platform::StatusMenuEntry> AppDelegate::trayMenu()
+{
+    const auto panel = panelView();
+    std::vector<platform::StatusMenuEntry> entries{{"Open Tarnwick", panel.openDashboard}, {}};
+    for (auto& entry : menubar::QuickPanelView::overflowEntries(m_model, panel.openSettings, panel.quit))
+        entries.push_back(std::move(entry));
+    return entries;
 }
 
 void AppDelegate::configureQuickPanel()
@@ -137,7 +148,7 @@ void AppDelegate::updateStatusItem(const limits::LimitsState& state)
         m_statusItem->setTitle("");
     }
     m_statusItemLength = length;
-    m_statusItem->setToolTip(statusTooltip(state, now));
+    m_statusItem->setToolTip(statusTooltipTitle(state), statusTooltip(state, now));
     m_statusItem->setAccessibleName(statusAccessibleName(state));
 }
 
@@ -230,6 +241,9 @@ void AppDelegate::openDashboard()
             if (const auto self = weak.lock(); self && *self)
                 (*self)->dashboardClosed();
         });
+        // Without a tray the dashboard is the one place left to quit from.
+        auto* quit = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), m_dashboardWindow.get());
+        QObject::connect(quit, &QShortcut::activated, quit, panelView().quit);
         if (m_services.windowCoverage) {
             const std::uintptr_t id = m_dashboardWindow->winId();
             m_services.windowCoverage->watch(id, [window = QPointer<QWindow>(m_dashboardWindow->windowHandle())](bool covered) {

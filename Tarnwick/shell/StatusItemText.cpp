@@ -45,6 +45,15 @@ std::optional<std::string> runwayTitle(const limits::LimitsState& state, bool sh
     return runwayText(*binding, now);
 }
 
+std::string statusTooltipTitle(const limits::LimitsState& state)
+{
+    const auto binding = state.bindingSnapshot();
+    const auto window = binding ? binding->bindingWindow() : std::nullopt;
+    if (!window)
+        return "Tarnwick";
+    return "Tarnwick — " + binding->provider.name + " " + analytics::TarnwickFormat::leftText(window->usedPercent);
+}
+
 std::string statusTooltip(const limits::LimitsState& state, platform::Date now)
 {
     std::string tooltip;

@@ -21,6 +21,10 @@ std::string runwayText(const limits::ProviderSnapshot& snapshot, platform::Date 
 std::optional<std::string> runwayTitle(const limits::LimitsState& state, bool showRunwayText, MenuBarStyle style,
                                        platform::Date now);
 
+// The tooltip's heading: "Tarnwick — " and what is left of the binding limit ("Tarnwick — Codex 20%
+// left"); "Tarnwick" alone without a reading.
+std::string statusTooltipTitle(const limits::LimitsState& state);
+
 // One line per provider, most urgent first.
 std::string statusTooltip(const limits::LimitsState& state, platform::Date now);
 

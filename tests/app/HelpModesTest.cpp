@@ -22,6 +22,7 @@ TEST(HelpModes, printTheirDocumentAndExitWithoutStartingAnything)
         std::string out;
     } cases[] = {
         {{"--help"}, helpText()},
+        {{"-h"}, helpText()},
         {{"--version"}, version},
         {{"--version", "--help"}, helpText()}, // help wins
         {{"--self-test", "--version"}, version}, // before every other mode

@@ -1,12 +1,16 @@
 // The installed program as a user starts it: an X server of its own (Xvfb, on a display it picks
-// itself), a private session bus with a stand-in StatusNotifierWatcher, and a temporary HOME. The
+// itself), a private session bus and a temporary HOME. With a stand-in StatusNotifierWatcher the
 // tray item registers with a drawn icon, a click on it maps the quick panel next to the click, and
-// a second start with "--show" maps the dashboard. Skips without Xvfb or an installed copy.
+// a second start with "--show" maps the dashboard. With a real tray host (gtk-sni-tray-standalone)
+// the item comes back after the host restarts, and its menu quits the program. Skips without Xvfb,
+// the host or an installed copy.
 #include "fakes/TempHome.h"
 
 #include <QCoreApplication>
 #include <QDBusArgument>
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusObjectPath>
 #include <QDBusMessage>
 #include <QDBusVariant>
 #include <QDBusVirtualObject>
@@ -123,6 +127,28 @@ std::vector<XWindow> viewableWindows(xcb_connection_t* x)
     return result;
 }
 
+// How many squares of an IconPixmap value (a(iiay), alpha first) have a visible pixel.
+int drawnSquaresOf(const QDBusArgument& argument)
+{
+    int drawnSquares = 0;
+    argument.beginArray();
+    while (!argument.atEnd()) {
+        int width = 0;
+        int height = 0;
+        QByteArray bytes;
+        argument.beginStructure();
+        argument >> width >> height >> bytes;
+        argument.endStructure();
+        bool drawn = false;
+        for (qsizetype i = 0; i + 3 < bytes.size(); i += 4)
+            drawn = drawn || bytes[i] != 0;
+        if (width == height && width > 0 && bytes.size() == qsizetype(width) * height * 4 && drawn)
+            ++drawnSquares;
+    }
+    argument.endArray();
+    return drawnSquares;
+}
+
 class TrayProgramEndToEnd : public ::testing::Test
 {
 protected:
@@ -147,8 +173,6 @@ protected:
         m_watcherBus = std::make_unique<QDBusConnection>(
             QDBusConnection::connectToBus(QString::fromUtf8(m_busAddress), QStringLiteral("watcher")));
         ASSERT_TRUE(m_watcherBus->isConnected());
-        ASSERT_TRUE(m_watcherBus->registerService(QStringLiteral("org.kde.StatusNotifierWatcher")));
-        ASSERT_TRUE(m_watcherBus->registerVirtualObject(QStringLiteral("/StatusNotifierWatcher"), &m_watcher));
 
         m_x = xcb_connect(m_display.c_str(), nullptr);
         ASSERT_EQ(xcb_connection_has_error(m_x), 0);
@@ -156,7 +180,7 @@ protected:
 
     void TearDown() override
     {
-        for (auto* process : {&m_program, &m_bus, &m_server}) {
+        for (auto* process : {&m_program, &m_host, &m_bus, &m_server}) {
             process->terminate();
             if (!process->waitForFinished(5000))
                 process->kill();
@@ -182,16 +206,50 @@ protected:
         return env;
     }
 
+    void startStandInWatcher()
+    {
+        ASSERT_TRUE(m_watcherBus->registerService(QStringLiteral("org.kde.StatusNotifierWatcher")));
+        ASSERT_TRUE(m_watcherBus->registerVirtualObject(QStringLiteral("/StatusNotifierWatcher"), &m_watcher));
+    }
+
+    QDBusMessage call(const QString& service, const QString& path, const QString& interface, const QString& member,
+                      const QVariantList& arguments)
+    {
+        auto message = QDBusMessage::createMethodCall(service, path, interface, member);
+        message.setArguments(arguments);
+        return m_watcherBus->call(message, QDBus::Block, 20000);
+    }
+
     std::optional<QDBusMessage> callItem(const QString& member, const QVariantList& arguments,
                                          const QString& interface = QStringLiteral("org.kde.StatusNotifierItem"))
     {
-        auto call = QDBusMessage::createMethodCall(m_watcher.items.front(), QStringLiteral("/StatusNotifierItem"),
-                                                   interface, member);
-        call.setArguments(arguments);
-        const QDBusMessage reply = m_watcherBus->call(call, QDBus::Block, 20000);
+        const QDBusMessage reply =
+            call(m_watcher.items.front(), QStringLiteral("/StatusNotifierItem"), interface, member, arguments);
         if (reply.type() != QDBusMessage::ReplyMessage)
             return std::nullopt;
         return reply;
+    }
+
+    // The items a real watcher holds, as bus names ("name" or "name/path" in its list).
+    std::vector<QString> registeredItems()
+    {
+        const QDBusMessage reply =
+            call(QStringLiteral("org.kde.StatusNotifierWatcher"), QStringLiteral("/StatusNotifierWatcher"),
+                 QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"),
+                 {QStringLiteral("org.kde.StatusNotifierWatcher"), QStringLiteral("RegisteredStatusNotifierItems")});
+        std::vector<QString> items;
+        if (reply.type() != QDBusMessage::ReplyMessage)
+            return items;
+        for (const QString& entry : qvariant_cast<QDBusVariant>(reply.arguments().value(0)).variant().toStringList())
+            items.push_back(entry.section(QLatin1Char('/'), 0, 0));
+        return items;
+    }
+
+    void startHost(const QString& host)
+    {
+        m_host.setProcessEnvironment(environment());
+        m_host.start(host, {"--watcher", "--top"});
+        ASSERT_TRUE(m_host.waitForStarted(10000));
     }
 
     std::optional<XWindow> waitForWindow(const std::function<bool(const XWindow&)>& matches, int milliseconds)
@@ -220,6 +278,7 @@ protected:
     QProcess m_server;
     QProcess m_bus;
     QProcess m_program;
+    QProcess m_host;
     std::string m_display;
     QByteArray m_busAddress;
     Watcher m_watcher;
@@ -229,6 +288,7 @@ protected:
 
 TEST_F(TrayProgramEndToEnd, theTrayItemOpensThePanelAndASecondStartShowsTheDashboard)
 {
+    startStandInWatcher();
     m_program.setProcessEnvironment(environment());
     m_program.start(QString::fromUtf8(productionCopy), {});
     ASSERT_TRUE(m_program.waitForStarted(10000));
@@ -244,23 +304,7 @@ TEST_F(TrayProgramEndToEnd, theTrayItemOpensThePanelAndASecondStartShowsTheDashb
             if (!reply)
                 return false;
             const auto variant = qvariant_cast<QDBusVariant>(reply->arguments().value(0)).variant();
-            const auto argument = qvariant_cast<QDBusArgument>(variant);
-            drawnSquares = 0;
-            argument.beginArray();
-            while (!argument.atEnd()) {
-                int width = 0;
-                int height = 0;
-                QByteArray bytes;
-                argument.beginStructure();
-                argument >> width >> height >> bytes;
-                argument.endStructure();
-                bool drawn = false;
-                for (qsizetype i = 0; i + 3 < bytes.size(); i += 4)
-                    drawn = drawn || bytes[i] != 0; // alpha comes first
-                if (width == height && width > 0 && bytes.size() == qsizetype(width) * height * 4 && drawn)
-                    ++drawnSquares;
-            }
-            argument.endArray();
+            drawnSquares = drawnSquaresOf(qvariant_cast<QDBusArgument>(variant));
             return drawnSquares > 0;
         },
         30000))
@@ -290,6 +334,92 @@ TEST_F(TrayProgramEndToEnd, theTrayItemOpensThePanelAndASecondStartShowsTheDashb
     ASSERT_TRUE(dashboard.has_value()) << programOutput();
     EXPECT_EQ(dashboard->windowClass, "Tarnwick");
     EXPECT_TRUE(dashboard->hasIcon);
+}
+
+// The icon name or pixmaps a host reads: true when the item offers a drawn meter.
+bool offersAnIcon(const QVariantMap& properties)
+{
+    return properties.value("IconName").toString().startsWith("tarnwick-meter-") ||
+           drawnSquaresOf(qvariant_cast<QDBusArgument>(properties.value("IconPixmap"))) > 0;
+}
+
+TEST_F(TrayProgramEndToEnd, inARealTrayTheItemSurvivesAHostRestartAndItsMenuQuits)
+{
+    const QString host = QStandardPaths::findExecutable(QStringLiteral("gtk-sni-tray-standalone"));
+    if (host.isEmpty())
+        GTEST_SKIP() << "gtk-sni-tray-standalone is not installed (Debian package haskell-gtk-sni-tray-utils)";
+    startHost(host);
+    ASSERT_TRUE(spinUntil([&] { return m_watcherBus->interface()->isServiceRegistered("org.kde.StatusNotifierWatcher"); },
+                          60000));
+
+    m_program.setProcessEnvironment(environment());
+    m_program.start(QString::fromUtf8(productionCopy), {});
+    ASSERT_TRUE(m_program.waitForStarted(10000));
+    const auto itemProperties = [&](const QString& item) {
+        const QDBusMessage reply = call(item, "/StatusNotifierItem", "org.freedesktop.DBus.Properties", "GetAll",
+                                        {QStringLiteral("org.kde.StatusNotifierItem")});
+        return reply.type() == QDBusMessage::ReplyMessage ? qdbus_cast<QVariantMap>(reply.arguments().value(0))
+                                                          : QVariantMap();
+    };
+    QString item;
+    const auto appearsWithItsIcon = [&] {
+        const auto items = registeredItems();
+        if (items.empty())
+            return false;
+        item = items.front();
+        return offersAnIcon(itemProperties(item));
+    };
+    ASSERT_TRUE(spinUntil(appearsWithItsIcon, 90000)) << programOutput();
+
+    // The host is killed and started again: its new watcher gets the item back, with its icon.
+    m_host.kill();
+    ASSERT_TRUE(m_host.waitForFinished(10000));
+    ASSERT_TRUE(spinUntil([&] { return !m_watcherBus->interface()->isServiceRegistered("org.kde.StatusNotifierWatcher"); },
+                          20000));
+    startHost(host);
+    ASSERT_TRUE(spinUntil(appearsWithItsIcon, 60000)) << programOutput();
+
+    // An unknown member is an unknown method, so hosts fall back to the standard one.
+    const QDBusMessage unknown =
+        call(item, "/StatusNotifierItem", "org.kde.StatusNotifierItem", "XAyatanaSecondaryActivate", {0u});
+    EXPECT_EQ(unknown.errorName(), "org.freedesktop.DBus.Error.UnknownMethod");
+
+    // The menu: the dashboard first, "Quit Tarnwick" among the rest; clicking it ends the program.
+    const QString menuPath = qvariant_cast<QDBusObjectPath>(itemProperties(item).value("Menu")).path();
+    ASSERT_EQ(menuPath, "/MenuBar");
+    const QDBusMessage layout = call(item, menuPath, "com.canonical.dbusmenu", "GetLayout", {0, -1, QStringList()});
+    ASSERT_EQ(layout.type(), QDBusMessage::ReplyMessage) << layout.errorMessage().toStdString();
+    // (revision, (id, properties, [children as (id, properties, [])]))
+    const auto root = qvariant_cast<QDBusArgument>(layout.arguments().value(1));
+    std::vector<std::pair<int, QString>> labels;
+    int rootId = -1;
+    QVariantMap rootProperties;
+    root.beginStructure();
+    root >> rootId >> rootProperties;
+    root.beginArray();
+    while (!root.atEnd()) {
+        QDBusVariant child;
+        root >> child;
+        const auto node = qvariant_cast<QDBusArgument>(child.variant());
+        int id = 0;
+        QVariantMap properties;
+        node.beginStructure();
+        node >> id >> properties;
+        node.endStructure();
+        labels.emplace_back(id, properties.value("label").toString());
+    }
+    root.endArray();
+    root.endStructure();
+    ASSERT_FALSE(labels.empty());
+    EXPECT_EQ(labels.front().second, "Open Tarnwick");
+    const auto quit = std::find_if(labels.begin(), labels.end(), [](const auto& l) { return l.second == "Quit Tarnwick"; });
+    ASSERT_NE(quit, labels.end());
+    const QDBusMessage clicked = call(item, menuPath, "com.canonical.dbusmenu", "Event",
+                                      {quit->first, QStringLiteral("clicked"), QVariant::fromValue(QDBusVariant(0)), 0u});
+    EXPECT_EQ(clicked.type(), QDBusMessage::ReplyMessage) << clicked.errorMessage().toStdString();
+    ASSERT_TRUE(m_program.waitForFinished(60000)) << programOutput();
+    EXPECT_EQ(m_program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(m_program.exitCode(), 0) << programOutput();
 }
 
 } // namespace

@@ -22,7 +22,12 @@ public:
         images = squares;
         ++imageUpdates;
     }
-    void setToolTip(const std::string& text) override { toolTip = text; }
+    void setToolTip(const std::string& heading, const std::string& text) override
+    {
+        toolTipTitle = heading;
+        toolTip = text;
+    }
+    void setMenu(std::vector<platform::StatusMenuEntry> entries) override { menu = std::move(entries); }
     void setTitle(const std::string& text) override { title = text; }
     void setAccessibleName(const std::string& name) override { accessibleName = name; }
     void setVisible(bool value) override { visible = value; }
@@ -35,6 +40,16 @@ public:
         if (m_onClick)
             m_onClick({button, x, y});
     }
+    // Clicks the menu entry labelled `label`; false when there is none.
+    bool choose(const std::string& label)
+    {
+        for (const auto& entry : menu)
+            if (entry.label == label && entry.action) {
+                entry.action();
+                return true;
+            }
+        return false;
+    }
     void changeForm(platform::StatusItemForm form)
     {
         currentForm = form;
@@ -44,7 +59,9 @@ public:
 
     std::vector<platform::StatusImage> images; // one square per tray side
     int imageUpdates = 0;
+    std::string toolTipTitle = "Tarnwick";
     std::string toolTip;
+    std::vector<platform::StatusMenuEntry> menu;
     std::string title;
     std::string accessibleName = "Tarnwick";
     bool visible = true;

@@ -1,6 +1,7 @@
 // Runs on a private session bus (dbus-run-session) with the offscreen platform: a stand-in
 // StatusNotifierWatcher on a second connection of this process takes the item's registration,
-// and a tray host's calls (property reads, clicks) reach the item over the bus.
+// and a tray host's calls (property reads, clicks, the menu) reach the item over the bus.
+#include "platform/statusitem/DBusMenu.h"
 #include "platform/statusitem/DesktopStatusItem.h"
 #include "platform/statusitem/StatusImageQt.h"
 #include "platform/statusitem/StatusNotifierItem.h"
@@ -16,12 +17,16 @@
 #include <QDBusVirtualObject>
 #include <QDeadlineTimer>
 #include <QImage>
+#include <QTimer>
 #include <QVariantMap>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include "fakes/SpinEventLoop.h"
 
+#include <QFile>
 #include <gtest/gtest.h>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -46,13 +51,19 @@ std::vector<StatusImage> redSquares()
     return squares;
 }
 
-// The watcher of a tray host: records each registration with its sender.
+// The watcher of a tray host: records each registration with its sender, and says whether a host
+// shows items.
 class FakeWatcher final : public QDBusVirtualObject
 {
 public:
     QString introspect(const QString&) const override { return {}; }
     bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override
     {
+        if (message.member() == QLatin1String("Get") &&
+            message.arguments().value(1).toString() == QLatin1String("IsStatusNotifierHostRegistered")) {
+            connection.send(message.createReply(QVariant::fromValue(QDBusVariant(hostRegistered))));
+            return true;
+        }
         if (message.member() != QLatin1String("RegisterStatusNotifierItem"))
             return false;
         registrations.push_back(message.arguments().value(0).toString());
@@ -60,6 +71,18 @@ public:
         return true;
     }
     std::vector<QString> registrations;
+    bool hostRegistered = true;
+};
+
+// Counts the item's change signals as a host hears them.
+class SignalCounter final : public QObject
+{
+    Q_OBJECT
+public:
+    std::map<QString, int> counts;
+
+public slots:
+    void onSignal(const QDBusMessage& message) { ++counts[message.member()]; }
 };
 
 class StatusItemTest : public ::testing::Test
@@ -69,6 +92,16 @@ protected:
     {
         ASSERT_NE(std::getenv("DBUS_SESSION_BUS_ADDRESS"), nullptr) << "run under dbus-run-session";
         ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        // The item's icon files go to the runtime folder: a fresh one for this run.
+        char runtime[] = "/tmp/status-item-runtime-XXXXXX";
+        ASSERT_NE(::mkdtemp(runtime), nullptr);
+        ::setenv("XDG_RUNTIME_DIR", runtime, 1);
+    }
+
+    static void TearDownTestSuite()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(std::getenv("XDG_RUNTIME_DIR"), ignored);
     }
 
     void SetUp() override
@@ -86,13 +119,23 @@ protected:
     }
 
     void startWatcher() { ASSERT_TRUE(host.registerService("org.kde.StatusNotifierWatcher")); }
+    void emitWatcherSignal(const QString& member)
+    {
+        host.send(QDBusMessage::createSignal("/StatusNotifierWatcher", "org.kde.StatusNotifierWatcher", member));
+    }
+    void countItemSignals(const QString& service, SignalCounter& counter)
+    {
+        for (const char* member : {"NewIcon", "NewToolTip", "NewStatus", "NewTitle", "XAyatanaNewLabel"})
+            ASSERT_TRUE(host.connect(service, "/StatusNotifierItem", "org.kde.StatusNotifierItem", member, &counter,
+                                     SLOT(onSignal(QDBusMessage))));
+    }
     void stopWatcher() { ASSERT_TRUE(host.unregisterService("org.kde.StatusNotifierWatcher")); }
 
     // A call from the tray host to the item, answered while the event loop runs.
     std::optional<QDBusMessage> callItem(const QString& service, const QString& interface, const QString& member,
-                                         const QVariantList& arguments)
+                                         const QVariantList& arguments, const QString& path = "/StatusNotifierItem")
     {
-        auto call = QDBusMessage::createMethodCall(service, "/StatusNotifierItem", interface, member);
+        auto call = QDBusMessage::createMethodCall(service, path, interface, member);
         call.setArguments(arguments);
         QDBusPendingCall pending = host.asyncCall(call, 10000);
         if (!spinUntil([&] { return pending.isFinished(); }))
@@ -137,12 +180,11 @@ TEST_F(StatusItemTest, registersWithTheWatcherAndShowsItsProperties)
     EXPECT_FALSE(properties.value("ItemIsMenu").toBool());
 
     item.setImage(redSquares());
-    item.setToolTip("Codex Pro: 42% left (5h)\nClaude: waiting");
+    item.setToolTip("Tarnwick — Codex 58% left", "Codex Pro: 58% left (5h)\nClaude: waiting");
     item.setTitle(" 5h");
     item.setAccessibleName("Tarnwick: Codex 58% left, Claude no reading");
     item.setVisible(false);
     properties = allProperties(service);
-    EXPECT_EQ(properties.value("IconName").toString(), "");
     const auto pixmaps = qdbus_cast<sni::PixmapList>(properties.value("IconPixmap"));
     ASSERT_EQ(pixmaps.size(), 6);
     EXPECT_EQ(pixmaps[1].width, 22);
@@ -153,8 +195,8 @@ TEST_F(StatusItemTest, registersWithTheWatcherAndShowsItsProperties)
     EXPECT_EQ(at(11, 11), QByteArray("\xFF\xFF\x00\x00", 4));
     EXPECT_EQ(at(0, 0).at(0), '\0');
     const auto toolTip = qdbus_cast<sni::ToolTip>(properties.value("ToolTip"));
-    EXPECT_EQ(toolTip.title, "Tarnwick");
-    EXPECT_EQ(toolTip.description, "Codex Pro: 42% left (5h)\nClaude: waiting");
+    EXPECT_EQ(toolTip.title, "Tarnwick — Codex 58% left");
+    EXPECT_EQ(toolTip.description, "Codex Pro: 58% left (5h)\nClaude: waiting");
     EXPECT_EQ(properties.value("XAyatanaLabel").toString(), "5h");
     EXPECT_EQ(properties.value("Title").toString(), "Tarnwick"); // steady, whatever the meter says
     EXPECT_EQ(properties.value("IconAccessibleDesc").toString(), "Tarnwick: Codex 58% left, Claude no reading");
@@ -245,5 +287,175 @@ TEST_F(StatusItemTest, theDesktopItemFollowsTheWatcher)
     EXPECT_EQ(clicks.front(), (StatusClick{StatusClick::Button::left, 40, 12}));
 }
 
+// Hosts fall back to the standard method only on UnknownMethod, and log every property they miss.
+TEST_F(StatusItemTest, unknownMembersAreUnknownMethodsAndEveryPropertyIsServed)
+{
+    startWatcher();
+    StatusNotifierItem item;
+    ASSERT_TRUE(spinUntil([&] { return item.form() == StatusItemForm::statusNotifierItem; }));
+    const QString service = QString::fromStdString(item.serviceName());
+
+    const auto unknown = callItem(service, "org.kde.StatusNotifierItem", "XAyatanaSecondaryActivate", {0u});
+    ASSERT_TRUE(unknown);
+    EXPECT_EQ(unknown->errorName(), "org.freedesktop.DBus.Error.UnknownMethod");
+
+    const auto properties = allProperties(service);
+    for (const char* name : {"Category", "Id", "Title", "Status", "WindowId", "IconThemePath", "IconName", "IconPixmap",
+                             "OverlayIconName", "OverlayIconPixmap", "AttentionIconName", "AttentionIconPixmap",
+                             "AttentionMovieName", "ToolTip", "ItemIsMenu", "Menu", "XAyatanaLabel",
+                             "IconAccessibleDesc"})
+        EXPECT_TRUE(properties.contains(name)) << name;
+    EXPECT_EQ(qvariant_cast<QDBusObjectPath>(properties.value("Menu")).path(), "/MenuBar");
+    for (const char* name : {"IconThemePath", "OverlayIconPixmap"}) {
+        const auto one = callItem(service, "org.freedesktop.DBus.Properties", "Get", {"org.kde.StatusNotifierItem", name});
+        ASSERT_TRUE(one);
+        EXPECT_EQ(one->type(), QDBusMessage::ReplyMessage) << name;
+    }
+}
+
+// A watcher takes its name a moment before it serves its object: the first registration fails and
+// a later try lands. Each registration tells the host that everything is new.
+TEST_F(StatusItemTest, aWatcherThatExportsLateStillGetsTheItem)
+{
+    host.unregisterObject("/StatusNotifierWatcher");
+    startWatcher();
+    QTimer::singleShot(150, [&] { host.registerVirtualObject("/StatusNotifierWatcher", &watcher); });
+    StatusNotifierItem item;
+    item.setTitle("5h");
+    const QString service = QString::fromStdString(item.serviceName());
+    ASSERT_TRUE(spinUntil([&] { return item.form() == StatusItemForm::statusNotifierItem; }, 30000));
+    ASSERT_EQ(watcher.registrations.size(), 1u);
+
+    SignalCounter counter;
+    countItemSignals(watcher.registrations.front(), counter);
+    // A host that starts later registers with the watcher: the item registers again and announces
+    // its icon, tooltip, status, title and label once more.
+    emitWatcherSignal("StatusNotifierHostRegistered");
+    ASSERT_TRUE(spinUntil([&] { return counter.counts.size() == 5; }));
+    settle();
+    EXPECT_EQ(watcher.registrations.size(), 2u);
+    for (const auto& [member, count] : counter.counts)
+        EXPECT_EQ(count, 1) << member.toStdString();
+}
+
+// A watcher without a host shows nothing: the item counts as not shown until a host comes.
+TEST_F(StatusItemTest, aWatcherWithoutAHostShowsNothing)
+{
+    watcher.hostRegistered = false;
+    startWatcher();
+    StatusNotifierItem item;
+    std::vector<StatusItemForm> forms;
+    item.setFormHandler([&](StatusItemForm form) { forms.push_back(form); });
+    ASSERT_TRUE(spinUntil([&] { return watcher.registrations.size() == 1 && !forms.empty(); }));
+    settle();
+    EXPECT_EQ(item.form(), StatusItemForm::none);
+    watcher.hostRegistered = true;
+    emitWatcherSignal("StatusNotifierHostRegistered");
+    ASSERT_TRUE(spinUntil([&] { return item.form() == StatusItemForm::statusNotifierItem; }));
+    watcher.hostRegistered = false;
+    emitWatcherSignal("StatusNotifierHostUnregistered");
+    ASSERT_TRUE(spinUntil([&] { return item.form() == StatusItemForm::none; }));
+}
+
+sni::MenuLayout layoutOf(const QDBusMessage& reply)
+{
+    return qdbus_cast<sni::MenuLayout>(reply.arguments().value(1));
+}
+
+TEST_F(StatusItemTest, theMenuListsItsEntriesAndRunsTheClickedOne)
+{
+    startWatcher();
+    StatusNotifierItem item;
+    std::vector<std::string> ran;
+    item.setMenu({{"Open Tarnwick", [&] { ran.push_back("open"); }}, {}, {"Quit_Tarnwick", [&] { ran.push_back("quit"); }}});
+    ASSERT_TRUE(spinUntil([&] { return item.form() == StatusItemForm::statusNotifierItem; }));
+    const QString service = QString::fromStdString(item.serviceName());
+    const QString menu = "com.canonical.dbusmenu";
+
+    const auto reply = callItem(service, menu, "GetLayout", {0, -1, QStringList()}, "/MenuBar");
+    ASSERT_TRUE(reply);
+    ASSERT_EQ(reply->type(), QDBusMessage::ReplyMessage) << reply->errorMessage().toStdString();
+    const auto root = layoutOf(*reply);
+    EXPECT_EQ(root.id, 0);
+    EXPECT_EQ(root.properties.value("children-display").toString(), "submenu");
+    ASSERT_EQ(root.children.size(), 3);
+    std::vector<std::pair<int, QVariantMap>> children;
+    for (const auto& child : root.children) {
+        const auto node = qdbus_cast<sni::MenuLayout>(child);
+        children.emplace_back(node.id, node.properties);
+    }
+    EXPECT_EQ(children[0].first, 1);
+    EXPECT_EQ(children[0].second.value("label").toString(), "Open Tarnwick");
+    EXPECT_EQ(children[1].second.value("type").toString(), "separator");
+    EXPECT_EQ(children[2].second.value("label").toString(), "Quit__Tarnwick"); // not an access key
+
+    // Only the asked-for properties, and no children at depth 0.
+    const auto shallow = callItem(service, menu, "GetLayout", {0, 0, QStringList{"label"}}, "/MenuBar");
+    ASSERT_TRUE(shallow);
+    EXPECT_TRUE(layoutOf(*shallow).children.isEmpty());
+    EXPECT_TRUE(layoutOf(*shallow).properties.isEmpty());
+
+    const struct
+    {
+        int id;
+        const char* event;
+        QString error;
+    } events[] = {
+        {3, "clicked", {}},
+        {1, "hovered", {}},
+        {2, "clicked", {}}, // a separator does nothing
+        {9, "clicked", "org.freedesktop.DBus.Error.InvalidArgs"},
+    };
+    for (const auto& e : events) {
+        const auto answer = callItem(service, menu, "Event",
+                                     {e.id, QString(e.event), QVariant::fromValue(QDBusVariant(0)), 0u}, "/MenuBar");
+        ASSERT_TRUE(answer);
+        EXPECT_EQ(answer->errorName(), e.error) << e.id;
+    }
+    ASSERT_TRUE(spinUntil([&] { return !ran.empty(); }));
+    settle();
+    EXPECT_EQ(ran, std::vector<std::string>{"quit"});
+
+    const auto version = callItem(service, "org.freedesktop.DBus.Properties", "Get", {menu, "Version"}, "/MenuBar");
+    ASSERT_TRUE(version);
+    EXPECT_EQ(qvariant_cast<QDBusVariant>(version->arguments().value(0)).variant().toUInt(), 3u);
+}
+
+// Hosts that look the icon up by name find the meter drawn at their size under IconThemePath.
+TEST_F(StatusItemTest, theMeterIsOfferedAsIconFilesOfEachSize)
+{
+    // A copy that was killed left its files; no process can have this id.
+    const auto icons = std::filesystem::path(std::getenv("XDG_RUNTIME_DIR")) / "tarnwick";
+    std::filesystem::create_directories(icons / "tray-icons-4194304/hicolor/22x22/apps");
+    std::filesystem::create_directories(icons / "tray-icons-1"); // init runs
+    startWatcher();
+    StatusNotifierItem item;
+    EXPECT_FALSE(std::filesystem::exists(icons / "tray-icons-4194304"));
+    EXPECT_TRUE(std::filesystem::exists(icons / "tray-icons-1"));
+    ASSERT_TRUE(spinUntil([&] { return item.form() == StatusItemForm::statusNotifierItem; }));
+    const QString service = QString::fromStdString(item.serviceName());
+    std::vector<QString> names;
+    QString themePath;
+    for (int round = 0; round < 3; ++round) {
+        auto squares = redSquares();
+        squares[1].pixels[std::size_t(round)] = 0xFF00FF00; // a new meter each round
+        item.setImage(squares);
+        const auto properties = allProperties(service);
+        names.push_back(properties.value("IconName").toString());
+        themePath = properties.value("IconThemePath").toString();
+        ASSERT_FALSE(themePath.isEmpty());
+        const QImage file(themePath + "/hicolor/22x22/apps/" + names.back() + ".png");
+        ASSERT_FALSE(file.isNull()) << names.back().toStdString();
+        EXPECT_EQ(file.convertToFormat(QImage::Format_ARGB32), toQImage(squares[1]));
+    }
+    EXPECT_NE(names[0], names[1]);
+    EXPECT_NE(names[1], names[2]);
+    // The name before last stays for a host still reading it; older ones go.
+    EXPECT_FALSE(QFile::exists(themePath + "/hicolor/22x22/apps/" + names[0] + ".png"));
+    EXPECT_TRUE(QFile::exists(themePath + "/hicolor/48x48/apps/" + names[1] + ".png"));
+}
+
 } // namespace
 } // namespace tarnwick::platform
+
+#include "StatusItemTest.moc"

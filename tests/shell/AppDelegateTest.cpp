@@ -15,6 +15,7 @@
 #include "shell/QuickPanelWindow.h"
 #include "ui/TestApplication.h"
 
+#include <QShortcut>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <ostream>
@@ -293,8 +294,8 @@ TEST_F(DelegateFixture, withoutATrayRequestsForThePanelOpenTheDashboard)
 {
     make(true);
     delegate->launch();
-    // A tray at first, gone later: the dashboard stands in for the panel, but it does not open by
-    // itself.
+    // A tray at first, gone later: the dashboard stands in for the panel at once, though it opens
+    // by itself only once the tray has stayed away.
     statusItem->changeForm(platform::StatusItemForm::statusNotifierItem);
     statusItem->changeForm(platform::StatusItemForm::none);
     drain();
@@ -320,13 +321,53 @@ TEST_F(DelegateFixture, withoutATrayAtTheFirstStartTheDashboardOpensAndSaysWhy)
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors.front(), AppDelegate::noTrayMessage);
     EXPECT_EQ(errors.front().find('\n'), std::string::npos);
-    // A later change of the tray opens nothing more.
-    delegate->dashboardWindow()->hide();
+    // Without a tray the dashboard is listed in the taskbar, and Ctrl+Q quits.
+    const auto window = delegate->dashboardWindow()->winId();
+    ASSERT_FALSE(listing->calls.empty());
+    EXPECT_EQ(listing->calls.back(), (testing::FakeTaskbarListing::Call{window, false, true}));
+    const auto shortcuts = delegate->dashboardWindow()->findChildren<QShortcut*>();
+    const auto quitKey = std::find_if(shortcuts.begin(), shortcuts.end(), [](const QShortcut* shortcut) {
+        return shortcut->key() == QKeySequence(Qt::CTRL | Qt::Key_Q);
+    });
+    ASSERT_NE(quitKey, shortcuts.end());
+    Q_EMIT (*quitKey)->activated();
+    EXPECT_EQ(quits, 1);
+
+    // Back in the tray, the listing follows the setting again; the window stays as it is.
     statusItem->changeForm(platform::StatusItemForm::statusNotifierItem);
+    EXPECT_EQ(listing->calls.back(), (testing::FakeTaskbarListing::Call{window, true, false}));
+    EXPECT_TRUE(delegate->dashboardWindow()->isVisible());
+
+    // The host goes for good once more: said again, and the dashboard comes back. A host that
+    // showed the item is given longer to come back, as a panel restarts.
+    delegate->dashboardWindow()->hide();
     statusItem->changeForm(platform::StatusItemForm::none);
     fixture.main.advance(AppDelegate::noTrayGrace);
     drain();
     EXPECT_FALSE(delegate->dashboardWindow()->isVisible());
+    fixture.main.advance(AppDelegate::trayLossGrace - AppDelegate::noTrayGrace);
+    drain();
+    EXPECT_TRUE(delegate->dashboardWindow()->isVisible());
+    EXPECT_EQ(errors.size(), 2u);
+    EXPECT_EQ(listing->calls.back(), (testing::FakeTaskbarListing::Call{window, false, true}));
+}
+
+// A host that restarts (gone, back, gone again within the grace) is waited for from its last going.
+TEST_F(DelegateFixture, aTrayRestartIsWaitedForFromItsLastGoing)
+{
+    make(true);
+    delegate->launch();
+    statusItem->changeForm(platform::StatusItemForm::statusNotifierItem);
+    statusItem->changeForm(platform::StatusItemForm::none);
+    fixture.main.advance(AppDelegate::trayLossGrace / 2);
+    statusItem->changeForm(platform::StatusItemForm::statusNotifierItem);
+    statusItem->changeForm(platform::StatusItemForm::none);
+    fixture.main.advance(AppDelegate::trayLossGrace / 2 + std::chrono::milliseconds(10));
+    drain();
+    EXPECT_EQ(delegate->dashboardWindow(), nullptr);
+    fixture.main.advance(AppDelegate::trayLossGrace / 2);
+    drain();
+    EXPECT_NE(delegate->dashboardWindow(), nullptr);
     EXPECT_EQ(errors.size(), 1u);
 }
 
@@ -361,6 +402,7 @@ TEST_F(DelegateFixture, theTrayItemReadsTheMeterInWords)
     drain();
     EXPECT_EQ(statusItem->accessibleName, "Tarnwick: Codex 10% left (critical)");
     EXPECT_EQ(statusItem->toolTip, "Codex Pro: 10% left (Weekly)");
+    EXPECT_EQ(statusItem->toolTipTitle, "Tarnwick — Codex 10% left");
 }
 
 TEST_F(DelegateFixture, trayClicksToggleThePanelAndRightClicksOpenTheDashboard)
@@ -393,6 +435,25 @@ TEST_F(DelegateFixture, trayClicksToggleThePanelAndRightClicksOpenTheDashboard)
     delegate->openSettings();
     EXPECT_EQ(delegate->dashboardWindow(), window);
     EXPECT_EQ(model->activeTab.get(), AppTab::settings);
+}
+
+// The tray's menu: the dashboard first, then the panel's overflow entries as they stand.
+TEST_F(DelegateFixture, theTrayMenuOpensTheDashboardAndQuits)
+{
+    make(true);
+    delegate->launch();
+    drain();
+    std::vector<std::string> labels;
+    for (const auto& entry : statusItem->menu)
+        labels.push_back(entry.label);
+    EXPECT_THAT(labels, ElementsAre("Open Tarnwick", "", "Open Codex Usage Page", "Open Claude Usage Page", "",
+                                    "Settings…", "", "Quit Tarnwick"));
+    ASSERT_TRUE(statusItem->choose("Settings…"));
+    ASSERT_NE(delegate->dashboardWindow(), nullptr);
+    EXPECT_TRUE(delegate->dashboardWindow()->isVisible());
+    EXPECT_EQ(model->activeTab.get(), AppTab::settings);
+    ASSERT_TRUE(statusItem->choose("Quit Tarnwick"));
+    EXPECT_EQ(quits, 1);
 }
 
 TEST_F(DelegateFixture, wakingAsksForAForcedRefresh)

@@ -90,6 +90,9 @@ TEST(StatusItemText, tooltipListsProvidersMostUrgentFirst)
                                          "Codex Pro: 80% left (Weekly)\n"
                                          "OpenRouter: waiting\n"
                                          "Z.ai: Sign in");
+    // The heading names the limit that runs out first.
+    EXPECT_EQ(statusTooltipTitle(state), "Tarnwick — Claude 58% left");
+    EXPECT_EQ(statusTooltipTitle(LimitsState::empty()), "Tarnwick");
 }
 
 TEST(StatusItemText, accessibleNameSaysWhatTheMeterShowsMostUrgentFirst)

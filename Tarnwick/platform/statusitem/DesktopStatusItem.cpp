@@ -10,7 +10,9 @@ struct DesktopStatusItem::State
     StatusNotifierItem notifierItem;
     std::unique_ptr<SystemTrayStatusItem> trayIcon;
     std::vector<StatusImage> squares;
+    std::string toolTipTitle = "Tarnwick";
     std::string toolTip;
+    std::vector<StatusMenuEntry> menu;
     std::string title;
     std::string accessibleName = "Tarnwick";
     bool visible = true;
@@ -22,7 +24,8 @@ struct DesktopStatusItem::State
     void apply(StatusItem& item) const
     {
         item.setImage(squares);
-        item.setToolTip(toolTip);
+        item.setToolTip(toolTipTitle, toolTip);
+        item.setMenu(menu);
         item.setTitle(title);
         item.setAccessibleName(accessibleName);
         item.setVisible(visible);
@@ -85,10 +88,17 @@ void DesktopStatusItem::setImage(const std::vector<StatusImage>& squares)
     m_state->forEachShown([&](StatusItem& item) { item.setImage(squares); });
 }
 
-void DesktopStatusItem::setToolTip(const std::string& text)
+void DesktopStatusItem::setToolTip(const std::string& title, const std::string& text)
 {
+    m_state->toolTipTitle = title;
     m_state->toolTip = text;
-    m_state->forEachShown([&](StatusItem& item) { item.setToolTip(text); });
+    m_state->forEachShown([&](StatusItem& item) { item.setToolTip(title, text); });
+}
+
+void DesktopStatusItem::setMenu(std::vector<StatusMenuEntry> entries)
+{
+    m_state->menu = std::move(entries);
+    m_state->forEachShown([&](StatusItem& item) { item.setMenu(m_state->menu); });
 }
 
 void DesktopStatusItem::setTitle(const std::string& title)

@@ -32,6 +32,15 @@ struct StatusClick
     bool operator==(const StatusClick&) const = default;
 };
 
+// One entry of the item's menu: a label and what it does, or a separator (an empty label).
+struct StatusMenuEntry
+{
+    std::string label;
+    std::function<void()> action;
+
+    bool isSeparator() const { return label.empty(); }
+};
+
 // How the item currently shows.
 enum class StatusItemForm
 {
@@ -51,20 +60,24 @@ public:
     // The meter as square icons, one for each side of trayIconSides in that order, each drawn at
     // its own size; a tray shows the one that fits its panel.
     virtual void setImage(const std::vector<StatusImage>& squares) = 0;
-    // Lines joined by "\n"; empty for none.
-    virtual void setToolTip(const std::string& text) = 0;
+    // A short first line ("Tarnwick — Codex 20% left") and the full lines below it, joined by "\n"
+    // (empty for none).
+    virtual void setToolTip(const std::string& title, const std::string& text) = 0;
     // The runway title shown beside the icon by trays that show labels; empty for none.
     virtual void setTitle(const std::string& title) = 0;
     // What screen readers say for the icon: the program's name and the meter's state in words
     // ("Tarnwick: Codex 40% left, …"). A new item reads "Tarnwick".
     virtual void setAccessibleName(const std::string& name) = 0;
+    // The menu trays open on a right click, top to bottom; the first entry is the default. Actions run
+    // on the main thread after the tray's call has been answered.
+    virtual void setMenu(std::vector<StatusMenuEntry> entries) = 0;
     // Shown or hidden in the tray; a new item is visible.
     virtual void setVisible(bool visible) = 0;
 
     virtual StatusItemForm form() const = 0;
     bool isAvailable() const { return form() != StatusItemForm::none; }
 
-    // Called for every left or right click on the icon.
+    // Called for every left click on the icon, and for a right click where the tray shows no menu.
     virtual void setClickHandler(ClickHandler handler) = 0;
     // Called with the first outcome of showing the item (also when it is none: no tray at all), then
     // whenever the tray appears, goes away or changes its kind.

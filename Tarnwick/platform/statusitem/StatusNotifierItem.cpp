@@ -1,8 +1,11 @@
 #include "platform/statusitem/StatusNotifierItem.h"
 
+#include "platform/statusitem/DBusMenu.h"
+#include "platform/statusitem/DBusProperties.h"
 #include "platform/statusitem/ScreenPoint.h"
-#include "platform/statusitem/StatusNotifierTypes.h"
 #include "platform/statusitem/StatusImageQt.h"
+#include "platform/statusitem/StatusNotifierTypes.h"
+#include "platform/statusitem/TrayIconFiles.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -11,21 +14,27 @@
 #include <QDBusServiceWatcher>
 #include <QDBusVariant>
 #include <QDBusVirtualObject>
+#include <QTimer>
 #include <QVariantMap>
+#include <array>
 #include <atomic>
+#include <chrono>
 #include <unistd.h>
 
 namespace tarnwick::platform {
 
 namespace {
 
+using namespace std::chrono_literals;
+
 const QString itemPath = QStringLiteral("/StatusNotifierItem");
 const QString itemInterface = QStringLiteral("org.kde.StatusNotifierItem");
-const QString propertiesInterface = QStringLiteral("org.freedesktop.DBus.Properties");
 const QString watcherService = QStringLiteral("org.kde.StatusNotifierWatcher");
 const QString watcherPath = QStringLiteral("/StatusNotifierWatcher");
 const QString fallbackIconName = QStringLiteral("com.quillmoor.tarnwick");
 constexpr int callTimeoutMs = 10000;
+// After a failed registration: a watcher may own its name a moment before it serves its object.
+constexpr std::array<std::chrono::milliseconds, 3> registrationRetries{50ms, 200ms, 1000ms};
 
 std::atomic<int> instances{0};
 
@@ -35,22 +44,30 @@ const char* const introspection = R"xml(  <interface name="org.kde.StatusNotifie
     <property name="Title" type="s" access="read"/>
     <property name="Status" type="s" access="read"/>
     <property name="WindowId" type="i" access="read"/>
+    <property name="IconThemePath" type="s" access="read"/>
     <property name="IconName" type="s" access="read"/>
     <property name="IconPixmap" type="a(iiay)" access="read"/>
     <property name="OverlayIconName" type="s" access="read"/>
+    <property name="OverlayIconPixmap" type="a(iiay)" access="read"/>
     <property name="AttentionIconName" type="s" access="read"/>
+    <property name="AttentionIconPixmap" type="a(iiay)" access="read"/>
+    <property name="AttentionMovieName" type="s" access="read"/>
     <property name="ToolTip" type="(sa(iiay)ss)" access="read"/>
     <property name="ItemIsMenu" type="b" access="read"/>
     <property name="Menu" type="o" access="read"/>
     <property name="XAyatanaLabel" type="s" access="read"/>
     <property name="XAyatanaLabelGuide" type="s" access="read"/>
     <property name="IconAccessibleDesc" type="s" access="read"/>
+    <property name="AttentionAccessibleDesc" type="s" access="read"/>
     <method name="ContextMenu"><arg name="x" type="i" direction="in"/><arg name="y" type="i" direction="in"/></method>
     <method name="Activate"><arg name="x" type="i" direction="in"/><arg name="y" type="i" direction="in"/></method>
     <method name="SecondaryActivate"><arg name="x" type="i" direction="in"/><arg name="y" type="i" direction="in"/></method>
     <method name="Scroll"><arg name="delta" type="i" direction="in"/><arg name="orientation" type="s" direction="in"/></method>
+    <method name="ProvideXdgActivationToken"><arg name="token" type="s" direction="in"/></method>
     <signal name="NewTitle"/>
     <signal name="NewIcon"/>
+    <signal name="NewAttentionIcon"/>
+    <signal name="NewOverlayIcon"/>
     <signal name="NewToolTip"/>
     <signal name="NewStatus"><arg name="status" type="s"/></signal>
     <signal name="XAyatanaNewLabel"><arg name="label" type="s"/><arg name="guide" type="s"/></signal>
@@ -58,6 +75,27 @@ const char* const introspection = R"xml(  <interface name="org.kde.StatusNotifie
 )xml";
 
 } // namespace
+
+// The watcher's signals: QtDBus 6.4 delivers them only to named slots.
+class StatusNotifierWatcherSignals final : public QObject
+{
+    Q_OBJECT
+public:
+    std::function<void()> onHostRegistered;
+    std::function<void()> onHostUnregistered;
+
+public slots:
+    void hostRegistered()
+    {
+        if (onHostRegistered)
+            onHostRegistered();
+    }
+    void hostUnregistered()
+    {
+        if (onHostUnregistered)
+            onHostUnregistered();
+    }
+};
 
 class StatusNotifierItem::Object final : public QDBusVirtualObject
 {
@@ -67,21 +105,39 @@ public:
           serviceName(QStringLiteral("org.kde.StatusNotifierItem-%1-%2").arg(::getpid()).arg(++instances))
     {
         sni::registerTypes();
+        if (const auto root = TrayIconFiles::defaultRoot())
+            iconFiles = std::make_unique<TrayIconFiles>(*root);
         if (!bus.isConnected()) {
             QMetaObject::invokeMethod(this, [this] { setForm(StatusItemForm::none); }, Qt::QueuedConnection);
             return;
         }
         bus.registerVirtualObject(itemPath, this);
+        menu = std::make_unique<DBusMenu>(bus);
         watcher.setConnection(bus);
         watcher.setWatchMode(QDBusServiceWatcher::WatchForOwnerChange);
         watcher.addWatchedService(watcherService);
         connect(&watcher, &QDBusServiceWatcher::serviceOwnerChanged, this,
                 [this](const QString&, const QString&, const QString& newOwner) {
-                    if (newOwner.isEmpty())
+                    registered = false;
+                    if (newOwner.isEmpty()) {
                         setForm(StatusItemForm::none);
-                    else
+                    } else {
+                        retries = 0;
                         registerWithWatcher();
+                    }
                 });
+        // A host that starts after the item finds it only through a registration made after it.
+        watcherSignals.onHostRegistered = [this] {
+            retries = 0;
+            registerWithWatcher();
+        };
+        watcherSignals.onHostUnregistered = [this] { askWhetherAHostShows(); };
+        bus.connect(watcherService, watcherPath, watcherService, QStringLiteral("StatusNotifierHostRegistered"),
+                    &watcherSignals, SLOT(hostRegistered()));
+        bus.connect(watcherService, watcherPath, watcherService, QStringLiteral("StatusNotifierHostUnregistered"),
+                    &watcherSignals, SLOT(hostUnregistered()));
+        retryTimer.setSingleShot(true);
+        connect(&retryTimer, &QTimer::timeout, this, [this] { registerWithWatcher(); });
         requestName();
     }
 
@@ -97,8 +153,10 @@ public:
     {
         if (message.path() != itemPath)
             return false;
-        if (message.interface() == propertiesInterface)
-            return handleProperties(message, connection);
+        if (message.interface() == dbusPropertiesInterface) {
+            answerPropertiesCall(message, connection, itemInterface, properties());
+            return true;
+        }
         if (!message.interface().isEmpty() && message.interface() != itemInterface)
             return false;
         const QString& member = message.member();
@@ -127,7 +185,10 @@ public:
             connection.send(message.createReply());
             return true;
         }
-        return false;
+        // Hosts try vendor methods first and fall back to the standard ones on this error only.
+        connection.send(message.createErrorReply(QDBusError::UnknownMethod,
+                                                 QStringLiteral("No method %1 on the item").arg(member)));
+        return true;
     }
 
     void emitSignal(const QString& member, const QVariantList& arguments = {})
@@ -150,14 +211,25 @@ public:
             onForm(form);
     }
 
+    QString status() const { return visible ? QStringLiteral("Active") : QStringLiteral("Passive"); }
+
     QDBusConnection bus;
     QString serviceName;
     QDBusServiceWatcher watcher;
+    StatusNotifierWatcherSignals watcherSignals;
+    QTimer retryTimer;
+    std::size_t retries = 0;
     bool nameSettled = false;
     bool settled = false;
+    bool registered = false;
+    bool hostShows = true;
     bool hasImage = false;
     std::vector<StatusImage> squares;
     sni::PixmapList pixmaps;
+    std::unique_ptr<TrayIconFiles> iconFiles;
+    QString iconName;
+    std::unique_ptr<DBusMenu> menu;
+    QString toolTipTitle = QStringLiteral("Tarnwick");
     QString toolTip;
     QString title;
     QString accessibleName = QStringLiteral("Tarnwick");
@@ -167,10 +239,10 @@ public:
     FormHandler onForm;
 
 private:
-    QString status() const { return visible ? QStringLiteral("Active") : QStringLiteral("Passive"); }
-
     QVariantMap properties() const
     {
+        const auto noPixmaps = QVariant::fromValue(sni::PixmapList());
+        const bool named = !iconName.isEmpty() && iconFiles;
         return {
             {QStringLiteral("Category"), QStringLiteral("ApplicationStatus")},
             {QStringLiteral("Id"), QStringLiteral("com.quillmoor.tarnwick")},
@@ -178,42 +250,22 @@ private:
             {QStringLiteral("Title"), QStringLiteral("Tarnwick")},
             {QStringLiteral("Status"), status()},
             {QStringLiteral("WindowId"), 0},
-            {QStringLiteral("IconName"), pixmaps.isEmpty() ? fallbackIconName : QString()},
+            {QStringLiteral("IconThemePath"), named ? QString::fromStdString(iconFiles->root().string()) : QString()},
+            {QStringLiteral("IconName"), named ? iconName : pixmaps.isEmpty() ? fallbackIconName : QString()},
             {QStringLiteral("IconPixmap"), QVariant::fromValue(pixmaps)},
             {QStringLiteral("OverlayIconName"), QString()},
+            {QStringLiteral("OverlayIconPixmap"), noPixmaps},
             {QStringLiteral("AttentionIconName"), QString()},
-            {QStringLiteral("ToolTip"),
-             QVariant::fromValue(sni::ToolTip{QString(), {}, QStringLiteral("Tarnwick"), toolTip})},
+            {QStringLiteral("AttentionIconPixmap"), noPixmaps},
+            {QStringLiteral("AttentionMovieName"), QString()},
+            {QStringLiteral("ToolTip"), QVariant::fromValue(sni::ToolTip{QString(), {}, toolTipTitle, toolTip})},
             {QStringLiteral("ItemIsMenu"), false},
-            {QStringLiteral("Menu"), QVariant::fromValue(QDBusObjectPath(QStringLiteral("/NO_DBUSMENU")))},
+            {QStringLiteral("Menu"), QVariant::fromValue(QDBusObjectPath(DBusMenu::path))},
             {QStringLiteral("XAyatanaLabel"), title},
             {QStringLiteral("XAyatanaLabelGuide"), title},
             {QStringLiteral("IconAccessibleDesc"), accessibleName},
+            {QStringLiteral("AttentionAccessibleDesc"), QString()},
         };
-    }
-
-    bool handleProperties(const QDBusMessage& message, const QDBusConnection& connection)
-    {
-        const auto arguments = message.arguments();
-        const QString interface = arguments.value(0).toString();
-        if (message.member() == QLatin1String("GetAll") && message.signature() == QLatin1String("s")) {
-            connection.send(message.createReply(interface == itemInterface ? properties() : QVariantMap()));
-            return true;
-        }
-        if (message.member() == QLatin1String("Get") && message.signature() == QLatin1String("ss")) {
-            const auto all = properties();
-            const auto found = all.find(arguments.value(1).toString());
-            if (interface != itemInterface || found == all.end())
-                connection.send(message.createErrorReply(QDBusError::UnknownProperty, QStringLiteral("No such property")));
-            else
-                connection.send(message.createReply(QVariant::fromValue(QDBusVariant(found.value()))));
-            return true;
-        }
-        if (message.member() == QLatin1String("Set")) {
-            connection.send(message.createErrorReply(QDBusError::PropertyReadOnly, QStringLiteral("Read-only")));
-            return true;
-        }
-        return false;
     }
 
     void requestName()
@@ -238,13 +290,53 @@ private:
     {
         if (!nameSettled)
             return;
+        retryTimer.stop();
         auto call = QDBusMessage::createMethodCall(watcherService, watcherPath, watcherService,
                                                    QStringLiteral("RegisterStatusNotifierItem"));
         call << serviceName;
         auto* pending = new QDBusPendingCallWatcher(bus.asyncCall(call, callTimeoutMs), this);
         connect(pending, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* finished) {
             finished->deleteLater();
-            setForm(finished->isError() ? StatusItemForm::none : StatusItemForm::statusNotifierItem);
+            if (finished->isError()) {
+                registered = false;
+                setForm(StatusItemForm::none);
+                if (retries < registrationRetries.size())
+                    retryTimer.start(registrationRetries[retries++]);
+                return;
+            }
+            registered = true;
+            retries = 0;
+            announceEverything();
+            askWhetherAHostShows();
+        });
+    }
+
+    // A host that (re)started keeps what it read before, or nothing: after a registration it is
+    // told that every part of the item is new.
+    void announceEverything()
+    {
+        emitSignal(QStringLiteral("NewIcon"));
+        emitSignal(QStringLiteral("NewToolTip"));
+        emitSignal(QStringLiteral("NewStatus"), {status()});
+        emitSignal(QStringLiteral("NewTitle"));
+        emitSignal(QStringLiteral("XAyatanaNewLabel"), {title, title});
+    }
+
+    // A watcher without a host shows nothing. One that cannot say is taken to have one.
+    void askWhetherAHostShows()
+    {
+        auto call =
+            QDBusMessage::createMethodCall(watcherService, watcherPath, dbusPropertiesInterface, QStringLiteral("Get"));
+        call << watcherService << QStringLiteral("IsStatusNotifierHostRegistered");
+        auto* pending = new QDBusPendingCallWatcher(bus.asyncCall(call, callTimeoutMs), this);
+        connect(pending, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* finished) {
+            finished->deleteLater();
+            const QDBusMessage reply = finished->reply();
+            const QVariant value = reply.type() == QDBusMessage::ReplyMessage
+                                       ? qvariant_cast<QDBusVariant>(reply.arguments().value(0)).variant()
+                                       : QVariant();
+            hostShows = value.metaType() != QMetaType::fromType<bool>() || value.toBool();
+            setForm(registered && hostShows ? StatusItemForm::statusNotifierItem : StatusItemForm::none);
         });
     }
 };
@@ -265,15 +357,19 @@ void StatusNotifierItem::setImage(const std::vector<StatusImage>& squares)
         if (!square.isNull())
             pixmaps.append(sni::toPixmap(toQImage(square)));
     m_object->pixmaps = std::move(pixmaps);
+    if (m_object->iconFiles)
+        m_object->iconName = QString::fromStdString(m_object->iconFiles->write(squares).value_or(std::string()));
     m_object->emitSignal(QStringLiteral("NewIcon"));
 }
 
-void StatusNotifierItem::setToolTip(const std::string& text)
+void StatusNotifierItem::setToolTip(const std::string& title, const std::string& text)
 {
-    const QString value = QString::fromStdString(text);
-    if (value == m_object->toolTip)
+    const QString newTitle = QString::fromStdString(title);
+    const QString newText = QString::fromStdString(text);
+    if (newTitle == m_object->toolTipTitle && newText == m_object->toolTip)
         return;
-    m_object->toolTip = value;
+    m_object->toolTipTitle = newTitle;
+    m_object->toolTip = newText;
     m_object->emitSignal(QStringLiteral("NewToolTip"));
 }
 
@@ -297,13 +393,18 @@ void StatusNotifierItem::setAccessibleName(const std::string& name)
     m_object->emitSignal(QStringLiteral("NewIcon"));
 }
 
+void StatusNotifierItem::setMenu(std::vector<StatusMenuEntry> entries)
+{
+    if (m_object->menu)
+        m_object->menu->setEntries(std::move(entries));
+}
+
 void StatusNotifierItem::setVisible(bool visible)
 {
     if (visible == m_object->visible)
         return;
     m_object->visible = visible;
-    m_object->emitSignal(QStringLiteral("NewStatus"),
-                         {visible ? QStringLiteral("Active") : QStringLiteral("Passive")});
+    m_object->emitSignal(QStringLiteral("NewStatus"), {m_object->status()});
 }
 
 StatusItemForm StatusNotifierItem::form() const
@@ -327,3 +428,5 @@ std::string StatusNotifierItem::serviceName() const
 }
 
 } // namespace tarnwick::platform
+
+#include "StatusNotifierItem.moc"

@@ -1,13 +1,18 @@
 #pragma once
 
 // Our own StatusNotifierItem on the session bus: the object "/StatusNotifierItem" under the name
-// "org.kde.StatusNotifierItem-<pid>-<n>", registered with org.kde.StatusNotifierWatcher and
-// registered again whenever a watcher (re)appears. Its form is statusNotifierItem while a
-// watcher holds the registration, none otherwise. Activate(x, y) is a left click;
-// ContextMenu(x, y) and SecondaryActivate(x, y) a right click. The runway title goes to the
-// XAyatanaLabel property. The form handler hears the first outcome of registering, even when
-// it leaves the form none, and every change after it. Every bus call is asynchronous. Needs the GUI application; create it
-// on the thread that runs the event loop.
+// "org.kde.StatusNotifierItem-<pid>-<n>", with its menu (com.canonical.dbusmenu) at "/MenuBar".
+// It registers with org.kde.StatusNotifierWatcher, tries a failed registration again after 50 ms,
+// 200 ms and 1 s, and registers again whenever a watcher appears or a host registers with it;
+// after each registration it tells the hosts that everything changed, so that a host that started
+// after the program shows the current meter and label. Its form is statusNotifierItem while a
+// watcher holds the registration and says a host shows items, none otherwise. Activate(x, y) is a
+// left click; ContextMenu(x, y) and SecondaryActivate(x, y) a right click (hosts with menus open
+// the menu instead). The runway title goes to the XAyatanaLabel property. The meter is offered as
+// pixmaps and, where a runtime folder exists, as PNG files under IconThemePath named by IconName.
+// The form handler hears the first outcome of registering, even when it leaves the form none, and
+// every change after it. Every bus call is asynchronous. Needs the GUI application; create it on
+// the thread that runs the event loop.
 #include "platform/statusitem/StatusItem.h"
 
 #include <memory>
@@ -23,9 +28,10 @@ public:
     StatusNotifierItem& operator=(const StatusNotifierItem&) = delete;
 
     void setImage(const std::vector<StatusImage>& squares) override;
-    void setToolTip(const std::string& text) override;
+    void setToolTip(const std::string& title, const std::string& text) override;
     void setTitle(const std::string& title) override;
     void setAccessibleName(const std::string& name) override;
+    void setMenu(std::vector<StatusMenuEntry> entries) override;
     void setVisible(bool visible) override;
     StatusItemForm form() const override;
     void setClickHandler(ClickHandler handler) override;

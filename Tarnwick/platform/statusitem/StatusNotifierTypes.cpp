@@ -27,6 +27,9 @@ void registerTypes()
     qDBusRegisterMetaType<Pixmap>();
     qDBusRegisterMetaType<PixmapList>();
     qDBusRegisterMetaType<ToolTip>();
+    qDBusRegisterMetaType<MenuLayout>();
+    qDBusRegisterMetaType<MenuItemProperties>();
+    qDBusRegisterMetaType<MenuItemPropertiesList>();
 }
 
 QDBusArgument& operator<<(QDBusArgument& argument, const Pixmap& pixmap)
@@ -57,6 +60,38 @@ const QDBusArgument& operator>>(const QDBusArgument& argument, ToolTip& toolTip)
 {
     argument.beginStructure();
     argument >> toolTip.iconName >> toolTip.pixmaps >> toolTip.title >> toolTip.description;
+    argument.endStructure();
+    return argument;
+}
+
+QDBusArgument& operator<<(QDBusArgument& argument, const MenuLayout& layout)
+{
+    argument.beginStructure();
+    argument << layout.id << layout.properties << layout.children;
+    argument.endStructure();
+    return argument;
+}
+
+const QDBusArgument& operator>>(const QDBusArgument& argument, MenuLayout& layout)
+{
+    argument.beginStructure();
+    argument >> layout.id >> layout.properties >> layout.children;
+    argument.endStructure();
+    return argument;
+}
+
+QDBusArgument& operator<<(QDBusArgument& argument, const MenuItemProperties& item)
+{
+    argument.beginStructure();
+    argument << item.id << item.properties;
+    argument.endStructure();
+    return argument;
+}
+
+const QDBusArgument& operator>>(const QDBusArgument& argument, MenuItemProperties& item)
+{
+    argument.beginStructure();
+    argument >> item.id >> item.properties;
     argument.endStructure();
     return argument;
 }

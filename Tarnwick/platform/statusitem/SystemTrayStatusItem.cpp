@@ -4,6 +4,7 @@
 
 #include <QCursor>
 #include <QIcon>
+#include <QMenu>
 #include <QPixmap>
 #include <QSystemTrayIcon>
 
@@ -11,6 +12,7 @@ namespace tarnwick::platform {
 
 struct SystemTrayStatusItem::State
 {
+    QMenu menu; // outlives the icon that shows it
     QSystemTrayIcon icon;
     ClickHandler onClick;
     bool visible = true;
@@ -21,7 +23,8 @@ SystemTrayStatusItem::SystemTrayStatusItem() : m_state(std::make_unique<State>()
     m_state->icon.setIcon(QIcon::fromTheme(QStringLiteral("com.quillmoor.tarnwick")));
     QObject::connect(&m_state->icon, &QSystemTrayIcon::activated, &m_state->icon,
                      [state = m_state.get()](QSystemTrayIcon::ActivationReason reason) {
-                         if (!state->onClick)
+                         // A right click opens the menu, where there is one.
+                         if (!state->onClick || (reason == QSystemTrayIcon::Context && !state->menu.isEmpty()))
                              return;
                          const QPoint at = QCursor::pos();
                          if (reason == QSystemTrayIcon::Trigger)
@@ -56,12 +59,29 @@ void SystemTrayStatusItem::setImage(const std::vector<StatusImage>& squares)
     showWhenReady();
 }
 
-// The tooltip is all such a tray shows of the item in words: the program's name heads it, as the
+// The tooltip is all such a tray shows of the item in words: the short reading heads it, as the
 // notifier item's tooltip title does.
-void SystemTrayStatusItem::setToolTip(const std::string& text)
+void SystemTrayStatusItem::setToolTip(const std::string& title, const std::string& text)
 {
-    const QString name = QStringLiteral("Tarnwick");
-    m_state->icon.setToolTip(text.empty() ? name : name + QLatin1Char('\n') + QString::fromStdString(text));
+    const QString heading = QString::fromStdString(title);
+    m_state->icon.setToolTip(text.empty() ? heading : heading + QLatin1Char('\n') + QString::fromStdString(text));
+}
+
+void SystemTrayStatusItem::setMenu(std::vector<StatusMenuEntry> entries)
+{
+    m_state->menu.clear();
+    for (auto& entry : entries) {
+        if (entry.isSeparator()) {
+            m_state->menu.addSeparator();
+            continue;
+        }
+        const QString label = QString::fromStdString(entry.label).replace(QLatin1Char('&'), QStringLiteral("&&"));
+        QAction* action = m_state->menu.addAction(label);
+        QObject::connect(action, &QAction::triggered, action, std::move(entry.action));
+        if (m_state->menu.actions().size() == 1)
+            m_state->menu.setDefaultAction(action);
+    }
+    m_state->icon.setContextMenu(m_state->menu.isEmpty() ? nullptr : &m_state->menu);
 }
 
 void SystemTrayStatusItem::setTitle(const std::string&) {}

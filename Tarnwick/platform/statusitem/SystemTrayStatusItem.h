@@ -21,9 +21,10 @@ public:
     static bool isAvailableHere();
 
     void setImage(const std::vector<StatusImage>& squares) override;
-    void setToolTip(const std::string& text) override;
+    void setToolTip(const std::string& title, const std::string& text) override;
     void setTitle(const std::string& title) override;
     void setAccessibleName(const std::string& name) override;
+    void setMenu(std::vector<StatusMenuEntry> entries) override;
     void setVisible(bool visible) override;
     StatusItemForm form() const override;
     void setClickHandler(ClickHandler handler) override;

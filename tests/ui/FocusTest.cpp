@@ -159,6 +159,33 @@ TEST_F(SceneFocus, focusIsKeptAcrossRebuildsByIdentityAndMovesOnWhenTheViewLeave
     EXPECT_EQ(changes, 3);
 }
 
+// A button that is busy with what it started (Sync, Rebuild): disabled by its own press.
+struct BusyButton
+{
+    View body(Context& context) const
+    {
+        auto busy = context.state(false);
+        return vstack({button([] {}, box()).id("before"),
+                       button([busy] { busy.set(true); }, box()).disabled(busy.get()).id("busy"),
+                       button([busy] { busy.set(false); }, box(60)).id("after")});
+    }
+};
+
+TEST_F(SceneFocus, aButtonDisabledByItsOwnPressKeepsFocusAndTabMovesOnFromIt)
+{
+    const std::vector<std::string> names{"before", "busy", "after"};
+    show(component(BusyButton{}));
+    tabs(2, names);
+    press(Qt::Key_Space);
+    EXPECT_EQ(focusedName(names), "busy");
+    EXPECT_TRUE(scene.isFocusVisible());
+    // Pressing it again does nothing while it is disabled; Tab and Shift+Tab go on from its place.
+    EXPECT_FALSE(scene.keyPressed(Qt::Key_Space, Qt::NoModifier));
+    EXPECT_EQ(tabs(1, names), (std::vector<std::string>{"after"}));
+    // Once it left focus, a disabled view is no stop.
+    EXPECT_EQ(tabs(1, names, false), (std::vector<std::string>{"before"}));
+}
+
 TEST_F(SceneFocus, theKeyboardShowsTheRingAndAClickFocusesWithoutItOrClearsFocus)
 {
     const FocusRing ring{Shape::roundedRectangle(6), {{Color{1, 0, 0, 1}, 1, 0.5}, {Color{1, 0, 0, 0.5}, 3, 2}}};

@@ -23,7 +23,7 @@ Node* InputRouter::focusedNode() const
     return m_focused ? m_build.find(*m_focused) : nullptr;
 }
 
-void InputRouter::focusOn(Node* node, bool visible)
+void InputRouter::focusOn(Node* node, bool visible, bool reveal)
 {
     const std::optional<Identity> next = node ? std::optional(node->identity) : std::nullopt;
     const bool moved = next != m_focused;
@@ -54,9 +54,10 @@ void InputRouter::focusOn(Node* node, bool visible)
         i->showsFocusRing = true;
         m_ringShown = i->identity;
     }
-    // The keyboard brings what it focuses into view, innermost scroll view first.
+    // The keyboard (or a view that asked for focus) brings what it focuses into view, innermost
+    // scroll view first.
     bool scrolled = false;
-    if (node && m_focusVisible && moved)
+    if (node && (m_focusVisible || reveal) && moved)
         for (Node* n = node->parent; n; n = n->parent)
             if (auto* s = n->asScroll())
                 scrolled = s->reveal(node) || scrolled;
@@ -71,7 +72,7 @@ void InputRouter::focusOn(Node* node, bool visible)
 void InputRouter::syncFocus()
 {
     Node* node = focusedNode();
-    if (m_focused && (!node || !detail::canHoldFocus(node))) {
+    if (m_focused && (!node || !detail::canKeepFocus(node))) {
         // The view that held focus left (a menu closed): back to where focus was before it. Else
         // focus the keyboard gave goes to the first stop of the nearest section still shown around
         // where it was (a sidebar group that replaced the other), so it is never dropped.
@@ -130,14 +131,14 @@ void InputRouter::syncFocus()
             released = true;
     }
     if (asked)
-        focusOn(asked, m_focusVisible);
+        focusOn(asked, m_focusVisible, true);
     else if (released)
         focusOn(nullptr, false);
 }
 
 bool InputRouter::moveFocusIn(Node* scope, Node* from, bool forward, bool wrap)
 {
-    auto order = detail::focusOrder(scope);
+    auto order = detail::focusOrder(scope, from);
     // Views that are no Tab stop are passed over, except the one focus leaves.
     std::erase_if(order, [from](Node* node) {
         auto* i = node->asInteraction();

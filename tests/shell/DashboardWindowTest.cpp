@@ -265,8 +265,8 @@ TEST(DashboardWindow, tabWalksTheTopBarAndThePaneAsOneOrderWrappingOnlyAtTheWind
     };
     // The bar comes first in reading order: the filter and the range (at their selected
     // segments), Sync, then the sidebar again.
-    EXPECT_LT(at("Both"), at("7D"));
-    EXPECT_EQ(at("Sync"), at("7D") + 1);
+    EXPECT_LT(at("Both"), at("7 days"));
+    EXPECT_EQ(at("Sync"), at("7 days") + 1);
     EXPECT_EQ(at("Overview"), at("Sync") + 1);
     EXPECT_EQ(std::count(visited.begin(), visited.end(), "none"), 0);
     // Stops below the fold are scrolled into view, their ring seen.

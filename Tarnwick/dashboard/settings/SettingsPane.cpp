@@ -73,7 +73,7 @@ ui::View appearanceSection(SettingsStore& settings)
                 ui::spacer(),
                 segmentedSelector3<app::AppearanceSetting>(
                     values, selection,
-                    [](const app::AppearanceSetting& value) { return std::string(displayName(value)); }),
+                    [](const app::AppearanceSetting& value) { return std::string(displayName(value)); }, "Theme"),
             }),
             toggle(settings.hideQuietProviders, "Collapse quiet providers in the panel", "Harnesses above 75% left fold into one line"),
         });

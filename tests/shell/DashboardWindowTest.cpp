@@ -368,6 +368,27 @@ TEST(DashboardWindow, enteringAndLeavingSettingsKeepsTheKeyboardFocus)
     EXPECT_NE(walk.focused(), "Both");
 }
 
+TEST(DashboardWindow, escapeLeavesTheSettingsThenClosesTheWindowAsCtrlWDoes)
+{
+    ui::testApplication();
+    testing::ModelFixture fixture;
+    const auto model = fixture.makeModel();
+    for (const bool ctrlW : {false, true}) {
+        SCOPED_TRACE(ctrlW ? "Ctrl+W" : "Escape");
+        model->activeTab = AppTab::settings;
+        DashboardWindow window(model, {1140, 780});
+        KeyboardWalk walk(window);
+        ASSERT_TRUE(window.isVisible());
+        if (!ctrlW) {
+            walk.key(Qt::Key_Escape);
+            EXPECT_NE(model->activeTab.get(), AppTab::settings);
+            EXPECT_TRUE(window.isVisible()) << "the first Escape only leaves the settings";
+        }
+        walk.key(ctrlW ? Qt::Key_W : Qt::Key_Escape, ctrlW ? Qt::ControlModifier : Qt::NoModifier);
+        EXPECT_FALSE(window.isVisible());
+    }
+}
+
 TEST(DashboardWindow, scrollingKeysMoveThePaneWhereverTheKeyboardIs)
 {
     ui::testApplication();

@@ -116,7 +116,7 @@ ui::View generalSection(SettingsStore& settings, const std::shared_ptr<app::AppM
                          {
                              design::SednikButton::titled(
                                  "How the math works", small,
-                                 app::onModel(model, [](app::AppModel& m) { m.activeTab = app::AppTab::history; })),
+                                 app::onModel(model, [](app::AppModel& m) { m.showMethodology(); })),
                              design::SednikButton::titled(
                                  "Open Codex Usage Page", small,
                                  app::onModel(model, [](app::AppModel& m) { m.openCodexUsage(); })),

@@ -73,14 +73,18 @@ void InputRouter::syncFocus()
 {
     Node* node = focusedNode();
     if (m_focused && (!node || !detail::canKeepFocus(node))) {
-        // The view that held focus left (a menu closed): back to where focus was before it. Else
-        // focus the keyboard gave goes to the first stop of the nearest section still shown around
+        // The view that held focus left: to a view whose binding asks for it (what closed the
+        // view hands focus on), else back to where focus was before it (a menu closed). Else focus
+        // the keyboard gave goes to the first stop of the nearest section still shown around
         // where it was (a sidebar group that replaced the other), so it is never dropped.
         Node* back = nullptr;
-        if (m_focusReturn) {
+        for (InteractionNode* i : m_build.focusWatched())
+            if (!back && i->handlers().focused && i->handlers().focused->get() && detail::canHoldFocus(i))
+                back = i;
+        if (!back && m_focusReturn) {
             if (Node* n = m_build.find(*m_focusReturn); n && detail::canHoldFocus(n))
                 back = n;
-        } else if (m_focusVisible) {
+        } else if (!back && m_focusVisible) {
             for (const Identity ancestor : m_focusAncestors) {
                 Node* n = m_build.find(ancestor);
                 if (!n)
@@ -212,9 +216,9 @@ bool InputRouter::hasFocusStops()
     return !detail::focusOrder(m_build.root()).empty();
 }
 
-void InputRouter::textInputFocusChanged(Identity identity, bool m_focused)
+void InputRouter::textInputFocusChanged(Identity identity, bool focused)
 {
-    if (m_focused) {
+    if (focused) {
         Node* node = m_build.find(identity);
         if (node && m_focused != identity)
             focusOn(node, false);

@@ -176,6 +176,7 @@ ui::View ProviderTile::refusalText(const design::TarnwickPalette& palette) const
         refusal.has_value(),
         ui::text(refusal.value_or(""))
             .accessibilityTraits(ui::AccessibilityTraits::announcement)
+            .accessibilityHint("") // the result alone, not the tile's "Open …'s page"
             .font({.size = 9.5})
             .foreground(palette.critical)
             .fixedSize(false, true));

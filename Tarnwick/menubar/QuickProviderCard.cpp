@@ -89,17 +89,37 @@ std::string QuickProviderCard::accessibilityLabel(const limits::ProviderSnapshot
            (window ? analytics::TarnwickFormat::leftText(window->usedPercent) : std::string("no reading"));
 }
 
-std::string QuickProviderCard::accessibilityValue(const limits::ProviderSnapshot& snapshot, platform::Date now,
-                                                  std::size_t maximumWindows)
+std::string QuickProviderCard::spokenReset(std::optional<platform::Date> resetsAt, platform::Date now)
+{
+    if (!resetsAt)
+        return "refills continuously";
+    std::string phrase = analytics::TarnwickFormat::resetPhrase(resetsAt, now);
+    // "Fri 5:00 PM · 2d": the days read as words.
+    const std::string_view dot = " \u00B7 ";
+    if (const auto at = phrase.find(dot); at != std::string::npos && phrase.ends_with('d')) {
+        const std::string days = phrase.substr(at + dot.size(), phrase.size() - at - dot.size() - 1);
+        phrase = phrase.substr(0, at) + ", in " + days + (days == "1" ? " day" : " days");
+    }
+    return "resets " + phrase;
+}
+
+std::string QuickProviderCard::spokenCard(const limits::ProviderSnapshot& snapshot, platform::Date now,
+                                          std::size_t maximumWindows)
+{
+    const std::string details = accessibilityDetails(snapshot, now, maximumWindows);
+    return accessibilityLabel(snapshot) + (details.empty() ? "" : ". " + details);
+}
+
+std::string QuickProviderCard::accessibilityDetails(const limits::ProviderSnapshot& snapshot, platform::Date now,
+                                                    std::size_t maximumWindows)
 {
     std::vector<std::string> lines;
     if (!snapshot.bindingWindow())
         lines.push_back(snapshot.statusMessage.value_or("No reading"));
     for (std::size_t i = 0; i < std::min(maximumWindows, snapshot.windows.size()); ++i) {
         const auto& window = snapshot.windows[i];
-        const std::string reset = window.resetsAt ? analytics::TarnwickFormat::resetPhrase(window.resetsAt, now)
-                                                  : std::string("ongoing");
-        lines.push_back(window.title + ", " + analytics::TarnwickFormat::leftText(window.usedPercent) + ", " + reset);
+        lines.push_back(window.title + ", " + analytics::TarnwickFormat::leftText(window.usedPercent) + ", " +
+                        spokenReset(window.resetsAt, now));
     }
     if (const auto overflow = overflowText(snapshot.windows, maximumWindows))
         lines.push_back(*overflow);
@@ -218,8 +238,7 @@ ui::View QuickProviderCard::body(ui::Context& context) const
         .overlay(ui::Shape::roundedRectangle(12).stroke(palette.border, 1))
         .opacity(stale ? 0.82 : 1)
         .accessibilityElement(ui::AccessibilityChildren::combine)
-        .accessibilityLabel(accessibilityLabel(snapshot))
-        .accessibilityValue(accessibilityValue(snapshot, now, maximumWindows));
+        .accessibilityLabel(spokenCard(snapshot, now, maximumWindows));
 }
 
 ui::View quickProviderCard(QuickProviderCard card)

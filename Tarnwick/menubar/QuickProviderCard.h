@@ -33,10 +33,16 @@ struct QuickProviderCard
     static bool showsPartialClaudeNotice(const limits::ProviderSnapshot& snapshot);
     // "Codex, 62% left" or "Codex, no reading".
     static std::string accessibilityLabel(const limits::ProviderSnapshot& snapshot);
-    // The rest of what the card shows, read after its label: each shown window with its percent
-    // left and reset phrase, the overflow line, and the status or notice line.
-    static std::string accessibilityValue(const limits::ProviderSnapshot& snapshot, platform::Date now,
-                                          std::size_t maximumWindows);
+    // The rest of what the card shows: each shown window with its percent left and when it resets,
+    // the overflow line, and the status or notice line.
+    static std::string accessibilityDetails(const limits::ProviderSnapshot& snapshot, platform::Date now,
+                                            std::size_t maximumWindows);
+    // The card as one element's name: the label, then the details (Qt's AT-SPI bridge passes no
+    // accessible value on, so nothing is left for one).
+    static std::string spokenCard(const limits::ProviderSnapshot& snapshot, platform::Date now,
+                                  std::size_t maximumWindows);
+    // When a window refills, in words: "resets Fri 5:00 PM, in 2 days", "refills continuously".
+    static std::string spokenReset(std::optional<platform::Date> resetsAt, platform::Date now);
 
     ui::View body(ui::Context& context) const;
 };

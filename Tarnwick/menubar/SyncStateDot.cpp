@@ -43,6 +43,14 @@ std::string SyncStateDot::tooltip(const limits::LimitsState& limits, platform::D
     return text;
 }
 
+std::string SyncStateDot::spokenStatus(const limits::LimitsState& limits, platform::Date now)
+{
+    if (isLive(limits))
+        return "Limits live";
+    const std::string age = ageText(limits, now);
+    return age == "waiting" ? "Waiting for the first reading" : "Limits as of " + age;
+}
+
 ui::View SyncStateDot::body(ui::Context& context) const
 {
     const auto palette = design::TarnwickPalette::resolve(context.get<ui::ColorSchemeKey>());
@@ -57,7 +65,8 @@ ui::View SyncStateDot::body(ui::Context& context) const
                               .lineLimit(1)
                               .fixedSize(),
                       })
-                         .accessibilityElement(ui::AccessibilityChildren::combine);
+                         .accessibilityElement(ui::AccessibilityChildren::combine)
+                         .accessibilityLabel(spokenStatus(limits, now));
     return tip.empty() ? dot : dot.help(tip);
 }
 

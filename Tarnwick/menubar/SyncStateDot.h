@@ -22,6 +22,8 @@ struct SyncStateDot
     static std::string ageText(const limits::LimitsState& limits, platform::Date now);
     // One line per provider read at least once: "Codex: synced 5 min ago".
     static std::string tooltip(const limits::LimitsState& limits, platform::Date now);
+    // The status line as a screen reader says it: "Limits live", "Limits as of 3 hr ago".
+    static std::string spokenStatus(const limits::LimitsState& limits, platform::Date now);
 
     ui::View body(ui::Context& context) const;
 };

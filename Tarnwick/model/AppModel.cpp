@@ -33,6 +33,7 @@ AppModel::AppModel(Token, AppModelServices services, platform::MainExecutor& mai
     forwardChanges(selectedModelID);
     forwardChanges(activeTab);
     forwardChanges(settingsSection);
+    forwardChanges(methodologyRequested);
     m_connections.push_back(providerFilter.didSet.connect([this] { recomputeDashboard(); }));
     m_connections.push_back(historyRange.didSet.connect([this] { recomputeDashboard(); }));
     m_connections.push_back(activeTab.didSet.connect([this] {
@@ -159,6 +160,12 @@ void AppModel::recomputeDashboard()
 void AppModel::exitSettings()
 {
     activeTab = m_lastDashboardTab;
+}
+
+void AppModel::showMethodology()
+{
+    methodologyRequested = true;
+    activeTab = AppTab::history;
 }
 
 void AppModel::select(const analytics::ModelSummary& model)

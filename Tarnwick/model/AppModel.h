@@ -68,6 +68,9 @@ public:
     platform::Published<std::optional<std::string>> selectedModelID{std::nullopt};
     platform::Published<AppTab> activeTab{AppTab::overview}; // remembers tabs other than settings
     platform::Published<SettingsSection> settingsSection{SettingsSection::providers};
+    // Set by showMethodology; the history pane takes it (clears it) and focuses the heading of how
+    // its numbers are made, which brings it into view.
+    platform::Published<bool> methodologyRequested{false};
 
     // The desktop the model opens addresses and files with.
     platform::Desktop& desktop() const { return *m_services.desktop; }
@@ -87,6 +90,8 @@ public:
     void refreshAll(bool force = true);
 
     void exitSettings();
+    // "How the math works": the history tab, at the section on how the numbers are made.
+    void showMethodology();
     // The folded "Other (…)" row cannot be selected.
     void select(const analytics::ModelSummary& model);
     std::optional<analytics::ModelSummary> selectedModel() const;

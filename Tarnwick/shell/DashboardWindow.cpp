@@ -59,8 +59,15 @@ DashboardWindow::DashboardWindow(const std::shared_ptr<AppModel>& model, QSizeF 
     for (auto* host : {m_chips, m_controls, &m_content->hosting()})
         m_connections.push_back(hostModel(*host, model));
 
+    // Escape leaves the settings, else closes the window, as Ctrl+W does.
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    QObject::connect(escape, &QShortcut::activated, this, onModel(model, dashboard::DashboardView::pressEscape));
+    QObject::connect(escape, &QShortcut::activated, this, [this, weak = std::weak_ptr<AppModel>(model)] {
+        const auto held = weak.lock();
+        if (!held || !dashboard::DashboardView::pressEscape(*held))
+            close();
+    });
+    auto* closing = new QShortcut(QKeySequence::Close, this);
+    QObject::connect(closing, &QShortcut::activated, this, &QWidget::close);
     auto* sync = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_R), this);
     QObject::connect(sync, &QShortcut::activated, this, onModel(model, dashboard::DashboardToolbarControls::sync));
 

@@ -83,7 +83,8 @@ QuickPanelWindow::QuickPanelWindow(const platform::Clock& clock, const std::func
 {
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_NoSystemBackground);
-    markAsAppWindow(*this);
+    // A dialog to screen readers: on opening they speak the panel's figures before its button.
+    markAsAppWindow(*this, QAccessible::Dialog);
     setWindowTitle(QStringLiteral("Tarnwick"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -13,18 +13,19 @@ constexpr const char* appWindowProperty = "tarnwickAppWindow";
 QAccessibleInterface* windowFactory(const QString&, QObject* object)
 {
     auto* widget = qobject_cast<QWidget*>(object);
-    if (!widget || !widget->isWindow() || !widget->property(appWindowProperty).toBool())
+    const QVariant role = widget ? widget->property(appWindowProperty) : QVariant();
+    if (!widget || !widget->isWindow() || !role.isValid())
         return nullptr;
-    return new QAccessibleWidget(widget, QAccessible::Window);
+    return new QAccessibleWidget(widget, QAccessible::Role(role.toInt()));
 }
 
 } // namespace
 
-void markAsAppWindow(QWidget& window)
+void markAsAppWindow(QWidget& window, QAccessible::Role role)
 {
     static std::once_flag once;
     std::call_once(once, [] { QAccessible::installFactory(windowFactory); });
-    window.setProperty(appWindowProperty, true);
+    window.setProperty(appWindowProperty, int(role));
 }
 
 } // namespace tarnwick::app

@@ -33,6 +33,9 @@ enum class AccessibilityTraits : std::uint32_t
     // The item the keys of the focused view around it are on (a chart's highlighted day): it holds
     // the accessible focus in that view's place, so screen readers speak each item as focus moves.
     activeItem = 1u << 15,
+    // A result to speak once, wherever focus is (a key refused, a file saved): screen readers read
+    // the label when the element appears or its label changes.
+    announcement = 1u << 16,
 };
 
 constexpr AccessibilityTraits operator|(AccessibilityTraits a, AccessibilityTraits b)
@@ -95,6 +98,7 @@ struct AccessibilityElement
     bool enabled = true;
     bool focused = false;
     bool pressable = false;            // a press performs the view's tap
+    bool focusable = false;            // keyboard focus can rest on it (Tab, or arrows in its group)
     std::optional<std::size_t> parent; // index in the list; absent at the top
     std::vector<std::size_t> children;
 

@@ -110,9 +110,10 @@ public:
     // largest one shown. False when nothing took it.
     bool keyPressed(int key, Qt::KeyboardModifiers modifiers);
 
-    // Keyboard focus, kept by identity across builds. When its view leaves, hides or is disabled,
-    // focus the keyboard gave goes to the first stop of the nearest enclosing view still shown;
-    // other focus is dropped. Tab order is reading order; inside an open menu it stays in the menu.
+    // Keyboard focus, kept by identity across builds. A focusable view disabled while it holds focus
+    // keeps it (a button busy with what it started), and Tab moves on from its place. When its
+    // view leaves or hides, focus the keyboard gave goes to the first stop of the nearest enclosing
+    // view still shown; other focus is dropped. Tab order is reading order; inside an open menu it stays in the menu.
     // A press on a focusable view focuses it without a ring; a press elsewhere clears focus.
     // Past the last (or first) stop focus wraps when `wrap`, else stays and this answers false (a
     // host hands focus on to the next widget of its window).

@@ -23,6 +23,7 @@ struct TextInputOptions
     bool scrollEnabled = true; // an editor that scrolls when its text is taller than its frame
     std::optional<Binding<bool>> focused;
     std::function<void()> onSubmit; // Return in a single-line field
+    std::function<void()> onCancel; // Escape in the field; set, the key goes no further
 };
 
 // One text input of a built scene, as its host places it.

@@ -218,6 +218,9 @@ public:
     View accessibilityElement(AccessibilityChildren children = AccessibilityChildren::ignore) const;
     // Neither the view nor anything in it is read.
     View accessibilityHidden(bool hidden = true) const;
+    // A result screen readers speak once, wherever focus is, when `text` is set or changes (a key
+    // saved, a file written). It draws nothing and lies behind this view; empty: nothing to say.
+    View accessibilityAnnouncement(std::string text) const;
 
     // Preferences
     template <class Key> View preference(typename Key::Value value) const

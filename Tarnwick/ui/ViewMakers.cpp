@@ -498,6 +498,15 @@ View layout(SharedLayout layout, std::vector<View> children)
     return View(std::make_shared<LayoutSpec>(std::move(layout), std::move(children)));
 }
 
+void announce(const Binding<std::string>& announcement, std::string text, const MainQueue& queue, double seconds)
+{
+    announcement.set(text);
+    queue.after(seconds, [announcement, text = std::move(text)] {
+        if (announcement.get() == text)
+            announcement.set("");
+    });
+}
+
 View textInput(Binding<std::string> text, TextInputOptions options)
 {
     return View(std::make_shared<TextInputSpec>(std::move(text), std::move(options)));

@@ -1,6 +1,7 @@
 // The modifiers of View: each wraps the view in a spec.
 #include "ui/ButtonStyle.h"
 #include "ui/View.h"
+#include "ui/Views.h"
 #include "ui/engine/ModifierLayouts.h"
 #include "ui/engine/Resolver.h"
 #include "ui/engine/Specs.h"
@@ -206,6 +207,17 @@ View View::accessibilityElement(AccessibilityChildren children) const
 View View::accessibilityHidden(bool hidden) const
 {
     return accessibility({.hidden = hidden});
+}
+
+View View::accessibilityAnnouncement(std::string text) const
+{
+    // The same views with or without text, so what this view holds keeps its identity.
+    const bool silent = text.empty();
+    return background(color(Paint::clear())
+                          .accessibilityElement()
+                          .accessibilityLabel(std::move(text))
+                          .accessibilityTraits(AccessibilityTraits::announcement)
+                          .accessibilityHidden(silent));
 }
 
 View View::transformingEnvironment(std::function<void(Environment&)> transform) const

@@ -143,6 +143,12 @@ View component(T value)
 // Children arranged by a custom layout.
 View layout(SharedLayout layout, std::vector<View> children);
 
+// Puts `text` in `announcement` (what a View::accessibilityAnnouncement reads) and clears it
+// `seconds` later unless another result took its place: said once, and not again when its view
+// comes back into sight.
+void announce(const Binding<std::string>& announcement, std::string text, const MainQueue& queue,
+              double seconds = 5);
+
 // A text field (or editor, with options.multiline) bound to the text; the environment's font and
 // foreground style it. Ideal size: 180 points wide (240 for an editor), one line (three) high.
 View textInput(Binding<std::string> text, TextInputOptions options = {});

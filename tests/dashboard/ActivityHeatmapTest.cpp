@@ -231,6 +231,9 @@ TEST_F(ActivityHeatmapTest, readsAsOneElementWithItsActiveDaysBusiestDayAndEachD
         {Qt::Key_Right, "Friday, May 22, 82 dollars, 83.0 thousand tokens"},
         {Qt::Key_Down, "Saturday, May 23, quiet day"},
         {Qt::Key_Down, "Saturday, May 23, quiet day"}, // the last day
+        // Home and End go to the ends, and the page around stays where it is.
+        {Qt::Key_Home, "Sunday, March 1, 0 dollars, 1.0 thousand tokens"},
+        {Qt::Key_End, "Saturday, May 23, quiet day"},
     };
     std::pair<ui::Identity, std::string> lastDay;
     for (const auto& step : steps) {

@@ -186,12 +186,16 @@ TEST_F(CompanionCardTest, aNewCodeShowsAtOnceAndThePreviousCodeIsRefused)
     waitForCode();
     const std::string old = pairingCode.current();
     EXPECT_EQ(old, "004711") << "six digits, leading zeros kept";
+    EXPECT_TRUE(SceneHarness::announced().empty()) << "the code that was there is no news";
 
     clickText("New code");
     waitForCode(old);
     const std::string renewed = pairingCode.current();
     EXPECT_NE(renewed, old);
     EXPECT_FALSE(drawn(old));
+    EXPECT_EQ(SceneHarness::announced(),
+              std::vector<std::string>{"New pairing code " + CompanionCard::spokenCode(renewed)});
+    EXPECT_EQ(CompanionCard::spokenCode("004711"), "0 0 4 7 1 1");
     EXPECT_EQ(announcements, 1);
     EXPECT_TRUE(publisher) << "a running listener keeps running";
     EXPECT_EQ(defaults->integer(CompanionPublisher::portKey), port);

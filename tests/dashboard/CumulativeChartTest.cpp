@@ -273,6 +273,9 @@ TEST_F(CumulativeChartTest, readsAsDataAndTheArrowsReadEachDay)
         {Qt::Key_Left, "Monday, March 2, worth 300 dollars, plan cost 250 dollars"},
         {Qt::Key_Left, "Sunday, March 1, worth 12 dollars, plan cost 100 dollars"},
         {Qt::Key_Left, "Sunday, March 1, worth 12 dollars, plan cost 100 dollars"},
+        // Home and End go to the ends, and the page around stays where it is.
+        {Qt::Key_End, "Tuesday, March 3, worth 1.2 thousand dollars, plan cost 400 dollars"},
+        {Qt::Key_Home, "Sunday, March 1, worth 12 dollars, plan cost 100 dollars"},
     };
     std::pair<ui::Identity, std::string> lastDay;
     for (const auto& step : steps) {

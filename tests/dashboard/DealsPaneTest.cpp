@@ -77,6 +77,12 @@ TEST_F(DealsPaneScene, withoutEventsShowsTheEmptyStateAndTheFootnote)
 {
     show(ui::component(DealsPane{}));
     EXPECT_TRUE(drawn(std::string(DealsPane::emptyTitle)));
+    // The pane's title is a heading, so a screen reader can jump to it.
+    const auto elements = scene.accessibilityElements();
+    const auto title = std::find_if(elements.begin(), elements.end(),
+                                    [](const auto& e) { return e.label == DealsPane::title; });
+    ASSERT_NE(title, elements.end());
+    EXPECT_TRUE(ui::hasTrait(title->traits, ui::AccessibilityTraits::header));
     EXPECT_TRUE(drawn(std::string(DealsPane::emptyDetail)));
     EXPECT_TRUE(drawn(std::string(DealsPane::footnote)));
     const auto symbols = scene.displayList().drawnOf<ui::SymbolOp>();
@@ -105,6 +111,16 @@ TEST_F(DealsPaneScene, listsTheEventsInTheEnginesOrderAboveTheFootnote)
     for (const auto& text : scene.displayList().texts())
         untils += text.text.starts_with("until ");
     EXPECT_EQ(untils, 1);
+    // Each card is one element that reads as sentences, its figures in words.
+    std::vector<std::string> cards;
+    for (const auto& e : scene.accessibilityElements())
+        if (e.label.starts_with("Boost") || e.label.starts_with("Reset drop"))
+            cards.push_back(e.label);
+    EXPECT_EQ(cards, (std::vector<std::string>{
+                         "Boost from Codex, just now. Title boost. Detail of the boost event. Lasts until " +
+                             analytics::TarnwickFormat::resetPhrase(at.adding(3600), at) + ". Detected: somehow",
+                         "Reset drop from Codex, 3 hr ago. Title reset. Detail of the reset event. Detected: somehow",
+                     }));
     // Chips are upper-cased, black on the dark scheme.
     const auto chip = drawn("BOOST");
     ASSERT_TRUE(chip);

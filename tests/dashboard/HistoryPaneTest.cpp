@@ -287,5 +287,47 @@ TEST_F(HistoryPaneScene, buttonsFollowTheReportAndTheIndexingFlag)
     EXPECT_EQ(std::count(scans.begin(), scans.end(), "scan(rebuild)"), 1);
 }
 
+TEST_F(HistoryPaneScene, aRebuildKeepsTheKeyboardOnItsButtonAndSaysWhenItIsDone)
+{
+    freshModel();
+    model->report = reportOfDays(3);
+    DashboardSnapshot snapshot;
+    snapshot.report = model->report.get();
+    model->dashboard = snapshot;
+    show(ui::component(HistoryPane{}), {1140, 600});
+    const auto focusedLabel = [this] {
+        for (const auto& e : scene.accessibilityElements())
+            if (e.focused)
+                return e.label;
+        return std::string("none");
+    };
+    // The last stop of the pane, reached from the end: the page scrolls down to it.
+    scene.keyPressed(Qt::Key_Backtab, Qt::ShiftModifier);
+    settle();
+    ASSERT_EQ(focusedLabel(), std::string(HistoryPane::rebuildTitle));
+    const auto before = drawn(std::string(HistoryPane::rebuildTitle))->frame;
+
+    fixture->history.hold();
+    scene.keyPressed(Qt::Key_Space, Qt::NoModifier);
+    ASSERT_TRUE(fixture->history.waitForRunningScan());
+    settle();
+    EXPECT_FALSE(looksEnabled(std::string(HistoryPane::rebuildTitle)));
+    EXPECT_EQ(focusedLabel(), std::string(HistoryPane::rebuildTitle)) << "focus stays on the busy button";
+    EXPECT_EQ(drawn(std::string(HistoryPane::rebuildTitle))->frame, before) << "the page stays where it was";
+    EXPECT_TRUE(announced().empty());
+
+    fixture->history.release();
+    ASSERT_TRUE(fixture->runUntil([&] {
+        fixture->main.drain();
+        settle();
+        return !model->isIndexingHistory.get();
+    }));
+    settle();
+    EXPECT_EQ(announced(), std::vector<std::string>{std::string(HistoryPane::rebuiltAnnouncement)});
+    EXPECT_EQ(focusedLabel(), std::string(HistoryPane::rebuildTitle));
+    advance(6);
+    EXPECT_TRUE(announced().empty()) << "said once, not again when the pane comes back";
+}
+
 } // namespace
 } // namespace tarnwick::dashboard

@@ -71,9 +71,18 @@ TEST(ModelTable, meterIsTheShareAgainstTheLargestRow)
     EXPECT_DOUBLE_EQ(ModelTable::topShare({sonnet, folded, codex}), 0.5);
 }
 
-TEST(ModelTable, rowReadsAsOneAccessibleText)
+TEST(ModelTable, rowReadsAsOneSentenceWithItsWorthAndUnits)
 {
-    EXPECT_EQ(ModelRow::accessibilityLabel(codex), "gpt-5-codex, 500.0K tokens, 50.0% of your usage");
+    const struct
+    {
+        const ModelSummary* row;
+        std::string spoken;
+    } cases[] = {
+        {&codex, "GPT-5 Codex, 500.0 thousand tokens, 50.0 percent of your usage, 500 dollars worth"},
+        {&folded, "Other (2 models), 200.0 thousand tokens, 20.0 percent of your usage, 200 dollars worth"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ModelRow::accessibilityLabel(*c.row), c.spoken);
 }
 
 TEST(ModelInspector, linesAndPricingNote)
@@ -194,16 +203,19 @@ TEST_F(ModelsPaneScene, rowsReadAsOneElementEachWithTheSelectedOneSelected)
     {
         bool selected;
         bool enabled;
+        bool focusable;
     };
     std::map<std::string, Row> rows;
     for (const auto& element : scene.accessibilityElements())
-        rows[element.label] = {ui::hasTrait(element.traits, ui::AccessibilityTraits::selected), element.enabled};
+        rows[element.label] = {ui::hasTrait(element.traits, ui::AccessibilityTraits::selected), element.enabled,
+                               element.focusable};
     for (const auto* row : {&codex, &sonnet, &folded}) {
         SCOPED_TRACE(row->model);
         const auto found = rows.find(ModelRow::accessibilityLabel(*row));
         ASSERT_NE(found, rows.end());
         EXPECT_EQ(found->second.selected, row == &sonnet);
         EXPECT_EQ(found->second.enabled, row != &folded) << "the folded row cannot be picked";
+        EXPECT_EQ(found->second.focusable, row != &folded) << "Tab passes over it, so it is no stop";
     }
 }
 

@@ -223,6 +223,7 @@ TEST_F(OverviewPaneTest, theShareCardSaysSavingThenWhatHappened)
     settle();
     EXPECT_TRUE(drawn(WeekStrip::failureText(platform::Error{"posix", 28, reason})));
     EXPECT_TRUE(drawn("Share card"));
+    EXPECT_EQ(announced(), std::vector<std::string>{WeekStrip::failureText(platform::Error{"posix", 28, reason})});
 
     clickText("Share card");
     ASSERT_EQ(pending.size(), 2u);
@@ -230,6 +231,7 @@ TEST_F(OverviewPaneTest, theShareCardSaysSavingThenWhatHappened)
     settle();
     EXPECT_TRUE(drawn("Saved to Downloads"));
     EXPECT_FALSE(drawn(WeekStrip::failureText(platform::Error{"posix", 28, reason})));
+    EXPECT_EQ(announced(), std::vector<std::string>{WeekStrip::savedAnnouncement});
 }
 
 // The scan's error stays in sight: above everything else, with the overview still below it.

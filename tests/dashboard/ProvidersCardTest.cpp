@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 
 namespace tarnwick::dashboard {
 namespace {
@@ -173,6 +174,7 @@ TEST_F(ProvidersCardTest, savingStoresTheKeyAsTypedAndRebuildsEveryTile)
     EXPECT_TRUE(inputs().empty());
     EXPECT_TRUE(drawn("Connected"));
     EXPECT_TRUE(drawn("Remove"));
+    EXPECT_EQ(announced(), std::vector<std::string>{"OpenRouter key saved"});
     // Every tile took a new identity.
     for (const auto& descriptor : limits::ProviderCatalog::all()) {
         EXPECT_TRUE(scene.frameOf(ui::IdKey(descriptor.id() + "-1"))) << descriptor.id();
@@ -186,6 +188,48 @@ TEST_F(ProvidersCardTest, savingStoresTheKeyAsTypedAndRebuildsEveryTile)
     EXPECT_TRUE(drawn("Connect"));
     EXPECT_TRUE(scene.frameOf(ui::IdKey("openrouter-2")));
     EXPECT_EQ(fixture->limits.forces.size(), refreshes);
+    EXPECT_EQ(announced(), std::vector<std::string>{"OpenRouter key removed"});
+}
+
+TEST_F(ProvidersCardTest, escapeInTheKeyFieldClosesItAndGivesFocusBackToConnect)
+{
+    showCard(true);
+    clickText("Connect"); // alpha's
+    type("half a key");
+    ASSERT_TRUE(inputs()[0].options.onCancel);
+    inputs()[0].options.onCancel();
+    settle();
+    EXPECT_TRUE(inputs().empty());
+    const auto focused = scene.focusedFrame();
+    ASSERT_TRUE(focused) << "focus stays in the tile";
+    EXPECT_TRUE(tileFrame("alpha").contains(*focused));
+    std::string focusedLabel;
+    for (const auto& e : scene.accessibilityElements())
+        if (e.focused)
+            focusedLabel = e.label;
+    EXPECT_EQ(focusedLabel, "Connect");
+    // Opened again, the field starts empty.
+    clickText("Connect");
+    ASSERT_EQ(inputs().size(), 1u);
+    EXPECT_EQ(inputs()[0].text.get(), "");
+}
+
+TEST_F(ProvidersCardTest, eachButtonOfATileSaysWhatItDoesNotWhatTheTileDoes)
+{
+    EXPECT_TRUE(store().setAPIKey("stored", "alpha").ok());
+    showCard(true);
+    const auto hints = [&] {
+        std::map<std::string, std::string> found;
+        for (const auto& e : scene.accessibilityElements())
+            if (ui::hasTrait(e.traits, ui::AccessibilityTraits::button))
+                found[e.label] = e.hint;
+        return found;
+    };
+    EXPECT_EQ(hints()["Remove"], ProviderTile::removeHelp("Alpha"));
+    EXPECT_EQ(hints()["Connect"], ProviderTile::connectHelp("Beta"));
+    clickText("Connect");
+    type("sk-beta");
+    EXPECT_EQ(hints()["Save"], ProviderTile::saveHelp("Beta"));
 }
 
 TEST_F(ProvidersCardTest, returnWithAnEmptyDraftDeletesTheKey)
@@ -226,6 +270,7 @@ TEST_F(ProvidersCardTest, aKeyWithALineBreakIsRefusedInTheTile)
         ASSERT_EQ(inputs().size(), 1u); // still open, for the key pasted again
         EXPECT_EQ(inputs()[0].text.get(), "");
         EXPECT_TRUE(drawn(std::string(ProvidersCard::lineBreakRefusal)));
+        EXPECT_EQ(announced(), std::vector<std::string>{std::string(ProvidersCard::lineBreakRefusal)});
     }
     type("sk-one");
     submit();
@@ -302,6 +347,7 @@ TEST_F(ProvidersCardTest, aKeyTheKeyringRefusesKeepsTheFieldOpenWithTheReason)
     settleKeys();
 
     EXPECT_TRUE(drawn("Could not save the key: no keyring is running"));
+    EXPECT_EQ(announced(), std::vector<std::string>{"Could not save the key: no keyring is running"});
     EXPECT_FALSE(store().isEnabled("alpha"));
     ASSERT_EQ(inputs().size(), 1u) << "still open, with what was typed";
     EXPECT_EQ(inputs()[0].text.get(), "sk-alpha");

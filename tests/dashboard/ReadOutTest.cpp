@@ -62,11 +62,12 @@ TEST_F(ReadOutTest, rowsReadAsOneSentenceWithTheirUnits)
     for (const auto* piece : {"18.5%", "$104", "Claude Code"})
         EXPECT_EQ(std::find(shown.begin(), shown.end(), piece), shown.end()) << piece;
 
-    // A model row keeps its label word for word and adds the worth.
+    // A model row names the model as shown and says every figure with its unit, worth included, in
+    // its name (an accessible value would not reach a screen reader).
     show(ui::component(ModelRow{snapshot->displayModels[0], 0.185, false, [] {}}), {800, 60});
     ASSERT_EQ(elements().size(), 1u);
-    EXPECT_EQ(elements()[0].label, "claude-opus-4-1, 2.41M tokens, 18.5% of your usage");
-    EXPECT_EQ(elements()[0].value, "104 dollars worth");
+    EXPECT_EQ(elements()[0].label, opus + ", 2.41 million tokens, 18.5 percent of your usage, 104 dollars worth");
+    EXPECT_EQ(elements()[0].value, "");
 
     const struct
     {

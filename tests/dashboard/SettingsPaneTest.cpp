@@ -138,9 +138,25 @@ TEST_F(SettingsPaneTest, howTheMathWorksLeavesTheSettingsForTheHistory)
              .environment<CompanionSettingsKey>(companion)
              .environment<InstallationInfoKey>(InstallationInfo{}),
          {1100, 900});
+    model->report = std::make_shared<const analytics::AnalyticsReport>();
+    analytics::DashboardSnapshot snapshot;
+    snapshot.report = model->report.get();
+    model->dashboard = snapshot;
+    settle();
     clickText("How the math works");
+    settle();
     EXPECT_EQ(model->activeTab.get(), app::AppTab::history);
     EXPECT_FALSE(drawn("How the math works")) << "the settings pane is hidden";
+    // Focus is on the heading of how the numbers are made, in sight; the request was taken.
+    std::optional<ui::AccessibilityElement> focused;
+    for (const auto& e : scene.accessibilityElements())
+        if (e.focused)
+            focused = e;
+    ASSERT_TRUE(focused);
+    EXPECT_EQ(focused->label, "How the numbers are made");
+    EXPECT_TRUE(ui::hasTrait(focused->traits, ui::AccessibilityTraits::header));
+    EXPECT_TRUE(QRectF(0, 0, 1100, 900).contains(focused->frame));
+    EXPECT_FALSE(model->methodologyRequested.get());
     // A later visit to the settings and back returns to the history, not to the models.
     model->activeTab = app::AppTab::settings;
     model->exitSettings();

@@ -69,7 +69,7 @@ TEST_F(ToolbarControlsTest, twoEqualValuesAreTwoSelectedSegments)
 {
     int value = 1;
     const ui::Binding<int> selection([&] { return value; }, [&](int v) { value = v; });
-    show(segmentedSelector<int>({1, 2, 1}, selection, [](const int& v) { return "v" + std::to_string(v); }),
+    show(segmentedSelector<int>({1, 2, 1}, selection, [](const int& v) { return "v" + std::to_string(v); }, "Pick"),
          {300, 40});
     int medium = 0;
     for (const auto& text : scene.displayList().texts())
@@ -90,7 +90,8 @@ TEST_F(ToolbarControlsTest, arrowKeysMoveFocusWithTheSegmentedSelectionWritingEa
     // Built again on each write, as the toolbar is from the model; a button after the group.
     show(ui::component([&](ui::Context&) {
              return ui::hstack(
-                 {segmentedSelector<int>({1, 2, 3}, selection, [](const int& v) { return "v" + std::to_string(v); }),
+                 {segmentedSelector<int>({1, 2, 3}, selection, [](const int& v) { return "v" + std::to_string(v); },
+                                         "Pick"),
                   ui::button([] {}, ui::text("after"))});
          }),
          {300, 40});
@@ -218,6 +219,42 @@ TEST_F(ToolbarControlsTest, segmentsReadAsRadioButtonsWithTheSelectedOneChecked)
     EXPECT_EQ(segments[0], std::make_pair(std::string("Both"), true));
     EXPECT_EQ(segments[1], std::make_pair(std::string("Codex"), false));
     EXPECT_EQ(segments[2], std::make_pair(std::string("Claude"), false));
+    // The ranges are spoken as words, and each group by its name, holding its choices.
+    EXPECT_EQ(segments[3], std::make_pair(std::string("7 days"), false));
+    EXPECT_EQ(segments[4], std::make_pair(std::string("30 days"), false));
+    EXPECT_EQ(segments[5], std::make_pair(std::string("1 year"), false));
+    EXPECT_EQ(segments[6], std::make_pair(std::string("All"), true));
+    const auto elements = scene.accessibilityElements();
+    std::vector<std::pair<std::string, std::size_t>> groups;
+    for (const auto& e : elements)
+        if (!e.children.empty() && hasTrait(elements[e.children.front()].traits, ui::AccessibilityTraits::radioButton))
+            groups.emplace_back(e.label, e.children.size());
+    EXPECT_EQ(groups, (std::vector<std::pair<std::string, std::size_t>>{{"Provider", 3}, {"Range", 4}}));
+}
+
+TEST_F(ToolbarControlsTest, syncKeepsTheKeyboardFocusWhileItIsBusy)
+{
+    freshModel();
+    showControls();
+    const auto focused = [&]() -> std::optional<ui::AccessibilityElement> {
+        for (const auto& e : scene.accessibilityElements())
+            if (e.focused)
+                return e;
+        return std::nullopt;
+    };
+    // Past the two groups' selected choices.
+    for (int i = 0; i < 3; ++i) {
+        scene.keyPressed(Qt::Key_Tab, Qt::NoModifier);
+        settle();
+    }
+    ASSERT_TRUE(focused());
+    EXPECT_EQ(focused()->label, "Sync");
+    scene.keyPressed(Qt::Key_Space, Qt::NoModifier);
+    settle();
+    EXPECT_EQ(fixture->limits.forces, std::vector<bool>{true});
+    ASSERT_TRUE(focused()) << "focus stays on the button while it works";
+    EXPECT_EQ(focused()->label, "Syncing…");
+    EXPECT_FALSE(focused()->enabled);
 }
 
 } // namespace

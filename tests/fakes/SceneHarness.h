@@ -14,6 +14,7 @@
 #include <QSizeF>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace tarnwick::testing {
 
@@ -71,6 +72,15 @@ public:
         return std::nullopt;
     }
     bool drawsText(const std::string& text) { return scene.displayList().text(text).has_value(); }
+    // What the scene has for screen readers to speak as results, in reading order.
+    std::vector<std::string> announced()
+    {
+        std::vector<std::string> said;
+        for (const auto& e : scene.accessibilityElements())
+            if (ui::hasTrait(e.traits, ui::AccessibilityTraits::announcement))
+                said.push_back(e.label);
+        return said;
+    }
     // A pointer that moves to `point`, presses and releases there.
     void tap(QPointF point)
     {

@@ -172,17 +172,18 @@ TEST_F(PanelPiecesTest, aCardReadsItsWholeContentAfterItsLabel)
     cached.updatedAt = testNow.adding(-300);
     auto desktop = reading(ProviderIdentity::claude(), 80, {window("Weekly", 20, 3600)});
     desktop.statusMessage = "Via Claude Desktop — run `claude` in a terminal to reconnect for per-model limits";
-    const std::string inDays = analytics::TarnwickFormat::resetPhrase(testNow.adding(86400 * 3), testNow);
-    const std::string inAnHour = analytics::TarnwickFormat::resetPhrase(testNow.adding(3600), testNow);
+    const std::string inDays = QuickProviderCard::spokenReset(testNow.adding(86400 * 3), testNow);
+    const std::string inAnHour = QuickProviderCard::spokenReset(testNow.adding(3600), testNow);
     const struct
     {
         const char* name;
         limits::ProviderSnapshot snapshot;
         std::size_t maximumWindows;
-        std::string value;
+        std::string details;
     } cases[] = {
         {"cached, two windows", cached, 4,
-         "Weekly, 50% left, " + inDays + ". Session, 80% left, ongoing. as of 5 min ago · Last saved reading"},
+         "Weekly, 50% left, " + inDays +
+             ". Session, 80% left, refills continuously. as of 5 min ago · Last saved reading"},
         {"one window shown", cached, 1,
          "Weekly, 50% left, " + inDays + ". +1 more limits — all above 80% left. as of 5 min ago · Last saved reading"},
         {"partial", desktop, 4, "Weekly, 80% left, " + inAnHour + ". Model-specific weekly cap not visible — it may be lower"},
@@ -194,11 +195,16 @@ TEST_F(PanelPiecesTest, aCardReadsItsWholeContentAfterItsLabel)
         SCOPED_TRACE(c.name);
         show(quickProviderCard({c.snapshot, c.maximumWindows, testNow}), QSizeF(344, 500));
         const auto elements = scene.accessibilityElements();
-        // One element: the meter and the logo are not read on their own.
+        // One element, its name carrying every figure: the meter and the logo are not read on
+        // their own, and no value is left for Qt's AT-SPI bridge to drop.
         ASSERT_EQ(elements.size(), 1u);
-        EXPECT_EQ(elements[0].label, QuickProviderCard::accessibilityLabel(c.snapshot));
-        EXPECT_EQ(elements[0].value, c.value);
+        EXPECT_EQ(elements[0].label, QuickProviderCard::accessibilityLabel(c.snapshot) + ". " + c.details);
+        EXPECT_EQ(elements[0].value, "");
     }
+    // Days ahead are read as words, not as "middle dot, 3d".
+    EXPECT_TRUE(inDays.starts_with("resets ") && inDays.ends_with(", in 3 days")) << inDays;
+    EXPECT_EQ(inDays.find("\u00B7"), std::string::npos) << inDays;
+    EXPECT_EQ(inAnHour, "resets " + analytics::TarnwickFormat::resetPhrase(testNow.adding(3600), testNow));
 }
 
 TEST_F(PanelPiecesTest, quietRowAndSyncDot)
@@ -222,11 +228,15 @@ TEST_F(PanelPiecesTest, quietRowAndSyncDot)
         bool live;
         std::string age;
         std::string tooltip;
+        std::string spoken;
     } cases[] = {
-        {"before any reading", LimitsState::empty(), false, "waiting", ""},
-        {"one cached", {{codexLive, claudeCached}}, false, "3 hr ago", "Codex: synced 2 min ago\nClaude: synced 3 hr ago"},
-        {"waiting does not spoil live", {{codexLive, claudeWaiting}}, true, "2 min ago", "Codex: synced 2 min ago"},
-        {"no reading at all", {{failedNoReading}}, false, "2 hr ago", "Claude: synced 2 hr ago"},
+        {"before any reading", LimitsState::empty(), false, "waiting", "", "Waiting for the first reading"},
+        {"one cached", {{codexLive, claudeCached}}, false, "3 hr ago", "Codex: synced 2 min ago\nClaude: synced 3 hr ago",
+         "Limits as of 3 hr ago"},
+        {"waiting does not spoil live", {{codexLive, claudeWaiting}}, true, "2 min ago", "Codex: synced 2 min ago",
+         "Limits live"},
+        {"no reading at all", {{failedNoReading}}, false, "2 hr ago", "Claude: synced 2 hr ago",
+         "Limits as of 2 hr ago"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -235,6 +245,9 @@ TEST_F(PanelPiecesTest, quietRowAndSyncDot)
         EXPECT_EQ(SyncStateDot::tooltip(c.limits, testNow), c.tooltip);
         show(syncStateDot(c.limits, testNow));
         EXPECT_TRUE(drawsText(c.live ? "live" : c.age));
+        ASSERT_EQ(scene.accessibilityElements().size(), 1u);
+        EXPECT_EQ(scene.accessibilityElements()[0].label, c.spoken);
+        EXPECT_EQ(scene.accessibilityElements()[0].hint, c.tooltip);
         EXPECT_EQ(scene.displayList().drawnOf<ui::FillOp>().front().first->paint,
                   ui::Paint(c.live ? light.good : light.warn));
     }

@@ -211,17 +211,17 @@ TEST_F(QuickPanelViewTest, readsAsCardsRowsAndAMenuButton)
     // Each card is one element named for its provider and what is left.
     for (const auto& snapshot : {state.providers[0], state.providers[1]}) {
         SCOPED_TRACE(snapshot.provider.name);
-        const auto* card = named(QuickProviderCard::accessibilityLabel(snapshot));
+        const auto* card = named(QuickProviderCard::spokenCard(snapshot, fixture.clock.now(), 4));
         ASSERT_NE(card, nullptr);
         EXPECT_TRUE(card->children.empty());
     }
-    EXPECT_NE(named("Codex, 62% left"), nullptr);
+    EXPECT_NE(find([](const std::string& l) { return l.starts_with("Codex, 62% left. "); }), nullptr);
     EXPECT_NE(named("Open Tarnwick, Ctrl+D"), nullptr); // a button reads its texts
     EXPECT_NE(named("Groq and OpenRouter have plenty left"), nullptr);
     const auto* headline = find([](const std::string& l) { return l.starts_with("Runway, "); });
     ASSERT_NE(headline, nullptr);
     EXPECT_NE(headline->label.find("Claude hits its weekly cap first"), std::string::npos);
-    EXPECT_NE(named("live"), nullptr); // the sync dot reads its text
+    EXPECT_NE(named("Limits live"), nullptr); // the status line
 
     const auto* more = named("More options");
     ASSERT_NE(more, nullptr);

@@ -265,8 +265,8 @@ TEST(DashboardWindow, tabWalksTheTopBarAndThePaneAsOneOrderWrappingOnlyAtTheWind
     };
     // The bar comes first in reading order: the filter and the range (at their selected
     // segments), Sync, then the sidebar again.
-    EXPECT_LT(at("Both"), at("7D"));
-    EXPECT_EQ(at("Sync"), at("7D") + 1);
+    EXPECT_LT(at("Both"), at("7 days"));
+    EXPECT_EQ(at("Sync"), at("7 days") + 1);
     EXPECT_EQ(at("Overview"), at("Sync") + 1);
     EXPECT_EQ(std::count(visited.begin(), visited.end(), "none"), 0);
     // Stops below the fold are scrolled into view, their ring seen.
@@ -366,6 +366,27 @@ TEST(DashboardWindow, enteringAndLeavingSettingsKeepsTheKeyboardFocus)
     // Tab goes on from there, not from the top of the window.
     walk.tab();
     EXPECT_NE(walk.focused(), "Both");
+}
+
+TEST(DashboardWindow, escapeLeavesTheSettingsThenClosesTheWindowAsCtrlWDoes)
+{
+    ui::testApplication();
+    testing::ModelFixture fixture;
+    const auto model = fixture.makeModel();
+    for (const bool ctrlW : {false, true}) {
+        SCOPED_TRACE(ctrlW ? "Ctrl+W" : "Escape");
+        model->activeTab = AppTab::settings;
+        DashboardWindow window(model, {1140, 780});
+        KeyboardWalk walk(window);
+        ASSERT_TRUE(window.isVisible());
+        if (!ctrlW) {
+            walk.key(Qt::Key_Escape);
+            EXPECT_NE(model->activeTab.get(), AppTab::settings);
+            EXPECT_TRUE(window.isVisible()) << "the first Escape only leaves the settings";
+        }
+        walk.key(ctrlW ? Qt::Key_W : Qt::Key_Escape, ctrlW ? Qt::ControlModifier : Qt::NoModifier);
+        EXPECT_FALSE(window.isVisible());
+    }
 }
 
 TEST(DashboardWindow, scrollingKeysMoveThePaneWhereverTheKeyboardIs)

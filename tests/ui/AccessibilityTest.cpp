@@ -147,6 +147,10 @@ TEST_F(AccessibilityElements, pressPerformsTheTapOfTheElementUnlessDisabled)
     EXPECT_TRUE(scene.accessibilityPress(find(elements, "Sync")->identity));
     EXPECT_TRUE(find(elements, "Row")->pressable);
     EXPECT_TRUE(scene.accessibilityPress(find(elements, "Row")->identity));
+    // Only what Tab reaches reads as focusable: a tap alone, or a disabled button, is no stop.
+    EXPECT_TRUE(find(elements, "Sync")->focusable);
+    EXPECT_FALSE(find(elements, "Row")->focusable);
+    EXPECT_FALSE(find(elements, "Off")->focusable);
     EXPECT_FALSE(find(elements, "Off")->enabled);
     EXPECT_FALSE(scene.accessibilityPress(find(elements, "Off")->identity));
     EXPECT_FALSE(find(elements, "Plain")->pressable);
@@ -287,6 +291,70 @@ TEST_F(HostAccessibilityTree, rebuildsReportWhatChanged)
     EXPECT_TRUE(saw(QAccessible::ObjectReorder));
     EXPECT_EQ(root->childCount(), 3);
     EXPECT_EQ(root->child(2)->text(QAccessible::Name), "Settings");
+}
+
+TEST_F(HostAccessibilityTree, aResultIsShownOnceAsANotificationWhenItAppearsOrChanges)
+{
+    platform::Published<std::string> result{""};
+    HostView host(component([&](Context&) {
+        return button([] {}, text("Save")).frame({.width = 120, .height = 30}).accessibilityAnnouncement(result.get());
+    }));
+    host.observe(result);
+    listen(host);
+    host.resize(200, 100);
+    host.show();
+    host.flush();
+    QAccessibleInterface* root = QAccessible::queryAccessibleInterface(&host);
+    ASSERT_EQ(root->childCount(), 1) << "nothing to say: no element";
+    const auto shown = [this](const QString& name) {
+        return std::count_if(m_events.begin(), m_events.end(),
+                             [&](const Event& e) { return e.type == QAccessible::ObjectShow && e.name == name; });
+    };
+
+    const struct
+    {
+        const char* said;
+        long shows; // of that text so far
+    } steps[] = {
+        {"Key saved", 1},
+        {"Key saved", 1},        // the same text again is no news
+        {"Could not save", 1},   // a changed one is
+        {"", 0},                 // cleared: nothing shown
+        {"Could not save", 2},   // said again after a silence
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.said);
+        result.set(step.said);
+        host.flush();
+        if (*step.said == 0) {
+            EXPECT_EQ(root->childCount(), 1);
+            continue;
+        }
+        ASSERT_EQ(root->childCount(), 2);
+        QAccessibleInterface* note = root->child(0)->role() == QAccessible::Notification ? root->child(0) : root->child(1);
+        EXPECT_EQ(note->role(), QAccessible::Notification);
+        EXPECT_EQ(note->text(QAccessible::Name), step.said);
+        EXPECT_FALSE(note->state().focusable);
+        EXPECT_EQ(shown(step.said), step.shows);
+    }
+    QAccessibleInterface* save = root->child(0)->role() == QAccessible::Button ? root->child(0) : root->child(1);
+    EXPECT_EQ(save->text(QAccessible::Name), "Save") << "the view it lies behind is unchanged";
+}
+
+TEST_F(HostAccessibilityTree, valuesTravelInTheDescriptionWhichAtSpiPassesOn)
+{
+    HostView host(vstack({fill(40, 20).accessibilityLabel("Volume").accessibilityValue("40%"),
+                          fill(40, 20).accessibilityLabel("Chart").accessibilityValue("3 days").accessibilityHint("Press for more"),
+                          fill(40, 20).accessibilityLabel("Same").accessibilityValue("3 days").accessibilityHint("Over 3 days"),
+                          fill(40, 20).accessibilityLabel("Plain").accessibilityHint("Only a hint")}));
+    host.resize(100, 100);
+    host.show();
+    host.flush();
+    QAccessibleInterface* root = QAccessible::queryAccessibleInterface(&host);
+    ASSERT_EQ(root->childCount(), 4);
+    const char* expected[] = {"40%", "3 days. Press for more", "Over 3 days", "Only a hint"};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(root->child(i)->text(QAccessible::Description), expected[i]) << i;
 }
 
 TEST_F(HostAccessibilityTree, nothingIsReportedUntilAsked)

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QShortcut>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -157,6 +158,33 @@ TEST_F(SceneFocus, focusIsKeptAcrossRebuildsByIdentityAndMovesOnWhenTheViewLeave
     EXPECT_EQ(focusedName({"count", "second"}), "count");
     EXPECT_EQ(strokesOf(FocusRingKey::defaultValue().strokes.front().color).size(), 1u);
     EXPECT_EQ(changes, 3);
+}
+
+// A button that is busy with what it started (Sync, Rebuild): disabled by its own press.
+struct BusyButton
+{
+    View body(Context& context) const
+    {
+        auto busy = context.state(false);
+        return vstack({button([] {}, box()).id("before"),
+                       button([busy] { busy.set(true); }, box()).disabled(busy.get()).id("busy"),
+                       button([busy] { busy.set(false); }, box(60)).id("after")});
+    }
+};
+
+TEST_F(SceneFocus, aButtonDisabledByItsOwnPressKeepsFocusAndTabMovesOnFromIt)
+{
+    const std::vector<std::string> names{"before", "busy", "after"};
+    show(component(BusyButton{}));
+    tabs(2, names);
+    press(Qt::Key_Space);
+    EXPECT_EQ(focusedName(names), "busy");
+    EXPECT_TRUE(scene.isFocusVisible());
+    // Pressing it again does nothing while it is disabled; Tab and Shift+Tab go on from its place.
+    EXPECT_FALSE(scene.keyPressed(Qt::Key_Space, Qt::NoModifier));
+    EXPECT_EQ(tabs(1, names), (std::vector<std::string>{"after"}));
+    // Once it left focus, a disabled view is no stop.
+    EXPECT_EQ(tabs(1, names, false), (std::vector<std::string>{"before"}));
 }
 
 TEST_F(SceneFocus, theKeyboardShowsTheRingAndAClickFocusesWithoutItOrClearsFocus)
@@ -379,6 +407,70 @@ TEST(HostViewFocus, tabMovesTheKeyboardIntoAndOutOfTextInputWidgets)
     EXPECT_TRUE(host.hasFocus());
     EXPECT_TRUE(host.scene().isFocusVisible());
     EXPECT_EQ(announced, 3);
+}
+
+// A key field opened by a button: Escape in it closes it and gives the keyboard back to the button.
+struct KeyField
+{
+    View body(Context& context) const
+    {
+        auto open = context.state(false);
+        auto fieldFocused = context.state(false);
+        auto buttonFocused = context.state(false);
+        auto text = context.state<std::string>("");
+        if (open.get())
+            return textInput(text, {.focused = fieldFocused,
+                                    .onCancel = [open, buttonFocused] {
+                                        open.set(false);
+                                        buttonFocused.set(true);
+                                    }})
+                .frame({.width = 80, .height = 20});
+        return button([open, fieldFocused] {
+                   open.set(true);
+                   fieldFocused.set(true);
+               },
+                      box())
+            .focusable({.focused = buttonFocused})
+            .id("connect");
+    }
+};
+
+TEST(HostViewFocus, escapeInAFieldThatCancelsGivesTheKeyboardBackAndNoWindowShortcutRuns)
+{
+    testApplication();
+    QWidget window;
+    int shortcuts = 0;
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), &window);
+    QObject::connect(escape, &QShortcut::activated, [&] { ++shortcuts; });
+    auto* host = new HostView(component(KeyField{}), &window);
+    host->resize(200, 100);
+    window.resize(200, 100);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QCoreApplication::processEvents();
+    host->flush();
+    QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+    QApplication::sendEvent(host, &tab);
+    QKeyEvent space(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier);
+    QApplication::sendEvent(host, &space);
+    for (int i = 0; i < 3; ++i) {
+        host->flush();
+        QCoreApplication::processEvents();
+    }
+    auto* field = host->findChild<QLineEdit*>();
+    ASSERT_NE(field, nullptr);
+    ASSERT_TRUE(field->hasFocus());
+
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(field, &press);
+    for (int i = 0; i < 3; ++i) {
+        host->flush();
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(shortcuts, 0);
+    EXPECT_TRUE(host->hasFocus());
+    EXPECT_EQ(host->scene().focusedFrame(), host->scene().frameOf(IdKey("connect")));
+    EXPECT_TRUE(host->scene().isFocusVisible()) << "the keyboard brought it there, so the ring shows";
 }
 
 TEST(HostViewFocus, tabCrossesTheHostsOfAWindowInTheirOrderAndWrapsOnlyAtItsEnds)

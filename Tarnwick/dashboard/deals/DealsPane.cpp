@@ -32,6 +32,26 @@ std::optional<std::string> DealsPane::untilText(const limits::DealEvent& event, 
     return "until " + analytics::TarnwickFormat::resetPhrase(event.expiresAt, now);
 }
 
+std::string DealsPane::spokenCard(const limits::DealEvent& event, platform::Date now)
+{
+    std::string spoken;
+    const auto add = [&spoken](std::string_view part) {
+        if (part.empty())
+            return;
+        if (!spoken.empty())
+            spoken += std::string_view(".!?").find(spoken.back()) == std::string_view::npos ? ". " : " ";
+        spoken.append(part);
+    };
+    add(std::string(limits::displayName(event.kind)) + " from " + std::string(limits::displayName(event.provider)) +
+        ", " + analytics::TarnwickFormat::agePhrase(event.detectedAt, now));
+    add(event.title);
+    add(event.detail);
+    if (const auto until = untilText(event, now))
+        add("Lasts " + *until);
+    add(event.source);
+    return spoken;
+}
+
 ui::View DealCard::body(ui::Context& context) const
 {
     const auto scheme = context.get<ui::ColorSchemeKey>();
@@ -67,7 +87,9 @@ ui::View DealCard::body(ui::Context& context) const
                       })
         .padding(15)
         .background(ui::Paint(palette.surface), shape)
-        .overlay(shape.stroke(look.border, 1));
+        .overlay(shape.stroke(look.border, 1))
+        .accessibilityElement()
+        .accessibilityLabel(DealsPane::spokenCard(event, now));
 }
 
 ui::View DealsPane::body(ui::Context& context) const

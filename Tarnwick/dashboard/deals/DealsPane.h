@@ -44,6 +44,9 @@ struct DealsPane
     static DealKindLook kindLook(limits::DealKind kind, const design::TarnwickPalette& palette);
     // "until " and the reset phrase, only while the event expires strictly after now.
     static std::optional<std::string> untilText(const limits::DealEvent& event, platform::Date now);
+    // The card as a screen reader reads it, one sentence after another: kind, provider and age,
+    // title, detail, until when, source.
+    static std::string spokenCard(const limits::DealEvent& event, platform::Date now);
 
     ui::View body(ui::Context& context) const;
 };

@@ -33,6 +33,17 @@ ui::Binding<T> modelBinding(const std::shared_ptr<app::AppModel>& model, platfor
 
 } // namespace
 
+std::string DashboardToolbarControls::spokenRange(const analytics::HistoryRange& range)
+{
+    switch (range) {
+    case analytics::HistoryRange::sevenDays: return "7 days";
+    case analytics::HistoryRange::thirtyDays: return "30 days";
+    case analytics::HistoryRange::oneYear: return "1 year";
+    case analytics::HistoryRange::all: break;
+    }
+    return "All";
+}
+
 bool DashboardToolbarControls::isSyncing(const app::AppModel& model)
 {
     return model.isIndexingHistory.get() || model.isSyncingLimits.get();
@@ -56,11 +67,13 @@ std::vector<ui::View> DashboardToolbarControls::controls(ui::Context& context)
     return {
         segmentedSelector<analytics::ProviderFilter>(
             filters, modelBinding(model, &app::AppModel::providerFilter),
-            [](const analytics::ProviderFilter& filter) { return std::string(analytics::rawValue(filter)); })
+            [](const analytics::ProviderFilter& filter) { return std::string(analytics::rawValue(filter)); },
+            "Provider")
             .id("filter"),
         segmentedSelector<analytics::HistoryRange>(
             ranges, modelBinding(model, &app::AppModel::historyRange),
-            [](const analytics::HistoryRange& range) { return std::string(analytics::rawValue(range)); })
+            [](const analytics::HistoryRange& range) { return std::string(analytics::rawValue(range)); }, "Range",
+            spokenRange)
             .id("range"),
         syncButton({isSyncing(*model), app::onModel(model, sync)}).id("sync"),
     };

@@ -2,9 +2,11 @@
 
 // The trailing item of the dashboard window's top bar: the provider filter, the history range and
 // the Sync button, 10 points apart. Reads and writes the app model from the environment.
+#include "analytics/HistoryRange.h"
 #include "ui/Context.h"
 #include "ui/View.h"
 
+#include <string>
 #include <vector>
 
 namespace tarnwick::app {
@@ -15,6 +17,8 @@ namespace tarnwick::dashboard {
 
 struct DashboardToolbarControls
 {
+    // A range as a screen reader says it: "7 days" for "7D".
+    static std::string spokenRange(const analytics::HistoryRange& range);
     // A limits refresh or a history scan is running: Sync is busy.
     static bool isSyncing(const app::AppModel& model);
     // Sync's action and Ctrl+R: a forced refresh of everything, nothing while busy.

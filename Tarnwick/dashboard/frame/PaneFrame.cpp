@@ -30,7 +30,9 @@ ui::View paneHeader(std::string title, std::optional<std::string> subtitle, Pane
         const auto titles =
             ui::vstack({.alignment = ui::HorizontalAlignment::leading, .spacing = options.spacing},
                        {
-                           ui::text(title).font({.size = 21, .weight = design::FontWeight::bold}),
+                           ui::text(title)
+                               .font({.size = 21, .weight = design::FontWeight::bold})
+                               .accessibilityTraits(ui::AccessibilityTraits::header),
                            subtitle ? ui::text(*subtitle).font({.size = options.subtitleSize}).foreground(palette.secondary)
                                     : ui::View(),
                        });

@@ -47,7 +47,8 @@ ui::View segment(const SegmentItem& item, const SegmentedTrack& track, const des
                        .focusable({.focused = focus.focused, .onKeyPress = focus.arrows, .tabStop = focus.tabStop})
                        .accessibilityElement(ui::AccessibilityChildren::combine)
                        .accessibilityTraits(traits);
-    return item.title.empty() ? segment : segment.accessibilityLabel(item.title);
+    const std::string& name = item.spoken.empty() ? item.title : item.spoken;
+    return name.empty() ? segment : segment.accessibilityLabel(name);
 }
 
 } // namespace
@@ -99,6 +100,7 @@ ui::View SegmentedTrack::body(ui::Context& context) const
         .background(ui::Paint(track), ui::Shape::roundedRectangle(8))
         .animation(animatesSelection ? std::optional(ui::Animation::easeOut(0.12)) : std::nullopt, selectedKey)
         .accessibilityElement(ui::AccessibilityChildren::contain)
+        .accessibilityLabel(name)
         .transformEnvironment<ui::FocusRingKey>(
             [](ui::FocusRing& ring) { ring.outline = ui::Shape::roundedRectangle(6); });
 }

@@ -21,6 +21,7 @@ struct SegmentItem
     std::function<void()> press;
     ui::View label;               // empty: the title as plain text
     std::optional<ui::IdKey> key; // absent: the segment's position
+    std::string spoken;           // what a screen reader says, when the title is no word ("7D")
 };
 
 // The track with its segments, leading to trailing. By default selection changes animate with an
@@ -28,6 +29,7 @@ struct SegmentItem
 struct SegmentedTrack
 {
     std::vector<SegmentItem> items;
+    std::string name;           // the group's accessible name ("Range")
     double segmentPadding = 11; // leading and trailing, per segment
     bool outlinesSelection = true;
     bool animatesSelection = true;
@@ -45,16 +47,21 @@ template <class T> void chooseSegment(const ui::Binding<T>& selection, const T& 
         selection.set(value);
 }
 
+// `name` names the group for a screen reader; `spoken`, when given, says each choice in words.
 template <class T>
 ui::View segmentedSelector(const std::vector<T>& values, ui::Binding<T> selection,
-                           const std::function<std::string(const T&)>& label)
+                           const std::function<std::string(const T&)>& label, std::string name,
+                           const std::function<std::string(const T&)>& spoken = {})
 {
-    std::vector<SegmentItem> items;
+    SegmentedTrack track{.name = std::move(name)};
     const T current = selection.get();
     for (const T& value : values) {
-        items.push_back({label(value), value == current, [selection, value] { chooseSegment(selection, value); }});
+        track.items.push_back({.title = label(value),
+                               .selected = value == current,
+                               .press = [selection, value] { chooseSegment(selection, value); },
+                               .spoken = spoken ? spoken(value) : std::string()});
     }
-    return segmentedTrack(std::move(items));
+    return segmentedTrack(std::move(track));
 }
 
 } // namespace tarnwick::dashboard

@@ -29,7 +29,8 @@ ui::View paragraphs(const std::vector<std::string>& texts)
 }
 
 std::vector<ui::View> methodology(const analytics::DashboardSnapshot& snapshot, bool indexing,
-                                  std::function<void()> rebuild, const design::TarnwickPalette& palette)
+                                  std::function<void()> rebuild, ui::Binding<bool> headingFocused,
+                                  const design::TarnwickPalette& palette)
 {
     static const analytics::AnalyticsReport emptyReport;
     const auto& report = snapshot.report ? *snapshot.report : emptyReport;
@@ -41,11 +42,16 @@ std::vector<ui::View> methodology(const analytics::DashboardSnapshot& snapshot, 
 
     const auto check = HistoryMethodText::reconciliation(report.reconciliationIssues());
     return {
-        ui::text("How the numbers are made")
+        // A heading; "How the math works" brings the keyboard here (it is no Tab stop of its own).
+        ui::text(std::string(HistoryPane::methodologyTitle))
             .font({.size = 13, .weight = design::FontWeight::bold})
             .kerning(0.4)
             .textCase(ui::TextCase::uppercase)
             .foreground(palette.secondary)
+            .focusable({.focused = std::move(headingFocused), .tabStop = false})
+            .accessibilityElement(ui::AccessibilityChildren::combine)
+            .accessibilityLabel(std::string(HistoryPane::methodologyTitle))
+            .accessibilityTraits(ui::AccessibilityTraits::header)
             .padding(ui::Edges::top, 8),
         sectionCard({.title = "Measured on this computer", .content = paragraphs(HistoryMethodText::measured(report))}),
         sectionCard({.title = "\u201CWorth\u201D \u2014 what this would cost \u00E0 la carte",
@@ -76,9 +82,25 @@ std::vector<ui::View> methodology(const analytics::DashboardSnapshot& snapshot, 
 
 } // namespace
 
+std::string HistoryPane::rebuildFailedAnnouncement(const std::string& error)
+{
+    return "History index not rebuilt: " + error;
+}
+
 ui::View HistoryPane::body(ui::Context& context) const
 {
     const auto& model = context.get<app::AppModelKey>();
+    // A rebuild the user asked for is said to be done when the scan ends.
+    const auto rebuildAsked = context.state(false);
+    const auto announced = context.state<std::string>("");
+    // Whether the methodology heading holds focus; the model's request moves it there.
+    const auto headingFocused = context.state(false);
+    const auto takeRequest = [model, headingFocused] {
+        if (!model || !model->methodologyRequested.get())
+            return;
+        model->methodologyRequested = false;
+        headingFocused.set(true);
+    };
     const auto palette = design::TarnwickPalette::resolve(context.get<ui::ColorSchemeKey>());
     const auto report = model ? model->report.get() : nullptr;
     const auto* snapshot = model ? &model->dashboard.get() : nullptr;
@@ -99,13 +121,28 @@ ui::View HistoryPane::body(ui::Context& context) const
         ui::when(report != nullptr, ui::component(DailyHistoryCard{report, 0, 14}).id("daily")),
     };
     if (snapshot && *snapshot) {
-        const auto rebuild = app::onModel(model, [](app::AppModel& model) { model.refreshHistory(true); });
-        for (auto& view : methodology(**snapshot, model->isIndexingHistory.get(), rebuild, palette))
+        const auto rebuild = app::onModel(model, [rebuildAsked](app::AppModel& model) {
+            rebuildAsked.set(!model.isIndexingHistory.get());
+            model.refreshHistory(true);
+        });
+        for (auto& view : methodology(**snapshot, model->isIndexingHistory.get(), rebuild, headingFocused, palette))
             children.push_back(std::move(view));
     } else {
         children.push_back(dashboardLoadingState(model).frame(ui::View::FlexibleFrame{.minHeight = 300}));
     }
-    return paneFrame(std::move(children));
+    const bool indexing = model && model->isIndexingHistory.get();
+    const bool requested = model && model->methodologyRequested.get();
+    return paneFrame(std::move(children))
+        .accessibilityAnnouncement(announced.get())
+        .onAppear(takeRequest)
+        .onChange(requested, [takeRequest](const bool&) { takeRequest(); })
+        .onChange(indexing, [model, rebuildAsked, announced, queue = context.mainQueue()](const bool& now) {
+            if (now || !rebuildAsked.get() || !model)
+                return;
+            rebuildAsked.set(false);
+            const auto& error = model->analyticsError.get();
+            ui::announce(announced, error ? rebuildFailedAnnouncement(*error) : std::string(rebuiltAnnouncement), queue);
+        });
 }
 
 } // namespace tarnwick::dashboard

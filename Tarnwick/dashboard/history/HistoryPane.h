@@ -6,6 +6,7 @@
 #include "ui/Context.h"
 #include "ui/View.h"
 
+#include <string>
 #include <string_view>
 
 namespace tarnwick::dashboard {
@@ -15,6 +16,10 @@ struct HistoryPane
     static constexpr std::string_view showReportTitle = "Show Raw Report";
     static constexpr std::string_view showReportHelp = "Reveals the JSON report file in the file manager";
     static constexpr std::string_view rebuildTitle = "Rebuild the index from scratch";
+    static constexpr std::string_view methodologyTitle = "How the numbers are made";
+    // Spoken when a rebuild the user asked for ends.
+    static constexpr std::string_view rebuiltAnnouncement = "History index rebuilt";
+    static std::string rebuildFailedAnnouncement(const std::string& error);
 
     ui::View body(ui::Context& context) const;
 };

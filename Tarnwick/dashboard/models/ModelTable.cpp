@@ -38,8 +38,10 @@ design::Color ModelRow::fill(bool selected, bool hovering, const design::Tarnwic
 
 std::string ModelRow::accessibilityLabel(const analytics::ModelSummary& row)
 {
-    return row.model + ", " + analytics::TarnwickFormat::tokens(row.tokens) + " tokens, " +
-           analytics::TarnwickFormat::percentage(row.share, 1) + " of your usage";
+    return analytics::SpokenFigures::joined(
+        {analytics::TarnwickFormat::modelDisplayName(row.model), analytics::SpokenFigures::tokens(row.tokens),
+         analytics::SpokenFigures::figure(analytics::TarnwickFormat::percentage(row.share, 1)) + " of your usage",
+         analytics::SpokenFigures::money(row.apiEquivalent, true) + " worth"});
 }
 
 ui::View ModelRow::body(ui::Context& context) const
@@ -94,7 +96,6 @@ ui::View ModelRow::body(ui::Context& context) const
         .buttonStyle(design::SednikBareButtonStyle::sednikBare())
         .accessibilityElement(ui::AccessibilityChildren::combine)
         .accessibilityLabel(accessibilityLabel(row))
-        .accessibilityValue(analytics::SpokenFigures::money(row.apiEquivalent, true) + " worth")
         .accessibilityTraits(selected ? ui::AccessibilityTraits::selected : ui::AccessibilityTraits::none)
         .disabled(row.isFolded())
         .onHover([hovering](bool inside) { hovering.set(inside); })

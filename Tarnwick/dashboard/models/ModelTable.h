@@ -29,7 +29,7 @@ struct ModelRow
     static double meterFraction(double share, double topShare);
     // Behind the row: surfaceRaised when selected, else a faint text fill while hovered, else clear.
     static design::Color fill(bool selected, bool hovering, const design::TarnwickPalette& palette);
-    // The row read as one text: model, tokens and share.
+    // The row read as one sentence: the model's display name, tokens, share and worth, in words.
     static std::string accessibilityLabel(const analytics::ModelSummary& row);
 
     ui::View body(ui::Context& context) const;

@@ -305,6 +305,9 @@ ui::View HeatmapGrid::body(ui::Context& context) const
         case Qt::Key_Right: step = 7; break;
         case Qt::Key_Up: step = -1; break;
         case Qt::Key_Down: step = 1; break;
+        // The first and the last day, taken here so the page around does not scroll away.
+        case Qt::Key_Home: hover.set(std::size_t(0)); return true;
+        case Qt::Key_End: hover.set(count - 1); return true;
         default: return false;
         }
         // The first arrow shows the latest day; later ones move from the highlighted one.

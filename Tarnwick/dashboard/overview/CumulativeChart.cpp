@@ -237,8 +237,15 @@ ui::View CumulativeChartHover::body(ui::Context& context) const
     auto arrows = [owner = owner, hover](const ui::KeyPress& press) {
         const auto held = Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier | Qt::MetaModifier;
         const auto& daily = owner->daily();
-        if ((press.key != Qt::Key_Left && press.key != Qt::Key_Right) || (press.modifiers & held) || daily.empty())
+        const bool ends = press.key == Qt::Key_Home || press.key == Qt::Key_End;
+        if ((press.key != Qt::Key_Left && press.key != Qt::Key_Right && !ends) || (press.modifiers & held) ||
+            daily.empty())
             return false;
+        // The first and the last day, taken here so the page around does not scroll away.
+        if (ends) {
+            hover.set(press.key == Qt::Key_Home ? daily.front() : daily.back());
+            return true;
+        }
         const auto now = hover.get();
         const auto at = now ? std::find_if(daily.begin(), daily.end(),
                                            [&](const DailyValuePoint& p) { return p.day == now->day; })

@@ -104,8 +104,10 @@ ui::View WeekStrip::body(ui::Context& context) const
                                 ui::button(press, label)
                                     .buttonStyle(design::SednikBareButtonStyle::sednikBare())
                                     .help(shareHelp),
-                            }),
+                            })
+                     .accessibilityAnnouncement(shownPhase == Phase::saved ? std::string(savedAnnouncement) : ""),
                  ui::when(failure.get().has_value(), ui::text(failure.get().value_or(""))
+                                                         .accessibilityTraits(ui::AccessibilityTraits::announcement)
                                                          .font({.size = 11})
                                                          .foreground(palette.critical)
                                                          .fixedSize(false, true)),

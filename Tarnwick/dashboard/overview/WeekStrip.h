@@ -21,6 +21,8 @@ struct WeekStrip
     static constexpr const char* shareHelp =
         "Renders a share image \u2014 saved to Downloads and copied to your clipboard";
     static constexpr double confirmationSeconds = 2.0;
+    // Spoken once the card is saved.
+    static constexpr const char* savedAnnouncement = "Share card saved to Downloads";
 
     std::shared_ptr<const OverviewFigures> figures;
 

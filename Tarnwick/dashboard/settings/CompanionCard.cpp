@@ -24,6 +24,18 @@ std::string CompanionCard::advertisingLine(const platform::ServiceAdvertiser::St
     return "Not advertised on the network" + portText + (status.reason.empty() ? "" : " (" + status.reason + ")");
 }
 
+std::string CompanionCard::spokenCode(const std::string& code)
+{
+    // Digit by digit, so it is not read as one large number.
+    std::string spoken;
+    for (const char c : code) {
+        if (!spoken.empty())
+            spoken += ' ';
+        spoken += c;
+    }
+    return spoken;
+}
+
 ui::View CompanionCard::body(ui::Context& context) const
 {
     const auto palette = design::TarnwickPalette::resolve(context.get<ui::ColorSchemeKey>());
@@ -46,11 +58,15 @@ ui::View CompanionCard::body(ui::Context& context) const
                                                announce();
                                                revision.set(revision.get() + 1);
                                            });
-    const auto newCode = [settings, announce, pairing] {
+    // What a screen reader says once "New code" made a code.
+    const auto announced = context.state<std::string>("");
+    const auto newCode = [settings, announce, pairing, announced, queue = context.mainQueue()] {
         if (!settings)
             return;
-        settings->renewPairing([announce, pairing](Pairing renewed) {
-            pairing.set(std::move(renewed));
+        settings->renewPairing([announce, pairing, announced, queue](Pairing made) {
+            if (!made.code.empty())
+                ui::announce(announced, "New pairing code " + spokenCode(made.code), queue);
+            pairing.set(std::move(made));
             announce();
         });
     };
@@ -75,7 +91,8 @@ ui::View CompanionCard::body(ui::Context& context) const
                 .kerning(3)
                 .foreground(known ? ui::Paint(palette.text) : ui::Paint(palette.tertiary))
                 .lineLimit(1)
-                .fixedSize(),
+                .fixedSize()
+                .accessibilityLabel(known ? spokenCode(shown->code) : std::string("No pairing code yet")),
             design::SednikButton::titled(
                 "New code", {.variant = design::SednikButtonVariant::outline, .size = design::SednikButtonSize::small},
                 newCode),
@@ -90,7 +107,7 @@ ui::View CompanionCard::body(ui::Context& context) const
                             "Companion sync on this network",
                             "The iPhone app finds this computer over the local network and mirrors your runway",
                             enabledBinding),
-                        ui::when(enabled, codeRow),
+                        ui::when(enabled, codeRow.accessibilityAnnouncement(announced.get())),
                         ui::when(
                             enabled && known && shown->lastsUntilQuit,
                             ui::text(inMemoryNote).font({.size = 11}).foreground(palette.warn).fixedSize(false, true)),

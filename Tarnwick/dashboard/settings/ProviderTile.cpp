@@ -121,7 +121,8 @@ std::vector<std::string> ProviderTile::metricsLines(const limits::ProviderDescri
     return lines;
 }
 
-ui::View ProviderTile::actionRow(const design::TarnwickPalette& palette) const
+ui::View ProviderTile::actionRow(const design::TarnwickPalette& palette,
+                                 std::optional<ui::Binding<bool>> connectFocused) const
 {
     switch (descriptor.connectivity) {
     case ProviderConnectivity::live:
@@ -140,30 +141,55 @@ ui::View ProviderTile::actionRow(const design::TarnwickPalette& palette) const
                                   ui::button(onDisconnect, ui::text("Remove"))
                                       .font({.size = 10})
                                       .foreground(palette.tertiary)
-                                      .buttonStyle(design::SednikBareButtonStyle::sednikBare()),
+                                      .buttonStyle(design::SednikBareButtonStyle::sednikBare())
+                                      .help(removeHelp(descriptor.name())),
                               });
         return ui::button(onBeginConnect, ui::text("Connect"))
             .buttonStyle(design::SednikButtonStyle::sednik(
-                {.variant = design::SednikButtonVariant::outline, .size = design::SednikButtonSize::small}));
+                {.variant = design::SednikButtonVariant::outline, .size = design::SednikButtonSize::small}))
+            .help(connectHelp(descriptor.name()))
+            .focusable({.focused = std::move(connectFocused)});
     case ProviderConnectivity::cataloged:
         break;
     }
     return ui::text("Adapter coming").font({.size = 10}).foreground(palette.tertiary);
 }
 
+std::string ProviderTile::connectHelp(const std::string& name)
+{
+    return "Paste an API key to read " + name + "'s limits";
+}
+
+std::string ProviderTile::saveHelp(const std::string& name)
+{
+    return "Keeps the key in your keyring and adds " + name + " to your tray";
+}
+
+std::string ProviderTile::removeHelp(const std::string& name)
+{
+    return "Deletes " + name + "'s key from your keyring";
+}
+
 ui::View ProviderTile::refusalText(const design::TarnwickPalette& palette) const
 {
     return ui::when(
         refusal.has_value(),
-        ui::text(refusal.value_or("")).font({.size = 9.5}).foreground(palette.critical).fixedSize(false, true));
+        ui::text(refusal.value_or(""))
+            .accessibilityTraits(ui::AccessibilityTraits::announcement)
+            .accessibilityHint("") // the result alone, not the tile's "Open …'s page"
+            .font({.size = 9.5})
+            .foreground(palette.critical)
+            .fixedSize(false, true));
 }
 
 ui::View ProviderTile::body(ui::Context& context) const
 {
     const auto palette = design::TarnwickPalette::resolve(context.get<ui::ColorSchemeKey>());
     const auto hovering = context.state(false);
-    // The key field takes the keyboard focus when Connect opens it.
+    // The key field takes the keyboard focus when Connect opens it, and Connect takes it back when
+    // Escape closes the field.
     const auto fieldFocused = context.state(false);
+    const auto connectFocused = context.state(false);
     const bool hovered = hovering.get();
     const design::Color accent = design::Color::fromHex(descriptor.identity.colorHex).value_or(palette.text);
 
@@ -200,7 +226,17 @@ ui::View ProviderTile::body(ui::Context& context) const
             {
                 ui::textInput(
                     keyDraft,
-                    {.placeholder = "Paste API key", .secure = true, .focused = fieldFocused, .onSubmit = onSaveKey})
+                    {.placeholder = "Paste API key",
+                     .secure = true,
+                     .focused = fieldFocused,
+                     .onSubmit = onSaveKey,
+                     .onCancel =
+                         [cancel = onCancelConnect, connectFocused] {
+                             if (!cancel)
+                                 return;
+                             cancel();
+                             connectFocused.set(true);
+                         }})
                     .font({.size = 11})
                     .padding(ui::EdgeInsets{3, 6, 3, 6})
                     .background(ui::Paint(palette.background), fieldShape)
@@ -213,7 +249,8 @@ ui::View ProviderTile::body(ui::Context& context) const
                                           .buttonStyle(design::SednikButtonStyle::sednik(
                                               {.variant = design::SednikButtonVariant::secondary,
                                                .size = design::SednikButtonSize::small}))
-                                          .disabled(empty),
+                                          .disabled(empty)
+                                          .help(saveHelp(descriptor.name())),
                            }),
             });
     } else {
@@ -224,7 +261,7 @@ ui::View ProviderTile::body(ui::Context& context) const
             fieldFocused.set(true);
         };
         lower = ui::vstack({.alignment = ui::HorizontalAlignment::leading, .spacing = 6},
-                           {focusing.actionRow(palette), refusalText(palette)});
+                           {focusing.actionRow(palette, connectFocused), refusalText(palette)});
     }
 
     const auto shape = ui::Shape::roundedRectangle(cornerRadius);

@@ -37,6 +37,7 @@ struct ProviderTile
     std::function<void()> onBeginConnect;
     std::function<void()> onSaveKey;
     std::function<void()> onDisconnect;
+    std::function<void()> onCancelConnect; // Escape in the key field: it closes, what was typed is dropped
     std::function<void()> onOpenHomepage; // a click on the tile while its key field is closed
     std::optional<std::string> refusal; // shown under the key field or the action row: why the key was not saved
     bool hasKey = false;                // a key is stored for this provider (connectable ones only)
@@ -50,10 +51,16 @@ struct ProviderTile
                                                  const ProviderFacts& facts, bool hasKey);
 
     ui::View body(ui::Context& context) const;
+    // What the tile's buttons say they do, as tooltips and to screen readers.
+    static std::string connectHelp(const std::string& name);
+    static std::string saveHelp(const std::string& name);
+    static std::string removeHelp(const std::string& name);
     static constexpr const char* checkingText = "Checking…";
 
-    // The status or action row below the header.
-    ui::View actionRow(const design::TarnwickPalette& palette) const;
+    // The status or action row below the header; `connectFocused` follows and moves the keyboard
+    // focus of its Connect button.
+    ui::View actionRow(const design::TarnwickPalette& palette,
+                       std::optional<ui::Binding<bool>> connectFocused = std::nullopt) const;
     // Why the last save or removal failed, in the critical colour; nothing when it did not.
     ui::View refusalText(const design::TarnwickPalette& palette) const;
 };

@@ -31,6 +31,11 @@ std::string ProvidersCard::failureText(bool saving, const platform::Error& error
            limits::ConnectedProvidersStore::keyringReason(error);
 }
 
+std::string ProvidersCard::resultText(bool saved, const std::string& name)
+{
+    return saved ? name + " key saved" : name + " key removed";
+}
+
 ui::View ProvidersCard::body(ui::Context& context) const
 {
     using Keyed = std::optional<std::set<std::string>>;                // none: still asking the keyring
@@ -45,6 +50,8 @@ ui::View ProvidersCard::body(ui::Context& context) const
     const auto checkFailure = context.state<std::optional<std::string>>(std::nullopt);
     const auto busy = context.state<Notice>(std::nullopt);   // the provider the keyring works on
     const auto notice = context.state<Notice>(std::nullopt); // why its last save or removal failed
+    const auto announced = context.state<std::string>("");   // what the last save or removal did
+    const auto queue = context.mainQueue();
     const auto& catalog = providers ? *providers : limits::ProviderCatalog::all();
 
     std::vector<std::string> connectable;
@@ -53,12 +60,13 @@ ui::View ProvidersCard::body(ui::Context& context) const
             connectable.push_back(descriptor.id());
 
     // Saves (or, with no key, removes) through the keyring's worker; the tile shows `busy` meanwhile.
-    const auto store = [=](std::optional<std::string> key, const std::string& id) {
+    const auto store = [=](std::optional<std::string> key, const std::string& id, const std::string& name) {
         if (!keys || busy.get())
             return;
         const bool saving = key && !key->empty();
         busy.set(std::pair(id, std::string(saving ? savingText : removingText)));
         notice.set(std::nullopt);
+        announced.set("");
         keys->save(std::move(key), id, [=](platform::Result<void> stored) {
             busy.set(std::nullopt);
             auto ids = keyed.get().value_or(std::set<std::string>());
@@ -77,6 +85,7 @@ ui::View ProvidersCard::body(ui::Context& context) const
                 connectingID.set(std::nullopt);
                 keyDraft.set("");
             }
+            ui::announce(announced, resultText(saving, name), queue);
             refreshToken.set(refreshToken.get() + 1);
         });
     };
@@ -100,7 +109,7 @@ ui::View ProvidersCard::body(ui::Context& context) const
                     notice.set(std::nullopt);
                 },
             .onSaveKey =
-                [=] {
+                [=, name = descriptor.name()] {
                     const std::string key = keyDraft.get();
                     // The store keeps a key exactly as typed, but no request could send one with a
                     // line break: say so here instead of saving a key that can never work.
@@ -109,9 +118,17 @@ ui::View ProvidersCard::body(ui::Context& context) const
                         notice.set(std::pair(id, std::string(lineBreakRefusal)));
                         return;
                     }
-                    store(key, id);
+                    store(key, id, name);
                 },
-            .onDisconnect = [=] { store(std::nullopt, id); },
+            .onDisconnect = [=, name = descriptor.name()] { store(std::nullopt, id, name); },
+            .onCancelConnect =
+                [=] {
+                    if (connectingID.get() != id)
+                        return;
+                    connectingID.set(std::nullopt);
+                    keyDraft.set("");
+                    notice.set(std::nullopt);
+                },
             .onOpenHomepage =
                 [open = openHomepage, id] {
                     if (open)
@@ -150,6 +167,7 @@ ui::View ProvidersCard::body(ui::Context& context) const
                                .padding(ui::Edges::top, 2),
                        }),
                })
+        .accessibilityAnnouncement(announced.get())
         .onAppear([keys, connectable, keyed, checkFailure] {
             if (!keys)
                 return;

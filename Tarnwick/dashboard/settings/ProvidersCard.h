@@ -49,6 +49,8 @@ struct ProvidersCard
     static bool holdsLineBreak(std::string_view key);
     // "Could not save the key: no keyring is running", or "Could not remove the key: …".
     static std::string failureText(bool saving, const platform::Error& error);
+    // What a screen reader is told once a key was saved or removed.
+    static std::string resultText(bool saved, const std::string& name);
 
     ui::View body(ui::Context& context) const;
 };

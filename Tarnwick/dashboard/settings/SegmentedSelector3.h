@@ -18,9 +18,10 @@ requires requires(const T& value)
     ui::IdKey(rawValue(value));
 }
 ui::View segmentedSelector3(const std::vector<T>& values, ui::Binding<T> selection,
-                            const std::function<std::string(const T&)>& label)
+                            const std::function<std::string(const T&)>& label, std::string name)
 {
-    SegmentedTrack track{.segmentPadding = 12, .outlinesSelection = false, .animatesSelection = false};
+    SegmentedTrack track{
+        .name = std::move(name), .segmentPadding = 12, .outlinesSelection = false, .animatesSelection = false};
     const T current = selection.get();
     for (const T& value : values) {
         track.items.push_back({.title = label(value),

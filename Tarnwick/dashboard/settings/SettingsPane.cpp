@@ -73,7 +73,7 @@ ui::View appearanceSection(SettingsStore& settings)
                 ui::spacer(),
                 segmentedSelector3<app::AppearanceSetting>(
                     values, selection,
-                    [](const app::AppearanceSetting& value) { return std::string(displayName(value)); }),
+                    [](const app::AppearanceSetting& value) { return std::string(displayName(value)); }, "Theme"),
             }),
             toggle(settings.hideQuietProviders, "Collapse quiet providers in the panel", "Harnesses above 75% left fold into one line"),
         });
@@ -116,7 +116,7 @@ ui::View generalSection(SettingsStore& settings, const std::shared_ptr<app::AppM
                          {
                              design::SednikButton::titled(
                                  "How the math works", small,
-                                 app::onModel(model, [](app::AppModel& m) { m.activeTab = app::AppTab::history; })),
+                                 app::onModel(model, [](app::AppModel& m) { m.showMethodology(); })),
                              design::SednikButton::titled(
                                  "Open Codex Usage Page", small,
                                  app::onModel(model, [](app::AppModel& m) { m.openCodexUsage(); })),

@@ -1,6 +1,7 @@
 #include "ui/engine/AccessibilityTree.h"
 
 #include "ui/EnvironmentValues.h"
+#include "ui/engine/FocusTraversal.h"
 #include "ui/engine/InteractionNode.h"
 #include "ui/engine/LeafNodes.h"
 #include "ui/engine/TextInputNode.h"
@@ -91,6 +92,19 @@ InteractionNode* findTap(Node& element, AccessibilityChildren children)
     return nullptr;
 }
 
+// Whether keyboard focus can rest on the element: on its view, or on one it reads as its own.
+bool focusableIn(Node& node, AccessibilityChildren children)
+{
+    if (detail::takesFocus(&node))
+        return true;
+    if (children == AccessibilityChildren::contain)
+        return false;
+    for (auto& child : node.children)
+        if (!skipped(*child) && focusableIn(*child, children))
+            return true;
+    return false;
+}
+
 void joinInto(std::string& joined, const std::string& part)
 {
     if (part.empty())
@@ -133,6 +147,7 @@ public:
         e.enabled = node.environment.get<IsEnabledKey>();
         e.focused = m_focused && node.identity == *m_focused;
         e.pressable = findTap(node, *info->children) != nullptr;
+        e.focusable = focusableIn(node, *info->children);
         e.parent = parent;
         m_tree.elements.push_back(std::move(e));
         m_tree.nodes.push_back(&node);

@@ -15,16 +15,24 @@ bool inert(Node* node)
     return i && !i->handlers().hitTesting;
 }
 
-void collect(Node* node, std::vector<Node*>& order)
+bool holds(Node* ancestor, Node* node)
 {
-    if (inert(node) || !node->environment.get<IsEnabledKey>())
+    for (Node* n = node; n; n = n->parent)
+        if (n == ancestor)
+            return true;
+    return false;
+}
+
+void collect(Node* node, std::vector<Node*>& order, Node* keep)
+{
+    if (inert(node) || (!node->environment.get<IsEnabledKey>() && !(keep && holds(node, keep))))
         return;
-    if (takesFocus(node)) {
+    if (node == keep || takesFocus(node)) {
         order.push_back(node);
         return;
     }
     for (auto& child : node->children)
-        collect(child.get(), order);
+        collect(child.get(), order, keep);
 }
 
 } // namespace
@@ -54,7 +62,20 @@ bool canHoldFocus(Node* node)
     return true;
 }
 
-std::vector<Node*> focusOrder(Node* root)
+bool canKeepFocus(Node* node)
+{
+    if (canHoldFocus(node))
+        return true;
+    auto* i = node->asInteraction();
+    if (!i || !i->handlers().focusable)
+        return false;
+    for (Node* n = node; n; n = n->parent)
+        if (inert(n))
+            return false;
+    return true;
+}
+
+std::vector<Node*> focusOrder(Node* root, Node* keep)
 {
     std::vector<Node*> order;
     if (!root || inert(root))
@@ -62,9 +83,9 @@ std::vector<Node*> focusOrder(Node* root)
     // A scope is a container, never a stop of its own.
     if (isFocusScope(root)) {
         for (auto& child : root->children)
-            collect(child.get(), order);
+            collect(child.get(), order, keep);
     } else {
-        collect(root, order);
+        collect(root, order, keep);
     }
     return order;
 }

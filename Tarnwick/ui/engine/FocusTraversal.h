@@ -14,9 +14,13 @@ bool isFocusScope(Node* node);
 // Whether focus may stay on the node: it takes focus (or is a scope) and no hidden, inert or
 // disabled view holds it.
 bool canHoldFocus(Node* node);
+// Whether focus that rests on the node may stay there: it can hold focus, or it is a focusable
+// view that was disabled while it held focus (a button busy with the work it started) and is shown.
+bool canKeepFocus(Node* node);
 // The nodes under `root` that take focus, in tree (reading) order. Hidden, inert and disabled
-// subtrees are skipped, and so are the views inside a focusable view (the view stands for them).
-std::vector<Node*> focusOrder(Node* root);
+// subtrees are skipped, and so are the views inside a focusable view (the view stands for them);
+// `keep`, a disabled view that holds focus, keeps its place in the order.
+std::vector<Node*> focusOrder(Node* root, Node* keep = nullptr);
 // The nearest focus scope holding the node (the node itself included), or null.
 Node* enclosingScope(Node* node);
 // What a press at the hit path (deepest first) focuses: the outermost view that takes focus below

@@ -23,7 +23,7 @@ Node* InputRouter::focusedNode() const
     return m_focused ? m_build.find(*m_focused) : nullptr;
 }
 
-void InputRouter::focusOn(Node* node, bool visible)
+void InputRouter::focusOn(Node* node, bool visible, bool reveal)
 {
     const std::optional<Identity> next = node ? std::optional(node->identity) : std::nullopt;
     const bool moved = next != m_focused;
@@ -54,9 +54,10 @@ void InputRouter::focusOn(Node* node, bool visible)
         i->showsFocusRing = true;
         m_ringShown = i->identity;
     }
-    // The keyboard brings what it focuses into view, innermost scroll view first.
+    // The keyboard (or a view that asked for focus) brings what it focuses into view, innermost
+    // scroll view first.
     bool scrolled = false;
-    if (node && m_focusVisible && moved)
+    if (node && (m_focusVisible || reveal) && moved)
         for (Node* n = node->parent; n; n = n->parent)
             if (auto* s = n->asScroll())
                 scrolled = s->reveal(node) || scrolled;
@@ -71,15 +72,19 @@ void InputRouter::focusOn(Node* node, bool visible)
 void InputRouter::syncFocus()
 {
     Node* node = focusedNode();
-    if (m_focused && (!node || !detail::canHoldFocus(node))) {
-        // The view that held focus left (a menu closed): back to where focus was before it. Else
-        // focus the keyboard gave goes to the first stop of the nearest section still shown around
+    if (m_focused && (!node || !detail::canKeepFocus(node))) {
+        // The view that held focus left: to a view whose binding asks for it (what closed the
+        // view hands focus on), else back to where focus was before it (a menu closed). Else focus
+        // the keyboard gave goes to the first stop of the nearest section still shown around
         // where it was (a sidebar group that replaced the other), so it is never dropped.
         Node* back = nullptr;
-        if (m_focusReturn) {
+        for (InteractionNode* i : m_build.focusWatched())
+            if (!back && i->handlers().focused && i->handlers().focused->get() && detail::canHoldFocus(i))
+                back = i;
+        if (!back && m_focusReturn) {
             if (Node* n = m_build.find(*m_focusReturn); n && detail::canHoldFocus(n))
                 back = n;
-        } else if (m_focusVisible) {
+        } else if (!back && m_focusVisible) {
             for (const Identity ancestor : m_focusAncestors) {
                 Node* n = m_build.find(ancestor);
                 if (!n)
@@ -130,14 +135,14 @@ void InputRouter::syncFocus()
             released = true;
     }
     if (asked)
-        focusOn(asked, m_focusVisible);
+        focusOn(asked, m_focusVisible, true);
     else if (released)
         focusOn(nullptr, false);
 }
 
 bool InputRouter::moveFocusIn(Node* scope, Node* from, bool forward, bool wrap)
 {
-    auto order = detail::focusOrder(scope);
+    auto order = detail::focusOrder(scope, from);
     // Views that are no Tab stop are passed over, except the one focus leaves.
     std::erase_if(order, [from](Node* node) {
         auto* i = node->asInteraction();
@@ -211,9 +216,9 @@ bool InputRouter::hasFocusStops()
     return !detail::focusOrder(m_build.root()).empty();
 }
 
-void InputRouter::textInputFocusChanged(Identity identity, bool m_focused)
+void InputRouter::textInputFocusChanged(Identity identity, bool focused)
 {
-    if (m_focused) {
+    if (focused) {
         Node* node = m_build.find(identity);
         if (node && m_focused != identity)
             focusOn(node, false);

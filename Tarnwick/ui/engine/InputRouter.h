@@ -57,7 +57,8 @@ private:
     std::vector<Node*> hitPath(const QPointF& point) const;
     void updateHover();
     // Moves focus to the node (null: nowhere) and tells the host.
-    void focusOn(Node* node, bool visible);
+    // `reveal`: scroll the node into view even when focus is not visible (a binding asked for it).
+    void focusOn(Node* node, bool visible, bool reveal = false);
     void syncFocus();
     bool focusedKey(int key, Qt::KeyboardModifiers modifiers);
     bool moveFocusIn(Node* scope, Node* from, bool forward, bool wrap);

@@ -19,6 +19,8 @@ QString qString(const std::string& text)
 QAccessible::Role roleOf(const AccessibilityElement& e)
 {
     const auto t = e.traits;
+    if (hasTrait(t, AccessibilityTraits::announcement))
+        return QAccessible::Notification;
     if (hasTrait(t, AccessibilityTraits::textField))
         return QAccessible::EditableText;
     if (hasTrait(t, AccessibilityTraits::toggle))
@@ -53,7 +55,9 @@ QAccessible::State stateOf(const AccessibilityElement& e)
     QAccessible::State s;
     const auto t = e.traits;
     s.disabled = !e.enabled;
-    s.focusable = e.pressable || hasTrait(t, AccessibilityTraits::textField) || hasTrait(t, AccessibilityTraits::activeItem);
+    // Only what the keyboard reaches: a press alone (an insight's dot) does not make an element a stop.
+    s.focusable = e.focusable || e.focused || hasTrait(t, AccessibilityTraits::textField) ||
+                  hasTrait(t, AccessibilityTraits::activeItem);
     s.focused = e.focused;
     s.selectable = hasTrait(t, AccessibilityTraits::selected) || hasTrait(t, AccessibilityTraits::tab);
     s.selected = hasTrait(t, AccessibilityTraits::selected);
@@ -77,6 +81,21 @@ QStringList actionsOf(const AccessibilityElement& e)
         names << QAccessibleActionInterface::toggleAction();
     return names;
 }
+
+} // namespace
+
+// Qt 6.4's AT-SPI bridge passes no accessible value on (it has no value interface for it), so the
+// description carries the value, then the hint.
+std::string spokenDescription(const AccessibilityElement& e)
+{
+    if (e.value.empty() || e.hint.find(e.value) != std::string::npos)
+        return e.hint;
+    if (e.hint.empty())
+        return e.value;
+    return e.value + ". " + e.hint;
+}
+
+namespace {
 
 // One element, found again by identity on every question: it outlives rebuilds that keep the view.
 class ElementInterface : public QAccessibleInterface, public QAccessibleActionInterface
@@ -139,7 +158,7 @@ public:
         case QAccessible::Value:
             return qString(e->value);
         case QAccessible::Description:
-            return qString(e->hint);
+            return qString(spokenDescription(*e));
         default:
             return {};
         }
@@ -329,6 +348,7 @@ bool HostAccessibility::press(Identity identity)
 void HostAccessibility::refresh()
 {
     m_stale = false;
+    m_read = true;
     m_elements = m_host.scene().accessibilityElements();
     m_index.clear();
     for (std::size_t i = 0; i < m_elements.size(); ++i)
@@ -378,6 +398,7 @@ void HostAccessibility::sceneUpdated()
     m_stale = true;
     if (!m_listened && !QAccessible::isActive())
         return;
+    const bool hadReading = m_read;
     const auto before = std::move(m_elements);
     refresh();
 
@@ -396,6 +417,10 @@ void HostAccessibility::sceneUpdated()
         const bool wasFocused = it != previous.end() && it->second->focused;
         if (now.focused && !wasFocused && !m_focusPending)
             post(QAccessibleEvent(interfaceAt(i), QAccessible::Focus));
+        // A result that appeared or changed is shown to assistive technology, which speaks it.
+        if (hadReading && hasTrait(now.traits, AccessibilityTraits::announcement) && !now.label.empty() &&
+            (it == previous.end() || it->second->label != now.label))
+            post(QAccessibleEvent(interfaceAt(i), QAccessible::ObjectShow));
         // Other changes matter only to those who have seen the element.
         if (it == previous.end() || !m_interfaces.count(now.identity))
             continue;
@@ -403,7 +428,7 @@ void HostAccessibility::sceneUpdated()
         QAccessibleInterface* iface = interfaceAt(i);
         if (was.label != now.label)
             post(QAccessibleEvent(iface, QAccessible::NameChanged));
-        if (was.hint != now.hint)
+        if (was.hint != now.hint || was.value != now.value)
             post(QAccessibleEvent(iface, QAccessible::DescriptionChanged));
         if (was.value != now.value)
             post(QAccessibleValueChangeEvent(iface, qString(now.value)));

@@ -19,6 +19,10 @@ namespace tarnwick::ui {
 
 class HostView;
 
+// What an element's accessible description reads: its value, then its hint (Qt 6.4's AT-SPI bridge
+// drops accessible values, so figures travel here).
+std::string spokenDescription(const AccessibilityElement& element);
+
 class HostAccessibility
 {
 public:
@@ -60,6 +64,7 @@ private:
     std::unordered_map<Identity, QAccessible::Id> m_interfaces;
     bool m_stale = true;
     bool m_listened = false;
+    bool m_read = false; // the elements were read at least once: what appears later is new
     bool m_focusPending = false; // the host took focus: its element is reported after Qt reports it
     std::function<void(QAccessibleEvent&)> m_sink;
 };

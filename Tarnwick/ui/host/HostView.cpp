@@ -329,6 +329,17 @@ bool HostView::eventFilter(QObject* watched, QEvent* event)
         resumeFrames();
         return QWidget::eventFilter(watched, event);
     }
+    // Escape in an input that cancels: the input's, not a shortcut of the window's.
+    if (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        Input* input = key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier ? inputOf(watched) : nullptr;
+        if (input && input->slot.options.onCancel) {
+            event->accept();
+            if (event->type() == QEvent::KeyPress)
+                input->slot.options.onCancel();
+            return true;
+        }
+    }
     if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
         if (Input* input = inputOf(watched)) {
             const bool in = event->type() == QEvent::FocusIn;

@@ -310,6 +310,13 @@ double ScrollNode::uncoveredLength() const
     return std::max(viewportLength() - coveredStart() - coveredEnd(), 0.0);
 }
 
+std::optional<QRectF> ScrollNode::contentClip() const
+{
+    if (m_options.vertical)
+        return presented.adjusted(0, coveredStart(), 0, -coveredEnd());
+    return presented.adjusted(coveredStart(), 0, -coveredEnd(), 0);
+}
+
 double ScrollNode::coveredStart() const
 {
     return std::max(m_options.vertical ? m_options.revealInsets.top : m_options.revealInsets.leading, 0.0);

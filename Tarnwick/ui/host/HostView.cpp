@@ -256,7 +256,18 @@ void HostView::applyInput(Input& input)
 {
     const auto& slot = input.slot;
     QWidget* widget = input.widget;
-    widget->setGeometry(slot.frame.toAlignedRect());
+    const QRect frame = slot.frame.toAlignedRect();
+    widget->setGeometry(frame);
+    // Clipped like the view it stands for: by the scroll views and clips around it, and below what
+    // lies over a scroll view. A region outside the widget hides it whole without hiding it, which
+    // would hand its focus on.
+    const QRect visible = slot.visible.toAlignedRect().intersected(frame);
+    if (visible == frame)
+        widget->clearMask();
+    else if (visible.isEmpty())
+        widget->setMask(QRegion(-1, -1, 1, 1));
+    else
+        widget->setMask(visible.translated(-frame.topLeft()));
     widget->setEnabled(slot.enabled);
     if (widget->accessibleName() != QString::fromStdString(slot.accessibilityLabel))
         widget->setAccessibleName(QString::fromStdString(slot.accessibilityLabel));

@@ -61,7 +61,7 @@ void InputRouter::focusOn(Node* node, bool visible)
             if (auto* s = n->asScroll())
                 scrolled = s->reveal(node) || scrolled;
     if (scrolled)
-        m_frames.presentAgain();
+        this->scrolled();
     else
         m_frames.changed();
     if (moved && m_hooks.focusChanged)

@@ -469,10 +469,14 @@ void HostView::wheelEvent(QWheelEvent* event)
     QPointF delta = event->pixelDelta();
     if (delta.isNull())
         delta = QPointF(event->angleDelta()) / 120.0 * pointsPerNotch;
-    if (m_scene.scroll(event->position(), delta))
-        event->accept();
-    else
+    if (!m_scene.scroll(event->position(), delta)) {
         event->ignore();
+        return;
+    }
+    event->accept();
+    // The tip belonged to what was under the pointer before the content moved.
+    QToolTip::hideText();
+    applyCursor();
 }
 
 void HostView::keyPressEvent(QKeyEvent* event)

@@ -66,6 +66,9 @@ ui::View DashboardView::body(ui::Context& context) const
     // Only grows; the active tab joins it as soon as it is shown.
     const auto visited = context.state(std::make_shared<std::set<app::AppTab>>()).get();
     visited->insert(active);
+    const auto settingsAhead = context.state(false);
+    if (settingsAhead.get())
+        visited->insert(app::AppTab::settings);
 
     std::vector<ui::View> layers;
     for (const auto tab : app::allAppTabs) {
@@ -104,7 +107,10 @@ ui::View DashboardView::body(ui::Context& context) const
                           paneArea,
                       })
         .foreground(palette.text)
-        .background(ui::color(palette.background));
+        .background(ui::color(palette.background))
+        .onAppear([queue = context.mainQueue(), settingsAhead] {
+            queue.after(settingsBuildAhead, [settingsAhead] { settingsAhead.set(true); });
+        });
 }
 
 } // namespace tarnwick::dashboard

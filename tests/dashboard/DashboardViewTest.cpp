@@ -59,6 +59,21 @@ TEST_F(DashboardViewTest, buildsOnlyThePanesOfTabsShown)
     EXPECT_EQ(panes.built, (std::map<AppTab, int>{{AppTab::overview, 1}, {AppTab::deals, 1}}));
 }
 
+TEST_F(DashboardViewTest, settingsIsBuiltAheadOnceTheWindowHasShownAMoment)
+{
+    show(ui::component(panes.view()), {1100, 760}, design::ColorScheme::light, true);
+    advance(DashboardView::settingsBuildAhead / 2);
+    EXPECT_FALSE(panes.built.contains(AppTab::settings));
+    advance(DashboardView::settingsBuildAhead);
+    EXPECT_EQ(panes.built, (std::map<AppTab, int>{{AppTab::overview, 1}, {AppTab::settings, 1}}));
+    EXPECT_EQ(opacityOf("Tap settings"), 0);
+
+    model->activeTab = AppTab::settings;
+    settle();
+    EXPECT_EQ(opacityOf("Tap settings"), 1);
+    EXPECT_EQ(panes.built[AppTab::settings], 1); // shown, not built again
+}
+
 TEST_F(DashboardViewTest, openingOnSettingsBuildsOnlySettings)
 {
     freshModel();

@@ -247,7 +247,7 @@ TEST_F(PanelPiecesTest, fixButtonCopiesTheCommandAndConfirmsForAWhile)
          ui::Environment().with<ClipboardKey>(clipboard));
     const auto fix = scene.displayList().text("Fix: copy claude");
     ASSERT_TRUE(fix.has_value());
-    EXPECT_EQ(fix->paint, ui::Paint(light.warn));
+    EXPECT_EQ(fix->paint, ui::Paint(light.ink(light.warn)));
     tap(fix->frame.center());
     EXPECT_EQ(clipboard->texts, std::vector<std::string>{"claude"});
     EXPECT_TRUE(drawsText("Copied ✓"));

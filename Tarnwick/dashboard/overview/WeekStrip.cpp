@@ -107,7 +107,7 @@ ui::View WeekStrip::body(ui::Context& context) const
                             }),
                  ui::when(failure.get().has_value(), ui::text(failure.get().value_or(""))
                                                          .font({.size = 11})
-                                                         .foreground(palette.critical)
+                                                         .foreground(palette.ink(palette.critical))
                                                          .fixedSize(false, true)),
              })});
 }

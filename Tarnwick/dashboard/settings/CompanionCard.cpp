@@ -93,7 +93,7 @@ ui::View CompanionCard::body(ui::Context& context) const
                         ui::when(enabled, codeRow),
                         ui::when(
                             enabled && known && shown->lastsUntilQuit,
-                            ui::text(inMemoryNote).font({.size = 11}).foreground(palette.warn).fixedSize(false, true)),
+                            ui::text(inMemoryNote).font({.size = 11}).foreground(palette.ink(palette.warn)).fixedSize(false, true)),
                         ui::when(enabled && port >= 1,
                                  ui::text(advertisingLine(settings ? settings->advertisement()
                                                                    : platform::ServiceAdvertiser::Status{},

@@ -125,7 +125,7 @@ ui::View ProviderTile::actionRow(const design::TarnwickPalette& palette) const
 {
     switch (descriptor.connectivity) {
     case ProviderConnectivity::live:
-        return ui::text("Live").font({.size = 10, .weight = design::FontWeight::semibold}).foreground(palette.good);
+        return ui::text("Live").font({.size = 10, .weight = design::FontWeight::semibold}).foreground(palette.ink(palette.good));
     case ProviderConnectivity::localActivity:
         return ui::text("Read from local files").font({.size = 10}).foreground(palette.secondary);
     case ProviderConnectivity::connectable:
@@ -136,7 +136,7 @@ ui::View ProviderTile::actionRow(const design::TarnwickPalette& palette) const
                               {
                                   ui::text("Connected")
                                       .font({.size = 10, .weight = design::FontWeight::semibold})
-                                      .foreground(palette.good),
+                                      .foreground(palette.ink(palette.good)),
                                   ui::button(onDisconnect, ui::text("Remove"))
                                       .font({.size = 10})
                                       .foreground(palette.tertiary)
@@ -155,7 +155,7 @@ ui::View ProviderTile::refusalText(const design::TarnwickPalette& palette) const
 {
     return ui::when(
         refusal.has_value(),
-        ui::text(refusal.value_or("")).font({.size = 9.5}).foreground(palette.critical).fixedSize(false, true));
+        ui::text(refusal.value_or("")).font({.size = 9.5}).foreground(palette.ink(palette.critical)).fixedSize(false, true));
 }
 
 ui::View ProviderTile::body(ui::Context& context) const

@@ -21,7 +21,8 @@ std::string CompanionCard::advertisingLine(const platform::ServiceAdvertiser::St
         const std::string name = status.name.empty() ? fallbackHostName : status.name;
         return "Advertising as \u201C" + name + "\u201D" + portText;
     }
-    return "Not advertised on the network" + portText + (status.reason.empty() ? "" : " (" + status.reason + ")");
+    // The reason may hold parentheses of its own: it follows a dash.
+    return "Not advertised on the network" + portText + (status.reason.empty() ? "" : " \u2014 " + status.reason);
 }
 
 ui::View CompanionCard::body(ui::Context& context) const

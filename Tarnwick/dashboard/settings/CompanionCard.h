@@ -36,7 +36,7 @@ struct CompanionCard
         "No keyring could keep this code, so it lasts until Tarnwick quits; the next start makes a new one.";
 
     // "Advertising as “<name>” · port <port>" while the service is registered on the network, else
-    // "Not advertised on the network · port <port> (<reason>)".
+    // "Not advertised on the network · port <port> — <reason>".
     static std::string advertisingLine(const platform::ServiceAdvertiser::Status& status, std::int64_t port);
 
     ui::View body(ui::Context& context) const;

@@ -88,10 +88,17 @@ ui::View DashboardView::body(ui::Context& context) const
                             .start = ui::UnitPoint::top,
                             .end = ui::UnitPoint::bottom};
     // Narrower than the window's minimum allows (a small screen), the panes keep their minimum
-    // width and scroll sideways instead of squeezing their content.
+    // width and scroll sideways instead of squeezing their content; the overview's loading and
+    // empty states, one centred message, fit any width and show whole instead.
+    const auto* dashboard = model && model->dashboard.get() ? &*model->dashboard.get() : nullptr;
+    const bool fitsAnyWidth =
+        model && active == app::AppTab::overview &&
+        OverviewPane::content(dashboard != nullptr, dashboard ? dashboard->totalTokens : 0, model->historyRange.get(),
+                              model->providerFilter.get()) != OverviewPane::Content::overview;
+    const double paneMinimum = fitsAnyWidth ? 0 : minimumWidth - SidebarView::width;
     const auto paneArea =
         ui::scrollView(ui::zstack(std::move(layers))
-                           .frame(ui::View::FlexibleFrame{.minWidth = minimumWidth - SidebarView::width,
+                           .frame(ui::View::FlexibleFrame{.minWidth = paneMinimum,
                                                           .maxWidth = ui::infinity,
                                                           .maxHeight = ui::infinity})
                            .animation(reduceMotion ? std::nullopt : std::optional(ui::Animation::easeOut(0.12)), active),

@@ -66,6 +66,9 @@ ui::View DashboardView::body(ui::Context& context) const
     // Only grows; the active tab joins it as soon as it is shown.
     const auto visited = context.state(std::make_shared<std::set<app::AppTab>>()).get();
     visited->insert(active);
+    const auto settingsAhead = context.state(false);
+    if (settingsAhead.get())
+        visited->insert(app::AppTab::settings);
 
     std::vector<ui::View> layers;
     for (const auto tab : app::allAppTabs) {
@@ -85,10 +88,17 @@ ui::View DashboardView::body(ui::Context& context) const
                             .start = ui::UnitPoint::top,
                             .end = ui::UnitPoint::bottom};
     // Narrower than the window's minimum allows (a small screen), the panes keep their minimum
-    // width and scroll sideways instead of squeezing their content.
+    // width and scroll sideways instead of squeezing their content; the overview's loading and
+    // empty states, one centred message, fit any width and show whole instead.
+    const auto* dashboard = model && model->dashboard.get() ? &*model->dashboard.get() : nullptr;
+    const bool fitsAnyWidth =
+        model && active == app::AppTab::overview &&
+        OverviewPane::content(dashboard != nullptr, dashboard ? dashboard->totalTokens : 0, model->historyRange.get(),
+                              model->providerFilter.get()) != OverviewPane::Content::overview;
+    const double paneMinimum = fitsAnyWidth ? 0 : minimumWidth - SidebarView::width;
     const auto paneArea =
         ui::scrollView(ui::zstack(std::move(layers))
-                           .frame(ui::View::FlexibleFrame{.minWidth = minimumWidth - SidebarView::width,
+                           .frame(ui::View::FlexibleFrame{.minWidth = paneMinimum,
                                                           .maxWidth = ui::infinity,
                                                           .maxHeight = ui::infinity})
                            .animation(reduceMotion ? std::nullopt : std::optional(ui::Animation::easeOut(0.12)), active),
@@ -104,7 +114,10 @@ ui::View DashboardView::body(ui::Context& context) const
                           paneArea,
                       })
         .foreground(palette.text)
-        .background(ui::color(palette.background));
+        .background(ui::color(palette.background))
+        .onAppear([queue = context.mainQueue(), settingsAhead] {
+            queue.after(settingsBuildAhead, [settingsAhead] { settingsAhead.set(true); });
+        });
 }
 
 } // namespace tarnwick::dashboard

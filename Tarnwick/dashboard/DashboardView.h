@@ -4,7 +4,10 @@
 // active tab. A pane is built the first time its tab shows and then kept, transparent and out of
 // reach of the pointer, so its own state survives a tab change. Reads the app model from the
 // environment (app::AppModelKey); only the sidebar's presses write to it, through callbacks made
-// here. Below the window's minimum width the panes keep their minimum width and scroll sideways.
+// here. Below the window's minimum width the panes keep their minimum width and scroll sideways,
+// except the overview's loading and empty states, which fit any width.
+// The settings pane, the costliest to build, is built ahead (hidden) a moment after the window
+// first shows, so its first visit only has to show it.
 #include "dashboard/frame/SidebarView.h"
 #include "model/AppTab.h"
 #include "ui/Context.h"
@@ -26,6 +29,8 @@ struct DashboardView
     static constexpr double topBackingHeight = 46;
     // The window's usual minimum width; in a narrower window the panes scroll sideways.
     static constexpr double minimumWidth = 980;
+    // How long after it first shows the dashboard builds the settings pane ahead (seconds).
+    static constexpr double settingsBuildAhead = 1.5;
 
     // The pane of each tab; tests hand in their own.
     std::function<ui::View(app::AppTab)> makePane;

@@ -2,6 +2,8 @@
 
 #include "limits/LimitThresholds.h"
 
+#include <algorithm>
+
 namespace tarnwick::design {
 namespace {
 
@@ -22,7 +24,7 @@ const TarnwickPalette& TarnwickPalette::dark()
         .divider = Color::white(0.09),
         .text = rgb(0.965, 0.965, 0.969),
         .secondary = rgb(0.663, 0.671, 0.694),
-        .tertiary = rgb(0.494, 0.502, 0.525),
+        .tertiary = rgb(0.545, 0.553, 0.58),
         .codex = rgb(0.298, 0.553, 1.0),
         .claude = rgb(1.0, 0.478, 0.314),
         .codexGradient = {rgb(0.494, 0.69, 1.0), rgb(0.18, 0.42, 1.0)},
@@ -49,7 +51,7 @@ const TarnwickPalette& TarnwickPalette::light()
         .divider = Color::black(0.08),
         .text = rgb(0.106, 0.118, 0.169),
         .secondary = rgb(0.337, 0.369, 0.459),
-        .tertiary = rgb(0.49, 0.522, 0.612),
+        .tertiary = rgb(0.388, 0.416, 0.498),
         .codex = rgb(0.208, 0.396, 0.851),
         .claude = rgb(0.761, 0.271, 0.059),
         .codexGradient = {rgb(0.29, 0.48, 0.92), rgb(0.141, 0.337, 0.784)},
@@ -117,6 +119,29 @@ Color TarnwickPalette::urgency(std::optional<double> remainingPercent, std::opti
     if (*remainingPercent <= limits::cautionRemaining)
         return warn;
     return neutral.value_or(good);
+}
+
+Color TarnwickPalette::ink(const Color& color) const
+{
+    const Color ground = background;
+    const Color raised = card();
+    const auto reads = [&](const Color& c) {
+        const Color shown = c.over(ground);
+        return std::min(Color::contrast(shown, ground), Color::contrast(c.over(raised), raised)) >= textContrast;
+    };
+    if (reads(color))
+        return color;
+    const auto mix = [&](double t) {
+        return Color{color.red + (text.red - color.red) * t, color.green + (text.green - color.green) * t,
+                     color.blue + (text.blue - color.blue) * t, color.alpha + (1 - color.alpha) * t};
+    };
+    // The least mix that reads, to a hundredth.
+    double low = 0, high = 1;
+    while (high - low > 0.01) {
+        const double middle = (low + high) / 2;
+        (reads(mix(middle)) ? high : low) = middle;
+    }
+    return mix(high);
 }
 
 } // namespace tarnwick::design

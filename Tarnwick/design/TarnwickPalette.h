@@ -52,6 +52,17 @@ struct TarnwickPalette
     // warn at or below cautionRemaining, else the neutral colour or good; secondary without a
     // reading. NaN counts as above both.
     Color urgency(std::optional<double> remainingPercent, std::optional<Color> neutral) const;
+
+    // Contrast that small text needs against what it sits on, and large text (18 pt, or 14 pt bold).
+    static constexpr double textContrast = 4.5;
+    static constexpr double largeTextContrast = 3;
+    // The card surface texts sit on, over the background; with the background itself, the two
+    // grounds every text must read on.
+    Color card() const { return surface.over(background); }
+    // A colour for text: the colour itself when it reads at textContrast on the background and the
+    // card, else mixed toward `text` just enough that it does. Status and accent colours used as
+    // text go through it; fills and marks keep the colour.
+    Color ink(const Color& color) const;
 };
 
 } // namespace tarnwick::design

@@ -26,10 +26,10 @@ ui::View PartialClaudeNotice::body(ui::Context& context) const
     const design::FontDescription buttonFont{.size = 9, .weight = design::FontWeight::semibold};
     const ui::View label =
         copied.get()
-            ? ui::text("Copied ✓").font(buttonFont).foreground(palette.good)
+            ? ui::text("Copied ✓").font(buttonFont).foreground(palette.ink(palette.good))
             : ui::text({ui::TextRun{.text = "Fix: copy "}, ui::TextRun{.text = command, .monospaced = true}})
                   .font(buttonFont)
-                  .foreground(palette.warn);
+                  .foreground(palette.ink(palette.warn));
 
     const auto shape = ui::Shape::roundedRectangle(7);
     return ui::hstack(

@@ -153,7 +153,7 @@ ui::View QuickProviderCard::body(ui::Context& context) const
         const double w = binding->remainingPercent();
         figure = ui::text(analytics::TarnwickFormat::leftText(binding->usedPercent))
                      .font({.size = 16, .weight = design::FontWeight::bold})
-                     .foreground(palette.urgency(w, accent));
+                     .foreground(palette.ink(palette.urgency(w, accent)));
     } else {
         figure = ui::text(snapshot.statusMessage.value_or("No reading"))
                      .font({.size = 11, .weight = design::FontWeight::bold})

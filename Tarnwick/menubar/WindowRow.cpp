@@ -4,8 +4,6 @@
 #include "design/TarnwickPalette.h"
 #include "ui/Views.h"
 
-#include <QDateTime>
-#include <QLocale>
 #include <cmath>
 
 namespace tarnwick::menubar {
@@ -21,15 +19,10 @@ std::string WindowRow::resetTooltip(const limits::UsageWindow& window)
 {
     if (!window.resetsAt)
         return "This limit refills continuously as you go";
-    const double milliseconds = window.resetsAt->since1970() * 1000;
-    // Outside the years QDateTime keeps, the phrase beside it says enough.
-    if (!std::isfinite(milliseconds) || std::abs(milliseconds) > 2.5e14)
+    // In the same locale and style as the time beside it.
+    if (!std::isfinite(window.resetsAt->sinceReference))
         return analytics::TarnwickFormat::resetPhrase(window.resetsAt, *window.resetsAt);
-    const QDateTime time = QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(std::llround(milliseconds)));
-    const QLocale locale;
-    return (locale.toString(time.date(), QLocale::LongFormat) + " at " +
-            locale.toString(time.time(), QLocale::ShortFormat))
-        .toStdString();
+    return analytics::TarnwickFormat::withTemplate(*window.resetsAt, "yMMMMdjmm");
 }
 
 ui::View WindowRow::body(ui::Context& context) const

@@ -96,7 +96,10 @@ void DashboardWindow::placeTopBar()
         m_chips->flush();
     }
     const QSize chips = m_chips->sizeHint();
-    m_chips->setGeometry(QRect(QPoint(chipsLeft, (topBarHeight - chips.height()) / 2), chips));
+    // Narrower than even the one chip for all readings, the row moves left over the sidebar's empty
+    // top, never under the controls.
+    const int left = std::max(topBarInset, std::min(chipsLeft, controlsLeft - chipsControlsGap - chips.width()));
+    m_chips->setGeometry(QRect(QPoint(left, (topBarHeight - chips.height()) / 2), chips));
 }
 
 void DashboardWindow::resizeEvent(QResizeEvent* event)

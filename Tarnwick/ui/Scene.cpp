@@ -226,13 +226,30 @@ bool Scene::accessibilityPress(Identity element)
     return false;
 }
 
+namespace {
+
+void collectInputs(Node* node, QRectF visible, std::vector<TextInputSlot>& slots)
+{
+    if (!node || node->culled || node->isHidden())
+        return;
+    if (const auto clip = node->contentClip())
+        visible = visible.intersected(*clip);
+    if (auto* input = node->asTextInput()) {
+        auto slot = input->slot();
+        slot.visible = slot.frame.intersected(visible);
+        slots.push_back(std::move(slot));
+    }
+    for (auto& child : node->children)
+        collectInputs(child.get(), visible, slots);
+}
+
+} // namespace
+
 std::vector<TextInputSlot> Scene::textInputs() const
 {
     std::vector<TextInputSlot> slots;
-    detail::walkShownNodes(m_build->root(), [&](Node* node) {
-        if (auto* input = node->asTextInput())
-            slots.push_back(input->slot());
-    });
+    const double far = 1e9;
+    collectInputs(m_build->root(), QRectF(-far, -far, 2 * far, 2 * far), slots);
     return slots;
 }
 

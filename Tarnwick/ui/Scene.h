@@ -132,7 +132,8 @@ public:
     // Called after focus moved to another view or to none.
     std::function<void()> onFocusChange;
 
-    // The text inputs of the current tree, at their shown frames, in tree order.
+    // The text inputs that the last presentation showed (none inside a hidden or scrolled-out view),
+    // at their shown frames with the part of each that is visible, in tree order.
     std::vector<TextInputSlot> textInputs() const;
 
     // The accessibility elements of what the last presentation showed, parents before their children.

@@ -31,6 +31,9 @@ struct TextInputSlot
 {
     Identity identity = 0;
     QRectF frame;
+    // The part of the frame that shows, inside every clip and scroll viewport around it and clear
+    // of what lies over a viewport; empty when none of it does.
+    QRectF visible;
     Binding<std::string> text;
     TextInputOptions options;
     design::FontDescription font;

@@ -1,5 +1,6 @@
-// Pointer over hosted charts: the cumulative chart's rule, dots and tooltip, kept across a
-// replacement of the chart until the pointer moves; the heatmap's lens, glow and tooltip.
+// Pointer and keys over hosted charts: the cumulative chart's rule, dots and tooltip, which follow
+// the day across a replacement of the chart and never outlive it; the heatmap's lens, glow and
+// tooltip.
 #include "analytics/DashboardCalendar.h"
 #include "analytics/TarnwickFormat.h"
 #include "dashboard/overview/ActivityHeatmap.h"
@@ -8,6 +9,7 @@
 #include "ui/Scene.h"
 #include "ui/TestApplication.h"
 #include "ui/Views.h"
+#include "fakes/FakeClock.h"
 
 #include <gtest/gtest.h>
 
@@ -111,7 +113,7 @@ TEST_F(ChartHover, pointerShowsTheNearestDayAndLeavingClearsIt)
     EXPECT_EQ(dashedRules(), 0);
 }
 
-TEST_F(ChartHover, aReplacedChartKeepsTheHoveredDayUntilThePointerMoves)
+TEST_F(ChartHover, aReplacedChartShowsTheHoveredDaysNewFigures)
 {
     const QSizeF size(480, 220);
     host(ui::component(CumulativeChart(daily(5, 25), "Both|7D|2026-03-01|2026-03-05")), size);
@@ -120,14 +122,62 @@ TEST_F(ChartHover, aReplacedChartKeepsTheHoveredDayUntilThePointerMoves)
         chart.content(design::TarnwickPalette::light(), design::ColorScheme::light, std::nullopt), size);
     move({g.plot.left() + 1, g.plot.center().y()});
     ASSERT_TRUE(shows("Mar 1, 2026"));
+    ASSERT_TRUE(shows("$25"));
 
-    // Another range: new identity, new days; the old point is still shown.
+    // Another range that holds the day: the same day, with its figures in the new period.
     host(ui::component(CumulativeChart(daily(30, 5), "Both|30D|2026-03-01|2026-03-30")), size);
     EXPECT_TRUE(shows("Mar 1, 2026"));
-    EXPECT_TRUE(shows("$25"));
-    // The next pointer move picks from the new days.
-    move({g.plot.left() + 2, g.plot.center().y()});
     EXPECT_TRUE(shows("$5"));
+    EXPECT_FALSE(shows("$25"));
+}
+
+// A day highlighted by the arrow keys at the end of the period, then another filter whose days
+// end earlier: nothing of the highlight is drawn outside the plot, and none of it is left once
+// the day is gone or focus leaves.
+TEST_F(ChartHover, aHighlightNeverOutlivesItsDayOrTheFocus)
+{
+    const QSizeF size(480, 220);
+    const auto frame = [](ui::View chart) {
+        return std::move(chart).frame({.width = 480, .height = 220}).frame({.maxWidth = ui::infinity,
+                                                                             .maxHeight = ui::infinity,
+                                                                             .alignment = ui::Alignment::topLeading});
+    };
+    const auto shorter = [] { // the same start, ten days fewer
+        auto points = daily(20, 5);
+        return CumulativeChart(points, "Codex|30D|2026-03-01|2026-03-20");
+    };
+    const auto markBounds = [this] {
+        std::vector<QRectF> bounds;
+        for (const auto& [op, drawn] : scene.displayList().drawnOf<ui::StrokeOp>())
+            if (op->style.dash == std::vector<double>{2, 2})
+                bounds.push_back(drawn.bounds);
+        return bounds;
+    };
+    host(frame(ui::component(CumulativeChart(daily(30, 25), "Both|30D|2026-03-01|2026-03-30"))), QSizeF(900, 400));
+    ASSERT_TRUE(scene.moveFocus(true));
+    ASSERT_TRUE(scene.keyPressed(Qt::Key_Left, Qt::NoModifier)); // the last day
+    ASSERT_TRUE(scene.keyPressed(Qt::Key_Left, Qt::NoModifier));
+    scene.update();
+    ASSERT_TRUE(shows("Mar 29, 2026"));
+    ASSERT_EQ(markBounds().size(), 1u);
+
+    // Codex's days end on the 20th: the 29th is not among them.
+    host(frame(ui::component(shorter())), QSizeF(900, 400));
+    EXPECT_FALSE(shows("Mar 29, 2026"));
+    EXPECT_TRUE(markBounds().empty());
+    for (const auto& [op, drawn] : scene.displayList().drawnOf<ui::FillOp>())
+        EXPECT_LE(drawn.bounds.right(), size.width() + 0.5);
+
+    // A day both hold stays, inside the plot; focus leaving takes it away.
+    ASSERT_TRUE(scene.keyPressed(Qt::Key_Left, Qt::NoModifier));
+    scene.update();
+    ASSERT_TRUE(shows("Mar 20, 2026"));
+    for (const QRectF& rule : markBounds())
+        EXPECT_LE(rule.right(), size.width());
+    scene.clearFocus();
+    scene.update();
+    EXPECT_FALSE(shows("Mar 20, 2026"));
+    EXPECT_TRUE(markBounds().empty());
 }
 
 TEST_F(ChartHover, heatmapMagnifiesTheHoveredCellAndShowsItsDay)
@@ -156,6 +206,75 @@ TEST_F(ChartHover, heatmapMagnifiesTheHoveredCellAndShowsItsDay)
 
     leave();
     EXPECT_FALSE(shows("Quiet day"));
+}
+
+// The lens belongs to a day: new days keep it on that day (another cell), days without it drop
+// it, and so does focus leaving the heatmap.
+TEST_F(ChartHover, theHeatmapLensFollowsItsDayAndLeavesWithTheFocus)
+{
+    const auto days = heatmapDays(84);
+    const auto later = [] { // a week on: the same days a column to the left, and a new week
+        const auto all = heatmapDays(91);
+        return std::vector<HeatmapDay>(all.begin() + 7, all.end());
+    };
+    const auto show = [&](std::vector<HeatmapDay> d) {
+        host(activityHeatmap(std::move(d)).frame({.width = 300, .height = 150}), QSizeF(300, 150));
+    };
+    show(days);
+    ASSERT_TRUE(scene.moveFocus(true));
+    ASSERT_TRUE(scene.keyPressed(Qt::Key_Left, Qt::NoModifier)); // the latest day
+    for (int week = 0; week < 4; ++week) // four weeks before it, mid-grid, where the tooltip is not held in
+        ASSERT_TRUE(scene.keyPressed(Qt::Key_Left, Qt::NoModifier));
+    scene.update();
+    const std::string label = analytics::TarnwickFormat::withPattern(days[55].date, "EEE, MMM d");
+    ASSERT_TRUE(shows(label));
+    const QRectF before = scene.displayList().text(label)->frame;
+
+    show(later());
+    ASSERT_TRUE(shows(label)); // the same day, a column further left
+    EXPECT_LT(scene.displayList().text(label)->frame.center().x(), before.center().x());
+
+    show(heatmapDays(20)); // days that end before it
+    EXPECT_FALSE(shows(label));
+    for (const auto& text : scene.displayList().texts())
+        EXPECT_NE(text.text, "Quiet day");
+
+    show(days);
+    ASSERT_TRUE(scene.keyPressed(Qt::Key_Left, Qt::NoModifier));
+    scene.update();
+    const std::string weekBefore = analytics::TarnwickFormat::withPattern(days[48].date, "EEE, MMM d");
+    ASSERT_TRUE(shows(weekBefore));
+    scene.clearFocus();
+    scene.update();
+    EXPECT_FALSE(shows(weekBefore));
+}
+
+// Moving from an active day to a quiet one, "Quiet day" is drawn in its own colour from the first
+// frame, never in the active day's violet.
+TEST_F(ChartHover, aQuietDaysTooltipNeverTakesTheActiveDaysColour)
+{
+    testing::FakeClock clock;
+    ui::Scene animated{ui::Scene::Options{&clock}};
+    animated.setContainerSize(QSizeF(300, 150));
+    animated.setContent(activityHeatmap(heatmapDays(84)).frame({.width = 300, .height = 150}));
+    animated.update();
+    const auto g = ActivityHeatmap::geometry(84, QSizeF(300, 150 - 9 - animated.displayList().text("Mar")->frame.height()));
+    animated.pointerMoved(g.cellRect(9).center());
+    animated.update();
+    clock.advance(1);
+    animated.advance();
+    animated.pointerMoved(g.cellRect(11).center()); // index 11 is quiet
+    animated.update();
+    const auto palette = design::TarnwickPalette::light();
+    for (double t = 0; t < 0.3; t += 0.02) {
+        SCOPED_TRACE(t);
+        const auto quiet = animated.displayList().text("Quiet day");
+        ASSERT_TRUE(quiet);
+        ASSERT_TRUE(quiet->paint.color());
+        EXPECT_EQ(*quiet->paint.color(), palette.tertiary);
+        clock.advance(0.02);
+        animated.advance();
+    }
 }
 
 TEST_F(ChartHover, reduceMotionGrowsOnlyTheHoveredCell)

@@ -94,7 +94,7 @@ TEST_F(CompanionCardTest, showsItsRowsByTheSwitchThePortAndTheAdvertisement)
         {true, 52'000, "Ana's Laptop", std::nullopt, true, "Advertising as \u201CAna's Laptop\u201D \u00B7 port 52000"},
         {std::nullopt, 1, "", std::nullopt, true, "Advertising as \u201CComputer\u201D \u00B7 port 1"},
         {true, 52'000, "Ana's Laptop", "the Avahi daemon is not running", true,
-         "Not advertised on the network \u00B7 port 52000 (the Avahi daemon is not running)"},
+         "Not advertised on the network \u00B7 port 52000 \u2014 the Avahi daemon is not running"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.port.value_or(-1)) + " " + c.advertised.value_or("none"));
@@ -141,7 +141,7 @@ TEST_F(CompanionCardTest, theAdvertisingLineFollowsTheAdvertiser)
     advertiser.fail("the Avahi daemon is not running");
     runMain();
     EXPECT_TRUE(drawn("Not advertised on the network \u00B7 port " + std::to_string(port) +
-                      " (the Avahi daemon is not running)"));
+                      " \u2014 the Avahi daemon is not running"));
     advertiser.fail(std::nullopt);
     runMain();
     EXPECT_TRUE(drawn(CompanionCard::advertisingLine({true, "Ana's Laptop", {}}, port)));

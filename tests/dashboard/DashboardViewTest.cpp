@@ -1,7 +1,10 @@
 #include "dashboard/DashboardView.h"
 
 #include "DashboardScene.h"
+#include "dashboard/overview/EmptyHistoryState.h"
 #include "design/TarnwickPalette.h"
+
+#include <algorithm>
 
 #include <map>
 
@@ -57,6 +60,41 @@ TEST_F(DashboardViewTest, buildsOnlyThePanesOfTabsShown)
     model->activeTab = AppTab::overview;
     settle();
     EXPECT_EQ(panes.built, (std::map<AppTab, int>{{AppTab::overview, 1}, {AppTab::deals, 1}}));
+}
+
+TEST_F(DashboardViewTest, settingsIsBuiltAheadOnceTheWindowHasShownAMoment)
+{
+    show(ui::component(panes.view()), {1100, 760}, design::ColorScheme::light, true);
+    advance(DashboardView::settingsBuildAhead / 2);
+    EXPECT_FALSE(panes.built.contains(AppTab::settings));
+    advance(DashboardView::settingsBuildAhead);
+    EXPECT_EQ(panes.built, (std::map<AppTab, int>{{AppTab::overview, 1}, {AppTab::settings, 1}}));
+    EXPECT_EQ(opacityOf("Tap settings"), 0);
+
+    model->activeTab = AppTab::settings;
+    settle();
+    EXPECT_EQ(opacityOf("Tap settings"), 1);
+    EXPECT_EQ(panes.built[AppTab::settings], 1); // shown, not built again
+}
+
+// On a small screen the panes keep their minimum width and scroll sideways, but the empty
+// overview's message is centred in what shows and read whole.
+TEST_F(DashboardViewTest, aNarrowWindowShowsTheEmptyOverviewsMessageWhole)
+{
+    freshModel([](testing::ModelFixture& fixture) { fixture.history.saved = analytics::AnalyticsReport{}; });
+    const QSizeF narrow(660, 410);
+    show(ui::component(DashboardView{}), narrow);
+    double left = narrow.width(), right = 0;
+    for (const auto& text : scene.displayList().texts()) {
+        if (text.frame.left() < SidebarView::width)
+            continue; // the sidebar's
+        left = std::min(left, text.frame.left());
+        right = std::max(right, text.frame.right());
+    }
+    ASSERT_TRUE(drawn(EmptyHistoryState::title));
+    EXPECT_LE(right, narrow.width());
+    const double paneMiddle = (SidebarView::width + narrow.width()) / 2;
+    EXPECT_NEAR((left + right) / 2, paneMiddle, 2);
 }
 
 TEST_F(DashboardViewTest, openingOnSettingsBuildsOnlySettings)

@@ -68,15 +68,15 @@ TEST(LiveChips, lookByRemainingPercentage)
         case Tint::none:
             EXPECT_FALSE(look.statusTint);
             EXPECT_EQ(look.nameColor, palette.text);
-            EXPECT_EQ(look.valueColor, palette.codex);
+            EXPECT_EQ(look.valueColor, palette.ink(palette.codex));
             EXPECT_EQ(look.dot, c.remaining ? palette.codex : palette.secondary);
             break;
         case Tint::warn:
         case Tint::critical: {
             const auto status = c.tint == Tint::warn ? palette.warn : palette.critical;
             EXPECT_EQ(look.statusTint, status);
-            EXPECT_EQ(look.nameColor, status);
-            EXPECT_EQ(look.valueColor, status);
+            EXPECT_EQ(look.nameColor, palette.ink(status));
+            EXPECT_EQ(look.valueColor, palette.ink(status));
             EXPECT_EQ(look.dot, status);
             break;
         }
@@ -123,8 +123,9 @@ TEST_F(LiveChipsRow, mostUrgentFirstAndNoReadingLast)
 }
 
 // Offered less than all chips take, the row keeps the most urgent chips that fit beside a "+N"
-// chip for the rest, and never draws past its width.
-TEST_F(LiveChipsRow, chipsGiveWayToAMoreChipWhenNarrow)
+// chip for the rest, within its width; narrower, a compact chip (dot and value) each; narrower
+// still, one chip for them all, so the readings never leave the window.
+TEST_F(LiveChipsRow, chipsGiveWayToAMoreChipThenCompactChipsThenOneForAll)
 {
     std::vector<ProviderSnapshot> readings;
     for (int i = 0; i < 5; ++i)
@@ -134,37 +135,81 @@ TEST_F(LiveChipsRow, chipsGiveWayToAMoreChipWhenNarrow)
     freshModel([&](testing::ModelFixture& f) { f.limits.current = limits::LimitsState{readings}; });
     show(chips(), {2000, 40});
     const double full = scene.frameOf("p4")->right() - scene.frameOf("p0")->left();
+    const auto texts = [this] {
+        std::vector<std::string> all;
+        for (const auto& text : scene.displayList().texts())
+            all.push_back(text.text);
+        return all;
+    };
+    const auto right = [this] { // of the chips' outlines
+        double edge = 0;
+        for (const auto& [stroke, item] : scene.displayList().drawnOf<ui::StrokeOp>())
+            edge = std::max(edge, item.bounds.right());
+        return edge;
+    };
 
-    for (const double width : {full, full - 1, full / 2, 45.0, 10.0}) {
+    for (const double width : {full, full - 1, full / 2}) {
         SCOPED_TRACE(width);
         show(chips(), {width, 40});
-        std::vector<std::string> texts;
-        for (const auto& text : scene.displayList().texts())
-            texts.push_back(text.text);
-        double right = 0; // of the chips' outlines
-        for (const auto& [stroke, item] : scene.displayList().drawnOf<ui::StrokeOp>())
-            right = std::max(right, item.bounds.right());
-        EXPECT_LE(right, width + 0.5);
-        if (width == 10) {
-            EXPECT_TRUE(texts.empty()); // not even "+5" fits
-            continue;
-        }
-        ASSERT_FALSE(texts.empty());
-        const std::size_t shown = texts.back().starts_with("+") ? texts.size() - 1 : texts.size();
+        const auto shownTexts = texts();
+        EXPECT_LE(right(), width + 0.5);
+        ASSERT_FALSE(shownTexts.empty());
+        const std::size_t shown = shownTexts.back().starts_with("+") ? shownTexts.size() - 1 : shownTexts.size();
         for (std::size_t i = 0; i < shown; ++i)
-            EXPECT_EQ(texts[i], "Provider " + std::to_string(i) + " " + std::to_string(20 + 10 * i) + "%");
+            EXPECT_EQ(shownTexts[i], "Provider " + std::to_string(i) + " " + std::to_string(20 + 10 * i) + "%");
         if (width == full) {
             EXPECT_EQ(shown, 5u);
             continue;
         }
         EXPECT_LT(shown, 5u);
-        EXPECT_EQ(texts.back(), "+" + std::to_string(5 - shown));
+        EXPECT_GE(shown, 1u);
+        EXPECT_EQ(shownTexts.back(), "+" + std::to_string(5 - shown));
         std::string hidden;
         for (std::size_t i = shown; i < 5; ++i)
             hidden += std::string(hidden.empty() ? "" : "\n") + "Provider " + std::to_string(i) + " " +
                       std::to_string(20 + 10 * i) + "%";
-        EXPECT_EQ(scene.tooltipAt(drawn(texts.back())->frame.center()), hidden);
+        EXPECT_EQ(scene.tooltipAt(drawn(shownTexts.back())->frame.center()), hidden);
     }
+
+    // No room at all: one chip, every reading in its tooltip and accessible name.
+    show(chips(), {10, 40});
+    EXPECT_EQ(texts(), std::vector<std::string>{"5 limits"});
+    EXPECT_EQ(scene.tooltipAt(drawn("5 limits")->frame.center()),
+              "Provider 0 20%\nProvider 1 30%\nProvider 2 40%\nProvider 3 50%\nProvider 4 60%");
+    const auto elements = scene.accessibilityElements();
+    ASSERT_EQ(elements.size(), 1u);
+    EXPECT_EQ(elements[0].label, "5 limits: Provider 0 20%, Provider 1 30%, Provider 2 40%, Provider 3 50%, Provider 4 60%");
+}
+
+// Narrowing step by step, two chips show whole, then one beside "+1", then their values alone
+// (the names in tooltips and labels), then one chip for both: always some readings, never past the
+// width until only the last is left.
+TEST_F(LiveChipsRow, twoChipsNarrowDownToCompactChipsThenOne)
+{
+    const std::vector readings{reading(ProviderIdentity::claude(), 30), reading(ProviderIdentity::codex(), 60)};
+    freshModel([&](testing::ModelFixture& f) { f.limits.current = limits::LimitsState{readings}; });
+    std::vector<std::vector<std::string>> seen;
+    for (double width = 300; width >= 10; width -= 1) {
+        show(chips(), {width, 40});
+        std::vector<std::string> texts;
+        for (const auto& text : scene.displayList().texts())
+            texts.push_back(text.text);
+        ASSERT_FALSE(texts.empty()) << width;
+        if (texts != std::vector<std::string>{"2 limits"}) {
+            double right = 0;
+            for (const auto& [stroke, item] : scene.displayList().drawnOf<ui::StrokeOp>())
+                right = std::max(right, item.bounds.right());
+            EXPECT_LE(right, width + 0.5) << width;
+        }
+        if (seen.empty() || seen.back() != texts)
+            seen.push_back(texts);
+        if (texts == std::vector<std::string>{"30%", "60%"}) {
+            EXPECT_EQ(scene.tooltipAt(drawn("60%")->frame.center()), LiveChips::chipHelp(readings[1], now));
+            EXPECT_EQ(scene.accessibilityElements().at(1).label, "Codex 60%");
+        }
+    }
+    EXPECT_EQ(seen, (std::vector<std::vector<std::string>>{
+                        {"Claude 30%", "Codex 60%"}, {"Claude 30%", "+1"}, {"30%", "60%"}, {"2 limits"}}));
 }
 
 TEST_F(LiveChipsRow, noProvidersIsAnEmptyRow)

@@ -101,7 +101,7 @@ TEST_F(OverviewPaneTest, aFailedFirstScanOffersTryAgainWhichScansWithoutRebuildi
     show(ui::component(OverviewPane{}));
     ASSERT_TRUE(drawn("The Codex folder could not be read."));
     EXPECT_EQ(drawn("The Codex folder could not be read.")->paint,
-              ui::Paint(design::TarnwickPalette::light().critical));
+              ui::Paint(design::TarnwickPalette::light().ink(design::TarnwickPalette::light().critical)));
     clickText("Try again");
     EXPECT_TRUE(model->isIndexingHistory.get());
     fixture->runUntil([this] { return !model->isIndexingHistory.get(); });

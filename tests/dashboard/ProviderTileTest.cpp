@@ -114,8 +114,8 @@ TEST(ProviderGridLayout, columnsFollowTheWidth)
         double columnWidth;
     };
     const Case cases[] = {
-        {0, 1, 0},     {150, 1, 150}, {309, 1, 220}, // one column, capped
-        {310, 2, 150}, {400, 2, 195}, {1076, 6, 171}, {2000, 12, 157.5},
+        {0, 1, 0},     {168, 1, 168}, {345, 1, 220}, // one column, capped
+        {346, 2, 168}, {400, 2, 195}, {1076, 6, 171}, {1992, 11, 172},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.width);

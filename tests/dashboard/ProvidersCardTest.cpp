@@ -2,6 +2,7 @@
 
 #include "DashboardScene.h"
 #include "dashboard/DashboardView.h"
+#include "dashboard/frame/PaneFrame.h"
 #include "dashboard/settings/ProviderBranding.h"
 #include "dashboard/settings/ProviderGridLayout.h"
 #include "dashboard/settings/ProviderTile.h"
@@ -67,7 +68,8 @@ protected:
 
     // The built-in catalogue, or two connectable providers when asked, once the keyring answered; a
     // click on a tile opens its page on the fixture's desktop.
-    void showCard(bool twoConnectable = false, design::ColorScheme scheme = design::ColorScheme::light)
+    void showCard(bool twoConnectable = false, design::ColorScheme scheme = design::ColorScheme::light,
+                  double width = 1100)
     {
         ProvidersCard card;
         card.openHomepage = [this](const std::string& id) { ProviderBranding::openHomepage(id, fixture->desktop); };
@@ -75,7 +77,7 @@ protected:
             card.providers = {
                 {"alpha", "Alpha", "6E7CF0", limits::ProviderAuth::apiKey, limits::ProviderConnectivity::connectable},
                 {"beta", "Beta", "E64980", limits::ProviderAuth::apiKey, limits::ProviderConnectivity::connectable}};
-        show(withKeys(ui::component(card).frame({.width = 1100})), {1100, 900}, scheme);
+        show(withKeys(ui::component(card).frame({.width = width})), {width, 900}, scheme);
         settleKeys();
     }
     // The provider keys over the shared store, answering on the current fixture's main thread.
@@ -154,6 +156,23 @@ TEST_F(ProvidersCardTest, listsTheCatalogue)
     EXPECT_DOUBLE_EQ(tileFrame("claude").left() - tileFrame("codex").left(), tileFrame("codex").width() + 10);
     EXPECT_DOUBLE_EQ(tileFrame("opencode").left(), tileFrame("codex").left());
     EXPECT_GT(tileFrame("opencode").top(), tileFrame("codex").bottom());
+}
+
+// Every tile's name and sign-in read whole, at the card's width in a 1400-point window and in the
+// narrowest column the grid makes.
+TEST_F(ProvidersCardTest, everyNameAndSignInFitsItsTile)
+{
+    for (const double width : {1400.0 - SidebarView::width - 2 * PaneFrame::inset, 2 * 178.0 - 10 + 32})
+    {
+        SCOPED_TRACE(width);
+        showCard(false, design::ColorScheme::light, width);
+        for (const auto& descriptor : limits::ProviderCatalog::all()) {
+            EXPECT_TRUE(drawn(descriptor.name())) << descriptor.name();
+            EXPECT_TRUE(drawn(std::string(limits::label(descriptor.auth)))) << descriptor.name();
+        }
+        for (const auto& text : scene.displayList().texts())
+            EXPECT_FALSE(text.text.ends_with("\u2026")) << text.text;
+    }
 }
 
 TEST_F(ProvidersCardTest, savingStoresTheKeyAsTypedAndRebuildsEveryTile)

@@ -89,6 +89,52 @@ TEST(TarnwickPalette, urgencyByRemainingPercent)
     EXPECT_EQ(limits::criticalRemaining, 10.0);
 }
 
+// Every colour texts are drawn in, in both schemes, on the background and on a card: the plain
+// text roles as they are, status and accent colours (and a provider's own colour) through ink().
+TEST(TarnwickPalette, everyTextStyleReadsInBothSchemes)
+{
+    for (const auto scheme : {ColorScheme::light, ColorScheme::dark}) {
+        const auto p = TarnwickPalette::resolve(scheme);
+        const struct
+        {
+            const char* style;
+            Color ink;
+        } styles[] = {
+            {"text", p.text},
+            {"secondary", p.secondary},
+            {"tertiary", p.tertiary},
+            {"codex", p.ink(p.codex)},
+            {"claude", p.ink(p.claude)},
+            {"valueViolet", p.ink(p.valueViolet)},
+            {"planGold", p.ink(p.planGold)},
+            {"good", p.ink(p.good)},
+            {"warn", p.ink(p.warn)},
+            {"critical", p.ink(p.critical)},
+            {"provider yellow", p.ink(*Color::fromHex("FFE600"))},
+            {"provider navy", p.ink(*Color::fromHex("101040"))},
+        };
+        for (const auto& style : styles) {
+            SCOPED_TRACE(std::string(scheme == ColorScheme::dark ? "dark " : "light ") + style.style);
+            for (const Color& ground : {p.background, p.card()})
+                EXPECT_GE(Color::contrast(style.ink.over(ground), ground), TarnwickPalette::textContrast);
+        }
+    }
+}
+
+TEST(TarnwickPalette, inkKeepsWhatReadsAndChangesTheRestLeast)
+{
+    const auto& dark = TarnwickPalette::dark();
+    const auto& light = TarnwickPalette::light();
+    EXPECT_EQ(dark.ink(dark.warn), dark.warn);
+    EXPECT_EQ(light.ink(light.text), light.text);
+    // Light warn is too pale to read: darker, not black, and no darker than it needs to be.
+    const Color warn = light.ink(light.warn);
+    EXPECT_LT(warn.luminance(), light.warn.luminance());
+    EXPECT_GT(Color::contrast(warn, light.text), 1.5);
+    EXPECT_LT(Color::contrast(warn.over(light.card()), light.card()), TarnwickPalette::textContrast + 0.3);
+    EXPECT_EQ(light.ink(warn), warn);
+}
+
 TEST(TarnwickStyle, themeIsZincCompactWithRadiusNine)
 {
     const auto& theme = TarnwickStyle::theme();

@@ -122,6 +122,11 @@ TEST_F(PanelPiecesTest, cardTexts)
     EXPECT_EQ(QuickProviderCard::accessibilityLabel(never), "Codex, no reading");
     EXPECT_EQ(WindowRow::resetText(window("W", 1), testNow), "· ongoing");
     EXPECT_EQ(WindowRow::resetTooltip(window("W", 1)), "This limit refills continuously as you go");
+    // The full reset time ends in the same short time as the row beside it.
+    const auto timed = window("W", 1, 7200);
+    const std::string tip = WindowRow::resetTooltip(timed);
+    EXPECT_TRUE(tip.ends_with(analytics::TarnwickFormat::withTemplate(*timed.resetsAt, "jmm"))) << tip;
+    EXPECT_TRUE(tip.ends_with("AM") || tip.ends_with("PM")) << tip;
 }
 
 TEST_F(PanelPiecesTest, cardShowsWindowsTheLimiterAndItsBottomLine)
@@ -260,7 +265,7 @@ TEST_F(PanelPiecesTest, fixButtonCopiesTheCommandAndConfirmsForAWhile)
          ui::Environment().with<ClipboardKey>(clipboard));
     const auto fix = scene.displayList().text("Fix: copy claude");
     ASSERT_TRUE(fix.has_value());
-    EXPECT_EQ(fix->paint, ui::Paint(light.warn));
+    EXPECT_EQ(fix->paint, ui::Paint(light.ink(light.warn)));
     tap(fix->frame.center());
     EXPECT_EQ(clipboard->texts, std::vector<std::string>{"claude"});
     EXPECT_TRUE(drawsText("Copied ✓"));

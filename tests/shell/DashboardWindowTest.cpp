@@ -76,6 +76,23 @@ TEST(DashboardWindow, theTopBarsChipsClearTheSidebarAndTheControls)
         ASSERT_FALSE(drawn.empty());
         EXPECT_EQ(drawn.back().starts_with("+"), size.width() == 980) << drawn.back();
     }
+
+    // A small screen (1440 × 900 pixels at scale 2): no named chip fits beside the controls, and the
+    // readings still show, clear of them, in one chip.
+    DashboardWindow small(model, {660, 410});
+    small.show();
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+    ASSERT_EQ(small.width(), 660);
+    const QRect chips = small.chips().geometry();
+    EXPECT_GE(chips.left(), DashboardWindow::topBarInset);
+    EXPECT_LT(chips.right(), small.controls().geometry().left());
+    std::vector<std::string> drawn;
+    for (const auto& text : small.chips().scene().displayList().texts()) {
+        drawn.push_back(text.text);
+        EXPECT_LE(text.frame.right(), chips.width()) << text.text;
+    }
+    EXPECT_EQ(drawn, std::vector<std::string>{"6 limits"});
 }
 
 TEST(DashboardWindow, readsAsAWindowNamedByItsTitle)

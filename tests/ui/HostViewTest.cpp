@@ -8,6 +8,7 @@
 #include "ui/Transaction.h"
 #include "ui/Views.h"
 
+#include <QAccessible>
 #include <QEventLoop>
 #include <cmath>
 #include <functional>
@@ -231,6 +232,79 @@ TEST_F(HostViews, textInputsAreRealWidgetsBoundToTheirText)
     host.flush();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(host.findChildren<QLineEdit*>().isEmpty());
+}
+
+// A secure field in a pane that scrolls under a 40-point bar, beside another pane: its widget is
+// clipped like the view, and goes (with its accessible element) when its pane is hidden.
+TEST_F(HostViews, aTextInputsWidgetShowsOnlyWhereItsViewDoes)
+{
+    platform::Published<bool> settingsShown(true);
+    std::string key = "sk-typed";
+    Binding<std::string> keyBinding([&] { return key; }, [&](std::string v) { key = std::move(v); });
+    HostView host(component([&](Context&) {
+        const View settings =
+            scrollView(vstack({color(Color::white()).frame({.height = 100}),
+                               textInput(keyBinding, {.placeholder = "Paste API key", .secure = true})
+                                   .frame({.width = 200})
+                                   .id("field"),
+                               color(Color::white()).frame({.height = 1000})}),
+                       {.vertical = true, .showsIndicators = false, .revealInsets = {.top = 40}});
+        return zstack({text("Overview"), settings.opacity(settingsShown.get() ? 1 : 0)})
+            .overlay(color(Color::black()).frame({.height = 40}), Alignment::top);
+    }));
+    host.observe(settingsShown);
+    host.resize(300, 300);
+    host.show();
+    host.flush();
+    auto fields = host.findChildren<QLineEdit*>();
+    ASSERT_EQ(fields.size(), 1);
+    QLineEdit* field = fields.front();
+    EXPECT_TRUE(field->isVisible());
+    EXPECT_TRUE(field->mask().isEmpty()); // wholly shown
+    const int height = field->height();
+
+    // Scrolled halfway under the bar: only what lies below it shows.
+    const auto scrollTo = [&](double offset) {
+        const double top = host.scene().frameOf("field")->top();
+        host.scene().scroll({150, 200}, {0, -(offset - (100 - top))});
+        host.flush();
+    };
+    scrollTo(100 - 40 + height / 2.0);
+    const QRect shown = field->mask().boundingRect();
+    EXPECT_EQ(shown.bottom(), field->height() - 1);
+    EXPECT_NEAR(shown.top(), height / 2.0, 1.0);
+    EXPECT_NEAR(field->geometry().top() + shown.top(), 40, 1.0);
+
+    // Wholly under the bar: nothing of it shows, and it stays (it may hold the keyboard).
+    scrollTo(100 - 40 + height);
+    EXPECT_FALSE(field->mask().isEmpty());
+    EXPECT_TRUE(field->mask().intersected(field->rect()).isEmpty());
+    scrollTo(0);
+    EXPECT_TRUE(field->mask().isEmpty());
+
+    // Its pane hidden: no widget, and nothing a screen reader reaches.
+    settingsShown.set(false);
+    QCoreApplication::processEvents();
+    host.flush();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(host.findChildren<QLineEdit*>().isEmpty());
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&host);
+    ASSERT_TRUE(accessible);
+    for (int i = 0; i < accessible->childCount(); ++i) {
+        QAccessibleInterface* child = accessible->child(i);
+        ASSERT_TRUE(child);
+        EXPECT_NE(child->role(), QAccessible::EditableText);
+        EXPECT_NE(child->text(QAccessible::Name), "Paste API key");
+    }
+    EXPECT_EQ(key, "sk-typed"); // what was typed is kept
+
+    // Shown again: a widget again, with the text.
+    settingsShown.set(true);
+    QCoreApplication::processEvents();
+    host.flush();
+    fields = host.findChildren<QLineEdit*>();
+    ASSERT_EQ(fields.size(), 1);
+    EXPECT_EQ(fields.front()->text(), "sk-typed");
 }
 
 // A list of rows that light up under the pointer, as session and day lists are built.

@@ -4,6 +4,8 @@
 #include "ui/host/HostView.h"
 
 #include <QKeyEvent>
+#include <functional>
+#include <optional>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -211,6 +213,54 @@ TEST_F(KeysAndScrolling, nestedScrollViewsEachTakeTheirAxis)
     EXPECT_TRUE(scene.scroll({10, 10}, {1, -30}));
     EXPECT_EQ(sideways, 30);
     EXPECT_EQ(offsetBy(3), 30);
+}
+
+// A wheel turn, a page key and a knob drag move the content under a resting pointer: what lies
+// under it now is hovered, what left it is not, and tooltips and hover locations follow.
+TEST_F(KeysAndScrolling, scrollingUnderARestingPointerMovesTheHover)
+{
+    std::vector<int> hovered;
+    std::vector<std::optional<QPointF>> locations;
+    std::vector<View> children;
+    for (int i = 0; i < 20; ++i)
+        children.push_back(color(Color::black())
+                               .frame({.width = 50, .height = 20})
+                               .onHover([&hovered, i](bool inside) {
+                                   if (inside)
+                                       hovered.push_back(i);
+                                   else
+                                       std::erase(hovered, i);
+                               })
+                               .help("Row " + std::to_string(i))
+                               .id(IdKey(i)));
+    show(scrollView(vstack({.spacing = 0}, std::move(children))
+                        .onHoverLocation([&](std::optional<QPointF> at) { locations.push_back(at); }),
+                    {.showsIndicators = false}));
+    const QPointF pointer(25, 30);
+    scene.pointerMoved(pointer);
+    EXPECT_EQ(hovered, std::vector<int>{1});
+    EXPECT_EQ(scene.tooltipAt(pointer), "Row 1");
+
+    const struct
+    {
+        const char* how;
+        std::function<void()> scroll;
+        int row;
+    } cases[] = {
+        {"wheel", [&] { scene.scroll(pointer, {0, -40}); }, 3},
+        {"page down", [&] { scene.keyPressed(Qt::Key_PageDown, Qt::NoModifier); }, 3 + 3},
+        {"wheel back", [&] { scene.scroll(pointer, {0, 20}); }, 5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        locations.clear();
+        c.scroll();
+        scene.update();
+        EXPECT_EQ(hovered, std::vector<int>{c.row});
+        EXPECT_EQ(scene.tooltipAt(pointer), "Row " + std::to_string(c.row));
+        ASSERT_FALSE(locations.empty());
+        EXPECT_EQ(locations.back(), QPointF(25, c.row * 20 + 10)); // in the content's own coordinates
+    }
 }
 
 TEST_F(KeysAndScrolling, theIndicatorKnobDrags)

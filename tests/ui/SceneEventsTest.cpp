@@ -243,6 +243,29 @@ TEST_F(SceneEvents, anchorsResolveInTheAncestorsSpace)
     EXPECT_EQ(seen[0], QRectF(7 + 7.5 + 20, 7 + 30, 15, 10));
 }
 
+// A view kept hidden at opacity 0 writes nothing that shows: an overlay it asked for (a tooltip
+// over a tile) goes with it and comes back when it shows again.
+TEST_F(SceneEvents, aHiddenViewsPreferencesAreNotCollected)
+{
+    std::size_t marks = 0;
+    auto build = [&](bool shown) {
+        return zstack({box(40, 40),
+                       box(15, 10)
+                           .anchorPreference<Marks>([](const Anchor& a) { return std::vector<Anchor>{a}; })
+                           .opacity(shown ? 1 : 0)})
+            .overlayPreferenceValue<Marks>([&](const std::vector<Anchor>& found, const GeometryProxy&) {
+                marks = found.size();
+                return View();
+            });
+    };
+    show(build(true));
+    EXPECT_EQ(marks, 1u);
+    show(build(false));
+    EXPECT_EQ(marks, 0u);
+    show(build(true));
+    EXPECT_EQ(marks, 1u);
+}
+
 TEST_F(SceneEvents, appearAndDisappearRunOncePerStay)
 {
     std::vector<std::string> events;

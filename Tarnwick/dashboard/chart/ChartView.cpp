@@ -475,8 +475,16 @@ ui::View chartMarksLayer(std::shared_ptr<ChartGeometryCache> base, std::vector<C
             children.push_back(std::move(view));
             placements.push_back(placement);
         };
+        // A rule or dot whose date or value lies outside the scales (a day of another period) is
+        // not drawn: nothing leaves the plot.
+        const auto inPlot = [&](double x, std::optional<double> y) {
+            return std::isfinite(x) && x >= g.plot.left() - 0.5 && x <= g.plot.right() + 0.5 &&
+                   (!y || (std::isfinite(*y) && *y >= g.plot.top() - 0.5 && *y <= g.plot.bottom() + 0.5));
+        };
         for (const auto& mark : *shared) {
             if (const auto* rule = std::get_if<RuleMark>(&mark)) {
+                if (!inPlot(g.dates.position(rule->date), std::nullopt))
+                    continue;
                 const double width = rule->style.lineWidth + 2;
                 add(ui::Shape::path([](const QRectF& rect) {
                         QPainterPath path;
@@ -488,7 +496,8 @@ ui::View chartMarksLayer(std::shared_ptr<ChartGeometryCache> base, std::vector<C
                         .allowsHitTesting(false),
                     {{g.dates.position(rule->date), g.plot.top()}, ui::UnitPoint::top, {width, g.plot.height()}});
             } else if (const auto* point = std::get_if<PointMark>(&mark)) {
-                if (!std::isfinite(point->point.value) || !std::isfinite(point->point.date.sinceReference))
+                if (!std::isfinite(point->point.value) || !std::isfinite(point->point.date.sinceReference) ||
+                    !inPlot(g.dates.position(point->point.date), g.values.position(point->point.value)))
                     continue;
                 const double radius = std::sqrt(std::max(point->symbolSize, 0.0) / M_PI);
                 add(ui::Shape::path([radius](const QRectF& rect) {

@@ -75,7 +75,7 @@ ui::View DealCard::body(ui::Context& context) const
                                          ui::spacer(),
                                          until ? ui::text(*until)
                                                      .font({.size = 10.5, .design = design::FontDescription::Design::monospaced})
-                                                     .foreground(palette.planGold)
+                                                     .foreground(palette.ink(palette.planGold))
                                                : ui::View(),
                                          ui::text(analytics::TarnwickFormat::agePhrase(event.detectedAt, now))
                                              .font({.size = 10.5})

@@ -47,33 +47,83 @@ ui::View chip(const limits::ProviderSnapshot& snapshot, const design::TarnwickPa
         .help(LiveChips::chipHelp(snapshot, now));
 }
 
+ui::View outlinedCapsule(ui::View content, const design::TarnwickPalette& palette)
+{
+    const auto shape = ui::Shape::capsule();
+    return std::move(content)
+        .font({.size = 11.5, .weight = design::FontWeight::semibold})
+        .monospacedDigit()
+        .lineLimit(1)
+        .fixedSize()
+        .padding(ui::EdgeInsets{.top = 4.5, .leading = 10, .bottom = 4.5, .trailing = 10})
+        // Opaque: on a narrow window it may lie over the sidebar's edge.
+        .background(ui::Paint(palette.background), shape)
+        .overlay(shape.stroke(palette.border, 1));
+}
+
+// "Codex 42%" for each snapshot, a line each.
+std::string readings(std::span<const limits::ProviderSnapshot> snapshots, const design::TarnwickPalette& palette,
+                     platform::Date now, const char* separator)
+{
+    std::string text;
+    for (const auto& snapshot : snapshots) {
+        if (!text.empty())
+            text += separator;
+        text += snapshot.provider.name + " " + LiveChips::look(snapshot, palette, now).value;
+    }
+    return text;
+}
+
 // Stands for the last `hidden` chips of the row: "+N", their readings in its tooltip.
 ui::View moreChip(std::span<const limits::ProviderSnapshot> hidden, const design::TarnwickPalette& palette,
                   platform::Date now)
 {
-    std::string help;
-    for (const auto& snapshot : hidden) {
-        if (!help.empty())
-            help += '\n';
-        help += snapshot.provider.name + " " + LiveChips::look(snapshot, palette, now).value;
-    }
-    const auto shape = ui::Shape::capsule();
-    return ui::text("+" + std::to_string(hidden.size()))
-        .font({.size = 11.5, .weight = design::FontWeight::semibold})
-        .monospacedDigit()
-        .foreground(palette.secondary)
-        .lineLimit(1)
-        .fixedSize()
-        .padding(ui::EdgeInsets{.top = 4.5, .leading = 10, .bottom = 4.5, .trailing = 10})
-        .overlay(shape.stroke(palette.border, 1))
+    return outlinedCapsule(ui::text("+" + std::to_string(hidden.size())).foreground(palette.secondary), palette)
         .accessibilityElement(ui::AccessibilityChildren::ignore)
         .accessibilityLabel(std::to_string(hidden.size()) + " more")
-        .help(help);
+        .help(readings(hidden, palette, now, "\n"));
+}
+
+// A chip without the provider's name: its dot and value; the name and the rest in its tooltip.
+ui::View compactChip(const limits::ProviderSnapshot& snapshot, const design::TarnwickPalette& palette,
+                     platform::Date now)
+{
+    const ChipLook look = LiveChips::look(snapshot, palette, now);
+    return outlinedCapsule(ui::hstack({.alignment = ui::VerticalAlignment::center, .spacing = 6},
+                                      {
+                                          ui::Shape::circle().fill(look.dot).frame({.width = 7, .height = 7}),
+                                          ui::text(look.value).foreground(look.valueColor),
+                                      }),
+                           palette)
+        .opacity(look.dimmed ? 0.6 : 1)
+        .accessibilityElement(ui::AccessibilityChildren::ignore)
+        .accessibilityLabel(snapshot.provider.name + " " + look.value)
+        .help(LiveChips::chipHelp(snapshot, now));
+}
+
+// Every reading in one chip: "N limits" with the most urgent one's dot, the readings in its
+// tooltip and its accessible name.
+ui::View summaryChip(std::span<const limits::ProviderSnapshot> all, const design::TarnwickPalette& palette,
+                     platform::Date now)
+{
+    const ChipLook first = LiveChips::look(all.front(), palette, now);
+    const std::string title = std::to_string(all.size()) + " limits";
+    return outlinedCapsule(ui::hstack({.alignment = ui::VerticalAlignment::center, .spacing = 6},
+                                      {
+                                          ui::Shape::circle().fill(first.dot).frame({.width = 7, .height = 7}),
+                                          ui::text(title).foreground(palette.text),
+                                      }),
+                           palette)
+        .accessibilityElement(ui::AccessibilityChildren::ignore)
+        .accessibilityLabel(title + ": " + readings(all, palette, now, ", "))
+        .help(readings(all, palette, now, "\n"));
 }
 
 // The chips in their order while they fit the width offered; when they do not, the leading ones
-// that fit beside the "+N" chip for the rest (nothing where not even that fits). Subviews: the
-// chips, then the "+N" chips for N = 1 … the number of chips; those not shown are left unplaced.
+// that fit beside a "+N" chip for the rest; else a compact chip (dot and value) for each; else one
+// chip for them all, shown even where it does not fit, so the readings are never all gone.
+// Subviews: the n chips, the "+N" chips for N = 1 … n − 1, the n compact chips, then (with two
+// chips or more) the one for them all; those not shown are left unplaced.
 class ChipRow : public ui::Layout
 {
 public:
@@ -100,32 +150,44 @@ public:
     bool operator==(const ChipRow&) const = default;
 
 private:
+    // The total width of the subviews in a row, with the spacing between them.
+    double width(std::size_t first, std::size_t count, const ui::LayoutSubviews& subviews) const
+    {
+        double total = count == 0 ? 0 : -m_spacing;
+        for (std::size_t i = first; i < first + count; ++i)
+            total += subviews[i].sizeThatFits({}).width() + m_spacing;
+        return total;
+    }
+
+    static std::vector<std::size_t> run(std::size_t first, std::size_t count)
+    {
+        std::vector<std::size_t> indexes(count);
+        std::iota(indexes.begin(), indexes.end(), first);
+        return indexes;
+    }
+
     // The subviews shown, leading to trailing.
     std::vector<std::size_t> shown(const ui::ProposedSize& proposal, const ui::LayoutSubviews& subviews) const
     {
-        const std::size_t n = std::min(m_chips, subviews.size());
+        const std::size_t n = m_chips;
+        if (n == 0 || subviews.size() < 3 * n - 1 + (n > 1 ? 1 : 0))
+            return {};
         const double room = proposal.width.value_or(ui::infinity);
-        // leading[k]: the first k chips with the spacing after each.
-        std::vector<double> leading(n + 1, 0);
-        for (std::size_t i = 0; i < n; ++i)
-            leading[i + 1] = leading[i] + subviews[i].sizeThatFits({}).width() + m_spacing;
-        std::vector<std::size_t> indexes;
-        if (n == 0 || leading[n] - m_spacing <= room) {
-            indexes.resize(n);
-            std::iota(indexes.begin(), indexes.end(), 0);
-            return indexes;
-        }
-        // The most chips that fit beside the "+N" chip for the others; none when not even that fits.
-        for (std::size_t k = n; k-- > 0;) {
-            const std::size_t more = 2 * n - k - 1;
-            if (more < subviews.size() && leading[k] + subviews[more].sizeThatFits({}).width() <= room) {
-                indexes.resize(k);
-                std::iota(indexes.begin(), indexes.end(), 0);
+        if (width(0, n, subviews) <= room)
+            return run(0, n);
+        // The most chips that fit beside the "+N" chip for the others.
+        for (std::size_t k = n - 1; k >= 1; --k) {
+            const std::size_t more = n + (n - k) - 1;
+            if (width(0, k, subviews) + m_spacing + subviews[more].sizeThatFits({}).width() <= room) {
+                auto indexes = run(0, k);
                 indexes.push_back(more);
-                break;
+                return indexes;
             }
         }
-        return indexes;
+        const std::size_t compact = 2 * n - 1;
+        if (n == 1 || width(compact, n, subviews) <= room)
+            return run(compact, n);
+        return {3 * n - 1};
     }
 
     QSizeF size(const std::vector<std::size_t>& indexes, const ui::LayoutSubviews& subviews) const
@@ -154,8 +216,8 @@ ChipLook LiveChips::look(const limits::ProviderSnapshot& snapshot, const design:
     look.dot = palette.urgency(look.remaining, accent);
     if (look.low)
         look.statusTint = palette.urgency(look.remaining, std::nullopt);
-    look.nameColor = look.statusTint.value_or(palette.text);
-    look.valueColor = look.statusTint.value_or(accent);
+    look.nameColor = palette.ink(look.statusTint.value_or(palette.text));
+    look.valueColor = palette.ink(look.statusTint.value_or(accent));
     look.value = look.remaining ? wholePercent(*look.remaining) : std::string("—");
     look.dimmed = snapshot.isStale(now);
     return look;
@@ -178,10 +240,14 @@ ui::View LiveChips::body(ui::Context& context) const
     std::vector<ui::View> chips;
     for (const auto& snapshot : snapshots)
         chips.push_back(chip(snapshot, palette, now).id(ui::IdKey(snapshot.provider.id)));
-    // One "+N" chip for each number of chips that may give way; the row shows the one it needs.
+    // The views the row may need in place of them, as ChipRow lists them.
     const std::span<const limits::ProviderSnapshot> all(snapshots);
-    for (std::size_t hidden = 1; hidden <= snapshots.size(); ++hidden)
+    for (std::size_t hidden = 1; hidden < snapshots.size(); ++hidden)
         chips.push_back(moreChip(all.last(hidden), palette, now).id(ui::IdKey("more-" + std::to_string(hidden))));
+    for (const auto& snapshot : snapshots)
+        chips.push_back(compactChip(snapshot, palette, now).id(ui::IdKey("compact-" + snapshot.provider.id)));
+    if (snapshots.size() > 1)
+        chips.push_back(summaryChip(all, palette, now).id(ui::IdKey("all")));
     return ui::layout(std::make_shared<ChipRow>(snapshots.size(), 7), std::move(chips));
 }
 

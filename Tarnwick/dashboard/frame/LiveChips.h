@@ -3,7 +3,8 @@
 // The row of provider chips in the dashboard's top bar: the remaining percentage of each live limit,
 // most urgent first, tinted when low, dimmed when stale, with the plan, binding window and age in
 // its tooltip. Offered less width than all chips take, it keeps the leading chips that fit beside
-// a "+N" chip for the rest.
+// a "+N" chip for the rest; narrower still, a compact chip (dot and value) for each; narrower than
+// that, one "N limits" chip with every reading in its tooltip and accessible name.
 #include "design/TarnwickPalette.h"
 #include "limits/ProviderSnapshot.h"
 #include "platform/clock/Date.h"

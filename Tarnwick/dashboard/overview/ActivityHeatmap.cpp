@@ -55,6 +55,14 @@ ui::View heatmapTooltip(const HeatmapDay& day, const std::string& date, const Ta
         .fixedSize();
 }
 
+std::optional<std::size_t> indexOf(const std::vector<HeatmapDay>& days, const std::optional<std::string>& key)
+{
+    if (!key)
+        return std::nullopt;
+    const auto it = std::find_if(days.begin(), days.end(), [&](const HeatmapDay& d) { return d.day == *key; });
+    return it == days.end() ? std::nullopt : std::optional(static_cast<std::size_t>(it - days.begin()));
+}
+
 } // namespace
 
 QRectF ActivityHeatmap::Geometry::cellRect(std::size_t index) const
@@ -227,8 +235,21 @@ ui::View HeatmapGrid::body(ui::Context& context) const
     const auto scheme = context.get<ui::ColorSchemeKey>();
     const bool reduceMotion = context.get<ui::ReduceMotionKey>();
     const auto palette = TarnwickPalette::resolve(scheme);
-    auto hover = context.state<std::optional<std::size_t>>(std::nullopt);
-    const auto hovered = hover.get();
+    auto hoveredDay = context.state<std::optional<std::string>>(std::nullopt);
+    const auto hovered = indexOf(*days, hoveredDay.get());
+    // The highlighted cell, read and written as an index into the current days.
+    const ui::Binding<std::optional<std::size_t>> hover(
+        [days = days, hoveredDay] { return indexOf(*days, hoveredDay.get()); },
+        [days = days, hoveredDay](std::optional<std::size_t> index) {
+            hoveredDay.set(index && *index < days->size() ? std::optional((*days)[*index].day) : std::nullopt);
+        });
+    auto focused = context.state(false);
+    const ui::Binding<bool> focus([focused] { return focused.get(); },
+                                  [focused, hover](bool now) {
+                                      focused.set(now);
+                                      if (!now)
+                                          hover.set(std::nullopt);
+                                  });
 
     auto area = ui::geometryReader([days = days, labels = labels, hover, hovered, reduceMotion, palette,
                                     scheme](const ui::GeometryProxy& proxy) {
@@ -259,7 +280,7 @@ ui::View HeatmapGrid::body(ui::Context& context) const
             add(std::move(cell).allowsHitTesting(false).id(ui::IdKey((*days)[i].day)),
                 {rect.center(), ui::UnitPoint::center, {rect.width() * s, rect.height() * s}});
         };
-        const bool hasHovered = hovered && *hovered < days->size();
+        const bool hasHovered = hovered.has_value();
         for (std::size_t i = 0; i < days->size(); ++i)
             if (!hasHovered || i != *hovered)
                 placeCell(i, cellShape.fill(G::heatColor((*days)[i], palette, scheme)));
@@ -282,6 +303,8 @@ ui::View HeatmapGrid::body(ui::Context& context) const
         const auto center = hovered ? G::tooltipCenter(*hovered, days->size(), g, proxy.size.width()) : std::nullopt;
         add(ui::when(center.has_value(),
                      center ? heatmapTooltip((*days)[*hovered], labels->date(*hovered), palette, scheme)
+                                  // Its texts and colours change with the day at once; the box moves.
+                                  .animation(std::nullopt, *hovered)
                                   .allowsHitTesting(false)
                                   .accessibilityHidden()
                                   .transition(ui::Transition::opacity().combined(ui::Transition::offset(0, tooltipRise)))
@@ -298,7 +321,7 @@ ui::View HeatmapGrid::body(ui::Context& context) const
         if (count == 0 || (press.modifiers & held))
             return false;
         const auto now = hover.get();
-        const auto from = static_cast<std::ptrdiff_t>(now && *now < count ? *now : count - 1);
+        const auto from = static_cast<std::ptrdiff_t>(now ? *now : count - 1);
         std::ptrdiff_t step = 0;
         switch (press.key) {
         case Qt::Key_Left: step = -7; break;
@@ -311,16 +334,16 @@ ui::View HeatmapGrid::body(ui::Context& context) const
         default: return false;
         }
         // The first arrow shows the latest day; later ones move from the highlighted one.
-        const std::ptrdiff_t next = now && *now < count ? from + step : from;
+        const std::ptrdiff_t next = now ? from + step : from;
         if (next >= 0 && next < static_cast<std::ptrdiff_t>(count))
             hover.set(static_cast<std::size_t>(next));
         return true;
     };
-    const bool hasDay = hovered && *hovered < count;
+    const bool hasDay = hovered.has_value();
     // Screen readers speak a chart's description: the highlighted day first, then the whole period.
     const std::string overall = accessibilityValue + ". " + accessibilitySummary;
     return area.animation(animation, hovered.value_or(static_cast<std::size_t>(-1)))
-        .focusable({.onKeyPress = std::move(arrows)})
+        .focusable({.focused = focus, .onKeyPress = std::move(arrows)})
         .accessibilityElement(ui::AccessibilityChildren::contain)
         .accessibilityLabel(ActivityHeatmap::accessibilityLabel)
         .accessibilityValue(hasDay ? accessibilityValue + ". " + G::spokenDay((*days)[*hovered]) : accessibilityValue)

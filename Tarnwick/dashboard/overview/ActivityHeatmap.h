@@ -115,10 +115,12 @@ private:
     std::vector<std::optional<std::string>> m_dates;
 };
 
-// The grid of cells with the weekday labels, the lens and the tooltip. Holds the hovered cell, so
-// a pointer move rebuilds this alone.
+// The grid of cells with the weekday labels, the lens and the tooltip. Holds the hovered day, so
+// a pointer move rebuilds this alone; by its key, so new days never put another day under it, and a
+// day that left takes the lens with it.
 // It is the heatmap's one accessibility element, and takes focus: the arrows move the highlighted
 // day by a day (Up, Down) or a week column (Left, Right), and the element's value reads that day.
+// The highlight goes when focus leaves.
 struct HeatmapGrid
 {
     std::shared_ptr<const std::vector<analytics::HeatmapDay>> days;

@@ -86,7 +86,7 @@ ui::View CompactModelList::body(ui::Context& context) const
                                          showAllModels,
                                          ui::text("All models \u2192")
                                              .font({.size = 11, .weight = design::FontWeight::medium})
-                                             .foreground(palette.valueViolet))
+                                             .foreground(palette.ink(palette.valueViolet)))
                                          .buttonStyle(design::SednikBareButtonStyle::sednikBare()),
                                  })
                           .padding(ui::Edges::top, 8);

@@ -181,6 +181,14 @@ std::optional<DailyValuePoint> CumulativeChart::pointAt(const QPointF& location,
     return m_daily[*index];
 }
 
+std::optional<DailyValuePoint> CumulativeChart::sameDay(const std::optional<DailyValuePoint>& point) const
+{
+    if (!point)
+        return std::nullopt;
+    const auto it = std::find_if(m_daily.begin(), m_daily.end(), [&](const DailyValuePoint& p) { return p.day == point->day; });
+    return it == m_daily.end() ? std::nullopt : std::optional(*it);
+}
+
 ui::View CumulativeChart::body(ui::Context& context) const
 {
     const auto scheme = context.get<ui::ColorSchemeKey>();
@@ -220,7 +228,14 @@ ui::View CumulativeChartHover::body(ui::Context& context) const
     const bool reduceMotion = context.get<ui::ReduceMotionKey>();
     const auto palette = TarnwickPalette::resolve(scheme);
     auto hover = context.state<std::optional<DailyValuePoint>>(std::nullopt);
-    const auto hovered = hover.get();
+    const auto hovered = owner->sameDay(hover.get());
+    auto focused = context.state(false);
+    const ui::Binding<bool> focus([focused] { return focused.get(); },
+                                  [focused, hover](bool now) {
+                                      focused.set(now);
+                                      if (!now)
+                                          hover.set(noPoint());
+                                  });
 
     auto overlay = [owner = owner, hover](const chart::ChartGeometry& geometry) {
         return chart::trackPointer(
@@ -277,7 +292,7 @@ ui::View CumulativeChartHover::body(ui::Context& context) const
                                                        : ui::View()),
                  ui::Alignment::topLeading)
         .animation(animation, hoveredDay)
-        .focusable({.onKeyPress = std::move(arrows)})
+        .focusable({.focused = focus, .onKeyPress = std::move(arrows)})
         .accessibilityElement(ui::AccessibilityChildren::contain)
         .accessibilityLabel(CumulativeChart::accessibilityLabel)
         .accessibilityValue(hovered ? summary + ". " + CumulativeChart::spokenPoint(*hovered) : summary)

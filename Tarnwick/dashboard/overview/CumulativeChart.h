@@ -42,6 +42,9 @@ public:
     // The day under a pointer location in the chart's coordinates; none when the geometry has no
     // plot or dates, or there are no points.
     std::optional<analytics::DailyValuePoint> pointAt(const QPointF& location, const chart::ChartGeometry& geometry) const;
+    // This chart's point of the same day as the given one (its figures for this filter and range);
+    // none when that day is not among its points.
+    std::optional<analytics::DailyValuePoint> sameDay(const std::optional<analytics::DailyValuePoint>& point) const;
 
     // The chart read as data: its period, the worth and the plan cost at its end; and one day's
     // figures, read when that day is highlighted.
@@ -61,9 +64,11 @@ private:
 ui::View cumulativeChart(const analytics::DashboardSnapshot& snapshot);
 
 // What the chart draws over itself for the pointer: the hovered day's rule, dots and tooltip, and
-// the layer tracking the pointer. Holds the hovered point, so a pointer move rebuilds this alone.
-// It is the chart's accessibility element and takes focus: Left and Right move the highlighted
-// day, whose figures follow the summary in the element's value.
+// the layer tracking the pointer. Holds the hovered point, so a pointer move rebuilds this alone;
+// other points (another filter or range) show the same day's figures, or nothing when the day is
+// not among them. It is the chart's accessibility element and takes focus: Left and Right move the
+// highlighted day, whose figures follow the summary in the element's value. The highlight goes when
+// focus leaves.
 struct CumulativeChartHover
 {
     std::shared_ptr<const CumulativeChart> owner; // its daily points

@@ -43,7 +43,7 @@ ui::View DashboardLoadingState::body(ui::Context& context) const
                                        .foreground(palette.secondary)),
                           ui::when(error.has_value(), ui::text(error.value_or(""))
                                                           .font({.size = 11.5})
-                                                          .foreground(palette.critical)
+                                                          .foreground(palette.ink(palette.critical))
                                                           .multilineTextAlignment(ui::TextAlignment::center)),
                           ui::when(error.has_value(),
                                    design::SednikButton::titled(

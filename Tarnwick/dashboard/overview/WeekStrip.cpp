@@ -109,7 +109,7 @@ ui::View WeekStrip::body(ui::Context& context) const
                  ui::when(failure.get().has_value(), ui::text(failure.get().value_or(""))
                                                          .accessibilityTraits(ui::AccessibilityTraits::announcement)
                                                          .font({.size = 11})
-                                                         .foreground(palette.critical)
+                                                         .foreground(palette.ink(palette.critical))
                                                          .fixedSize(false, true)),
              })});
 }

@@ -21,7 +21,8 @@ std::string CompanionCard::advertisingLine(const platform::ServiceAdvertiser::St
         const std::string name = status.name.empty() ? fallbackHostName : status.name;
         return "Advertising as \u201C" + name + "\u201D" + portText;
     }
-    return "Not advertised on the network" + portText + (status.reason.empty() ? "" : " (" + status.reason + ")");
+    // The reason may hold parentheses of its own: it follows a dash.
+    return "Not advertised on the network" + portText + (status.reason.empty() ? "" : " \u2014 " + status.reason);
 }
 
 std::string CompanionCard::spokenCode(const std::string& code)
@@ -110,7 +111,7 @@ ui::View CompanionCard::body(ui::Context& context) const
                         ui::when(enabled, codeRow.accessibilityAnnouncement(announced.get())),
                         ui::when(
                             enabled && known && shown->lastsUntilQuit,
-                            ui::text(inMemoryNote).font({.size = 11}).foreground(palette.warn).fixedSize(false, true)),
+                            ui::text(inMemoryNote).font({.size = 11}).foreground(palette.ink(palette.warn)).fixedSize(false, true)),
                         ui::when(enabled && port >= 1,
                                  ui::text(advertisingLine(settings ? settings->advertisement()
                                                                    : platform::ServiceAdvertiser::Status{},

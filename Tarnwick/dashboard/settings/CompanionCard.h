@@ -38,7 +38,7 @@ struct CompanionCard
     // The pairing code as a screen reader should say it: its digits one by one.
     static std::string spokenCode(const std::string& code);
     // "Advertising as “<name>” · port <port>" while the service is registered on the network, else
-    // "Not advertised on the network · port <port> (<reason>)".
+    // "Not advertised on the network · port <port> — <reason>".
     static std::string advertisingLine(const platform::ServiceAdvertiser::Status& status, std::int64_t port);
 
     ui::View body(ui::Context& context) const;

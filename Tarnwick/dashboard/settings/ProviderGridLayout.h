@@ -1,8 +1,9 @@
 #pragma once
 
-// The providers section's adaptive grid: as many columns of at least 150 points as the width
-// holds, each at most 220 wide, 10 points apart both ways, filled row by row from the leading
-// edge. The tiles of a row share the row's height.
+// The providers section's adaptive grid: as many columns of at least 168 points as the width
+// holds (room for the longest provider name and sign-in beside the mark and status dot), each at
+// most 220 wide, 10 points apart both ways, filled row by row from the leading edge. The tiles of
+// a row share the row's height.
 #include "ui/Layout.h"
 #include "ui/View.h"
 
@@ -13,7 +14,7 @@ namespace tarnwick::dashboard {
 class ProviderGridLayout : public ui::Layout
 {
 public:
-    static constexpr double minimumColumnWidth = 150;
+    static constexpr double minimumColumnWidth = 168;
     static constexpr double maximumColumnWidth = 220;
     static constexpr double spacing = 10;
 

@@ -126,7 +126,7 @@ ui::View ProviderTile::actionRow(const design::TarnwickPalette& palette,
 {
     switch (descriptor.connectivity) {
     case ProviderConnectivity::live:
-        return ui::text("Live").font({.size = 10, .weight = design::FontWeight::semibold}).foreground(palette.good);
+        return ui::text("Live").font({.size = 10, .weight = design::FontWeight::semibold}).foreground(palette.ink(palette.good));
     case ProviderConnectivity::localActivity:
         return ui::text("Read from local files").font({.size = 10}).foreground(palette.secondary);
     case ProviderConnectivity::connectable:
@@ -137,7 +137,7 @@ ui::View ProviderTile::actionRow(const design::TarnwickPalette& palette,
                               {
                                   ui::text("Connected")
                                       .font({.size = 10, .weight = design::FontWeight::semibold})
-                                      .foreground(palette.good),
+                                      .foreground(palette.ink(palette.good)),
                                   ui::button(onDisconnect, ui::text("Remove"))
                                       .font({.size = 10})
                                       .foreground(palette.tertiary)
@@ -178,7 +178,7 @@ ui::View ProviderTile::refusalText(const design::TarnwickPalette& palette) const
             .accessibilityTraits(ui::AccessibilityTraits::announcement)
             .accessibilityHint("") // the result alone, not the tile's "Open …'s page"
             .font({.size = 9.5})
-            .foreground(palette.critical)
+            .foreground(palette.ink(palette.critical))
             .fixedSize(false, true));
 }
 

@@ -157,7 +157,7 @@ ui::View ProvidersCard::body(ui::Context& context) const
                                .fixedSize(false, true),
                            ui::when(checkFailure.get().has_value(), ui::text(checkFailure.get().value_or(""))
                                                                         .font({.size = 11})
-                                                                        .foreground(palette.critical)
+                                                                        .foreground(palette.ink(palette.critical))
                                                                         .fixedSize(false, true)),
                            providerGrid(std::move(tiles)),
                            ui::text("All product names and logos are trademarks of their respective owners — shown for "

@@ -109,8 +109,8 @@ ui::View generalSection(SettingsStore& settings, const std::shared_ptr<app::AppM
                 {.title = "Data & privacy",
                  .content = gap({
                      methodText("Tarnwick reads local session files and your providers' usage endpoints with your "
-                                "existing sign-ins. Everything is measured on this computer; nothing is sent anywhere "
-                                "\u2014 there is no telemetry of any kind."),
+                                "existing sign-ins. Everything is measured on this computer; the only figures that leave it go "
+                                "to a phone you paired on your local network \u2014 there is no telemetry of any kind."),
                      ui::hstack(
                          {.alignment = ui::VerticalAlignment::center, .spacing = 8},
                          {

@@ -55,7 +55,8 @@ void rebuildChild(Node& node, Resolver& resolver, const View& view, const Resolv
 
 std::shared_ptr<const void> collectPreference(Node* node, const detail::PreferenceOps& ops)
 {
-    if (!node->hasPreferences)
+    // A hidden view (a pane kept at opacity 0) shows nothing, so nothing it writes is shown for it.
+    if (!node->hasPreferences || node->isHidden())
         return nullptr;
     if (auto* p = node->asPreference(); p && p->writes == &ops && p->value)
         return p->value(Anchor{node->frame});
@@ -308,6 +309,13 @@ double ScrollNode::viewportLength() const
 double ScrollNode::uncoveredLength() const
 {
     return std::max(viewportLength() - coveredStart() - coveredEnd(), 0.0);
+}
+
+std::optional<QRectF> ScrollNode::contentClip() const
+{
+    if (m_options.vertical)
+        return presented.adjusted(0, coveredStart(), 0, -coveredEnd());
+    return presented.adjusted(coveredStart(), 0, -coveredEnd(), 0);
 }
 
 double ScrollNode::coveredStart() const

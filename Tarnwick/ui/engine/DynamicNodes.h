@@ -188,6 +188,8 @@ public:
     // The part of the viewport along the axis that nothing laid over it covers.
     double uncoveredLength() const;
     bool isVertical() const { return m_options.vertical; }
+    // The viewport as shown, less the reveal insets (what is laid over it).
+    std::optional<QRectF> contentClip() const override;
     // The indicator's knob where it is drawn; absent when no indicator shows.
     std::optional<QRectF> knob() const;
     // Moves the offset as dragging the knob by `distance` points from `startOffset` does.

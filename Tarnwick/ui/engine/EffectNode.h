@@ -41,6 +41,10 @@ public:
     void present(Presenter& presenter, const QPointF& parentTarget, const QPointF& parentPresented) override;
     bool hitTest(const QPointF& point, std::vector<Node*>& path) override;
     bool isHidden() const override { return m_effects.hidden || (m_effects.opacity && *m_effects.opacity <= 0); }
+    std::optional<QRectF> contentClip() const override
+    {
+        return m_effects.clip ? std::optional<QRectF>(presented) : std::nullopt;
+    }
 
 protected:
     QSizeF measure(const ProposedSize& proposal) override;

@@ -62,7 +62,7 @@ void InputRouter::focusOn(Node* node, bool visible, bool reveal)
             if (auto* s = n->asScroll())
                 scrolled = s->reveal(node) || scrolled;
     if (scrolled)
-        m_frames.presentAgain();
+        this->scrolled();
     else
         m_frames.changed();
     if (moved && m_hooks.focusChanged)

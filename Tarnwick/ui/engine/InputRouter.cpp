@@ -36,7 +36,7 @@ void InputRouter::pointerMoved(const QPointF& point)
         auto* s = node ? node->asScroll() : nullptr;
         const QPointF moved = point - m_knobDrag->start;
         if (s && s->dragKnob(m_knobDrag->startOffset, m_knobDrag->vertical ? moved.y() : moved.x()))
-            m_frames.presentAgain();
+            scrolled();
         return;
     }
     updateHover();
@@ -133,6 +133,7 @@ void InputRouter::pointerExited()
 
 bool InputRouter::scroll(const QPointF& point, const QPointF& delta)
 {
+    m_pointer = point;
     const auto path = hitPath(point);
     // A turn goes to the innermost scroll view along its main axis; only when none is under the
     // pointer does the innermost scroll view take it along its own axis.
@@ -154,7 +155,7 @@ bool InputRouter::scroll(const QPointF& point, const QPointF& delta)
             continue;
         if (!s->scrollBy(std::abs(delta.y()) >= std::abs(delta.x()) ? -delta.y() : -delta.x()))
             return false;
-        m_frames.presentAgain();
+        scrolled();
         return true;
     }
     return false;
@@ -209,7 +210,7 @@ bool InputRouter::keyPressed(int key, Qt::KeyboardModifiers modifiers)
     }
     if (amount == 0 || !scroll->scrollBy(amount))
         return false;
-    m_frames.presentAgain();
+    scrolled();
     return true;
 }
 
@@ -259,6 +260,14 @@ std::optional<Qt::CursorShape> InputRouter::cursor() const
         if (auto* i = node->asInteraction(); i && i->handlers().cursor)
             return i->handlers().cursor;
     return std::nullopt;
+}
+
+void InputRouter::scrolled()
+{
+    m_frames.presentAgain();
+    // Content moved under a resting pointer: what it points at now is hovered.
+    if (m_pointer)
+        updateHover();
 }
 
 void InputRouter::updateHover()

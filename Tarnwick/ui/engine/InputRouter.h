@@ -56,6 +56,8 @@ public:
 private:
     std::vector<Node*> hitPath(const QPointF& point) const;
     void updateHover();
+    // Content scrolled: presented again, and the pointer hit-tested again.
+    void scrolled();
     // Moves focus to the node (null: nowhere) and tells the host.
     // `reveal`: scroll the node into view even when focus is not visible (a binding asked for it).
     void focusOn(Node* node, bool visible, bool reveal = false);

@@ -197,6 +197,9 @@ public:
     virtual bool isSpacer() const { return false; }
     // Laid out but never drawn nor hit (with all it holds).
     virtual bool isHidden() const { return false; }
+    // Where its content can be seen, in root coordinates: a clip's bounds, a scroll view's viewport
+    // clear of what lies over it; none when its content shows whole.
+    virtual std::optional<QRectF> contentClip() const { return std::nullopt; }
     virtual InteractionNode* asInteraction() { return nullptr; }
     virtual PreferenceNode* asPreference() { return nullptr; }
     virtual TimelineNode* asTimeline() { return nullptr; }

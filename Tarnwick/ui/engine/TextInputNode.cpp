@@ -41,6 +41,7 @@ TextInputSlot TextInputNode::slot() const
 {
     return {identity,
             presented,
+            presented,
             m_text,
             m_options,
             environment.get<FontKey>(),

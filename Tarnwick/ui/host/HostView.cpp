@@ -256,7 +256,18 @@ void HostView::applyInput(Input& input)
 {
     const auto& slot = input.slot;
     QWidget* widget = input.widget;
-    widget->setGeometry(slot.frame.toAlignedRect());
+    const QRect frame = slot.frame.toAlignedRect();
+    widget->setGeometry(frame);
+    // Clipped like the view it stands for: by the scroll views and clips around it, and below what
+    // lies over a scroll view. A region outside the widget hides it whole without hiding it, which
+    // would hand its focus on.
+    const QRect visible = slot.visible.toAlignedRect().intersected(frame);
+    if (visible == frame)
+        widget->clearMask();
+    else if (visible.isEmpty())
+        widget->setMask(QRegion(-1, -1, 1, 1));
+    else
+        widget->setMask(visible.translated(-frame.topLeft()));
     widget->setEnabled(slot.enabled);
     if (widget->accessibleName() != QString::fromStdString(slot.accessibilityLabel))
         widget->setAccessibleName(QString::fromStdString(slot.accessibilityLabel));
@@ -469,10 +480,14 @@ void HostView::wheelEvent(QWheelEvent* event)
     QPointF delta = event->pixelDelta();
     if (delta.isNull())
         delta = QPointF(event->angleDelta()) / 120.0 * pointsPerNotch;
-    if (m_scene.scroll(event->position(), delta))
-        event->accept();
-    else
+    if (!m_scene.scroll(event->position(), delta)) {
         event->ignore();
+        return;
+    }
+    event->accept();
+    // The tip belonged to what was under the pointer before the content moved.
+    QToolTip::hideText();
+    applyCursor();
 }
 
 void HostView::keyPressEvent(QKeyEvent* event)

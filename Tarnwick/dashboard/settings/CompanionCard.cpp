@@ -33,6 +33,7 @@ ui::View CompanionCard::body(ui::Context& context) const
             changed();
     };
     const auto pairing = context.state(std::optional<Pairing>());
+    const auto renewing = context.state(false); // "New code" waits for the keyring
     // Bumped after each change the card makes, so it shows what the publisher did in answer.
     const auto revision = context.state(0);
 
@@ -46,17 +47,29 @@ ui::View CompanionCard::body(ui::Context& context) const
                                                announce();
                                                revision.set(revision.get() + 1);
                                            });
-    const auto newCode = [settings, announce, pairing] {
-        if (!settings)
+    const auto newCode = [settings, announce, pairing, renewing] {
+        if (!settings || renewing.get())
             return;
-        settings->renewPairing([announce, pairing](Pairing renewed) {
+        renewing.set(true);
+        settings->renewPairing([announce, pairing, renewing](Pairing renewed) {
+            renewing.set(false);
+            const bool changed = !renewed.renewFailed;
             pairing.set(std::move(renewed));
-            announce();
+            if (changed)
+                announce();
         });
     };
 
     const auto shown = pairing.get();
     const bool known = shown && !shown->code.empty();
+    const std::optional<std::string> saveProblem = settings ? settings->saveProblem() : std::nullopt;
+    // At most one note on the code, the most pressing first.
+    const char* codeNote = renewing.get()                   ? renewingText
+                           : shown && shown->keyringLocked  ? lockedNote
+                           : shown && shown->renewFailed    ? renewFailedNote
+                           : known && shown->lastsUntilQuit ? inMemoryNote
+                                                            : nullptr;
+    const auto noteColor = renewing.get() ? palette.tertiary : palette.warn;
     const auto codeRow = ui::hstack(
         {.alignment = ui::VerticalAlignment::firstTextBaseline},
         {
@@ -90,10 +103,15 @@ ui::View CompanionCard::body(ui::Context& context) const
                             "Companion sync on this network",
                             "The iPhone app finds this computer over the local network and mirrors your runway",
                             enabledBinding),
+                        ui::when(saveProblem.has_value(), ui::text(saveProblem.value_or(""))
+                                                              .font({.size = 11})
+                                                              .foreground(palette.warn)
+                                                              .fixedSize(false, true)),
                         ui::when(enabled, codeRow),
-                        ui::when(
-                            enabled && known && shown->lastsUntilQuit,
-                            ui::text(inMemoryNote).font({.size = 11}).foreground(palette.warn).fixedSize(false, true)),
+                        ui::when(enabled && codeNote != nullptr, ui::text(codeNote ? codeNote : "")
+                                                                     .font({.size = 11})
+                                                                     .foreground(noteColor)
+                                                                     .fixedSize(false, true)),
                         ui::when(enabled && port >= 1,
                                  ui::text(advertisingLine(settings ? settings->advertisement()
                                                                    : platform::ServiceAdvertiser::Status{},
@@ -106,6 +124,7 @@ ui::View CompanionCard::body(ui::Context& context) const
             if (!settings)
                 return;
             settings->readPairing([pairing](Pairing read) { pairing.set(std::move(read)); });
+            settings->onPairingChange([pairing](Pairing read) { pairing.set(std::move(read)); });
             settings->onAdvertisementChange([revision] { revision.set(revision.get() + 1); });
         });
 }

@@ -34,6 +34,11 @@ struct CompanionCard
 
     static constexpr const char* inMemoryNote =
         "No keyring could keep this code, so it lasts until Tarnwick quits; the next start makes a new one.";
+    static constexpr const char* lockedNote =
+        "The keyring is locked, so the pairing code cannot be read; it shows here once the keyring is unlocked.";
+    static constexpr const char* renewFailedNote =
+        "The keyring is locked or did not answer, so no new code was made; the code above still pairs.";
+    static constexpr const char* renewingText = "Making a new code…";
 
     // "Advertising as “<name>” · port <port>" while the service is registered on the network, else
     // "Not advertised on the network · port <port> (<reason>)".

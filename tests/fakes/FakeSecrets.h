@@ -63,7 +63,7 @@ public:
     platform::Result<void> remove(std::string_view service, std::string_view account) override;
     platform::Connection onUnlock(std::function<void()> unlocked) override
     {
-        return unlockedSignal.connect([unlocked = std::move(unlocked)] { unlocked(); });
+        return unlockedSignal.connect(std::move(unlocked));
     }
 
     // Adds an item the way another program would, without recording a call; returns its reference.

@@ -3,8 +3,8 @@
 // The settings pane's companion section: the companion sync switch, the pairing code with its
 // "New code" button, and the name and port this computer is advertised under, or why it is not.
 // It reaches the publisher only through the companion settings and `settingChanged`, which it
-// calls after every change it makes. The pairing code is read when the card appears; the
-// advertising line follows the advertiser as it changes.
+// calls after every change it makes. The pairing code is read when the card appears and again
+// once a locked keyring is unlocked; the advertising line follows the advertiser as it changes.
 #include "companion/CompanionSettings.h"
 #include "ui/Context.h"
 #include "ui/View.h"

@@ -56,7 +56,7 @@ KeyringGate::KeyringGate() : m_shared(std::make_shared<Shared>()) {}
 
 Connection KeyringGate::onUnlock(std::function<void()> unlocked)
 {
-    return m_shared->unlocked.connect([unlocked = std::move(unlocked)] { unlocked(); });
+    return m_shared->unlocked.connect(std::move(unlocked));
 }
 
 void KeyringGate::reportUnlock()

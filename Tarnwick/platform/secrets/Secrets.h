@@ -75,9 +75,9 @@ public:
     // Removes every item with this service and account; itemNotFound when there was none.
     virtual Result<void> remove(std::string_view service, std::string_view account) = 0;
 
-    // Calls `unlocked`, on any thread, each time the keyring answers again after a call found it
-    // locked or gave up waiting for it (an unlock prompt answered, say). A keyring that never
-    // locks never calls it.
+    // Calls `unlocked`, on any thread, each time a call of this program unlocked the keyring through
+    // its unlock prompt (also one whose caller had stopped waiting). A keyring that never locks, or
+    // one unlocked elsewhere, never calls it: the next call finds it open.
     virtual Connection onUnlock(std::function<void()> unlocked)
     {
         (void)unlocked;

@@ -58,7 +58,7 @@ void Setting<T>::set(T value)
     const T kept = get();
     store(value);
     if (const auto written = m_store.m_defaults.set(m_key, encode(value)); !written) {
-        m_store.m_writeProblem = "Could not save the setting: " + written.error().message;
+        m_store.m_writeProblem = platform::unsavedChangeText(written.error());
         store(kept);
         return;
     }

@@ -49,9 +49,13 @@ void CompanionExchange::answerSnapshot(ConnectionId connection, const std::optio
         m_reply(connection, CompanionResponse::forbiddenReply());
         return;
     }
-    // Makes the first code; later reads answer from memory.
-    const std::string code = m_pairingCode.current();
-    if (!presented || !CompanionPairingCode::matches(*presented, code)) {
+    // Makes the first code; later reads answer from memory. A locked keyring is no wrong code.
+    const auto reading = m_pairingCode.read();
+    if (reading.keyringLocked) {
+        m_reply(connection, CompanionResponse::keyringLockedReply());
+        return;
+    }
+    if (!presented || !CompanionPairingCode::matches(*presented, reading.code)) {
         if (presented)
             m_throttle.recordWrongCode(peer, *presented, now);
         m_reply(connection, CompanionResponse::forbiddenReply());

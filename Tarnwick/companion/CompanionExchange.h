@@ -1,10 +1,11 @@
 #pragma once
 
 // The protocol side of the companion service: routes one request head, checks the pairing code
-// (slowing down guessers), and has the snapshot built and encoded on the main thread, one build
-// at a time, its result shared by every authorised request that waits for it. It knows no
-// sockets: each reply leaves through the sink as whole response bytes, or as "close without a
-// reply" (the snapshot source gave nothing: the model is gone).
+// (slowing down guessers; asking the companion to come back while the keyring is locked), and
+// has the snapshot built and encoded on the main thread, one build at a time, its result shared
+// by every authorised request that waits for it. It knows no sockets: each reply leaves through
+// the sink as whole response bytes, or as "close without a reply" (the snapshot source gave
+// nothing: the model is gone).
 #include "companion/CompanionPairingCode.h"
 #include "companion/CompanionSnapshot.h"
 #include "companion/CompanionThrottle.h"

@@ -20,6 +20,12 @@ bool isCode(std::string_view text)
     return characters == 6;
 }
 
+// The keyring answered that it holds no such item, or no Secret Service exists.
+bool isAbsent(const platform::Error& error)
+{
+    return error.code == platform::SecretsStatus::itemNotFound;
+}
+
 std::string sixDigits(std::uint32_t value)
 {
     std::string code(6, '0');
@@ -38,17 +44,20 @@ CompanionPairingCode::CompanionPairingCode(platform::Secrets& secrets, platform:
 {
 }
 
-std::string CompanionPairingCode::current()
+CompanionPairingCode::Reading CompanionPairingCode::read()
 {
     const std::lock_guard lock(m_mutex);
     if (m_code)
-        return *m_code;
+        return {*m_code};
 
     auto stored = m_secrets.get(service, m_account);
     if (stored && isCode(stored->secret)) {
         m_code = std::move(stored->secret);
-        return *m_code;
+        return {*m_code};
     }
+    // Locked, dismissed or not answering: the keyring may hold the paired code.
+    if (!stored && !isAbsent(stored.error()))
+        return {{}, true};
 
     // The older place: taken over once it is safely in the keyring, dropped when it is no code.
     std::optional<std::string> code;
@@ -65,17 +74,17 @@ std::string CompanionPairingCode::current()
         code = draw();
     if (!code)
         return {};
-    // A keyring that is there but cannot be read now may hold a code; writing over it would lose it.
-    const bool keyringUsable = stored || stored.error().code == platform::SecretsStatus::itemNotFound;
-    if (keyringUsable && m_secrets.set(service, m_account, *code)) {
+    if (const auto saved = m_secrets.set(service, m_account, *code); saved) {
         if (takenOver)
             (void)m_defaults.remove(legacyDefaultsKey);
-    } else {
-        // Left in the defaults when taken from there: a later run moves it to the keyring.
+    } else if (isAbsent(saved.error())) {
+        // No Secret Service. Left in the defaults when taken from there: a later run moves it to the keyring.
         m_inMemoryOnly = true;
+    } else {
+        return {{}, true};
     }
     m_code = code;
-    return *code;
+    return {*code};
 }
 
 bool CompanionPairingCode::isKeptInMemoryOnly() const
@@ -84,18 +93,22 @@ bool CompanionPairingCode::isKeptInMemoryOnly() const
     return m_inMemoryOnly;
 }
 
-void CompanionPairingCode::regenerate()
+bool CompanionPairingCode::regenerate()
 {
     const std::lock_guard lock(m_mutex);
-    if (m_defaults.value(legacyDefaultsKey))
-        (void)m_defaults.remove(legacyDefaultsKey);
     const auto code = draw();
     if (!code)
-        return;
-    ++m_generation;
+        return false;
     // A deliberate act, so the keyring is asked again even after it failed.
-    m_inMemoryOnly = !m_secrets.set(service, m_account, *code);
+    const auto saved = m_secrets.set(service, m_account, *code);
+    if (!saved && !isAbsent(saved.error()))
+        return false;
+    if (m_defaults.value(legacyDefaultsKey))
+        (void)m_defaults.remove(legacyDefaultsKey);
+    m_inMemoryOnly = !saved;
     m_code = code;
+    ++m_generation;
+    return true;
 }
 
 bool CompanionPairingCode::matches(std::string_view presented, std::string_view code)

@@ -2,11 +2,12 @@
 
 // The pairing code a companion must present to read the snapshot: six digits (leading zeros
 // kept) in the keyring under the service "com.quillmoor.tarnwick.companion.pairing-code" and the
-// login user's account, made on first use. While the keyring is missing, locked or refusing, the
-// code lives in memory for the rest of the process, so the settings card and the server agree; it
-// is never written to the defaults or any other file. Once known, the code is kept in memory, so
-// only the first read (and "New code") reaches the keyring. One instance, owned by start-up code
-// and shared by reference; safe from any thread.
+// login user's account, made on first use. Without a Secret Service the code lives in memory for
+// the rest of the process, so the settings card and the server agree; it is never written to the
+// defaults or any other file. A keyring that is locked, or does not answer, may hold the paired
+// code: none is made then, and the next read asks again. Once known, the code is kept in memory,
+// so only the first good read (and "New code") reaches the keyring. One instance, owned by
+// start-up code and shared by reference; safe from any thread.
 #include "platform/core/SecureRandom.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/secrets/LoginUser.h"
@@ -35,18 +36,32 @@ public:
                          std::string account = platform::loginUserName(),
                          RandomWord random = platform::secureRandomWord);
 
-    // The current code. The first call reads it from the keyring; without a stored code it takes
-    // over a six-character code of the legacy defaults key, else makes a new one, and stores it.
-    // Later calls answer from memory. Empty only when no random number could be drawn.
-    std::string current();
-    // The code in use lives only in this process (the keyring could not keep it): it changes at
-    // the next start.
+    // The code in use, or why there is none.
+    struct Reading
+    {
+        std::string code;           // empty when there is none
+        bool keyringLocked = false; // the keyring is locked or did not answer; the next read asks again
+    };
+
+    // The current code. Until one is known each call asks the keyring: a stored code is the code;
+    // when the keyring has none (or no Secret Service exists) a six-character code of the legacy
+    // defaults key is taken over, else a new one made, and stored. Later calls answer from memory.
+    // Empty when the keyring is locked or no random number could be drawn.
+    Reading read();
+    std::string current() { return read().code; }
+    // The code in use lives only in this process (no keyring could keep it): it changes at the
+    // next start.
     bool isKeptInMemoryOnly() const;
 
     // Replaces the code with a newly made one (dropping the legacy key) and counts a generation.
-    void regenerate();
+    // False, with the code as it was, when the keyring is locked or does not answer (it may
+    // still hold the old code, which would come back at the next start) or no number was drawn.
+    bool regenerate();
 
-    // Changes with every regenerate(), so holders of per-code state know to drop it.
+    // Calls `unlocked`, on any thread, after the keyring was unlocked through its prompt.
+    platform::Connection onUnlock(std::function<void()> unlocked) { return m_secrets.onUnlock(std::move(unlocked)); }
+
+    // Changes with every regenerate() that made a code, so holders of per-code state know to drop it.
     std::uint64_t generation() const { return m_generation.load(); }
 
     // True when `presented` equals `code`, compared in constant time for codes of one length;
@@ -63,7 +78,7 @@ private:
 
     mutable std::mutex m_mutex;
     std::optional<std::string> m_code; // the code in use, once read or made
-    bool m_inMemoryOnly = false;       // the keyring could not keep m_code
+    bool m_inMemoryOnly = false;       // no keyring could keep m_code
     std::atomic<std::uint64_t> m_generation{0};
 };
 

@@ -14,11 +14,10 @@ void writeSystemLog(std::string_view line)
 
 } // namespace
 
-CompanionPublisher::CompanionPublisher(SnapshotSource source, platform::MainExecutor& main,
-                                       platform::UserDefaults& defaults, CompanionPairingCode& pairingCode,
+CompanionPublisher::CompanionPublisher(SnapshotSource source, platform::MainExecutor& main, CompanionSettings& settings,
                                        platform::ServiceAdvertiser& advertiser, const platform::Clock& clock,
                                        Options options)
-    : m_defaults(defaults), m_advertiser(advertiser), m_options(std::move(options)),
+    : m_settings(settings), m_advertiser(advertiser), m_options(std::move(options)),
       m_queue(std::make_unique<platform::SerialQueue>(std::string(queueLabel)))
 {
     if (!m_options.log)
@@ -27,7 +26,7 @@ CompanionPublisher::CompanionPublisher(SnapshotSource source, platform::MainExec
         m_options.hostName = [] { return platform::localizedHostName(); };
 
     m_exchange = std::make_unique<CompanionExchange>(
-        *m_queue, main, std::move(source), pairingCode, clock,
+        *m_queue, main, std::move(source), settings.pairingCode(), clock,
         [this](CompanionExchange::ConnectionId connection, std::optional<std::string> bytes) {
             m_listener->respond(connection, std::move(bytes));
         });
@@ -57,7 +56,7 @@ bool CompanionPublisher::isEnabled(const platform::UserDefaults& defaults)
 
 void CompanionPublisher::applyEnabledState()
 {
-    if (isEnabled(m_defaults))
+    if (m_settings.isEnabled())
         start();
     else
         stop();
@@ -76,7 +75,7 @@ void CompanionPublisher::start()
     if (!name || name->empty())
         name = std::string(fallbackName);
     m_advertiser.advertise(*name, std::string(serviceType), *port);
-    (void)m_defaults.set(portKey, static_cast<std::int64_t>(*port));
+    m_settings.recordPort(*port);
 }
 
 void CompanionPublisher::stop()
@@ -85,7 +84,7 @@ void CompanionPublisher::stop()
         m_listener->stopListening();
         m_advertiser.withdraw();
     }
-    (void)m_defaults.remove(portKey);
+    m_settings.recordPort(0);
 }
 
 } // namespace tarnwick::companion

@@ -3,12 +3,13 @@
 // Makes this computer findable and reachable by the companion app on the local network: while
 // companion sync is on, one TCP listener on a port the system chooses, advertised as
 // "_tarnwick._tcp" under the computer's name, each connection answered by the companion exchange.
-// It follows the "companionSyncEnabled" setting and stores the port it listens on under
-// "companionSyncPort" for the settings card. One instance, owned by the application's start-up
+// It follows the companion settings' switch and records the port it listens on there (and under
+// "companionSyncPort") for the settings card. One instance, owned by the application's start-up
 // code; construction, applyEnabledState(), start(), stop() and destruction on the main thread.
 #include "companion/CompanionExchange.h"
 #include "companion/CompanionListener.h"
 #include "companion/CompanionPairingCode.h"
+#include "companion/CompanionSettings.h"
 #include "platform/clock/Clock.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/discovery/ServiceAdvertiser.h"
@@ -46,20 +47,20 @@ public:
         std::function<std::optional<std::string>()> hostName;
     };
 
-    // `source` runs on the main thread (through `main`) for every authorised snapshot request.
-    CompanionPublisher(SnapshotSource source, platform::MainExecutor& main, platform::UserDefaults& defaults,
-                       CompanionPairingCode& pairingCode, platform::ServiceAdvertiser& advertiser,
-                       const platform::Clock& clock, Options options = {});
+    // `source` runs on the main thread (through `main`) for every authorised snapshot request;
+    // the settings (with their pairing code) outlive the publisher.
+    CompanionPublisher(SnapshotSource source, platform::MainExecutor& main, CompanionSettings& settings,
+                       platform::ServiceAdvertiser& advertiser, const platform::Clock& clock, Options options = {});
     // Withdraws the advertisement and closes the listener and every connection. The stored port
     // stays: the next run overwrites it once it listens.
     ~CompanionPublisher();
     CompanionPublisher(const CompanionPublisher&) = delete;
     CompanionPublisher& operator=(const CompanionPublisher&) = delete;
 
-    // The setting: on when absent or not a Boolean.
+    // The stored setting: on when absent or not a Boolean.
     static bool isEnabled(const platform::UserDefaults& defaults);
 
-    // start() when the setting is on, else stop().
+    // start() when the settings' switch is on, else stop().
     void applyEnabledState();
     // Listens, advertises and stores the port, unless already listening. A listener that cannot be
     // made writes one line to the log and leaves everything as it was; nothing is retried.
@@ -69,7 +70,7 @@ public:
     void stop();
 
 private:
-    platform::UserDefaults& m_defaults;
+    CompanionSettings& m_settings;
     platform::ServiceAdvertiser& m_advertiser;
     Options m_options;
     std::unique_ptr<CompanionListener> m_listener;

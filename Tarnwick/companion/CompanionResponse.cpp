@@ -4,14 +4,18 @@
 
 namespace tarnwick::companion::CompanionResponse {
 
-std::string compose(std::string_view status, std::string_view body)
+std::string compose(std::string_view status, std::string_view body, std::string_view extraHeader)
 {
     std::string out;
-    out.reserve(100 + body.size());
+    out.reserve(100 + extraHeader.size() + body.size());
     out += "HTTP/1.1 ";
     out += status;
     out += "\r\nContent-Type: application/json\r\nContent-Length: ";
     out += std::to_string(body.size());
+    if (!extraHeader.empty()) {
+        out += "\r\n";
+        out += extraHeader;
+    }
     out += "\r\nConnection: close\r\n\r\n";
     out += body;
     return out;
@@ -56,6 +60,12 @@ std::string badRequestReply()
 std::string forbiddenReply()
 {
     return compose(forbidden, errorBody("pairing token mismatch"));
+}
+
+std::string keyringLockedReply()
+{
+    return compose(serviceUnavailable, errorBody("pairing code unavailable"),
+                   "Retry-After: " + std::to_string(keyringRetrySeconds));
 }
 
 std::string notFoundReply()

@@ -11,10 +11,14 @@ inline constexpr std::string_view ok = "200 OK";
 inline constexpr std::string_view badRequest = "400 Bad Request";
 inline constexpr std::string_view forbidden = "403 Forbidden";
 inline constexpr std::string_view notFound = "404 Not Found";
+inline constexpr std::string_view serviceUnavailable = "503 Service Unavailable";
 
-// "HTTP/1.1 <status>", Content-Type application/json, Content-Length, "Connection: close", the
-// empty line, the body.
-std::string compose(std::string_view status, std::string_view body);
+// When a companion may ask again while the keyring is locked.
+inline constexpr int keyringRetrySeconds = 10;
+
+// "HTTP/1.1 <status>", Content-Type application/json, Content-Length, `extraHeader` (one whole
+// header line without its line end) when given, "Connection: close", the empty line, the body.
+std::string compose(std::string_view status, std::string_view body, std::string_view extraHeader = {});
 
 // The fixed bodies: {"app":"tarnwick","needsToken":true,"schema":1} and {"error":...}.
 std::string pingBody();
@@ -24,6 +28,8 @@ std::string errorBody(std::string_view message);
 std::string ping();
 std::string badRequestReply();
 std::string forbiddenReply();
+// 503 with a Retry-After: the pairing code cannot be read while the keyring is locked.
+std::string keyringLockedReply();
 std::string notFoundReply();
 
 } // namespace tarnwick::companion::CompanionResponse

@@ -22,10 +22,22 @@ CompanionSettings::CompanionSettings(platform::UserDefaults& defaults, Companion
             });
         });
     }
+    // An unlock prompt answered: the code a locked keyring hid can be read now.
+    m_unlocks = m_pairingCode.onUnlock([&main, this, alive = std::weak_ptr<int>(m_alive)] {
+        main.post([this, alive] {
+            if (alive.lock())
+                readPairing([changed = std::weak_ptr(m_pairingChanged)](Pairing read) {
+                    if (const auto handler = changed.lock(); handler && *handler)
+                        (*handler)(std::move(read));
+                });
+        });
+    });
 }
 
 CompanionSettings::~CompanionSettings()
 {
+    m_unlocks.disconnect();
+    m_alive.reset();
     if (m_advertiser)
         m_advertiser->setStatusHandler(nullptr);
     m_queue.reset();
@@ -43,25 +55,49 @@ void CompanionSettings::onAdvertisementChange(std::function<void()> changed)
     *m_advertisementChanged = std::move(changed);
 }
 
+void CompanionSettings::onPairingChange(std::function<void(Pairing)> changed)
+{
+    *m_pairingChanged = std::move(changed);
+}
+
 bool CompanionSettings::isEnabled() const
 {
-    return CompanionPublisher::isEnabled(m_defaults);
+    return !m_offForThisRun && CompanionPublisher::isEnabled(m_defaults);
 }
 
 void CompanionSettings::setEnabled(bool on)
 {
-    (void)m_defaults.set(CompanionPublisher::enabledKey, on);
+    if (const auto written = m_defaults.set(CompanionPublisher::enabledKey, on); !written) {
+        m_saveProblem = platform::unsavedChangeText(written.error());
+        // Stopping to serve the network is never held back by a full or read-only disk.
+        if (!on)
+            m_offForThisRun = true;
+        return;
+    }
+    m_saveProblem.reset();
+    m_offForThisRun = false;
 }
 
 std::int64_t CompanionSettings::port() const
 {
-    return m_defaults.integer(CompanionPublisher::portKey).value_or(0);
+    return m_port ? *m_port : m_defaults.integer(CompanionPublisher::portKey).value_or(0);
+}
+
+void CompanionSettings::recordPort(std::int64_t port)
+{
+    m_port = port;
+    // For the card of another copy; this run's card reads the port from memory, so a full disk
+    // costs nothing here.
+    if (port > 0)
+        (void)m_defaults.set(CompanionPublisher::portKey, port);
+    else
+        (void)m_defaults.remove(CompanionPublisher::portKey);
 }
 
 CompanionSettings::Pairing CompanionSettings::pairing()
 {
-    auto code = m_pairingCode.current();
-    return {std::move(code), m_hostName(), m_pairingCode.isKeptInMemoryOnly()};
+    auto reading = m_pairingCode.read();
+    return {std::move(reading.code), m_hostName(), m_pairingCode.isKeptInMemoryOnly(), reading.keyringLocked};
 }
 
 void CompanionSettings::readPairing(std::function<void(Pairing)> done)
@@ -74,8 +110,10 @@ void CompanionSettings::readPairing(std::function<void(Pairing)> done)
 void CompanionSettings::renewPairing(std::function<void(Pairing)> done)
 {
     m_queue->post([this, done = std::move(done)]() mutable {
-        m_pairingCode.regenerate();
-        m_main.post([result = pairing(), done = std::move(done)] { done(result); });
+        const bool renewed = m_pairingCode.regenerate();
+        auto result = pairing();
+        result.renewFailed = !renewed;
+        m_main.post([result = std::move(result), done = std::move(done)] { done(result); });
     });
 }
 

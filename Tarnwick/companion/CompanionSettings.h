@@ -1,15 +1,17 @@
 #pragma once
 
-// What the settings card reads and changes of companion sync: the switch and the advertised port in
-// the user defaults, whether the advertisement is registered, and the pairing code with the
-// computer's name, which are read (and the code replaced) on a worker of their own, since the
-// keyring may take seconds to answer. One instance, owned by the shell and shared with the
-// dashboard's views; the pairing code and the advertiser are the publisher's.
+// Companion sync as the settings card and the publisher share it: the switch and the port listened
+// on (in the user defaults, and in memory for this run), whether the advertisement is registered,
+// and the pairing code with the computer's name, which are read (and the code replaced) on a
+// worker of their own, since the keyring may take seconds to answer. One instance, owned by the
+// shell and shared with the publisher and the dashboard's views; the switch, the port and the
+// handlers on the main thread.
 #include "companion/CompanionPairingCode.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/discovery/ServiceAdvertiser.h"
 #include "platform/dispatch/MainExecutor.h"
 #include "platform/dispatch/SerialQueue.h"
+#include "platform/observe/Signal.h"
 
 #include <cstdint>
 #include <functional>
@@ -27,7 +29,9 @@ public:
     {
         std::string code;                    // empty when none could be made
         std::optional<std::string> hostName; // absent when the computer has no name
-        bool lastsUntilQuit = false;         // the keyring could not keep the code
+        bool lastsUntilQuit = false;         // no keyring could keep the code
+        bool keyringLocked = false;          // the keyring is locked or did not answer: no code
+        bool renewFailed = false;            // "New code" made none, as the keyring would not keep it
 
         bool operator==(const Pairing&) const = default;
     };
@@ -43,11 +47,19 @@ public:
     CompanionSettings(const CompanionSettings&) = delete;
     CompanionSettings& operator=(const CompanionSettings&) = delete;
 
-    // The switch: on when the key is absent or not a Boolean.
+    // The switch: on when the key is absent or not a Boolean; off for the rest of the run once
+    // turned off, even when that could not be saved.
     bool isEnabled() const;
+    // Stores the switch. When that fails the stored value stays and saveProblem() says why; "off"
+    // takes effect for this run all the same.
     void setEnabled(bool on);
-    // The port the publisher listens on; 0 while it does not.
+    // Why the last change of the switch could not be saved; absent after one that was.
+    const std::optional<std::string>& saveProblem() const { return m_saveProblem; }
+    // The port the publisher listens on; 0 while it does not. What this run's publisher recorded,
+    // else what the defaults hold (another copy's).
     std::int64_t port() const;
+    // The publisher's: where it listens now (0: nowhere), kept in memory and in the defaults.
+    void recordPort(std::int64_t port);
     // Whether the service is registered on the network now, and under which name, or why not.
     platform::ServiceAdvertiser::Status advertisement() const;
     // `changed` runs on the main thread after each change of advertisement(); replaces the one
@@ -61,6 +73,9 @@ public:
     void readPairing(std::function<void(Pairing)> done);
     // Replaces the code with a new one, then reads as above.
     void renewPairing(std::function<void(Pairing)> done);
+    // `changed` gets the pairing read again after the keyring was unlocked; replaces the one set
+    // before.
+    void onPairingChange(std::function<void(Pairing)> changed);
 
 private:
     Pairing pairing();
@@ -71,6 +86,13 @@ private:
     HostName m_hostName;
     platform::ServiceAdvertiser* m_advertiser;
     std::shared_ptr<std::function<void()>> m_advertisementChanged = std::make_shared<std::function<void()>>();
+    std::shared_ptr<std::function<void(Pairing)>> m_pairingChanged = std::make_shared<std::function<void(Pairing)>>();
+    bool m_offForThisRun = false;
+    std::optional<std::int64_t> m_port; // recorded by this run's publisher
+    std::optional<std::string> m_saveProblem;
+    // Main-thread jobs check it before touching the settings.
+    std::shared_ptr<int> m_alive = std::make_shared<int>(0);
+    platform::Connection m_unlocks;
     // Last, so its jobs finish while what they use still exists.
     std::unique_ptr<platform::SerialQueue> m_queue;
 };

@@ -43,10 +43,14 @@ std::set<std::string> ConnectedProvidersStore::enabledIDs() const
     return ids;
 }
 
-void ConnectedProvidersStore::setEnabledIDs(const std::set<std::string>& ids)
+platform::Result<void> ConnectedProvidersStore::setEnabledIDs(const std::set<std::string>& ids)
 {
     platform::DefaultsValue::Array array(ids.begin(), ids.end());
-    (void)m_defaults.set(enabledKey, std::move(array));
+    auto written = m_defaults.set(enabledKey, std::move(array));
+    if (!written)
+        return platform::Error{written.error().domain, written.error().code,
+                               platform::unsavedChangeText(written.error())};
+    return {};
 }
 
 bool ConnectedProvidersStore::isEnabled(std::string_view id) const
@@ -54,14 +58,14 @@ bool ConnectedProvidersStore::isEnabled(std::string_view id) const
     return enabledIDs().contains(std::string(id));
 }
 
-void ConnectedProvidersStore::setEnabled(std::string_view id, bool on)
+platform::Result<void> ConnectedProvidersStore::setEnabled(std::string_view id, bool on)
 {
     auto ids = enabledIDs();
     if (on)
         ids.insert(std::string(id));
     else
         ids.erase(std::string(id));
-    setEnabledIDs(ids);
+    return setEnabledIDs(ids);
 }
 
 platform::Result<std::optional<std::string>> ConnectedProvidersStore::storedKey(std::string_view id) const
@@ -105,10 +109,11 @@ platform::Result<void> ConnectedProvidersStore::setAPIKey(const std::optional<st
         // Replaced in place, so a key the keyring refuses never costs the one it holds.
         if (auto stored = m_secrets.set(service(id), m_account, *key); !stored)
             return stored;
-        setEnabled(id, true);
-        return {};
+        return setEnabled(id, true);
     }
-    setEnabled(id, false);
+    // Disabled first: a key the keyring then keeps is unused, never one in use without a way to turn it off.
+    if (auto disabled = setEnabled(id, false); !disabled)
+        return disabled;
     auto removed = m_secrets.remove(service(id), m_account);
     if (!removed && removed.error().code != platform::SecretsStatus::itemNotFound)
         return removed;

@@ -35,11 +35,12 @@ public:
 
     // The stored list as a set; empty when absent or not an array of strings.
     std::set<std::string> enabledIDs() const;
-    // Stores the ids as an array of strings, replacing the old value.
-    void setEnabledIDs(const std::set<std::string>& ids);
+    // Stores the ids as an array of strings, replacing the old value; when the write fails the
+    // old value stays and the error's message says why, for the user.
+    platform::Result<void> setEnabledIDs(const std::set<std::string>& ids);
     bool isEnabled(std::string_view id) const;
     // Reads the list, adds or removes the id, and writes the whole list back, changed or not.
-    void setEnabled(std::string_view id, bool on);
+    platform::Result<void> setEnabled(std::string_view id, bool on);
 
     // The stored key exactly as saved; nothing when there is none or it is not UTF-8 text; the
     // keyring's error when it could not be asked (none running, locked, refusing, not answering).
@@ -52,9 +53,11 @@ public:
     platform::Result<std::set<std::string>> keyedIDs(const std::vector<std::string>& ids) const;
     // A present, non-empty key (kept exactly as given, spaces and line breaks included) replaces
     // the stored one and then enables the id; when the keyring refuses it, the old key and the
-    // enabled state stay as they were and the error is returned. No key, or an empty one, deletes
-    // the stored key and disables the id; the id is disabled even when the keyring refuses the
-    // deletion, whose error is then returned.
+    // enabled state stay as they were and the error is returned; when the id cannot be enabled,
+    // the key stays saved and the defaults' error is returned. No key, or an empty one, disables
+    // the id and deletes the stored key; when the id cannot be disabled nothing changes and that
+    // error is returned; the id stays disabled when the keyring refuses the deletion, whose
+    // error is then returned.
     platform::Result<void> setAPIKey(const std::optional<std::string>& key, std::string_view id);
 
     // Why the keyring could not do what was asked, in words for the settings pane ("no keyring is

@@ -53,8 +53,7 @@ class CompanionPublisherSync final : public CompanionSync
 {
 public:
     CompanionPublisherSync(const std::shared_ptr<AppModel>& model, platform::MainExecutor& main,
-                           platform::UserDefaults& defaults, const platform::Clock& clock,
-                           std::shared_ptr<CompanionPairing> pairing)
+                           const platform::Clock& clock, std::shared_ptr<CompanionPairing> pairing)
         : m_pairing(std::move(pairing)),
           m_publisher(
               [weak = std::weak_ptr<AppModel>(model)]() -> std::optional<companion::CompanionSnapshot> {
@@ -62,7 +61,7 @@ public:
                       return companion::CompanionSnapshotBuilder::build(*model);
                   return std::nullopt;
               },
-              main, defaults, m_pairing->code, m_pairing->advertiser, clock)
+              main, m_pairing->settings, m_pairing->advertiser, clock)
     {
     }
 
@@ -131,8 +130,8 @@ ShellServices productionShellServices(std::shared_ptr<AppModel> model, platform:
     const auto pairing = std::make_shared<CompanionPairing>(defaults, main);
     services.companionSettings = std::shared_ptr<companion::CompanionSettings>(pairing, &pairing->settings);
     services.providerKeys = std::make_shared<limits::ProviderKeys>(limits::ConnectedProvidersStore::shared(), main);
-    services.makeCompanionSync = [&main, &defaults, &clock, pairing](std::shared_ptr<AppModel> model) {
-        return std::make_unique<CompanionPublisherSync>(model, main, defaults, clock, pairing);
+    services.makeCompanionSync = [&main, &clock, pairing](std::shared_ptr<AppModel> model) {
+        return std::make_unique<CompanionPublisherSync>(model, main, clock, pairing);
     };
     services.quit = [] { QCoreApplication::quit(); };
     services.currentDesktop = environmentValue("XDG_CURRENT_DESKTOP");

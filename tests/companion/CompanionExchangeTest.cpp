@@ -99,6 +99,24 @@ TEST_F(CompanionExchangeTest, aRightCodeGetsTheSnapshotBuiltOnTheMainThread)
     EXPECT_EQ(replies[1], ok(sampleSnapshot()));
 }
 
+// While the keyring is locked the code cannot be checked: the companion is told to come back, no
+// presented code counts against its peer, and the paired code works once the keyring opens.
+TEST_F(CompanionExchangeTest, aLockedKeyringAsksTheCompanionToRetryAndCountsNothing)
+{
+    secrets.failWith(platform::SecretsStatus::interactionNotAllowed, testing::FakeSecrets::Operation::get);
+    const std::string retry = CompanionResponse::keyringLockedReply();
+    EXPECT_TRUE(retry.starts_with("HTTP/1.1 503 Service Unavailable\r\n")) << retry;
+    EXPECT_NE(retry.find("\r\nRetry-After: 10\r\nConnection: close\r\n\r\n"), std::string::npos) << retry;
+    for (int guess = 0; guess < 2 * int(CompanionThrottle::distinctWrongCodes); ++guess)
+        EXPECT_EQ(ask(snapshotRequest(std::to_string(100000 + guess))), retry);
+    EXPECT_EQ(ask(snapshotRequest(code)), retry);
+    EXPECT_EQ(builds, 0);
+
+    secrets.failures.clear();
+    EXPECT_EQ(ask(snapshotRequest(code)), ok(sampleSnapshot()));
+    EXPECT_EQ(ask(snapshotRequest("000000")), CompanionResponse::forbiddenReply());
+}
+
 TEST_F(CompanionExchangeTest, requestsWaitingTogetherShareOneBuild)
 {
     exchange.handle(1, snapshotRequest(code), PeerAddress{});

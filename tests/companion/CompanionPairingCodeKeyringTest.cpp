@@ -1,14 +1,18 @@
 // Runs under with-keyring.sh: a private session bus and a gnome-keyring of its own. The pairing
 // code against the real Secret Service and a real defaults file.
+#include "companion/CompanionExchange.h"
 #include "companion/CompanionPairingCode.h"
+#include "companion/CompanionResponse.h"
+#include "fakes/FakeClock.h"
+#include "fakes/LockedKeyring.h"
 #include "fakes/TempHome.h"
 #include "platform/defaults/JsonFileUserDefaults.h"
+#include "platform/dispatch/ManualExecutor.h"
 #include "platform/secrets/LibsecretSecrets.h"
-
-#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <gtest/gtest.h>
 
 namespace tarnwick::companion {
 namespace {
@@ -73,6 +77,45 @@ TEST_F(CompanionPairingCodeKeyringTest, anOlderCodeMovesFromTheDefaultsFileIntoT
     // Gone from the file itself, not just from this process's cache.
     platform::JsonFileUserDefaults reread{home.paths().defaultsFile()};
     EXPECT_EQ(reread.value(CompanionPairingCode::legacyDefaultsKey), std::nullopt);
+}
+
+// A start while the keyring is locked: a companion is asked to come back rather than refused, no
+// other code is made in the paired one's place, and once the keyring is unlocked the paired code
+// works again in the same run.
+TEST_F(CompanionPairingCodeKeyringTest, aLockedKeyringHidesThePairedCodeUntilItIsUnlocked)
+{
+    const std::string paired = CompanionPairingCode(secrets, defaults, account).current();
+    ASSERT_EQ(paired.size(), 6u);
+
+    testing::LockedKeyring locked;
+    CompanionPairingCode code(secrets, defaults, account);
+    platform::ManualExecutor main;
+    platform::ManualExecutor queue;
+    testing::FakeClock clock;
+    std::optional<std::string> reply;
+    CompanionExchange exchange(
+        queue, main, [] { return std::optional<CompanionSnapshot>(CompanionSnapshot{}); }, code, clock,
+        [&](CompanionExchange::ConnectionId, std::optional<std::string> bytes) { reply = std::move(bytes); });
+    const auto ask = [&](const std::string& token) {
+        reply.reset();
+        exchange.handle(1, "GET /snapshot?token=" + token + " HTTP/1.1", PeerAddress::ipv4(192, 168, 1, 20));
+        while (main.drain() + queue.drain() > 0) {
+        }
+        return reply.value_or("<no reply>");
+    };
+
+    // Without a display the keyring's unlock prompt cannot open and counts as dismissed.
+    const auto read = code.read();
+    EXPECT_TRUE(read.keyringLocked);
+    EXPECT_EQ(read.code, "");
+    EXPECT_EQ(ask(paired), CompanionResponse::keyringLockedReply());
+    EXPECT_FALSE(code.regenerate()) << "no new code while the keyring cannot keep it";
+
+    locked.unlock();
+    EXPECT_TRUE(ask(paired).starts_with("HTTP/1.1 200 OK\r\n"));
+    EXPECT_EQ(code.current(), paired);
+    EXPECT_FALSE(code.isKeptInMemoryOnly());
+    EXPECT_EQ(storedCodes(), std::vector<std::string>{paired});
 }
 
 TEST_F(CompanionPairingCodeKeyringTest, withoutASecretServiceTheCodeStaysInMemoryAndOnDiskNowhere)

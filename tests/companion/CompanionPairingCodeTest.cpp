@@ -147,17 +147,63 @@ TEST_F(CompanionPairingCodeTest, withoutAKeyringTheCodeLivesInMemoryOnly)
     EXPECT_EQ(defaults.writes, 0);
 }
 
-TEST_F(CompanionPairingCodeTest, aLockedKeyringIsAskedOnceAndTheCodeStaysTheSame)
+// A keyring that is locked, dismissed, refusing or not answering may hold the paired code: no
+// code is made in its place, and the next read asks again.
+TEST_F(CompanionPairingCodeTest, aKeyringThatCannotBeReadMakesNoCodeAndIsAskedAgain)
 {
-    secrets.failWith(SecretsStatus::interactionNotAllowed);
-    words = {9};
-    EXPECT_EQ(code.current(), "000009");
-    const auto asked = secrets.calls.size();
-    for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(code.current(), "000009");
-    // No more unlock prompts for every request.
-    EXPECT_EQ(secrets.calls.size(), asked);
+    for (const long status : {SecretsStatus::interactionNotAllowed, SecretsStatus::userCanceled,
+                              SecretsStatus::authorizationFailed, SecretsStatus::failed}) {
+        SCOPED_TRACE(status);
+        FakeSecrets keyring;
+        keyring.seed(service, "ana", "424242");
+        keyring.failWith(status, FakeSecrets::Operation::get);
+        words = {9};
+        CompanionPairingCode reading(keyring, defaults, "ana", random());
+        for (int request = 0; request < 2; ++request) {
+            const auto read = reading.read();
+            EXPECT_EQ(read.code, "");
+            EXPECT_TRUE(read.keyringLocked);
+        }
+        EXPECT_EQ(keyring.calls.size(), 2u) << "asked at every read";
+        EXPECT_EQ(words.size(), 1u) << "nothing drawn";
+        EXPECT_FALSE(reading.isKeptInMemoryOnly());
+
+        keyring.failures.clear(); // unlocked
+        const auto read = reading.read();
+        EXPECT_EQ(read.code, "424242");
+        EXPECT_FALSE(read.keyringLocked);
+        ASSERT_EQ(keyring.items.size(), 1u);
+        EXPECT_EQ(keyring.items[0].secret, "424242");
+    }
     EXPECT_EQ(defaults.writes, 0);
+}
+
+// No item, and a keyring that would not store one now: the code, new or older, waits for it.
+TEST_F(CompanionPairingCodeTest, aCodeTheKeyringCannotKeepNowWaitsForIt)
+{
+    defaults.values.insert_or_assign(legacyKey, "135790");
+    secrets.failWith(SecretsStatus::interactionNotAllowed, FakeSecrets::Operation::set);
+    EXPECT_TRUE(code.read().keyringLocked);
+    EXPECT_EQ(defaults.string(legacyKey), "135790") << "nothing lost";
+    secrets.failures.clear();
+    EXPECT_EQ(code.current(), "135790");
+    EXPECT_EQ(storedCodes(), std::vector<std::string>{"135790"});
+    EXPECT_FALSE(defaults.values.contains(legacyKey));
+}
+
+// "New code" while the keyring cannot keep it: the code in use, which the keyring still holds,
+// stays, so the next start does not bring back another.
+TEST_F(CompanionPairingCodeTest, aNewCodeTheKeyringCannotKeepIsNotMade)
+{
+    secrets.seed(service, "ana", "424242");
+    EXPECT_EQ(code.current(), "424242");
+    const auto before = code.generation();
+    secrets.failWith(SecretsStatus::interactionNotAllowed, FakeSecrets::Operation::set);
+    words = {1};
+    EXPECT_FALSE(code.regenerate());
+    EXPECT_EQ(code.current(), "424242");
+    EXPECT_EQ(code.generation(), before);
+    EXPECT_EQ(storedCodes(), std::vector<std::string>{"424242"});
 }
 
 TEST_F(CompanionPairingCodeTest, aKeyringThatLocksLaterKeepsTheCodeInUse)
@@ -167,20 +213,6 @@ TEST_F(CompanionPairingCodeTest, aKeyringThatLocksLaterKeepsTheCodeInUse)
     secrets.failWith(SecretsStatus::interactionNotAllowed, FakeSecrets::Operation::get);
     EXPECT_EQ(code.current(), "424242");
     EXPECT_EQ(code.current(), "424242");
-}
-
-TEST_F(CompanionPairingCodeTest, anOlderCodeIsUsedButLeftInPlaceWhileTheKeyringCannotTakeIt)
-{
-    defaults.values.insert_or_assign(legacyKey, "135790");
-    secrets.failWith(SecretsStatus::interactionNotAllowed);
-    EXPECT_EQ(code.current(), "135790");
-    // Nothing lost: a later run with a working keyring takes it over.
-    EXPECT_EQ(defaults.string(legacyKey), "135790");
-    secrets.failures.clear();
-    CompanionPairingCode nextRun(secrets, defaults, "ana", random());
-    EXPECT_EQ(nextRun.current(), "135790");
-    EXPECT_EQ(storedCodes(), std::vector<std::string>{"135790"});
-    EXPECT_FALSE(defaults.values.contains(legacyKey));
 }
 
 TEST_F(CompanionPairingCodeTest, aFailedRandomSourceGivesNoCodeAndStoresNothing)

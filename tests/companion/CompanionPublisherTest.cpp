@@ -154,8 +154,8 @@ protected:
         options.endpoint = {port, loopbackOnly};
         options.log = [this](std::string_view line) { logLines.emplace_back(line); };
         options.hostName = [this] { return hostName; };
-        publisher = std::make_unique<CompanionPublisher>(
-            [this] { return snapshot; }, main, defaults, pairingCode, advertiser, clock, options);
+        publisher = std::make_unique<CompanionPublisher>([this] { return snapshot; }, main, settings, advertiser, clock,
+                                                         options);
     }
 
     std::uint16_t port() const
@@ -207,6 +207,7 @@ protected:
     testing::FakeServiceAdvertiser advertiser;
     testing::FakeClock clock;
     WatchedMain main;
+    CompanionSettings settings{defaults, pairingCode, main, [this] { return hostName; }, &advertiser};
     std::unique_ptr<CompanionPublisher> publisher;
 };
 

@@ -66,9 +66,19 @@ protected:
         options.log = [](std::string_view) {};
         options.hostName = [this] { return hostName; };
         publisher = std::make_unique<CompanionPublisher>(
-            []() -> std::optional<companion::CompanionSnapshot> { return std::nullopt; }, fixture->main, *defaults,
-            pairingCode, advertiser, publisherClock, options);
+            []() -> std::optional<companion::CompanionSnapshot> { return std::nullopt; }, fixture->main, *companion,
+            advertiser, publisherClock, options);
         publisher->applyEnabledState();
+    }
+
+    // Runs the companion settings' answers until the card shows `text`.
+    void waitForText(const std::string& text)
+    {
+        runMain([this, &text] {
+            fixture->main.drain();
+            settle();
+            return drawn(text).has_value();
+        });
     }
 
     int announcements = 0;
@@ -153,6 +163,68 @@ TEST_F(CompanionCardTest, withoutAKeyringTheCardSaysTheCodeLastsUntilQuit)
     showSection(app::SettingsSection::companion);
     waitForCode();
     EXPECT_TRUE(drawn(CompanionCard::inMemoryNote));
+}
+
+// A keyring locked at start: the card says so instead of showing a code, and shows the paired code
+// as soon as an unlock prompt is answered.
+TEST_F(CompanionCardTest, aLockedKeyringIsSaidAndTheCodeShowsOnceItIsUnlocked)
+{
+    secrets.seed(std::string(companion::CompanionPairingCode::service), "ana", "424242");
+    secrets.failWith(platform::SecretsStatus::interactionNotAllowed, testing::FakeSecrets::Operation::get);
+    showSection(app::SettingsSection::companion);
+    waitForText(CompanionCard::lockedNote);
+    EXPECT_FALSE(drawn("424242"));
+    EXPECT_FALSE(drawn(CompanionCard::inMemoryNote));
+
+    secrets.failures.clear();
+    secrets.unlockedSignal.emit();
+    waitForText("424242");
+    EXPECT_FALSE(drawn(CompanionCard::lockedNote));
+}
+
+// "New code" says it is at work while the keyring takes its time, and says so when the keyring
+// would not keep a new code; the code in use then stays.
+TEST_F(CompanionCardTest, aNewCodeSaysItIsBeingMadeAndWhenItCouldNotBe)
+{
+    showSection(app::SettingsSection::companion);
+    waitForCode();
+    const std::string old = pairingCode.current();
+
+    secrets.hold();
+    clickText("New code");
+    waitForText(CompanionCard::renewingText);
+    secrets.release();
+    waitForCode(old);
+    EXPECT_FALSE(drawn(CompanionCard::renewingText));
+    EXPECT_EQ(announcements, 1);
+
+    const std::string current = pairingCode.current();
+    secrets.failWith(platform::SecretsStatus::interactionNotAllowed, testing::FakeSecrets::Operation::set);
+    clickText("New code");
+    waitForText(CompanionCard::renewFailedNote);
+    EXPECT_TRUE(drawn(current));
+    EXPECT_EQ(pairingCode.current(), current);
+    EXPECT_EQ(announcements, 1) << "nothing changed to tell the publisher";
+}
+
+// The switch turned off on a disk that refuses the write: the publisher stops for this run all the
+// same, and the card says the choice was not saved.
+TEST_F(CompanionCardTest, anOffThatCannotBeSavedStillStopsThePublisherAndIsSaid)
+{
+    startPublisher();
+    showSection(app::SettingsSection::companion);
+    waitForCode();
+    const auto port = companion->port();
+    ASSERT_GT(port, 0);
+
+    defaults->failWrites = platform::Error{"posix", EROFS, "Could not write defaults.json: Read-only file system"};
+    clickSwitch("Companion sync on this network");
+    EXPECT_EQ(announcements, 1);
+    EXPECT_FALSE(companion->isEnabled());
+    EXPECT_EQ(companion->port(), 0) << "the publisher stopped";
+    EXPECT_FALSE(drawn("Pairing code"));
+    EXPECT_TRUE(drawn("Could not save the setting: Could not write defaults.json: Read-only file system"));
+    EXPECT_EQ(request(std::uint16_t(port), "GET /ping HTTP/1.1\r\n\r\n"), "<no connection>");
 }
 
 TEST_F(CompanionCardTest, theSwitchStoresTheSettingAndTellsThePublisher)

@@ -56,6 +56,7 @@ protected:
         fakes.secrets.calls.clear();
         fakes.secrets.failures.clear();
         fakes.defaults.values.clear();
+        fakes.defaults.failWrites.reset();
     }
     ~ProvidersCardTest() override
     {
@@ -254,7 +255,7 @@ TEST_F(ProvidersCardTest, eachButtonOfATileSaysWhatItDoesNotWhatTheTileDoes)
 TEST_F(ProvidersCardTest, returnWithAnEmptyDraftDeletesTheKey)
 {
     // Enabled, but the keyring kept no key: the tile offers Connect again.
-    store().setEnabled("openrouter", true);
+    EXPECT_TRUE(store().setEnabled("openrouter", true).ok());
     showCard();
     clickText("Connect");
     fakes.secrets.calls.clear();
@@ -378,6 +379,35 @@ TEST_F(ProvidersCardTest, aKeyTheKeyringRefusesKeepsTheFieldOpenWithTheReason)
     EXPECT_EQ(storedKey("alpha"), "sk-alpha");
     EXPECT_FALSE(drawn("Could not save the key: no keyring is running"));
     EXPECT_TRUE(inputs().empty());
+}
+
+// An enabled list that cannot be saved (a read-only disk): saving a key says so and leaves the
+// provider off with its field open; removing says so and leaves it connected.
+TEST_F(ProvidersCardTest, anEnabledListThatCannotBeSavedIsSaidAndTheOldStateKept)
+{
+    const platform::Error readOnly{"posix", EROFS, "Could not write defaults.json: Read-only file system"};
+    const std::string said = "Could not save the setting: " + readOnly.message;
+    showCard(true);
+    clickText("Connect"); // alpha's
+    type("sk-alpha");
+    fakes.defaults.failWrites = readOnly;
+    clickAndSettle("Save");
+    EXPECT_TRUE(drawn(said));
+    EXPECT_FALSE(store().isEnabled("alpha"));
+    EXPECT_EQ(inputs().size(), 1u);
+
+    fakes.defaults.failWrites.reset();
+    clickAndSettle("Save");
+    EXPECT_TRUE(store().isEnabled("alpha"));
+    EXPECT_TRUE(drawn("Connected"));
+
+    fakes.defaults.failWrites = readOnly;
+    clickAndSettle("Remove");
+    EXPECT_TRUE(drawn(said));
+    EXPECT_TRUE(store().isEnabled("alpha"));
+    EXPECT_EQ(storedKey("alpha"), "sk-alpha");
+    EXPECT_TRUE(drawn("Connected"));
+    fakes.defaults.failWrites.reset();
 }
 
 TEST_F(ProvidersCardTest, aKeyringThatCannotBeListedIsNamed)

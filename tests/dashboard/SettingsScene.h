@@ -47,6 +47,7 @@ protected:
         settings.showRunwayText.set(false);
         settings.showInDock.set(false);
         defaults->values.clear();
+        defaults->failWrites.reset();
         settingsChange = app::SettingsStore::shared().willChange.connect([this] { scene.invalidate(); });
         companion = std::make_shared<companion::CompanionSettings>(
             *defaults, pairingCode, fixture->main, [this] { return hostName; }, &advertiser);

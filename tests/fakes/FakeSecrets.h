@@ -61,6 +61,10 @@ public:
     platform::Result<void> update(std::string_view reference, std::string_view secret) override;
     platform::Result<void> set(std::string_view service, std::string_view account, std::string_view secret) override;
     platform::Result<void> remove(std::string_view service, std::string_view account) override;
+    platform::Connection onUnlock(std::function<void()> unlocked) override
+    {
+        return unlockedSignal.connect(std::move(unlocked));
+    }
 
     // Adds an item the way another program would, without recording a call; returns its reference.
     std::string seed(std::string service, std::string account, std::string secret,
@@ -77,6 +81,8 @@ public:
     std::vector<Item> items;
     std::vector<Call> calls;
     std::vector<Failure> failures;
+    // Emitted by a test as the keyring's unlock prompt being answered.
+    platform::Signal<> unlockedSignal;
     // The modification date that set and update give an item.
     platform::Date now = platform::Date::fromSince1970(1'700'000'000);
 

@@ -29,6 +29,8 @@ struct ProcessRun
 
         // What the child has written to standard error so far.
         std::string err() const;
+        // The child's process id while it runs unreaped; -1 otherwise.
+        pid_t pid() const { return m_pid; }
         // Reaps the child when it has ended; true also when it never started.
         bool hasEnded();
         ProcessRun wait();

@@ -3,6 +3,8 @@
 
 #include "fakes/FakeSecrets.h"
 #include "fakes/FakeUserDefaults.h"
+#include "fakes/TempHome.h"
+#include "platform/defaults/JsonFileUserDefaults.h"
 
 #include <gtest/gtest.h>
 
@@ -111,7 +113,7 @@ TEST_F(ConnectedProvidersStoreTest, aKeyTheKeyringRefusesIsReportedAndChangesNot
         secrets.failures.clear();
         defaults.values.clear();
         ASSERT_TRUE(store.setAPIKey("sk-or-old", "openrouter").ok());
-        store.setEnabled("openrouter", false);
+        EXPECT_TRUE(store.setEnabled("openrouter", false).ok());
 
         secrets.failWith(c.status, Operation::set);
         const auto saved = store.setAPIKey("sk-or-new", "openrouter");
@@ -145,14 +147,14 @@ TEST_F(ConnectedProvidersStoreTest, removingDisablesEvenWhenTheKeyringRefuses)
 
 TEST_F(ConnectedProvidersStoreTest, enablingIsIdempotentAndEveryChangeRewritesTheList)
 {
-    store.setEnabled("openrouter", true);
-    store.setEnabled("openrouter", true);
+    EXPECT_TRUE(store.setEnabled("openrouter", true).ok());
+    EXPECT_TRUE(store.setEnabled("openrouter", true).ok());
     EXPECT_EQ(stored(), DefaultsValue(DefaultsValue::Array{"openrouter"}));
     const int writes = defaults.writes;
-    store.setEnabled("zai", false);
+    EXPECT_TRUE(store.setEnabled("zai", false).ok());
     EXPECT_EQ(defaults.writes, writes + 1);
     EXPECT_EQ(stored(), DefaultsValue(DefaultsValue::Array{"openrouter"}));
-    store.setEnabled("openrouter", false);
+    EXPECT_TRUE(store.setEnabled("openrouter", false).ok());
     EXPECT_EQ(stored(), DefaultsValue(DefaultsValue::Array{}));
 }
 
@@ -167,7 +169,7 @@ TEST_F(ConnectedProvidersStoreTest, aStoredListOfTheWrongTypeReadsAsEmptyAndIsRe
         ASSERT_TRUE(defaults.set(ConnectedProvidersStore::enabledKey, value).ok());
         EXPECT_TRUE(store.enabledIDs().empty());
         EXPECT_FALSE(store.isEnabled("openrouter"));
-        store.setEnabled("zai", true);
+        EXPECT_TRUE(store.setEnabled("zai", true).ok());
         EXPECT_EQ(stored(), DefaultsValue(DefaultsValue::Array{"zai"}));
     }
     ASSERT_TRUE(defaults.set(ConnectedProvidersStore::enabledKey, DefaultsValue::Array{"b", "a", "b"}).ok());
@@ -186,6 +188,34 @@ TEST(ConnectedProvidersStoreShared, canBeReplaced)
     EXPECT_TRUE(ConnectedProvidersStore::shared().setAPIKey("sk-or-1", "openrouter").ok());
     EXPECT_EQ(sharedSecrets.items.size(), 1u);
     EXPECT_TRUE(ConnectedProvidersStore(sharedDefaults, sharedSecrets, account).isEnabled("openrouter"));
+}
+
+// Over a settings file whose folder cannot be written: the list keeps what it holds and each change
+// says why; a provider is never left on without its key.
+TEST(ConnectedProvidersStoreFiles, onAReadOnlyFolderTheListKeepsItsValueAndSaysWhy)
+{
+    const testing::TempHome home;
+    const auto file = home.paths().defaultsFile();
+    platform::JsonFileUserDefaults defaults(file);
+    FakeSecrets secrets;
+    ConnectedProvidersStore store(defaults, secrets, account);
+    ASSERT_TRUE(store.setAPIKey("sk-or-1", "openrouter").ok());
+    const testing::ReadOnlyFolder readOnly(file.parent_path());
+    if (!readOnly.holds())
+        GTEST_SKIP() << "this file system cannot keep root from writing";
+
+    const auto enabling = store.setAPIKey("sk-zai-1", "zai");
+    ASSERT_FALSE(enabling.ok());
+    EXPECT_TRUE(enabling.error().message.starts_with("Could not save the setting: ")) << enabling.error().message;
+    EXPECT_FALSE(store.isEnabled("zai"));
+    EXPECT_EQ(store.apiKey("zai"), "sk-zai-1") << "the key itself is kept";
+
+    const auto removing = store.setAPIKey(std::nullopt, "openrouter");
+    ASSERT_FALSE(removing.ok());
+    EXPECT_TRUE(store.isEnabled("openrouter"));
+    EXPECT_EQ(store.apiKey("openrouter"), "sk-or-1") << "nothing changed";
+    EXPECT_EQ(platform::JsonFileUserDefaults(file).array(ConnectedProvidersStore::enabledKey),
+              DefaultsValue::Array{"openrouter"});
 }
 
 } // namespace

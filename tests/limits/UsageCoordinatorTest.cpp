@@ -211,7 +211,7 @@ protected:
         if (withKey)
             EXPECT_TRUE(providers.setAPIKey(std::string("sk-test"), "openrouter").ok());
         else
-            providers.setEnabled("openrouter", true);
+            EXPECT_TRUE(providers.setEnabled("openrouter", true).ok());
     }
 
     testing::TempHome home;
@@ -282,7 +282,7 @@ TEST_F(UsageCoordinatorTest, theEnabledListDecidesAndTheFetchReportsTheKeyring)
     EXPECT_EQ(state.providers[2].statusMessage, "OpenRouter API key could not be read: no keyring is running");
     EXPECT_EQ(apiKeys.calls, 1);
 
-    providers.setEnabled("openrouter", false);
+    EXPECT_TRUE(providers.setEnabled("openrouter", false).ok());
     EXPECT_EQ(ids(refreshed()), (std::vector<std::string>{"codex", "claude"})) << "switched off: not fetched";
 }
 

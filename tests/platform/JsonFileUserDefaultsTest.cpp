@@ -5,10 +5,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <cstring>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <string>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -135,6 +142,11 @@ TEST_F(JsonFileUserDefaultsTest, aBrokenFileIsKeptAsideWithWhatCanBeRead)
         {"empty", "", {}},
         {"not an object", "[{\"bool\": true}]", {}},
         {"deeply nested", whole + "  \"d\": " + std::string(200000, '['), {"a", "b"}},
+        {"too deep a member in the middle",
+         whole + "  \"d\": " + std::string(200000, '[') + std::string(200000, ']') + ",\n  \"c\": {\"int\": 3}\n}",
+         {"a", "b"}},
+        {"broken second member", "{\"a\": {\"bool\": true}, \"b\": {\"int\": 01}, \"c\": {\"int\": 3}}", {"a"}},
+        {"members of unknown form on the way", "{\"a\": {\"date\": 1}, \"b\": {\"int\": 2}, \"c\": {\"int\": 3", {"b"}},
         {"unreadable", "", {}}, // a folder in its place, as mode 000 does not stop root
     };
     for (const auto& c : cases) {
@@ -211,6 +223,114 @@ TEST_F(JsonFileUserDefaultsTest, writesFollowASymbolicLink)
     EXPECT_TRUE(std::filesystem::is_symlink(file));
     EXPECT_EQ(JsonFileUserDefaults(target).boolean("b"), true);
     EXPECT_EQ(JsonFileUserDefaults(target).integer("a"), 1);
+}
+
+// A link is followed only to a regular file of this user. Whatever else it leads to is neither
+// renamed, replaced nor written: the store runs on defaults, refuses writes and says why.
+TEST_F(JsonFileUserDefaultsTest, aLinkToAnythingButTheUsersOwnFileIsLeftAlone)
+{
+    const bool root = ::geteuid() == 0;
+    const struct
+    {
+        const char* name;
+        bool needsRoot;
+        std::function<void(const std::filesystem::path&)> make;
+    } cases[] = {
+        {"device", true, [](const auto& p) { ASSERT_EQ(::mknod(p.c_str(), S_IFCHR | 0666, ::makedev(1, 3)), 0); }},
+        {"named pipe", false, [](const auto& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }},
+        {"socket", false,
+         [](const auto& p) {
+             const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+             sockaddr_un address{};
+             address.sun_family = AF_UNIX;
+             std::strncpy(address.sun_path, p.c_str(), sizeof address.sun_path - 1);
+             ASSERT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+             ::close(fd);
+         }},
+        {"folder", false, [](const auto& p) { std::filesystem::create_directory(p); }},
+        {"another user's file", true,
+         [](const auto& p) {
+             std::ofstream(p) << "{\"a\": {\"int\": 1}}\n";
+             ASSERT_EQ(::chown(p.c_str(), 65534, 65534), 0);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.needsRoot && !root)
+            continue; // making it takes root
+        const TempHome caseHome;
+        const auto path = caseHome.paths().defaultsFile();
+        const auto elsewhere = caseHome.path() / "elsewhere";
+        std::filesystem::create_directories(elsewhere);
+        std::filesystem::create_directories(path.parent_path());
+        const auto target = elsewhere / "target";
+        c.make(target);
+        std::filesystem::create_symlink(target, path);
+        struct stat before {};
+        ASSERT_EQ(::lstat(target.c_str(), &before), 0);
+
+        JsonFileUserDefaults defaults(path);
+        EXPECT_EQ(defaults.value("a"), std::nullopt);
+        ASSERT_TRUE(defaults.problem().has_value());
+        EXPECT_NE(defaults.problem()->find(target.string()), std::string::npos) << *defaults.problem();
+        const auto refused = defaults.set("b", DefaultsValue(true));
+        ASSERT_FALSE(refused.ok());
+        EXPECT_EQ(refused.error().message, *defaults.problem());
+
+        struct stat after {};
+        ASSERT_EQ(::lstat(target.c_str(), &after), 0);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(after.st_size, before.st_size);
+        EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+        EXPECT_TRUE(std::filesystem::is_symlink(path));
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(elsewhere), {}), 1) << "nothing beside the target";
+        EXPECT_TRUE(setAside(path).empty());
+    }
+}
+
+// A broken file reached through a link to the user's own file elsewhere: the link is set aside,
+// the file it leads to stays where and as it is.
+TEST_F(JsonFileUserDefaultsTest, aBrokenLinkedFileIsKeptBySettingTheLinkAside)
+{
+    const auto target = home.write("dotfiles/tarnwick.json", "{\"a\": {\"int\": 1}, \"b\": {\"int\": 2");
+    std::filesystem::create_directories(file.parent_path());
+    std::filesystem::create_symlink(target, file);
+    JsonFileUserDefaults defaults(file);
+    EXPECT_EQ(defaults.integer("a"), 1);
+    ASSERT_TRUE(defaults.set("c", DefaultsValue(true)).ok());
+    EXPECT_EQ(home.read("dotfiles/tarnwick.json"), "{\"a\": {\"int\": 1}, \"b\": {\"int\": 2");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(target.parent_path()), {}), 1);
+    const auto aside = setAside(file);
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_TRUE(std::filesystem::is_symlink(file.parent_path() / aside.begin()->first));
+    EXPECT_FALSE(std::filesystem::is_symlink(file));
+    EXPECT_EQ(JsonFileUserDefaults(file).boolean("c"), true);
+}
+
+// Hidden copies that killed writes left are removed at start once they are a minute old; a write
+// under way elsewhere (a younger copy) and other names are kept.
+TEST_F(JsonFileUserDefaultsTest, staleCopiesOfKilledWritesAreRemovedAtStart)
+{
+    const auto folder = file.parent_path();
+    const auto copy = [&](const std::string& name, int ageSeconds) {
+        const auto path = home.write((folder / name).lexically_relative(home.path()), "{}");
+        std::filesystem::last_write_time(path,
+                                         std::filesystem::file_time_type::clock::now() - std::chrono::seconds(ageSeconds));
+        return path;
+    };
+    const auto stale = copy(".defaults.json.a1B2c3", 120);
+    const auto young = copy(".defaults.json.x9Y8z7", 5);
+    const std::filesystem::path others[] = {copy(".defaults.json.a1B2c3d", 120), copy("defaults.json.a1B2c3", 120),
+                                            copy(".other.json.a1B2c3", 120)};
+    home.write(file.lexically_relative(home.path()), "{\"a\": {\"int\": 1}}");
+
+    JsonFileUserDefaults defaults(file);
+    EXPECT_EQ(defaults.integer("a"), 1);
+    EXPECT_FALSE(std::filesystem::exists(stale));
+    EXPECT_TRUE(std::filesystem::exists(young));
+    for (const auto& other : others)
+        EXPECT_TRUE(std::filesystem::exists(other)) << other;
 }
 
 TEST_F(JsonFileUserDefaultsTest, nonFiniteNumbersAreRefusedAndNothingIsWritten)

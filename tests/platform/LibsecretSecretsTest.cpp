@@ -4,6 +4,7 @@
 #include "platform/secrets/LibsecretSecrets.h"
 
 #include "fakes/FakeSecrets.h"
+#include "fakes/LockedKeyring.h"
 #include "fakes/TempHome.h"
 
 #define SECRET_API_SUBJECT_TO_CHANGE
@@ -27,11 +28,12 @@ namespace tarnwick::platform {
 namespace {
 
 using namespace std::chrono_literals;
+using testing::drainMainContext;
 using testing::FakeSecrets;
+using testing::LockedKeyring;
 using testing::TempHome;
 
 constexpr const char* account = "tester";
-constexpr const char* loginCollection = "/org/freedesktop/secrets/collection/login";
 
 // A service name no other test uses, so tests sharing one keyring never see each other's items.
 std::string uniqueService(std::string_view suffix = {})
@@ -45,13 +47,6 @@ template <class T> void expectStatus(const Result<T>& result, long status)
     ASSERT_FALSE(result.ok());
     EXPECT_EQ(result.error().domain, "secrets");
     EXPECT_EQ(result.error().code, status) << result.error().message;
-}
-
-// Runs what GDBus queued for the test thread, so nothing it holds outlives the helper.
-void drainMainContext()
-{
-    while (g_main_context_iteration(nullptr, FALSE)) {
-    }
 }
 
 // A Secret Service proxy of the test's own rather than libsecret's cached one, so nothing keeps
@@ -142,62 +137,6 @@ ItemDescription describe(const std::string& path)
     g_object_unref(item);
     return description;
 }
-
-GVariant* callKeyring(GDBusConnection* bus, const char* interface, const char* method, GVariant* arguments,
-                      const char* replyType)
-{
-    GError* error = nullptr;
-    GVariant* reply =
-        g_dbus_connection_call_sync(bus, "org.freedesktop.secrets", "/org/freedesktop/secrets", interface, method,
-                                    arguments, G_VARIANT_TYPE(replyType), G_DBUS_CALL_FLAGS_NONE, -1, nullptr, &error);
-    if (!reply) {
-        ADD_FAILURE() << method << ": " << (error ? error->message : "");
-        g_clear_error(&error);
-    }
-    return reply;
-}
-
-// Locks the login keyring as a screen locker would; unlocks it again with its password (no
-// prompt) when the test ends, whatever happened.
-class LockedKeyring
-{
-public:
-    LockedKeyring() : m_bus(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr))
-    {
-        const char* paths[] = {loginCollection, nullptr};
-        if (GVariant* reply =
-                callKeyring(m_bus, "org.freedesktop.Secret.Service", "Lock", g_variant_new("(^ao)", paths), "(aoo)"))
-            g_variant_unref(reply);
-    }
-
-    ~LockedKeyring()
-    {
-        // The session belongs to this connection, so both calls go through it.
-        GVariant* opened = callKeyring(m_bus, "org.freedesktop.Secret.Service", "OpenSession",
-                                       g_variant_new("(sv)", "plain", g_variant_new_string("")), "(vo)");
-        if (opened) {
-            const char* session = nullptr;
-            g_variant_get(opened, "(v&o)", nullptr, &session);
-            const char* password = std::getenv("TARNWICK_TEST_KEYRING_PASSWORD");
-            const std::string secret = password ? password : "";
-            GVariant* master = g_variant_new(
-                "(o@ay@ays)", session, g_variant_new_fixed_array(G_VARIANT_TYPE_BYTE, "", 0, 1),
-                g_variant_new_fixed_array(G_VARIANT_TYPE_BYTE, secret.data(), secret.size(), 1), "text/plain");
-            if (GVariant* reply = callKeyring(m_bus, "org.gnome.keyring.InternalUnsupportedGuiltRiddenInterface",
-                                              "UnlockWithMasterPassword",
-                                              g_variant_new("(o@(oayays))", loginCollection, master), "()"))
-                g_variant_unref(reply);
-            g_variant_unref(opened);
-        }
-        g_object_unref(m_bus);
-        drainMainContext();
-    }
-    LockedKeyring(const LockedKeyring&) = delete;
-    LockedKeyring& operator=(const LockedKeyring&) = delete;
-
-private:
-    GDBusConnection* m_bus;
-};
 
 // The desktop's prompter as the keyring sees it (org.gnome.keyring.SystemPrompter on the private
 // bus): it takes every prompt and shows it until closed, counting what the keyring asks of it. A

@@ -46,6 +46,7 @@ ui::View CompanionCard::body(ui::Context& context) const
             changed();
     };
     const auto pairing = context.state(std::optional<Pairing>());
+    const auto renewing = context.state(false); // "New code" waits for the keyring
     // Bumped after each change the card makes, so it shows what the publisher did in answer.
     const auto revision = context.state(0);
 
@@ -61,19 +62,31 @@ ui::View CompanionCard::body(ui::Context& context) const
                                            });
     // What a screen reader says once "New code" made a code.
     const auto announced = context.state<std::string>("");
-    const auto newCode = [settings, announce, pairing, announced, queue = context.mainQueue()] {
-        if (!settings)
+    const auto newCode = [settings, announce, pairing, renewing, announced, queue = context.mainQueue()] {
+        if (!settings || renewing.get())
             return;
-        settings->renewPairing([announce, pairing, announced, queue](Pairing made) {
-            if (!made.code.empty())
-                ui::announce(announced, "New pairing code " + spokenCode(made.code), queue);
-            pairing.set(std::move(made));
-            announce();
+        renewing.set(true);
+        settings->renewPairing([announce, pairing, renewing, announced, queue](Pairing renewed) {
+            renewing.set(false);
+            const bool changed = !renewed.renewFailed;
+            if (changed && !renewed.code.empty())
+                ui::announce(announced, "New pairing code " + spokenCode(renewed.code), queue);
+            pairing.set(std::move(renewed));
+            if (changed)
+                announce();
         });
     };
 
     const auto shown = pairing.get();
     const bool known = shown && !shown->code.empty();
+    const std::optional<std::string> saveProblem = settings ? settings->saveProblem() : std::nullopt;
+    // At most one note on the code, the most pressing first.
+    const char* codeNote = renewing.get()                   ? renewingText
+                           : shown && shown->keyringLocked  ? lockedNote
+                           : shown && shown->renewFailed    ? renewFailedNote
+                           : known && shown->lastsUntilQuit ? inMemoryNote
+                                                            : nullptr;
+    const auto noteColor = renewing.get() ? palette.tertiary : palette.ink(palette.warn);
     const auto codeRow = ui::hstack(
         {.alignment = ui::VerticalAlignment::firstTextBaseline},
         {
@@ -108,10 +121,15 @@ ui::View CompanionCard::body(ui::Context& context) const
                             "Companion sync on this network",
                             "The iPhone app finds this computer over the local network and mirrors your runway",
                             enabledBinding),
+                        ui::when(saveProblem.has_value(), ui::text(saveProblem.value_or(""))
+                                                              .font({.size = 11})
+                                                              .foreground(palette.ink(palette.warn))
+                                                              .fixedSize(false, true)),
                         ui::when(enabled, codeRow.accessibilityAnnouncement(announced.get())),
-                        ui::when(
-                            enabled && known && shown->lastsUntilQuit,
-                            ui::text(inMemoryNote).font({.size = 11}).foreground(palette.ink(palette.warn)).fixedSize(false, true)),
+                        ui::when(enabled && codeNote != nullptr, ui::text(codeNote ? codeNote : "")
+                                                                     .font({.size = 11})
+                                                                     .foreground(noteColor)
+                                                                     .fixedSize(false, true)),
                         ui::when(enabled && port >= 1,
                                  ui::text(advertisingLine(settings ? settings->advertisement()
                                                                    : platform::ServiceAdvertiser::Status{},
@@ -124,6 +142,7 @@ ui::View CompanionCard::body(ui::Context& context) const
             if (!settings)
                 return;
             settings->readPairing([pairing](Pairing read) { pairing.set(std::move(read)); });
+            settings->onPairingChange([pairing](Pairing read) { pairing.set(std::move(read)); });
             settings->onAdvertisementChange([revision] { revision.set(revision.get() + 1); });
         });
 }

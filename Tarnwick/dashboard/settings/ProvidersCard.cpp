@@ -27,6 +27,9 @@ bool ProvidersCard::holdsLineBreak(std::string_view key)
 
 std::string ProvidersCard::failureText(bool saving, const platform::Error& error)
 {
+    // The keyring did its part, the enabled list could not be saved: its own sentence says so.
+    if (error.domain != platform::SecretsStatus::domain)
+        return error.message;
     return std::string(saving ? "Could not save the key: " : "Could not remove the key: ") +
            limits::ConnectedProvidersStore::keyringReason(error);
 }
@@ -71,7 +74,9 @@ ui::View ProvidersCard::body(ui::Context& context) const
             busy.set(std::nullopt);
             auto ids = keyed.get().value_or(std::set<std::string>());
             if (!saving) {
-                ids.erase(id); // disabled whatever the keyring said
+                // Disabled whatever the keyring said, unless the disabling itself could not be saved.
+                if (stored || stored.error().domain == platform::SecretsStatus::domain)
+                    ids.erase(id);
             } else if (stored) {
                 ids.insert(id);
             }

@@ -47,7 +47,8 @@ struct ProvidersCard
     static std::string title(std::size_t count);
     // A key that a request header could not carry as typed.
     static bool holdsLineBreak(std::string_view key);
-    // "Could not save the key: no keyring is running", or "Could not remove the key: …".
+    // "Could not save the key: no keyring is running", or "Could not remove the key: …"; for the
+    // enabled list that could not be saved, its own sentence ("Could not save the setting: …").
     static std::string failureText(bool saving, const platform::Error& error);
     // What a screen reader is told once a key was saved or removed.
     static std::string resultText(bool saved, const std::string& name);

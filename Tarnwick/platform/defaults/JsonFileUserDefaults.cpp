@@ -7,13 +7,16 @@
 #include "platform/json/JsonWriter.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
 #include <simdjson.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace tarnwick::platform {
@@ -115,13 +118,40 @@ bool isFinite(const DefaultsValue& value)
     return true;
 }
 
-// The end of the last whole top-level member of a cut-short object, after its value; 0 when none.
-std::size_t endOfWholeMembers(std::string_view text)
+// The settings of a JSON object, or none when it does not parse; `parser` is reused between calls.
+std::optional<DefaultsValue::Dictionary> decodeWith(simdjson::dom::parser& parser, std::string_view json)
 {
+    simdjson::dom::object root;
+    if (parser.parse(json.data(), json.size()).get_object().get(root) != simdjson::SUCCESS)
+        return std::nullopt;
+    DefaultsValue::Dictionary values;
+    for (const auto [key, element] : root) {
+        if (auto value = decodeValue(element, 0))
+            values.insert_or_assign(std::string(key), std::move(*value));
+    }
+    return values;
+}
+
+// The whole top-level members of a file that does not parse, up to the first that is broken
+// (cut short, not JSON, nested too deeply); each member is decoded on its own.
+DefaultsValue::Dictionary salvage(std::string_view text)
+{
+    DefaultsValue::Dictionary kept;
+    const auto open = text.find_first_not_of(" \t\r\n");
+    if (open == std::string_view::npos || text[open] != '{')
+        return kept;
+    simdjson::dom::parser parser;
+    // Adds the member text[start, end); false when it does not decode.
+    const auto keep = [&](std::size_t start, std::size_t end) {
+        const auto member = decodeWith(parser, "{" + std::string(text.substr(start, end - start)) + "}");
+        if (member)
+            kept.insert(member->begin(), member->end());
+        return member.has_value();
+    };
     std::size_t depth = 0;
-    std::size_t end = 0;
+    std::size_t start = open + 1;
     bool inString = false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
+    for (std::size_t i = start; i < text.size(); ++i) {
         const char c = text[i];
         if (inString) {
             if (c == '\\')
@@ -134,27 +164,15 @@ std::size_t endOfWholeMembers(std::string_view text)
             inString = true;
         } else if (c == '{' || c == '[') {
             ++depth;
-        } else if (c == '}' || c == ']') {
-            if (depth == 0 || --depth == 0)
+        } else if ((c == '}' || c == ']') && depth > 0) {
+            --depth;
+        } else if (c == '}' || (c == ',' && depth == 0)) {
+            if (!keep(start, i) || c == '}')
                 break;
-            if (depth == 1)
-                end = i + 1;
-        } else if (c == ',' && depth == 1) {
-            end = i;
+            start = i + 1;
         }
     }
-    return end;
-}
-
-// The leading whole entries of a file that does not parse (cut short, or broken further on).
-DefaultsValue::Dictionary salvage(std::string_view text)
-{
-    const auto end = endOfWholeMembers(text);
-    if (end == 0)
-        return {};
-    std::string head(text.substr(0, end));
-    head += '}';
-    return decodeDefaults(head).value_or(DefaultsValue::Dictionary{});
+    return kept;
 }
 
 // The file a path names once every symbolic link on its last component is followed.
@@ -170,6 +188,49 @@ std::filesystem::path resolveLinks(std::filesystem::path path)
         path = target.is_absolute() ? target : (path.parent_path() / target).lexically_normal();
     }
     return path;
+}
+
+// What a link leads to when it is not a regular file of this user, in words; none when it is one,
+// or when nothing is there yet (a first write makes it).
+std::optional<std::string> unfitTarget(const std::filesystem::path& target)
+{
+    struct stat info {};
+    if (::lstat(target.c_str(), &info) != 0)
+        return std::nullopt;
+    if (S_ISREG(info.st_mode))
+        return info.st_uid == ::geteuid() ? std::nullopt : std::optional<std::string>("a file of another user");
+    if (S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode))
+        return "a device";
+    if (S_ISFIFO(info.st_mode))
+        return "a named pipe";
+    if (S_ISSOCK(info.st_mode))
+        return "a socket";
+    if (S_ISDIR(info.st_mode))
+        return "a folder";
+    return "not a regular file";
+}
+
+// Removes what writes cut short by a kill left of `file`: hidden copies ".<name>.XXXXXX" in its
+// folder, regular files of this user, untouched for a minute (a write under way is younger).
+void removeStaleCopies(const std::filesystem::path& file)
+{
+    const std::string prefix = "." + file.filename().string() + ".";
+    std::error_code error;
+    const auto now = std::filesystem::file_time_type::clock::now();
+    for (const auto& entry : std::filesystem::directory_iterator(file.parent_path(), error)) {
+        const auto name = entry.path().filename().string();
+        if (name.size() != prefix.size() + 6 || !name.starts_with(prefix) ||
+            !std::all_of(name.begin() + std::ptrdiff_t(prefix.size()), name.end(),
+                         [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; }))
+            continue;
+        struct stat info {};
+        if (::lstat(entry.path().c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid())
+            continue;
+        std::error_code ageError;
+        const auto modified = std::filesystem::last_write_time(entry.path(), ageError);
+        if (!ageError && now - modified > std::chrono::minutes(1))
+            ::unlink(entry.path().c_str());
+    }
 }
 
 // Failures that mean the file, not the moment, is at fault: it is set aside.
@@ -235,15 +296,7 @@ private:
 std::optional<DefaultsValue::Dictionary> decodeDefaults(std::string_view json)
 {
     simdjson::dom::parser parser;
-    simdjson::dom::object root;
-    if (parser.parse(json.data(), json.size()).get_object().get(root) != simdjson::SUCCESS)
-        return std::nullopt;
-    DefaultsValue::Dictionary values;
-    for (const auto [key, element] : root) {
-        if (auto value = decodeValue(element, 0))
-            values.insert_or_assign(std::string(key), std::move(*value));
-    }
-    return values;
+    return decodeWith(parser, json);
 }
 
 Result<std::string> encodeDefaults(const DefaultsValue::Dictionary& values)
@@ -300,31 +353,43 @@ DefaultsValue::Dictionary JsonFileUserDefaults::load() const
 {
     if (m_leftAlone)
         return m_cache.value_or(DefaultsValue::Dictionary{});
-    const auto file = resolveLinks(m_file);
-    const auto text = readBoundedFile(file, maxFileBytes);
+    m_target = resolveLinks(m_file);
+    if (m_target != m_file) {
+        if (const auto unfit = unfitTarget(m_target)) {
+            m_leftAlone = true;
+            m_problem = "The settings file " + m_file.string() + " is a link to " + m_target.string() + ", which is " +
+                        *unfit + "; both were left as they are, and Tarnwick runs on default settings and cannot "
+                                 "save changes until the link is removed.";
+            return {};
+        }
+    }
+    if (!m_swept) {
+        m_swept = true;
+        removeStaleCopies(m_target);
+    }
+    const auto text = readBoundedFile(m_target, maxFileBytes);
     if (!text) {
         const auto& error = text.error();
         if (error.code == ENOENT)
             return {};
         if (isUnreadableFile(error.code))
-            return setAside(file, readFailure(error), {});
+            return setAside(readFailure(error), {});
         m_leftAlone = true;
-        m_problem = "The settings file " + file.string() + " could not be read (" + readFailure(error) +
+        m_problem = "The settings file " + m_target.string() + " could not be read (" + readFailure(error) +
                     "); it was left as it is, and Tarnwick runs on default settings and cannot save changes "
                     "until it is moved away.";
         return {};
     }
     if (auto values = decodeDefaults(*text))
         return std::move(*values);
-    return setAside(file, text->empty() ? "it is empty" : "it is cut short, not JSON or nested too deeply",
-                    salvage(*text));
+    return setAside(text->empty() ? "it is empty" : "it is cut short, not JSON or nested too deeply", salvage(*text));
 }
 
-DefaultsValue::Dictionary JsonFileUserDefaults::setAside(const std::filesystem::path& file, const std::string& reason,
-                                                         DefaultsValue::Dictionary kept) const
+DefaultsValue::Dictionary JsonFileUserDefaults::setAside(const std::string& reason, DefaultsValue::Dictionary kept) const
 {
-    std::string what = "The settings file " + file.string() + " could not be read (" + reason + ")";
-    const auto aside = renameAside(file, file.string() + ".unreadable-" + today());
+    // The name in the settings folder is moved, a link included, never what a link leads to.
+    std::string what = "The settings file " + m_file.string() + " could not be read (" + reason + ")";
+    const auto aside = renameAside(m_file, m_file.string() + ".unreadable-" + today());
     if (!aside) {
         m_leftAlone = true;
         m_problem = what + " nor moved aside (" + aside.error().message +
@@ -332,6 +397,7 @@ DefaultsValue::Dictionary JsonFileUserDefaults::setAside(const std::filesystem::
         return kept;
     }
     what += "; it was kept as " + aside->string();
+    m_target = m_file;
     if (kept.empty()) {
         what += ", and settings start from their defaults.";
     } else {
@@ -339,7 +405,7 @@ DefaultsValue::Dictionary JsonFileUserDefaults::setAside(const std::filesystem::
                                  : ", and its first " + std::to_string(kept.size()) + " entries were recovered.";
         // The recovered entries become the new file, so the next start has them too.
         const auto encoded = encodeDefaults(kept);
-        if (const auto written = encoded ? writeFileAtomically(file, *encoded, 0600) : Result<void>(encoded.error());
+        if (const auto written = encoded ? writeFileAtomically(m_file, *encoded, 0600) : Result<void>(encoded.error());
             !written)
             what += " They could not be saved (" + written.error().message + ").";
     }
@@ -372,7 +438,7 @@ Result<void> JsonFileUserDefaults::change(std::string_view key, const DefaultsVa
     const auto text = encodeDefaults(values);
     if (!text)
         return text.error();
-    if (auto written = writeFileAtomically(resolveLinks(m_file), *text, 0600); !written)
+    if (auto written = writeFileAtomically(m_target, *text, 0600); !written)
         return written.error();
     m_cache = std::move(values);
     return {};

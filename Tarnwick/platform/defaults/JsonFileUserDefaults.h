@@ -5,9 +5,13 @@
 // replaces the file atomically; reads come from a cache filled on first use.
 // A file that exists but cannot be read as settings is never written over: when it is unreadable,
 // not JSON, cut short or too deeply nested, it is first renamed to "<name>.unreadable-<date>" and
-// its leading whole entries are kept; any other failure (too large, out of descriptors) leaves it
-// alone and the store runs on what it holds in memory, refusing writes. problem() says which.
-// A symbolic link is followed: writes replace the file it points to.
+// its whole entries before the first broken one are kept; any other failure (too large, out of
+// descriptors) leaves it alone and the store runs on what it holds in memory, refusing writes.
+// problem() says which. A symbolic link is followed only to a regular file of this user (writes
+// replace that file); a link to anything else (a device, a pipe, a folder, another user's file)
+// is neither read nor written, and the store runs on defaults, refusing writes. Only names in the
+// settings folder are ever renamed. The first read removes hidden copies that writes cut short by
+// a kill left behind.
 #include "platform/defaults/UserDefaults.h"
 
 #include <filesystem>
@@ -32,10 +36,12 @@ private:
     Result<void> change(std::string_view key, const DefaultsValue* value);
     // Reads the file; the caller holds m_mutex and the file lock. Sets a broken file aside.
     DefaultsValue::Dictionary load() const;
-    DefaultsValue::Dictionary setAside(const std::filesystem::path& file, const std::string& reason,
-                                       DefaultsValue::Dictionary kept) const;
+    // Renames m_file aside and keeps `kept` as the new file.
+    DefaultsValue::Dictionary setAside(const std::string& reason, DefaultsValue::Dictionary kept) const;
 
     std::filesystem::path m_file;
+    mutable std::filesystem::path m_target; // m_file, or the file its link leads to
+    mutable bool m_swept = false;           // leftovers of killed writes removed
     mutable std::mutex m_mutex;
     mutable std::optional<DefaultsValue::Dictionary> m_cache;
     mutable std::optional<std::string> m_problem;

@@ -52,6 +52,12 @@ private:
     Storage m_storage;
 };
 
+// What the user reads when a change they made could not be written (the old value is kept).
+inline std::string unsavedChangeText(const Error& error)
+{
+    return "Could not save the setting: " + error.message;
+}
+
 class UserDefaults
 {
 public:

@@ -32,6 +32,7 @@ struct KeyringGate::Shared
     // Raised by every call that ends with the keyring locked; `locked` is its answer.
     std::uint64_t lockedEpoch = 0;
     Error locked;
+    Signal<> unlocked;
 };
 
 void KeyringGate::Call::onAbandon(std::function<void()> stop)
@@ -52,6 +53,16 @@ bool KeyringGate::Call::isAbandoned() const
 }
 
 KeyringGate::KeyringGate() : m_shared(std::make_shared<Shared>()) {}
+
+Connection KeyringGate::onUnlock(std::function<void()> unlocked)
+{
+    return m_shared->unlocked.connect(std::move(unlocked));
+}
+
+void KeyringGate::reportUnlock()
+{
+    m_shared->unlocked.emit();
+}
 
 std::uint64_t KeyringGate::finishedCalls() const
 {

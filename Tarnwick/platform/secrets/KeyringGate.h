@@ -10,6 +10,7 @@
 // caller that was already waiting, so one prompt answers them all. Safe from any thread; workers
 // still running keep what they use alive after the gate is gone.
 #include "platform/core/Result.h"
+#include "platform/observe/Signal.h"
 #include "platform/secrets/Secrets.h"
 
 #include <chrono>
@@ -61,6 +62,11 @@ public:
             return *refused;
         return std::move(slot->value());
     }
+
+    // Calls `unlocked` on the reporting thread after each reportUnlock().
+    Connection onUnlock(std::function<void()> unlocked);
+    // A call's job saw the keyring unlocked through its prompt (also when its caller left).
+    void reportUnlock();
 
     // How many calls have ended since the gate was made; for tests and benches.
     std::uint64_t finishedCalls() const;

@@ -42,6 +42,8 @@ struct FreeError
 };
 using OwnedError = std::unique_ptr<GError, FreeError>;
 
+KeyringGate& sessionKeyringGate();
+
 Error secretsError(long code, std::string message)
 {
     return Error{std::string(SecretsStatus::domain), code, std::move(message)};
@@ -208,6 +210,7 @@ public:
             return fromGError(error, "Could not unlock the keyring");
         if (opened < wanted)
             return secretsError(SecretsStatus::interactionNotAllowed, "The keyring is locked and was not unlocked");
+        sessionKeyringGate().reportUnlock();
         return {};
     }
 
@@ -479,6 +482,11 @@ Result<void> LibsecretSecrets::remove(std::string_view service, std::string_view
         return {};
     };
     return runGated<void>(m_deadline, std::move(job));
+}
+
+Connection LibsecretSecrets::onUnlock(std::function<void()> unlocked)
+{
+    return sessionKeyringGate().onUnlock(std::move(unlocked));
 }
 
 } // namespace tarnwick::platform

@@ -23,6 +23,8 @@ public:
     Result<void> update(std::string_view reference, std::string_view secret) override;
     Result<void> set(std::string_view service, std::string_view account, std::string_view secret) override;
     Result<void> remove(std::string_view service, std::string_view account) override;
+    // Follows the one gate that every instance shares.
+    Connection onUnlock(std::function<void()> unlocked) override;
 
 private:
     std::chrono::milliseconds m_deadline;

@@ -5,7 +5,9 @@
 // threads, may run at once, and each one returns within the implementation's deadline.
 #include "platform/clock/Date.h"
 #include "platform/core/Result.h"
+#include "platform/observe/Signal.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -72,6 +74,15 @@ public:
 
     // Removes every item with this service and account; itemNotFound when there was none.
     virtual Result<void> remove(std::string_view service, std::string_view account) = 0;
+
+    // Calls `unlocked`, on any thread, each time a call of this program unlocked the keyring through
+    // its unlock prompt (also one whose caller had stopped waiting). A keyring that never locks, or
+    // one unlocked elsewhere, never calls it: the next call finds it open.
+    virtual Connection onUnlock(std::function<void()> unlocked)
+    {
+        (void)unlocked;
+        return {};
+    }
 };
 
 } // namespace tarnwick::platform

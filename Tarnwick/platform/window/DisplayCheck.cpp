@@ -3,10 +3,15 @@
 #include <QDir>
 #include <QLibraryInfo>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <mutex>
 #include <sys/socket.h>
 #include <sys/un.h>
+#include <system_error>
+#include <thread>
 #include <unistd.h>
 #include <xcb/xcb.h>
 
@@ -56,15 +61,38 @@ std::optional<std::string> waylandProblem()
     return std::nullopt;
 }
 
-std::optional<std::string> x11Problem()
+std::optional<std::string> x11Problem(std::chrono::milliseconds bound)
 {
     const auto display = environment("DISPLAY");
     if (display.empty())
         return "the X11 platform was asked for, but DISPLAY is not set";
-    xcb_connection_t* connection = xcb_connect(display.c_str(), nullptr);
-    const int error = xcb_connection_has_error(connection);
-    xcb_disconnect(connection);
-    if (error != 0)
+    // xcb_connect waits for the server's greeting without end, and a stopped server never sends
+    // it; the attempt runs on a thread of its own that is left behind when the bound passes.
+    struct Attempt
+    {
+        std::mutex mutex;
+        std::condition_variable ended;
+        std::optional<int> error;
+    };
+    const auto attempt = std::make_shared<Attempt>();
+    try {
+        std::thread([attempt, display] {
+            xcb_connection_t* connection = xcb_connect(display.c_str(), nullptr);
+            const int error = xcb_connection_has_error(connection);
+            xcb_disconnect(connection);
+            const std::lock_guard lock(attempt->mutex);
+            attempt->error = error;
+            attempt->ended.notify_all();
+        }).detach();
+    } catch (const std::system_error& error) {
+        return "cannot open the X display \"" + display + "\" (DISPLAY): " + error.what();
+    }
+    std::unique_lock lock(attempt->mutex);
+    if (!attempt->ended.wait_for(lock, bound, [&] { return attempt->error.has_value(); }))
+        return "cannot open the X display \"" + display + "\" (DISPLAY): the X server there did not answer within " +
+               std::to_string(std::chrono::duration_cast<std::chrono::seconds>(bound).count()) +
+               " seconds (it may be stopped or frozen)";
+    if (*attempt->error != 0)
         return "cannot open the X display \"" + display + "\" (DISPLAY): no X server answers there or it refused "
                                                           "the connection";
     return std::nullopt;
@@ -83,14 +111,14 @@ std::string chosenGuiPlatform()
     return "";
 }
 
-std::optional<std::string> unopenableDisplay(const std::string& platform)
+std::optional<std::string> unopenableDisplay(const std::string& platform, std::chrono::milliseconds bound)
 {
     // "xcb:arguments" and "wayland;xcb" name their first choice first.
     const auto first = platform.substr(0, platform.find_first_of(":;"));
     if (first.empty())
         return "no graphical session (neither DISPLAY nor WAYLAND_DISPLAY is set); the command-line modes still work";
     if (first == "xcb")
-        return x11Problem();
+        return x11Problem(bound);
     if (first.starts_with("wayland"))
         return waylandProblem();
     return std::nullopt;

@@ -2,7 +2,8 @@
 
 // Whether the Qt platform the program would use can be opened, checked before the GUI application
 // is made: Qt aborts the process when it cannot open its platform. Reads the environment; on an
-// X11 display it opens a connection and closes it again.
+// X11 display it opens a connection and closes it again, waiting for the server at most a bound.
+#include <chrono>
 #include <optional>
 #include <string>
 
@@ -13,7 +14,9 @@ namespace tarnwick::platform {
 std::string chosenGuiPlatform();
 
 // One line saying which display cannot be opened and why; absent when it can (or when the chosen
-// platform needs no display, such as "offscreen").
-std::optional<std::string> unopenableDisplay(const std::string& platform);
+// platform needs no display, such as "offscreen"). An X server that does not answer within
+// `bound` (stopped, frozen) cannot be opened.
+std::optional<std::string> unopenableDisplay(const std::string& platform,
+                                             std::chrono::milliseconds bound = std::chrono::seconds(5));
 
 } // namespace tarnwick::platform

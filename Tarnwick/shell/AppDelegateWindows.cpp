@@ -110,21 +110,15 @@ void AppDelegate::updateStatusItem(const limits::LimitsState& state)
     trace("updateStatusItem");
     const auto scheme = m_services.desktopAppearance ? m_services.desktopAppearance->colorScheme()
                                                      : platform::DesktopColorScheme::light;
-    const auto color = [](std::uint32_t rgb) {
-        const QColor c = QColor::fromRgb(rgb);
-        return design::Color{c.redF(), c.greenF(), c.blueF(), 1};
-    };
-    // On a panel of unknown colour: a mid grey that reads on black and on white, and a rim around
-    // the faint tracks.
-    const bool panelKnown = platform::statusPanelColorKnown(m_services.currentDesktop, scheme);
-    const auto label = color(panelKnown ? platform::statusLabelColor(m_services.currentDesktop, scheme)
-                                        : platform::statusEdgeGrey);
-    const auto edge = panelKnown ? std::nullopt : std::optional(color(platform::statusEdgeGrey));
+    // The panel's colour where the desktop fixes it; elsewhere the meter reads on any.
+    const auto panelRgb = platform::statusPanelColor(m_services.currentDesktop, scheme);
+    const auto panel = panelRgb ? std::optional(design::Color::fromRgb(*panelRgb)) : std::nullopt;
+    const auto label = design::Color::fromRgb(platform::statusLabelColor(m_services.currentDesktop, scheme));
     const auto now = m_clock.now();
     const auto meter = menubar::StatusMeterRenderer::render(state, m_settings, now);
     std::vector<platform::StatusImage> squares;
     for (const int side : platform::trayIconSides)
-        squares.push_back(platform::toStatusImage(meter.image.renderSquare(side, label, edge)));
+        squares.push_back(platform::toStatusImage(meter.image.renderTraySquare(side, label, panel)));
     m_statusItem->setImage(squares);
     double length = meter.length;
 

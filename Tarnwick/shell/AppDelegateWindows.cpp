@@ -70,11 +70,7 @@ void AppDelegate::configureQuickPanel()
     trace("configureQuickPanel");
     const auto view = panelView();
     m_quickPanel = std::make_unique<QuickPanelWindow>(
-        m_clock,
-        [&view] {
-            return ui::component(view).frame(
-                ui::View::FlexibleFrame{.maxWidth = INFINITY, .maxHeight = INFINITY, .alignment = ui::Alignment::top});
-        },
+        m_clock, [view] { return ui::component(view); },
         [weak = std::weak_ptr<AppDelegate*>(m_alive)] {
             const auto self = weak.lock();
             return self && *self && (*self)->reduceMotion();
@@ -193,7 +189,7 @@ void AppDelegate::closeQuickPanel()
 void AppDelegate::resizeQuickPanel(double height)
 {
     if (m_quickPanel)
-        m_quickPanel->resizeContent(height, reduceMotion());
+        m_quickPanel->resizeContent(height);
 }
 
 void AppDelegate::openDashboard()

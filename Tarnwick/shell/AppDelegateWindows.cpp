@@ -18,6 +18,7 @@
 #include "shell/ShareCardAction.h"
 #include "shell/StatusItemText.h"
 #include "shell/WindowGeometry.h"
+#include "shell/WindowPresentation.h"
 #include "ui/Views.h"
 
 #include <QFontMetricsF>
@@ -231,9 +232,7 @@ void AppDelegate::openDashboard()
     }
     if (!m_dashboardWindow->isVisible())
         listDashboard(false);
-    m_dashboardWindow->show();
-    m_dashboardWindow->raise();
-    m_dashboardWindow->activateWindow();
+    presentWindow(*m_dashboardWindow);
     if (!m_model->report.get())
         m_model->refreshHistory(false);
 }
@@ -262,9 +261,7 @@ void AppDelegate::openQuickPanelPreview()
         m_previewWindow = std::make_unique<QuickPanelPreviewWindow>(m_model, panelView(), m_clipboard);
         applyAppearance(true);
     }
-    m_previewWindow->show();
-    m_previewWindow->raise();
-    m_previewWindow->activateWindow();
+    presentWindow(*m_previewWindow);
 }
 
 } // namespace tarnwick::app

@@ -86,6 +86,9 @@ QuickPanelWindow::QuickPanelWindow(const platform::Clock& clock, std::function<u
     layout->addWidget(m_host);
     resize(m_restFrame.size());
     m_host->hosting().installEventFilter(this);
+    // The keys the popup holds go to the content (its shortcuts, its focus), then to the window.
+    setFocusProxy(&m_host->hosting());
+    setFocusPolicy(Qt::StrongFocus);
     // A change of the content is laid out and drawn on a later turn: the shape is set from it in
     // between, so the paint finds it.
     auto& scene = m_host->hosting().scene();
@@ -203,6 +206,7 @@ void QuickPanelWindow::present(const PanelPlacement& placement, bool reduceMotio
     show();
     raise();
     activateWindow();
+    setFocus(Qt::ActiveWindowFocusReason);
     if (!reduceMotion)
         m_animator.run({frame, 1}, slideIn());
 }

@@ -10,9 +10,11 @@ void presentWindow(QWidget& window)
     if (window.windowState() & Qt::WindowMinimized)
         window.setWindowState(window.windowState() & ~Qt::WindowMinimized);
     window.show();
-    platform::moveToCurrentWorkspace(window.winId());
     window.raise();
     window.activateWindow();
+    // The toolkit does not notice a window minimised by the window manager, and its activation
+    // may be refused as focus stealing.
+    platform::bringToUser(window.winId());
 }
 
 } // namespace tarnwick::app

@@ -157,16 +157,29 @@ protected:
     xcb_window_t id = 0;
 };
 
-TEST_F(WindowPresentationTest, aMinimisedWindowIsRestored)
+TEST_F(WindowPresentationTest, aMinimisedWindowIsRestoredAndActivated)
 {
-    window->showMinimized();
-    ASSERT_TRUE(spinUntil([&] { return state() == iconicState && !session->viewable(id); }, 30000));
-    ASSERT_TRUE(spinUntil([&] { return window->isMinimized(); }, 30000));
+    // Minimised by the program, or by the user through the window manager (the toolkit does not
+    // notice that one).
+    const struct
+    {
+        const char* name;
+        std::function<void()> minimise;
+    } ways[] = {
+        {"by the program", [&] { window->showMinimized(); }},
+        {"through the window manager", [&] { session->send(id, "WM_CHANGE_STATE", iconicState); }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        way.minimise();
+        ASSERT_TRUE(spinUntil([&] { return state() == iconicState && !session->viewable(id); }, 30000));
 
-    presentWindow(*window);
-    EXPECT_TRUE(spinUntil([&] { return state() == normalState && session->viewable(id); }, 30000))
-        << "WM_STATE " << state().value_or(0);
-    EXPECT_FALSE(window->isMinimized());
+        presentWindow(*window);
+        EXPECT_TRUE(spinUntil([&] { return state() == normalState && session->viewable(id); }, 30000))
+            << "WM_STATE " << state().value_or(0);
+        EXPECT_TRUE(spinUntil([&] { return session->cardinal(session->root, "_NET_ACTIVE_WINDOW") == id; }, 30000));
+        EXPECT_TRUE(spinUntil([&] { return !window->isMinimized(); }, 30000));
+    }
 }
 
 TEST_F(WindowPresentationTest, aWindowOnAnotherWorkspaceComesToTheCurrentOne)

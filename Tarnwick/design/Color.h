@@ -2,6 +2,7 @@
 
 // A colour in the sRGB colour space: gamma-encoded channels on the 0…1 scale and an opacity.
 // Plain value; the Qt form comes from toQColor (QtConversion.h).
+#include <cstdint>
 #include <optional>
 #include <string_view>
 
@@ -16,6 +17,11 @@ struct Color
 
     static constexpr Color white(double opacity = 1) { return {1, 1, 1, opacity}; }
     static constexpr Color black(double opacity = 1) { return {0, 0, 0, opacity}; }
+    // An opaque colour from 0xRRGGBB.
+    static constexpr Color fromRgb(std::uint32_t rgb)
+    {
+        return {double((rgb >> 16) & 0xFF) / 255, double((rgb >> 8) & 0xFF) / 255, double(rgb & 0xFF) / 255, 1};
+    }
 
     // The sRGB colour of an OKLCH value (OKLCH::color).
     static Color oklch(double l, double c, double h, double alpha = 1);

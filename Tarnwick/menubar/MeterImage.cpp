@@ -4,89 +4,133 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <functional>
+#include <optional>
 #include <vector>
 
 namespace tarnwick::menubar {
 
 namespace {
 
-// The faintest ink the meter uses (a track); a pixel this opaque counts as fully drawn when
-// the rim is laid around the shapes.
-constexpr double faintestInk = 0.18;
-constexpr double rimGain = 4;
+// Less covered than this, a pixel is a soft fringe left out of the shapes a halo rings.
+constexpr int inkFloor = 24;
+// The lightest ink that a white ring beside it makes read 3:1 on a panel of any grey: the panel
+// that contrasts least with both has (L + 0.05) = sqrt(1.05 × (ink + 0.05)).
+constexpr double darkestRingedByWhite = 1.05 / 9 - 0.05;
 
-// WCAG relative luminance of a colour given as 0…1 sRGB channels.
-double luminance(double red, double green, double blue)
+// The colour a premultiplied pixel shows on an opaque `below`.
+design::Color shownOn(QRgb pixel, const design::Color& below)
 {
-    const auto linear = [](double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
-    return 0.2126 * linear(red) + 0.7152 * linear(green) + 0.0722 * linear(blue);
+    const double keep = 1 - qAlpha(pixel) / 255.0;
+    return {qRed(pixel) / 255.0 + keep * below.red, qGreen(pixel) / 255.0 + keep * below.green,
+            qBlue(pixel) / 255.0 + keep * below.blue, 1};
 }
 
-// Whether a pixel is mostly ink that stands out 3:1 from both black and white (a stroke in the
-// label colour, not a faint track nor the soft fringe of a shape).
-bool readsOnBlackAndWhite(QRgb pixel)
+// What each pixel of a square is, for laying rings around its shapes.
+enum Kind : std::uint8_t
 {
-    const int alpha = qAlpha(pixel);
-    if (alpha < 128)
-        return false;
-    const double l = luminance(qRed(pixel) / double(alpha), qGreen(pixel) / double(alpha), qBlue(pixel) / double(alpha));
-    return (l + 0.05) / 0.05 >= 3 && 1.05 / (l + 0.05) >= 3;
-}
+    clear,
+    reads,     // ink that reads on the known panel by itself
+    faint,     // ink that does not
+    rim,       // beside faint ink: the label colour, which reads on the known panel
+    darkInk,   // ink dark enough for a white ring alone to make it read on any grey
+    lightInk,  // lighter ink: ringed black, then white
+    blackRing,
+    whiteRing,
+};
 
-// Lays `edge` under the image around the shapes that do not read on black and on white by
-// themselves (a faint track), one pixel wide; never next to ink that does (a glyph, a stroke in the
-// label colour, and their soft fringes).
-void addRim(QImage& image, const QColor& edge)
+struct Kinds
 {
-    const int width = image.width();
-    const int height = image.height();
-    const auto at = [width](int x, int y) { return std::size_t(y) * width + x; };
-    const auto inside = [&](int x, int y) { return x >= 0 && y >= 0 && x < width && y < height; };
-    std::vector<double> drawn(std::size_t(width) * height);
-    std::vector<bool> reads(drawn.size());
-    for (int y = 0; y < height; ++y) {
+    int width;
+    int height;
+    std::vector<Kind> at;
+
+    Kinds(int w, int h) : width(w), height(h), at(std::size_t(w) * h, clear) {}
+    Kind& operator()(int x, int y) { return at[std::size_t(y) * width + x]; }
+
+    // Each clear pixel becomes what `pick` makes of the kinds around it (a bit for each kind).
+    template <typename Pick>
+    void ring(const Pick& pick)
+    {
+        std::vector<Kind> next = at;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                if ((*this)(x, y) != clear)
+                    continue;
+                unsigned around = 0;
+                for (int ny = std::max(y - 1, 0); ny <= std::min(y + 1, height - 1); ++ny)
+                    for (int nx = std::max(x - 1, 0); nx <= std::min(x + 1, width - 1); ++nx)
+                        around |= 1u << (*this)(nx, ny);
+                next[std::size_t(y) * width + x] = pick(around);
+            }
+        at = std::move(next);
+    }
+    static bool has(unsigned around, Kind kind) { return (around & (1u << kind)) != 0; }
+
+    // Paints each ring pixel in its colour.
+    void paint(QImage& image, const std::function<std::optional<QRgb>(Kind)>& colorOf)
+    {
+        for (int y = 0; y < height; ++y) {
+            auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+            for (int x = 0; x < width; ++x)
+                if (const auto color = colorOf((*this)(x, y)))
+                    row[x] = *color;
+        }
+    }
+};
+
+// Lays a one-pixel rim of `label` around the ink that does not read 3:1 on `panel` by itself (a
+// faint track, an amber bar on a light panel), never beside ink that does (a glyph stays clean).
+void addRim(QImage& image, const design::Color& label, const design::Color& panel)
+{
+    Kinds kinds(image.width(), image.height());
+    for (int y = 0; y < image.height(); ++y) {
         const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        for (int x = 0; x < width; ++x) {
-            drawn[at(x, y)] = std::min(1.0, qAlpha(row[x]) / 255.0 / faintestInk);
-            reads[at(x, y)] = readsOnBlackAndWhite(row[x]);
-        }
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(row[x]) >= inkFloor)
+                kinds(x, y) = design::Color::contrast(shownOn(row[x], panel), panel) >= 3 ? reads : faint;
     }
-    const auto besideReadable = [&](int x, int y) {
-        for (int dy = -1; dy <= 1; ++dy)
-            for (int dx = -1; dx <= 1; ++dx)
-                if (inside(x + dx, y + dy) && reads[at(x + dx, y + dy)])
-                    return true;
-        return false;
-    };
-    // Faint ink away from readable ink is what needs the rim.
-    std::vector<double> faint(drawn.size());
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            faint[at(x, y)] = besideReadable(x, y) ? 0 : drawn[at(x, y)];
-    const double edgeAlpha = edge.alphaF();
-    for (int y = 0; y < height; ++y) {
+    kinds.ring([](unsigned around) {
+        return Kinds::has(around, faint) && !Kinds::has(around, reads) ? rim : clear;
+    });
+    const QRgb color = design::toQColor(label).rgba();
+    kinds.paint(image, [color](Kind kind) { return kind == rim ? std::optional(color) : std::nullopt; });
+}
+
+// Makes every shape opaque as drawn on black and rings it: white beside dark ink only, else black
+// with a white ring around that. Whatever the panel's grey, each outline then has a black and a
+// white pixel, or dark ink and a white pixel, next to each other, and one of them reads 3:1 on it.
+void addHalo(QImage& image)
+{
+    Kinds kinds(image.width(), image.height());
+    for (int y = 0; y < image.height(); ++y) {
         auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < width; ++x) {
-            if (besideReadable(x, y))
-                continue;
-            double near = 0;
-            for (int dy = -1; dy <= 1; ++dy)
-                for (int dx = -1; dx <= 1; ++dx)
-                    if ((dx != 0 || dy != 0) && inside(x + dx, y + dy))
-                        near = std::max(near, faint[at(x + dx, y + dy)]);
-            // Strengthened, so that an edge falling inside a pixel still leaves a nearly opaque
-            // rim pixel next to it rather than two faint ones.
-            const double rim = std::min(1.0, rimGain * near) * (1 - drawn[at(x, y)]) * edgeAlpha;
-            if (rim <= 0)
-                continue;
-            // The pixel (premultiplied) over the rim colour.
+        for (int x = 0; x < image.width(); ++x) {
             const QRgb pixel = row[x];
-            const double keep = 1 - qAlpha(pixel) / 255.0;
-            const auto blend = [&](int over, int under) { return int(std::lround(over + under * rim * keep)); };
-            row[x] = qRgba(blend(qRed(pixel), edge.red()), blend(qGreen(pixel), edge.green()),
-                           blend(qBlue(pixel), edge.blue()), int(std::lround(qAlpha(pixel) + 255 * rim * keep)));
+            if (qAlpha(pixel) < inkFloor) {
+                row[x] = 0;
+                continue;
+            }
+            // Premultiplied channels are the colour the pixel shows on black.
+            row[x] = qRgba(qRed(pixel), qGreen(pixel), qBlue(pixel), 255);
+            kinds(x, y) =
+                shownOn(pixel, design::Color::black()).luminance() <= darkestRingedByWhite ? darkInk : lightInk;
         }
     }
+    kinds.ring([](unsigned around) {
+        if (Kinds::has(around, lightInk))
+            return blackRing;
+        return Kinds::has(around, darkInk) ? whiteRing : clear;
+    });
+    kinds.ring([](unsigned around) { return Kinds::has(around, blackRing) ? whiteRing : clear; });
+    kinds.paint(image, [](Kind kind) -> std::optional<QRgb> {
+        if (kind == blackRing)
+            return qRgba(0, 0, 0, 255);
+        if (kind == whiteRing)
+            return qRgba(255, 255, 255, 255);
+        return std::nullopt;
+    });
 }
 
 } // namespace
@@ -118,13 +162,14 @@ QImage MeterImage::render(double scale, const design::Color& label) const
     return image;
 }
 
-QImage MeterImage::renderSquare(int side, const design::Color& label, std::optional<design::Color> edge) const
+QImage MeterImage::drawSquare(int side, const design::Color& label, int inset) const
 {
     side = std::max(side, 1);
     QImage square(side, side, QImage::Format_ARGB32_Premultiplied);
     square.fill(Qt::transparent);
-    if (draw && size.width() > 0 && size.height() > 0) {
-        const double scale = side / std::max(size.width(), size.height());
+    const double room = side - 2 * inset;
+    if (draw && size.width() > 0 && size.height() > 0 && room > 0) {
+        const double scale = room / std::max(size.width(), size.height());
         QPainter painter(&square);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setRenderHint(QPainter::TextAntialiasing);
@@ -132,8 +177,23 @@ QImage MeterImage::renderSquare(int side, const design::Color& label, std::optio
         painter.scale(scale, scale);
         draw(painter, label);
     }
-    if (edge)
-        addRim(square, design::toQColor(*edge));
+    return square;
+}
+
+QImage MeterImage::renderSquare(int side, const design::Color& label, int inset) const
+{
+    return drawSquare(side, label, inset).convertToFormat(QImage::Format_ARGB32);
+}
+
+QImage MeterImage::renderTraySquare(int side, const design::Color& label,
+                                    const std::optional<design::Color>& panel) const
+{
+    // Drawn inside the rings, which the square's edge would cut.
+    QImage square = drawSquare(side, label, traySquareInset(panel));
+    if (panel)
+        addRim(square, label, *panel);
+    else
+        addHalo(square);
     return square.convertToFormat(QImage::Format_ARGB32);
 }
 

@@ -38,11 +38,20 @@ struct MeterImage
     // pixel ratio. Needs a QGuiApplication when the drawing has text.
     QImage render(double scale, const design::Color& label) const;
     // A transparent `side` × `side` square with the drawing made at the scale that fits it, centred
-    // on whole pixels: drawn at that size, never scaled from another image. With an edge colour,
-    // each shape that does not stand out 3:1 from both black and white by itself (a faint track)
-    // gets a one-pixel rim of it just outside, so that the meter reads on a panel of any colour.
-    // ARGB32, not premultiplied.
-    QImage renderSquare(int side, const design::Color& label, std::optional<design::Color> edge = std::nullopt) const;
+    // on whole pixels (`inset` pixels inside each side): drawn at that size, never scaled from
+    // another image. ARGB32, not premultiplied.
+    QImage renderSquare(int side, const design::Color& label, int inset = 0) const;
+    // The square a tray shows, its shapes ringed so that each reads 3:1 on the panel: on a panel of
+    // known colour, a rim of the label colour around each shape that does not read on it by itself
+    // (a faint track, an amber bar on a light panel); on a panel of unknown colour (none), a halo:
+    // every shape is made opaque as drawn on black (a faint track becomes a dark grey, so the
+    // reading shows on any panel) and gets a white ring when it is dark, else a black ring and a
+    // white one. The drawing is made inside the rings' width, traySquareInset.
+    QImage renderTraySquare(int side, const design::Color& label, const std::optional<design::Color>& panel) const;
+    static int traySquareInset(const std::optional<design::Color>& panel) { return panel ? 1 : 2; }
+
+private:
+    QImage drawSquare(int side, const design::Color& label, int inset) const; // premultiplied
 };
 
 } // namespace tarnwick::menubar

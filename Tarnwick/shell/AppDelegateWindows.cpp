@@ -18,6 +18,7 @@
 #include "shell/ShareCardAction.h"
 #include "shell/StatusItemText.h"
 #include "shell/WindowGeometry.h"
+#include "shell/WindowPresentation.h"
 #include "ui/Views.h"
 
 #include <QFontMetricsF>
@@ -81,11 +82,7 @@ void AppDelegate::configureQuickPanel()
     trace("configureQuickPanel");
     const auto view = panelView();
     m_quickPanel = std::make_unique<QuickPanelWindow>(
-        m_clock,
-        [&view] {
-            return ui::component(view).frame(
-                ui::View::FlexibleFrame{.maxWidth = INFINITY, .maxHeight = INFINITY, .alignment = ui::Alignment::top});
-        },
+        m_clock, [view] { return ui::component(view); },
         [weak = std::weak_ptr<AppDelegate*>(m_alive)] {
             const auto self = weak.lock();
             return self && *self && (*self)->reduceMotion();
@@ -121,21 +118,15 @@ void AppDelegate::updateStatusItem(const limits::LimitsState& state)
     trace("updateStatusItem");
     const auto scheme = m_services.desktopAppearance ? m_services.desktopAppearance->colorScheme()
                                                      : platform::DesktopColorScheme::light;
-    const auto color = [](std::uint32_t rgb) {
-        const QColor c = QColor::fromRgb(rgb);
-        return design::Color{c.redF(), c.greenF(), c.blueF(), 1};
-    };
-    // On a panel of unknown colour: a mid grey that reads on black and on white, and a rim around
-    // the faint tracks.
-    const bool panelKnown = platform::statusPanelColorKnown(m_services.currentDesktop, scheme);
-    const auto label = color(panelKnown ? platform::statusLabelColor(m_services.currentDesktop, scheme)
-                                        : platform::statusEdgeGrey);
-    const auto edge = panelKnown ? std::nullopt : std::optional(color(platform::statusEdgeGrey));
+    // The panel's colour where the desktop fixes it; elsewhere the meter reads on any.
+    const auto panelRgb = platform::statusPanelColor(m_services.currentDesktop, scheme);
+    const auto panel = panelRgb ? std::optional(design::Color::fromRgb(*panelRgb)) : std::nullopt;
+    const auto label = design::Color::fromRgb(platform::statusLabelColor(m_services.currentDesktop, scheme));
     const auto now = m_clock.now();
     const auto meter = menubar::StatusMeterRenderer::render(state, m_settings, now);
     std::vector<platform::StatusImage> squares;
     for (const int side : platform::trayIconSides)
-        squares.push_back(platform::toStatusImage(meter.image.renderSquare(side, label, edge)));
+        squares.push_back(platform::toStatusImage(meter.image.renderTraySquare(side, label, panel)));
     m_statusItem->setImage(squares);
     double length = meter.length;
 
@@ -210,7 +201,7 @@ void AppDelegate::closeQuickPanel()
 void AppDelegate::resizeQuickPanel(double height)
 {
     if (m_quickPanel)
-        m_quickPanel->resizeContent(height, reduceMotion());
+        m_quickPanel->resizeContent(height);
 }
 
 void AppDelegate::openDashboard()
@@ -255,9 +246,7 @@ void AppDelegate::openDashboard()
     }
     if (!m_dashboardWindow->isVisible())
         listDashboard(false);
-    m_dashboardWindow->show();
-    m_dashboardWindow->raise();
-    m_dashboardWindow->activateWindow();
+    presentWindow(*m_dashboardWindow);
     if (!m_model->report.get())
         m_model->refreshHistory(false);
 }
@@ -286,9 +275,7 @@ void AppDelegate::openQuickPanelPreview()
         m_previewWindow = std::make_unique<QuickPanelPreviewWindow>(m_model, panelView(), m_clipboard);
         applyAppearance(true);
     }
-    m_previewWindow->show();
-    m_previewWindow->raise();
-    m_previewWindow->activateWindow();
+    presentWindow(*m_previewWindow);
 }
 
 } // namespace tarnwick::app

@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QRegion>
 #include <QVBoxLayout>
@@ -26,12 +27,6 @@ const ui::Animation& slideIn()
 const ui::Animation& fadeOut()
 {
     static const auto curve = ui::Animation::easeIn(0.13);
-    return curve;
-}
-
-const ui::Animation& resizeCurve()
-{
-    static const auto curve = ui::Animation::timingCurve(0.2, 0.8, 0.2, 1.0, 0.22);
     return curve;
 }
 
@@ -74,11 +69,12 @@ bool belongsTo(const QWindow* candidate, const QWindow* window)
 
 } // namespace
 
-QuickPanelWindow::QuickPanelWindow(const platform::Clock& clock, const std::function<ui::View()>& content,
+QuickPanelWindow::QuickPanelWindow(const platform::Clock& clock, std::function<ui::View()> content,
                                    std::function<bool()> reduceMotion)
-    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), m_clock(clock),
-      m_reduceMotion(std::move(reduceMotion)),
-      m_host(new design::SednikHostingView(design::TarnwickStyle::theme(), std::nullopt, false, content, this)),
+    : QWidget(nullptr, Qt::Popup | Qt::FramelessWindowHint), m_clock(clock), m_reduceMotion(std::move(reduceMotion)),
+      m_content(std::move(content)),
+      m_host(new design::SednikHostingView(design::TarnwickStyle::theme(), std::nullopt, false,
+                                           [this] { return placedContent(); }, this)),
       m_animator(*this, clock)
 {
     setAttribute(Qt::WA_TranslucentBackground);
@@ -91,8 +87,29 @@ QuickPanelWindow::QuickPanelWindow(const platform::Clock& clock, const std::func
     layout->addWidget(m_host);
     resize(m_restFrame.size());
     m_host->hosting().installEventFilter(this);
+    // The keys the popup holds go to the content (its shortcuts, its focus), then to the window.
+    setFocusProxy(&m_host->hosting());
+    setFocusPolicy(Qt::StrongFocus);
+    // A change of the content is laid out and drawn on a later turn: the shape is set from it in
+    // between, so the paint finds it.
+    auto& scene = m_host->hosting().scene();
+    scene.onChange = [this, hostsChange = std::move(scene.onChange)] {
+        if (hostsChange)
+            hostsChange();
+        scheduleShapeUpdate();
+    };
     QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged, this,
                      [this](QWindow* focus) { activationMoved(focus); });
+}
+
+ui::View QuickPanelWindow::placedContent() const
+{
+    return m_content().frame(ui::View::FlexibleFrame{.minWidth = 0,
+                                                     .maxWidth = INFINITY,
+                                                     .minHeight = 0,
+                                                     .maxHeight = INFINITY,
+                                                     .alignment = m_opensUpward ? ui::Alignment::bottom
+                                                                                : ui::Alignment::top});
 }
 
 bool QuickPanelWindow::closedItselfJustNow() const
@@ -116,14 +133,24 @@ void QuickPanelWindow::prepare()
 void QuickPanelWindow::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    scheduleShapeUpdate();
+    updateShape();
 }
 
 bool QuickPanelWindow::eventFilter(QObject* watched, QEvent* event)
 {
-    // Every paint may have moved what the content draws: the shape follows once it is done.
-    if (event->type() == QEvent::Paint)
-        scheduleShapeUpdate();
+    switch (event->type()) {
+    case QEvent::Paint:
+        // A paint may draw what moved on its own (an animation): the shape is set from it first.
+        updateShape();
+        break;
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+        if (closesOnPress(static_cast<QMouseEvent*>(event)->position().toPoint() + m_host->pos()))
+            return true;
+        break;
+    default:
+        break;
+    }
     return QWidget::eventFilter(watched, event);
 }
 
@@ -148,8 +175,13 @@ void QuickPanelWindow::updateShape()
         ui::paintDisplayList(painter, hosting.scene().displayList(), m_shapeCache, QRectF(image.rect()));
     }
     const QRegion shape = opaqueRegion(image);
-    if (shape != mask())
-        setMask(shape);
+    const QRegion old = mask();
+    if (shape == old)
+        return;
+    setMask(shape);
+    // Painted with the rest of the change, before the window shows there: nothing is painted
+    // outside a shape, so what it newly takes in has not been.
+    update(shape - old);
 }
 
 void QuickPanelWindow::present(const PanelPlacement& placement, bool reduceMotion)
@@ -157,7 +189,10 @@ void QuickPanelWindow::present(const PanelPlacement& placement, bool reduceMotio
     ++m_generation;
     m_animator.stop();
     m_open = true;
-    m_opensUpward = placement.opensUpward;
+    if (m_opensUpward != placement.opensUpward) {
+        m_opensUpward = placement.opensUpward;
+        m_host->update([this] { return placedContent(); });
+    }
     const QRect frame = pixelFrame(placement.frame);
     m_restFrame = frame;
     if (reduceMotion) {
@@ -172,6 +207,7 @@ void QuickPanelWindow::present(const PanelPlacement& placement, bool reduceMotio
     show();
     raise();
     activateWindow();
+    setFocus(Qt::ActiveWindowFocusReason);
     if (!reduceMotion)
         m_animator.run({frame, 1}, slideIn());
 }
@@ -197,7 +233,7 @@ void QuickPanelWindow::dismiss(bool reduceMotion)
     });
 }
 
-void QuickPanelWindow::resizeContent(double wantedHeight, bool reduceMotion)
+void QuickPanelWindow::resizeContent(double wantedHeight)
 {
     const auto height = clampedPanelHeight(wantedHeight);
     if (!height || std::abs(m_restFrame.height() - *height) <= 0.5)
@@ -213,14 +249,12 @@ void QuickPanelWindow::resizeContent(double wantedHeight, bool reduceMotion)
         setGeometry(m_restFrame);
         return;
     }
-    if (reduceMotion) {
-        m_animator.stop();
-        setWindowOpacity(1);
-        setGeometry(m_restFrame);
-        return;
-    }
-    // Also finishes a slide-in that is still running.
-    m_animator.run({m_restFrame, 1}, resizeCurve());
+    // The content has its new height already and the shape follows what it paints, so the window
+    // takes the height at once: no frame shows the panel cut, or unpainted window beside it. A
+    // slide still under way carries on to the new frame.
+    setGeometry(pixelFrame(resizedPanelFrame(QRectF(geometry()), *height, m_opensUpward)));
+    if (m_animator.isRunning())
+        m_animator.run({m_restFrame, 1}, slideIn());
 }
 
 void QuickPanelWindow::keyPressEvent(QKeyEvent* event)
@@ -232,12 +266,41 @@ void QuickPanelWindow::keyPressEvent(QKeyEvent* event)
     QWidget::keyPressEvent(event);
 }
 
+bool QuickPanelWindow::closesOnPress(QPoint at)
+{
+    // Held by the popup, a click reaches it also where the window is shaped away (around the
+    // panel, or below a short one): that is outside the panel.
+    if (!m_open || mask().isEmpty() || mask().contains(at))
+        return false;
+    closeByItself();
+    return true;
+}
+
+void QuickPanelWindow::mousePressEvent(QMouseEvent* event)
+{
+    if (!closesOnPress(event->position().toPoint()))
+        QWidget::mousePressEvent(event); // off the window: the toolkit closes the popup
+}
+
+void QuickPanelWindow::closeEvent(QCloseEvent* event)
+{
+    // The toolkit closes a popup on a click outside it: the panel fades out instead of vanishing.
+    event->ignore();
+    if (m_open)
+        closeByItself();
+}
+
+void QuickPanelWindow::closeByItself()
+{
+    m_closedItselfAt = m_clock.steadyNow();
+    dismiss(reduceMotion());
+}
+
 void QuickPanelWindow::activationMoved(QWindow* focus)
 {
     if (!m_open || belongsTo(focus, windowHandle()))
         return;
-    m_closedItselfAt = m_clock.steadyNow();
-    dismiss(reduceMotion());
+    closeByItself();
 }
 
 } // namespace tarnwick::app

@@ -1,10 +1,12 @@
 #pragma once
 
-// The quick panel: a frameless, translucent tool window that drops from the tray item (or rises
-// above it when the tray is at the bottom), slides and fades in, fades out when closed, and
-// closes itself when activation leaves the program's windows. Its window is shaped to what the
-// content paints, so outside the panel (and its open menu) nothing shows and clicks reach the
-// window beneath, with or without a compositor. Owned by the application delegate.
+// The quick panel: a frameless, translucent popup that drops from the tray item (or rises above it
+// when the tray is at the bottom), slides and fades in, fades out when closed, and closes itself
+// on a click anywhere outside the panel (it holds the pointer while open, so a click on the
+// desktop or on a panel's empty part counts too), on Escape and when activation leaves the
+// program's windows. Its window is shaped to what the content paints, so outside the panel (and
+// its open menu) nothing shows, with or without a compositor; the shape follows the content in the
+// paint that draws it. Owned by the application delegate.
 #include "design/kit/SednikHostingView.h"
 #include "platform/clock/Clock.h"
 #include "shell/FrameAnimator.h"
@@ -27,8 +29,9 @@ public:
     // that took activation away is the same one.
     static constexpr std::chrono::milliseconds reopenGuard{300};
 
-    // `reduceMotion` is asked whenever the panel closes itself (Escape, lost activation).
-    QuickPanelWindow(const platform::Clock& clock, const std::function<ui::View()>& content,
+    // `content` is the panel, placed against the tray's side of the window. `reduceMotion` is
+    // asked whenever the panel closes itself (a click outside, Escape, lost activation).
+    QuickPanelWindow(const platform::Clock& clock, std::function<ui::View()> content,
                      std::function<bool()> reduceMotion = {});
 
     design::SednikHostingView& host() { return *m_host; }
@@ -37,7 +40,7 @@ public:
     // Shown and not closing.
     bool isOpen() const { return m_open; }
     QSize restingSize() const { return m_restFrame.size(); }
-    // Whether it closed itself on lost activation within the last reopenGuard.
+    // Whether it closed itself on a click outside or lost activation within the last reopenGuard.
     bool closedItselfJustNow() const;
 
     // Draws the content once offscreen at its resting size, so the first show finds its text
@@ -48,15 +51,25 @@ public:
     // Fades it out and hides it; nothing when it is not open.
     void dismiss(bool reduceMotion);
     // The height its content asks for, clamped; ignored within half a point of the current one.
-    void resizeContent(double wantedHeight, bool reduceMotion);
+    // Taken at once, keeping the edge next to the tray: the content has it already.
+    void resizeContent(double wantedHeight);
 
 protected:
     // Escape closes it, as it closes any popup; a menu open inside it takes the Escape first.
     void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    // A popup is closed by a click outside it.
+    void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The content against the tray's side of the window, overflowing away from the tray when it is
+    // taller than the window for a moment (never centred and cut at the tray's side).
+    ui::View placedContent() const;
+    void closeByItself();
+    // Closes it for a press at `at` (in the window) outside the panel; whether it did.
+    bool closesOnPress(QPoint at);
     void activationMoved(QWindow* focus);
     // Sets the window's input and paint shape to the pixels the content paints at least half
     // opaque (the panel and an open menu, not their shadows).
@@ -67,12 +80,13 @@ private:
 
     const platform::Clock& m_clock;
     std::function<bool()> m_reduceMotion;
+    std::function<ui::View()> m_content;
+    bool m_opensUpward = false;
     design::SednikHostingView* m_host;
     FrameAnimator m_animator;
     bool m_open = false;
     // Where it rests once shown: the last placement with every resize since.
     QRect m_restFrame{0, 0, int(quickPanelWidth), 320};
-    bool m_opensUpward = false;
     // Counts presents, so a fade-out that completes after a newer present leaves the panel shown.
     std::uint64_t m_generation = 0;
     std::optional<std::chrono::steady_clock::time_point> m_closedItselfAt;

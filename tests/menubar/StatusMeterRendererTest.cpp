@@ -2,6 +2,7 @@
 #include "design/QtConversion.h"
 #include "fakes/TestArtifacts.h"
 #include "menubar/StatusMeterRenderer.h"
+#include "platform/statusitem/StatusLabelColor.h"
 
 #include <QColor>
 #include <QPainter>
@@ -271,65 +272,141 @@ TEST_F(StatusMeterRendererTest, traySquaresAreDrawnAtTheirOwnSizeWithCrispEdges)
     }
 }
 
-TEST_F(StatusMeterRendererTest, withAnEdgeEveryStyleReadsOnBlackAndOnWhite)
+// The least contrast with `panel` that the outline of a shape reaches: for each pixel on the edge of
+// what the meter draws (`plain`, ink at least `inkAlpha` opaque) where the panel shows within two
+// pixels (not between two shapes the rings join), the best contrast with the panel within those two
+// pixels in the square as shown on the panel, and the worst of those.
+double outlineContrast(const QImage& plain, const QImage& square, const QColor& panel, int inkAlpha)
 {
-    const LimitsState sample = state({reading(ProviderIdentity::codex(), 64),
-                                      reading(ProviderIdentity::claude(), 40, {window("Weekly", 60, 2 * 86400)})});
-    const design::Color edge{0x76 / 255.0, 0x76 / 255.0, 0x76 / 255.0, 1};
-    const QColor backgrounds[] = {Qt::black, Qt::white};
-    // The label colour for a panel of unknown colour is the same grey.
-    const design::Color label = edge;
-    const int side = 22;
-    // Artefact: the four styles at 22 px on a dark and a light panel, drawn with the edge.
-    QImage sheet(4 * (side + 8), 2 * (side + 8), QImage::Format_ARGB32);
-    QPainter sheetPainter(&sheet);
-    for (std::size_t i = 0; i < app::allMenuBarStyles.size(); ++i) {
-        const auto style = app::allMenuBarStyles[i];
-        SCOPED_TRACE(::testing::Message() << "style " << i);
-        // colorizeOnlyWhenLow: the fills too are drawn in the label colour.
-        const auto meter = StatusMeterRenderer::render(sample, style, true, testNow).image;
-        const QImage plainSquare = meter.renderSquare(side, label);
-        const QImage square = meter.renderSquare(side, label, edge);
-        for (int b = 0; b < 2; ++b) {
-            const QImage shown = over(square, backgrounds[b]);
-            sheetPainter.fillRect(int(i) * (side + 8), b * (side + 8), side + 8, side + 8, backgrounds[b]);
-            sheetPainter.drawImage(int(i) * (side + 8) + 4, b * (side + 8) + 4, shown);
-            // Every row that crosses the body of a shape (ink at least half opaque, or inside a
-            // faint track) reaches 3:1 somewhere: an outline the eye can follow on either panel.
-            const auto faintInside = [&](int x, int y) {
-                const int alpha = qAlpha(plainSquare.pixel(x, y));
-                return alpha >= 40 && alpha <= 60;
-            };
-            int rowsCrossing = 0;
-            for (int y = 0; y < side; ++y) {
-                double best = 1;
-                bool crosses = false;
-                for (int x = 0; x < side; ++x) {
-                    crosses = crosses || qAlpha(plainSquare.pixel(x, y)) >= 128 ||
-                              (x > 0 && x + 1 < side && faintInside(x - 1, y) && faintInside(x, y) && faintInside(x + 1, y));
-                    best = std::max(best, contrast(shown.pixelColor(x, y), backgrounds[b]));
-                }
-                if (!crosses)
-                    continue;
-                ++rowsCrossing;
-                EXPECT_GE(best, 3.0) << "row " << y << " on " << (b == 0 ? "black" : "white");
-            }
-            EXPECT_GE(rowsCrossing, 5);
-        }
-        // Without the rim, the faint track on black is what the panel of unknown colour would
-        // lose; with it, the label-coloured shapes that read by themselves get none (the ring's
-        // hole and the quiet glyph's gap stay clear).
-        if (style == MenuBarStyle::stack) {
-            const QImage plain = over(plainSquare, Qt::black);
+    const int side = plain.width();
+    const QImage shown = over(square, panel);
+    std::vector<double> contrasts(std::size_t(side) * side);
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x)
+            contrasts[std::size_t(y) * side + x] = contrast(shown.pixelColor(x, y), panel);
+    const auto ink = [&](int x, int y) {
+        return x >= 0 && y >= 0 && x < side && y < side && qAlpha(plain.pixel(x, y)) >= inkAlpha;
+    };
+    double worst = INFINITY;
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) {
+            if (!ink(x, y) || (ink(x - 1, y) && ink(x + 1, y) && ink(x, y - 1) && ink(x, y + 1)))
+                continue;
             double best = 1;
-            for (int x = 0; x < side; ++x)
-                best = std::max(best, contrast(plain.pixelColor(x, 5), Qt::black));
-            EXPECT_LT(best, 1.5);
+            bool facesPanel = false;
+            for (int ny = std::max(y - 2, 0); ny <= std::min(y + 2, side - 1); ++ny)
+                for (int nx = std::max(x - 2, 0); nx <= std::min(x + 2, side - 1); ++nx) {
+                    best = std::max(best, contrasts[std::size_t(ny) * side + nx]);
+                    facesPanel = facesPanel || qAlpha(square.pixel(nx, ny)) < 128;
+                }
+            if (!facesPanel)
+                continue;
+            worst = std::min(worst, best);
         }
-        if (style == MenuBarStyle::quiet)
-            EXPECT_EQ(qAlpha(square.pixel(15, 11)), 0); // between the circle and the dot
+    return worst;
+}
+
+TEST_F(StatusMeterRendererTest, everyStyleReadsOnTheTraysPanelInBothSchemes)
+{
+    using platform::DesktopColorScheme;
+    // The panels the meter may stand on: the one the desktop fixes, else every grey.
+    const struct
+    {
+        const char* desktop;
+        DesktopColorScheme scheme;
+    } trays[] = {
+        {"XFCE", DesktopColorScheme::light}, {"XFCE", DesktopColorScheme::dark},  {"LXQt", DesktopColorScheme::dark},
+        {"", DesktopColorScheme::light},     {"GNOME", DesktopColorScheme::light}, {"GNOME", DesktopColorScheme::dark},
+        {"KDE", DesktopColorScheme::light},  {"KDE", DesktopColorScheme::dark},
+    };
+    const auto codex = ProviderIdentity::codex();
+    const auto claude = ProviderIdentity::claude();
+    const struct
+    {
+        const char* name;
+        LimitsState limits;
+    } readings[] = {
+        {"plenty left", state({reading(codex, 64), reading(claude, 90, {window("Weekly", 10, 2 * 86400)})})},
+        {"one low, one critical",
+         state({reading(codex, 20, {window("5h", 80, 3600)}), reading(claude, 6, {window("Weekly", 94, 7200)})})},
+        {"no reading", state({limits::ProviderSnapshot::placeholder(codex, "Waiting")})},
+    };
+    double worstOnAnyGrey = INFINITY;
+    for (const auto& tray : trays) {
+        const auto panelRgb = platform::statusPanelColor(tray.desktop, tray.scheme);
+        const auto panel = panelRgb ? std::optional(design::Color::fromRgb(*panelRgb)) : std::nullopt;
+        const auto label = design::Color::fromRgb(platform::statusLabelColor(tray.desktop, tray.scheme));
+        std::vector<QColor> panels;
+        if (panel)
+            panels.push_back(design::toQColor(*panel));
+        else
+            for (int v = 0; v <= 255; ++v)
+                panels.push_back(QColor(v, v, v));
+        for (const auto& sample : readings)
+            for (const auto style : app::allMenuBarStyles)
+                for (const bool colorizeOnlyWhenLow : {true, false})
+                    for (const int side : {16, 22, 48}) {
+                        SCOPED_TRACE(::testing::Message()
+                                     << '"' << tray.desktop << "\" "
+                                     << (tray.scheme == DesktopColorScheme::dark ? "dark" : "light") << ", "
+                                     << sample.name << ", style " << int(style) << ", colorize only when low "
+                                     << colorizeOnlyWhenLow << ", " << side << " px");
+                        const auto meter =
+                            StatusMeterRenderer::render(sample.limits, style, colorizeOnlyWhenLow, testNow).image;
+                        const QImage square = meter.renderTraySquare(side, label, panel);
+                        // Where the shapes are: the square drawn without rings, the same size.
+                        const QImage plain = meter.renderSquare(side, label, MeterImage::traySquareInset(panel));
+                        double worst = INFINITY;
+                        for (const auto& p : panels)
+                            worst = std::min(worst, outlineContrast(plain, square, p, 40));
+                        EXPECT_GE(worst, 3.0);
+                        if (!panel)
+                            worstOnAnyGrey = std::min(worstOnAnyGrey, worst);
+                    }
     }
-    sheetPainter.end();
+    RecordProperty("worstOutlineContrastOnAnyGrey", std::to_string(worstOnAnyGrey));
+}
+
+TEST_F(StatusMeterRendererTest, withAHaloTheReadingShowsWhateverThePanel)
+{
+    // Two bars at 40% left: the fill's part and the track's part of each bar differ 3:1 by
+    // themselves, since the halo makes them opaque; and it keeps the gap between the bars clear.
+    const auto rendered = StatusMeterRenderer::render(
+        state({reading(ProviderIdentity::codex(), 40), reading(ProviderIdentity::claude(), 40)}), MenuBarStyle::stack,
+        true, testNow);
+    const int side = 22;
+    const QImage square = rendered.image.renderTraySquare(side, design::Color::white(), std::nullopt);
+    // Drawn at 22 ÷ 18 pixels per point and centred: the first bar's middle, 3 points above its
+    // bottom (filled) and 3 points below its top (empty).
+    const double scale = side / 18.0;
+    const double left = (side - 14 * scale) / 2;
+    const int x = int(left + 3.75 * scale);
+    const int filled = int((18 - 1.5 - 3) * scale);
+    const int empty = int((1.5 + 3) * scale);
+    const QColor fill = square.pixelColor(x, filled);
+    const QColor track = square.pixelColor(x, empty);
+    EXPECT_EQ(fill.alpha(), 255);
+    EXPECT_EQ(track.alpha(), 255);
+    EXPECT_GE(contrast(fill, track), 3.0);
+    const int gap = int(left + 5.5 * scale + 1.5 * scale);
+    EXPECT_EQ(qAlpha(square.pixel(gap, empty)), 0) << "between the bars";
+
+    // Artefact: every style at 22 px with the halo on five panel greys.
+    const LimitsState sample = state({reading(ProviderIdentity::codex(), 64),
+                                      reading(ProviderIdentity::claude(), 8, {window("Weekly", 92, 2 * 86400)})});
+    const int greys[] = {0, 0x35, 0x76, 0xb0, 0xff};
+    QImage sheet(4 * (side + 8), 5 * (side + 8), QImage::Format_ARGB32);
+    QPainter painter(&sheet);
+    for (std::size_t i = 0; i < app::allMenuBarStyles.size(); ++i) {
+        const QImage meter = StatusMeterRenderer::render(sample, app::allMenuBarStyles[i], false, testNow)
+                                 .image.renderTraySquare(side, design::Color::white(), std::nullopt);
+        for (int row = 0; row < 5; ++row) {
+            const QColor panel(greys[row], greys[row], greys[row]);
+            painter.fillRect(int(i) * (side + 8), row * (side + 8), side + 8, side + 8, panel);
+            painter.drawImage(int(i) * (side + 8) + 4, row * (side + 8) + 4, meter);
+        }
+    }
+    painter.end();
     ASSERT_TRUE(QDir().mkpath(testing::artifactsDirectory()));
     EXPECT_TRUE(sheet.save(QDir(testing::artifactsDirectory()).filePath("tray-squares-22px.png")));
 }

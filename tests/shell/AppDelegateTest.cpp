@@ -256,6 +256,22 @@ TEST_F(DelegateFixture, showInDockListsTheDashboardAtOnce)
                                             testing::FakeTaskbarListing::Call{window, true, false}));
 }
 
+TEST_F(DelegateFixture, openingTheDashboardRestoresItWhenMinimised)
+{
+    make(false);
+    delegate->launch();
+    delegate->openDashboard();
+    drain();
+    auto* window = delegate->dashboardWindow();
+    window->showMaximized();
+    window->setWindowState(window->windowState() | Qt::WindowMinimized);
+    ASSERT_TRUE(window->isMinimized());
+    delegate->openDashboard();
+    EXPECT_FALSE(window->isMinimized());
+    EXPECT_TRUE(window->isMaximized()) << "restored as it was";
+    EXPECT_TRUE(window->isVisible());
+}
+
 struct ActivationCase
 {
     const char* name;

@@ -3,9 +3,13 @@
 #include "fakes/FakeClock.h"
 #include "ui/TestApplication.h"
 #include "ui/Views.h"
+#include "ui/paint/DisplayListPainter.h"
+#include "ui/paint/RenderCache.h"
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QRegion>
 #include <gtest/gtest.h>
 #include <memory>
@@ -80,7 +84,7 @@ TEST_F(QuickPanelWindowTest, reduceMotionActsAtOnce)
     EXPECT_EQ(panel->geometry(), rest);
     EXPECT_EQ(panel->windowOpacity(), 1);
     EXPECT_FALSE(panel->animator().isRunning());
-    panel->resizeContent(500, true);
+    panel->resizeContent(500);
     EXPECT_EQ(panel->geometry(), QRect(814, 39, 372, 500));
     panel->dismiss(true);
     EXPECT_FALSE(panel->isVisible());
@@ -111,17 +115,25 @@ TEST_F(QuickPanelWindowTest, closingByItselfHonoursReduceMotion)
     EXPECT_FALSE(reduced.animator().isRunning());
 }
 
-// A panel of a given height at the top of the window, as the quick panel's content draws itself.
+// A panel of a given height, as the quick panel's content draws itself; the window places it.
 struct ShapedContent
 {
     std::shared_ptr<double> height = std::make_shared<double>(150);
 
     ui::View operator()() const
     {
-        return ui::Shape::roundedRectangle(17)
-            .fill(design::Color{0.1, 0.1, 0.1, 0.985})
-            .frame({.width = quickPanelWidth, .height = *height})
-            .frame(ui::View::FlexibleFrame{.maxWidth = INFINITY, .maxHeight = INFINITY, .alignment = ui::Alignment::top});
+        return ui::component([height = height](ui::Context&) {
+            return ui::Shape::roundedRectangle(17)
+                .fill(design::Color{0.1, 0.1, 0.1, 0.985})
+                .frame({.width = quickPanelWidth, .height = *height});
+        });
+    }
+
+    // Draws the panel at a new height.
+    void change(QuickPanelWindow& window, double newHeight) const
+    {
+        *height = newHeight;
+        window.host().hosting().scene().invalidate();
     }
 };
 
@@ -138,9 +150,8 @@ TEST_F(QuickPanelWindowTest, theWindowIsShapedToThePanelThroughEveryResize)
     } steps[] = {{150, 220}, {150, 500}, {400, 500}, {180, 220}};
     for (const auto& step : steps) {
         SCOPED_TRACE(::testing::Message() << step.panelHeight << " in " << step.windowHeight);
-        *content.height = step.panelHeight;
-        shaped.host().update(content);
-        shaped.resizeContent(step.windowHeight, true);
+        content.change(shaped, step.panelHeight);
+        shaped.resizeContent(step.windowHeight);
         QApplication::processEvents();
         ASSERT_EQ(shaped.height(), int(step.windowHeight));
         const QRegion shape = shaped.mask();
@@ -156,6 +167,168 @@ TEST_F(QuickPanelWindowTest, theWindowIsShapedToThePanelThroughEveryResize)
     }
 }
 
+// Looks at every paint of the panel's content as it reaches the screen: where the panel is drawn,
+// and whether the window's shape at that moment is exactly what the paint draws.
+class PaintWatcher : public QObject
+{
+public:
+    explicit PaintWatcher(QuickPanelWindow& window) : m_window(window)
+    {
+        window.host().hosting().installEventFilter(this);
+    }
+
+    struct Frame
+    {
+        QRectF panel;          // what the content draws, in the window
+        int windowHeight = 0;
+        bool shapeIsPainted = true; // every pixel the shape lets through is drawn at least half opaque
+        bool paintIsShaped = true;  // every such pixel inside the window is let through
+    };
+    std::vector<Frame> frames;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Paint || m_inside)
+            return false;
+        // The paint itself, with the window's own handling of it; then what it showed.
+        m_inside = true;
+        QCoreApplication::sendEvent(watched, event);
+        m_inside = false;
+        record();
+        return true;
+    }
+
+private:
+    void record()
+    {
+        auto& hosting = m_window.host().hosting();
+        const auto& list = hosting.scene().displayList();
+        Frame frame;
+        for (const auto& item : list.drawn())
+            frame.panel = frame.panel.united(item.bounds);
+        frame.panel.translate(hosting.pos());
+        frame.windowHeight = m_window.height();
+        QImage image(m_window.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        {
+            QPainter painter(&image);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.translate(hosting.pos());
+            ui::paintDisplayList(painter, list, m_cache, QRectF(image.rect()));
+        }
+        const QRegion shape = m_window.mask();
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const bool painted = qAlpha(image.pixel(x, y)) >= 128;
+                const bool shown = shape.contains(QPoint(x, y));
+                frame.shapeIsPainted = frame.shapeIsPainted && (!shown || painted);
+                frame.paintIsShaped = frame.paintIsShaped && (!painted || shown);
+            }
+        frames.push_back(frame);
+    }
+
+    QuickPanelWindow& m_window;
+    ui::RenderCache m_cache;
+    bool m_inside = false;
+};
+
+TEST_F(QuickPanelWindowTest, everyFrameOfAResizeShowsThePanelWholeAgainstTheTray)
+{
+    // The content grows and shrinks while the panel slides in, and once it rests; the window is
+    // told the new height after the content has it, as the panel's height preference does.
+    const struct
+    {
+        const char* name;
+        PanelPlacement placement;
+    } trays[] = {
+        {"top tray", placement},
+        {"bottom tray", panelFrame({1000, 1060}, {0, 0, 1920, 1040}, {372, 320})},
+    };
+    for (const auto& tray : trays) {
+        SCOPED_TRACE(tray.name);
+        ShapedContent content;
+        *content.height = 150;
+        QuickPanelWindow shaped(clock, content);
+        shaped.resizeContent(220);
+        PaintWatcher watcher(shaped);
+        shaped.present(tray.placement, false);
+        const double heights[] = {450, 180, 600, 120};
+        for (const double height : heights) {
+            content.change(shaped, height);
+            for (int step = 0; step < 3; ++step) {
+                clock.advance(0.03);
+                shaped.animator().step();
+                QApplication::processEvents();
+            }
+            shaped.resizeContent(height);
+            for (int step = 0; step < 8; ++step) {
+                clock.advance(0.03);
+                shaped.animator().step();
+                QApplication::processEvents();
+            }
+        }
+        ASSERT_GE(watcher.frames.size(), 8u);
+        for (std::size_t i = 0; i < watcher.frames.size(); ++i) {
+            const auto& frame = watcher.frames[i];
+            SCOPED_TRACE(::testing::Message() << "frame " << i << ": panel " << frame.panel.y() << "+"
+                                              << frame.panel.height() << " in " << frame.windowHeight);
+            // The panel keeps to the tray's side of the window: never cut there, never floating.
+            if (tray.placement.opensUpward)
+                EXPECT_NEAR(frame.panel.bottom(), frame.windowHeight, 0.5);
+            else
+                EXPECT_NEAR(frame.panel.top(), 0, 0.5);
+            EXPECT_TRUE(frame.shapeIsPainted) << "unpainted window shows";
+            EXPECT_TRUE(frame.paintIsShaped) << "part of the panel is cut away";
+        }
+        // Resting, its edge where it was placed, 7 points off the tray.
+        EXPECT_EQ(shaped.height(), 220);
+        const QRect rest = shaped.geometry();
+        if (tray.placement.opensUpward)
+            EXPECT_EQ(rest.bottom() + 1, int(tray.placement.frame.bottom()));
+        else
+            EXPECT_EQ(rest.top(), int(tray.placement.frame.top()));
+    }
+}
+
+TEST_F(QuickPanelWindowTest, aClickOutsideThePanelClosesIt)
+{
+    // A 150-point panel in the 220-point window. Held by the popup, a click anywhere reaches it:
+    // inside the panel it stays; below the panel (window shaped away) or off the window, it closes,
+    // fading out, and a tray click that comes with it does not open it again.
+    ShapedContent content;
+    QuickPanelWindow shaped(clock, content);
+    shaped.resizeContent(220);
+    const struct
+    {
+        const char* name;
+        QPoint at; // in the window
+        bool closes;
+    } clicks[] = {
+        {"on the panel", {186, 75}, false},
+        {"below the panel", {186, 200}, true},
+        {"on the desktop", {186, -40}, true},
+    };
+    for (const auto& click : clicks) {
+        SCOPED_TRACE(click.name);
+        shaped.present(placement, false);
+        advance(0.2);
+        QApplication::processEvents();
+        QWidget* target = shaped.childAt(click.at) ? shaped.childAt(click.at) : &shaped;
+        const QPointF local = target->mapFrom(&shaped, QPointF(click.at));
+        QMouseEvent press(QEvent::MouseButtonPress, local, target->mapToGlobal(local), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(target, &press);
+        EXPECT_EQ(shaped.isOpen(), !click.closes);
+        EXPECT_EQ(shaped.closedItselfJustNow(), click.closes);
+        clock.advance(0.13);
+        shaped.animator().step();
+        EXPECT_EQ(shaped.isVisible(), !click.closes);
+        clock.advance(0.3);
+        shaped.dismiss(true);
+    }
+}
+
 TEST_F(QuickPanelWindowTest, resizesKeepTheTopEdgeWithinTheClamp)
 {
     panel->present(placement, false);
@@ -167,17 +340,17 @@ TEST_F(QuickPanelWindowTest, resizesKeepTheTopEdgeWithinTheClamp)
     } steps[] = {{1000, 700}, {100, 220}, {450.4, 450}, {450.3, 450}};
     for (const auto& step : steps) {
         SCOPED_TRACE(step.wanted);
-        panel->resizeContent(step.wanted, false);
+        panel->resizeContent(step.wanted);
         advance(0.22);
         EXPECT_EQ(panel->geometry(), QRect(814, 39, 372, step.height));
     }
     // Within half a point: nothing starts.
-    panel->resizeContent(450.5, false);
+    panel->resizeContent(450.5);
     EXPECT_FALSE(panel->animator().isRunning());
 
     // Hidden: applies at once, and the next show uses the new size.
     panel->dismiss(true);
-    panel->resizeContent(300, false);
+    panel->resizeContent(300);
     EXPECT_FALSE(panel->animator().isRunning());
     EXPECT_EQ(panel->restingSize(), QSize(372, 300));
 }
@@ -186,7 +359,7 @@ TEST_F(QuickPanelWindowTest, aResizeDuringTheSlideInLandsOnTheNewFrame)
 {
     panel->present(placement, false);
     advance(0.05);
-    panel->resizeContent(600, false);
+    panel->resizeContent(600);
     advance(0.22);
     EXPECT_EQ(panel->geometry(), QRect(814, 39, 372, 600));
     EXPECT_EQ(panel->windowOpacity(), 1);
@@ -198,7 +371,7 @@ TEST_F(QuickPanelWindowTest, anUpwardPanelGrowsUpwards)
     panel->present(upward, true);
     const QRect before = panel->geometry();
     EXPECT_EQ(before.bottom(), 1033 - 1);
-    panel->resizeContent(400, true);
+    panel->resizeContent(400);
     EXPECT_EQ(panel->geometry().bottom(), before.bottom());
     EXPECT_EQ(panel->geometry().height(), 400);
 }

@@ -21,16 +21,20 @@ bool lists(std::string_view desktops, std::string_view name)
 
 } // namespace
 
-std::uint32_t statusLabelColor(std::string_view currentDesktop, DesktopColorScheme scheme)
+std::optional<std::uint32_t> statusPanelColor(std::string_view currentDesktop, DesktopColorScheme scheme)
 {
-    if (lists(currentDesktop, "gnome") || scheme == DesktopColorScheme::dark)
-        return statusLabelWhite;
-    return statusLabelNearBlack;
+    if (lists(currentDesktop, "gnome"))
+        return 0x000000;
+    if (lists(currentDesktop, "kde"))
+        return scheme == DesktopColorScheme::dark ? 0x31363B : 0xEFF0F1;
+    return std::nullopt;
 }
 
-bool statusPanelColorKnown(std::string_view currentDesktop, DesktopColorScheme scheme)
+std::uint32_t statusLabelColor(std::string_view currentDesktop, DesktopColorScheme scheme)
 {
-    return scheme == DesktopColorScheme::dark || lists(currentDesktop, "gnome") || lists(currentDesktop, "kde");
+    const bool lightPanel =
+        !lists(currentDesktop, "gnome") && lists(currentDesktop, "kde") && scheme == DesktopColorScheme::light;
+    return lightPanel ? statusLabelNearBlack : statusLabelWhite;
 }
 
 } // namespace tarnwick::platform

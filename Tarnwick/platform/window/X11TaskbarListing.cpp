@@ -1,5 +1,7 @@
 #include "platform/window/X11TaskbarListing.h"
 
+#include "platform/window/X11Atom.h"
+
 #include <QGuiApplication>
 #include <cstdlib>
 #include <cstring>
@@ -10,14 +12,6 @@
 namespace tarnwick::platform {
 
 namespace {
-
-xcb_atom_t atom(xcb_connection_t* connection, const char* name)
-{
-    const auto cookie = xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name);
-    std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
-        xcb_intern_atom_reply(connection, cookie, nullptr), &std::free);
-    return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-}
 
 // The window's current _NET_WM_STATE atoms, with `states` added or taken out.
 std::vector<xcb_atom_t> changedStates(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t property,
@@ -48,9 +42,9 @@ void X11TaskbarListing::setListed(std::uintptr_t window, bool mapped, bool liste
     xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
     if (connection == nullptr || window == 0)
         return;
-    const xcb_atom_t netWmState = atom(connection, "_NET_WM_STATE");
-    const std::vector<xcb_atom_t> states{atom(connection, "_NET_WM_STATE_SKIP_TASKBAR"),
-                                         atom(connection, "_NET_WM_STATE_SKIP_PAGER")};
+    const xcb_atom_t netWmState = x11Atom(connection, "_NET_WM_STATE");
+    const std::vector<xcb_atom_t> states{x11Atom(connection, "_NET_WM_STATE_SKIP_TASKBAR"),
+                                         x11Atom(connection, "_NET_WM_STATE_SKIP_PAGER")};
     if (netWmState == XCB_ATOM_NONE || states[0] == XCB_ATOM_NONE || states[1] == XCB_ATOM_NONE)
         return;
     const auto target = static_cast<xcb_window_t>(window);

@@ -1,0 +1,12 @@
+#pragma once
+
+// Opening one of the program's windows from anywhere (the tray, a menu, a shortcut, a second
+// start): a minimised window is restored (maximised or full screen as it was), a closed one
+// shown, and it comes to the workspace the user is on, raised and active.
+#include <QWidget>
+
+namespace tarnwick::app {
+
+void presentWindow(QWidget& window);
+
+} // namespace tarnwick::app

@@ -1,0 +1,203 @@
+// Opening a window on a real X server with a window manager (Xvfb and openbox, started here on a
+// display the server picks): a minimised window comes back mapped, and a window left on another
+// workspace comes to the current one. Skips without Xvfb or openbox.
+#include "platform/window/X11Atom.h"
+#include "shell/WindowPresentation.h"
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QWidget>
+#include <cstdlib>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+#include <optional>
+#include <string>
+#include <xcb/xcb.h>
+
+namespace tarnwick::app {
+namespace {
+
+bool spinUntil(const std::function<bool()>& done, int milliseconds)
+{
+    const QDeadlineTimer deadline(milliseconds);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
+// The X server, its window manager and the application on it, shared by the tests.
+class DesktopSession : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+        const QString openbox = QStandardPaths::findExecutable(QStringLiteral("openbox"));
+        if (xvfb.isEmpty() || openbox.isEmpty()) {
+            missing = "Xvfb or openbox is not installed (Debian packages xvfb, openbox; ./dev test installs them)";
+            return;
+        }
+        server.start(xvfb, {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "1280x800x24"});
+        if (!server.waitForStarted(5000) || !server.waitForReadyRead(20000)) {
+            missing = "Xvfb did not start";
+            return;
+        }
+        const QByteArray display = ":" + server.readLine().trimmed();
+        ::setenv("DISPLAY", display.constData(), 1);
+        ::setenv("QT_QPA_PLATFORM", "xcb", 1);
+        // No session bus here: the toolkit's desktop integration would try to start one.
+        ::setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
+        windowManager.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        windowManager.start(openbox, {"--sm-disable"});
+        if (!windowManager.waitForStarted(5000)) {
+            missing = "openbox did not start";
+            return;
+        }
+        application = std::make_unique<QApplication>(argc, argv);
+        x = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+        root = xcb_setup_roots_iterator(xcb_get_setup(x)).data->root;
+        // The window manager is up once it names the workspaces' count.
+        if (!spinUntil([&] { return cardinal(root, "_NET_NUMBER_OF_DESKTOPS").value_or(0) >= 2; }, 30000))
+            missing = "openbox offers no second workspace";
+    }
+
+    void TearDown() override
+    {
+        application.reset();
+        for (auto* process : {&windowManager, &server}) {
+            process->terminate();
+            if (!process->waitForFinished(5000))
+                process->kill();
+            process->waitForFinished(5000);
+        }
+    }
+
+    std::optional<std::uint32_t> cardinal(xcb_window_t window, const char* name) const
+    {
+        const auto cookie =
+            xcb_get_property(x, 0, window, platform::x11Atom(x, name), XCB_GET_PROPERTY_TYPE_ANY, 0, 1);
+        std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(xcb_get_property_reply(x, cookie, nullptr),
+                                                                            &std::free);
+        if (!reply || reply->format != 32 || xcb_get_property_value_length(reply.get()) < 4)
+            return std::nullopt;
+        return *static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()));
+    }
+
+    bool viewable(xcb_window_t window) const
+    {
+        std::unique_ptr<xcb_get_window_attributes_reply_t, decltype(&std::free)> attributes(
+            xcb_get_window_attributes_reply(x, xcb_get_window_attributes(x, window), nullptr), &std::free);
+        return attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+    }
+
+    // Asks the window manager, as a pager would.
+    void send(xcb_window_t window, const char* message, std::uint32_t value) const
+    {
+        xcb_client_message_event_t event{};
+        event.response_type = XCB_CLIENT_MESSAGE;
+        event.format = 32;
+        event.window = window;
+        event.type = platform::x11Atom(x, message);
+        event.data.data32[0] = value;
+        event.data.data32[1] = 2;
+        xcb_send_event(x, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                       reinterpret_cast<const char*>(&event));
+        xcb_flush(x);
+    }
+
+    std::string missing;
+    QProcess server;
+    QProcess windowManager;
+    int argc = 1;
+    char name[16] = "presentation";
+    char* argv[2] = {name, nullptr};
+    std::unique_ptr<QApplication> application;
+    xcb_connection_t* x = nullptr;
+    xcb_window_t root = 0;
+};
+
+DesktopSession* const session = static_cast<DesktopSession*>(::testing::AddGlobalTestEnvironment(new DesktopSession));
+
+constexpr std::uint32_t iconicState = 3;
+constexpr std::uint32_t normalState = 1;
+
+class WindowPresentationTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!session->missing.empty())
+            GTEST_SKIP() << session->missing;
+        window = std::make_unique<QWidget>();
+        window->setWindowTitle(QStringLiteral("Presented"));
+        window->resize(400, 300);
+        presentWindow(*window);
+        id = xcb_window_t(window->winId());
+        // Managed: the window manager has framed it and put it on a workspace.
+        ASSERT_TRUE(spinUntil(
+            [&] {
+                return state() == normalState && session->viewable(id) &&
+                       session->cardinal(id, "_NET_WM_DESKTOP").has_value() &&
+                       session->cardinal(id, "_NET_FRAME_EXTENTS").has_value();
+            },
+            30000));
+        // and has acted on the activation (a later one would undo a minimise).
+        ASSERT_TRUE(spinUntil([&] { return session->cardinal(session->root, "_NET_ACTIVE_WINDOW") == id; }, 30000));
+    }
+
+    std::optional<std::uint32_t> state() const { return session->cardinal(id, "WM_STATE"); }
+
+    std::unique_ptr<QWidget> window;
+    xcb_window_t id = 0;
+};
+
+TEST_F(WindowPresentationTest, aMinimisedWindowIsRestoredAndActivated)
+{
+    // Minimised by the program, or by the user through the window manager (the toolkit does not
+    // notice that one).
+    const struct
+    {
+        const char* name;
+        std::function<void()> minimise;
+    } ways[] = {
+        {"by the program", [&] { window->showMinimized(); }},
+        {"through the window manager", [&] { session->send(id, "WM_CHANGE_STATE", iconicState); }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        way.minimise();
+        ASSERT_TRUE(spinUntil([&] { return state() == iconicState && !session->viewable(id); }, 30000));
+
+        presentWindow(*window);
+        EXPECT_TRUE(spinUntil([&] { return state() == normalState && session->viewable(id); }, 30000))
+            << "WM_STATE " << state().value_or(0);
+        EXPECT_TRUE(spinUntil([&] { return session->cardinal(session->root, "_NET_ACTIVE_WINDOW") == id; }, 30000));
+        EXPECT_TRUE(spinUntil([&] { return !window->isMinimized(); }, 30000));
+    }
+}
+
+TEST_F(WindowPresentationTest, aWindowOnAnotherWorkspaceComesToTheCurrentOne)
+{
+    session->send(id, "_NET_WM_DESKTOP", 1);
+    ASSERT_TRUE(spinUntil([&] { return session->cardinal(id, "_NET_WM_DESKTOP") == 1u; }, 30000));
+    window->showMinimized();
+    ASSERT_TRUE(spinUntil([&] { return state() == iconicState; }, 30000));
+    ASSERT_EQ(session->cardinal(session->root, "_NET_CURRENT_DESKTOP"), 0u);
+
+    presentWindow(*window);
+    EXPECT_TRUE(spinUntil(
+        [&] {
+            return session->cardinal(id, "_NET_WM_DESKTOP") == 0u && state() == normalState && session->viewable(id);
+        },
+        30000));
+    EXPECT_EQ(session->cardinal(session->root, "_NET_CURRENT_DESKTOP"), 0u) << "the workspace did not change";
+}
+
+} // namespace
+} // namespace tarnwick::app

@@ -10,6 +10,7 @@
 #include "platform/core/FreeMemory.h"
 #include "platform/statusitem/StatusImageQt.h"
 #include "platform/statusitem/StatusLabelColor.h"
+#include "platform/window/SurfaceCoverage.h"
 #include "shell/AppDelegate.h"
 #include "shell/DashboardWindow.h"
 #include "shell/ModelHosting.h"
@@ -22,8 +23,6 @@
 
 #include <QFontMetricsF>
 #include <QGuiApplication>
-#include <QPointer>
-#include <QWindow>
 #include <QScreen>
 
 namespace tarnwick::app {
@@ -230,12 +229,11 @@ void AppDelegate::openDashboard()
             if (const auto self = weak.lock(); self && *self)
                 (*self)->dashboardClosed();
         });
+        // Closing the window lets its native window go and showing it makes a new one: the watch follows.
         if (m_services.windowCoverage) {
-            const std::uintptr_t id = m_dashboardWindow->winId();
-            m_services.windowCoverage->watch(id, [window = QPointer<QWindow>(m_dashboardWindow->windowHandle())](bool covered) {
-                if (window)
-                    window->setProperty(ui::HostView::coveredProperty, covered);
-            });
+            m_dashboardWindow->winId();
+            platform::followCoverage(*m_dashboardWindow->windowHandle(), *m_services.windowCoverage,
+                                     ui::HostView::coveredProperty);
         }
         applyAppearance(true);
     }

@@ -222,30 +222,6 @@ start_tray() {
 
 say "corpus ${mb} MB, history refresh every ${interval} s, ${grow} MB of new logs before each; load $(load)"
 
-if wants startup; then
-    say "startup: $(memory)"
-fi
-
-if wants idle; then
-    stamp=$(report_stamp)
-    say "idle ${idle} s (history refreshes with nothing new and the 60 s tick inside): $(python3 "$root/bench/wakeups.py" "$pid" "$idle")," \
-        "report rewritten: $([ "$(report_stamp)" = "$stamp" ] && echo no || echo yes)"
-fi
-
-if wants day; then
-    for i in $(seq 1 "$ticks"); do
-        append_logs "$grow"
-        stamp=$(report_stamp)
-        if ! wait_report $((interval * 2 + 60)) "$stamp"; then
-            say "day tick $i: no report saved"
-            continue
-        fi
-        sleep 20
-        say "day tick $i: $(memory)"
-    done
-fi
-
-
 # The dashboard window: opened through a second start (the running copy opens it), found by
 # its title among the visible windows.
 dashboard_window() {

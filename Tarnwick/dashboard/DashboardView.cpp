@@ -63,13 +63,23 @@ ui::View DashboardView::body(ui::Context& context) const
     const auto palette = design::TarnwickPalette::resolve(context.get<ui::ColorSchemeKey>());
     const bool reduceMotion = context.get<ui::ReduceMotionKey>();
     const app::AppTab active = model ? model->activeTab.get() : app::AppTab::overview;
-    // Only grows; the active tab joins it as soon as it is shown.
-    const auto visited = context.state(std::make_shared<std::set<app::AppTab>>()).get();
-    visited->insert(active);
+    // Grows while the window is open; the active tab joins it as soon as it is shown. A closed
+    // window keeps only the pane it showed.
+    struct Visited
+    {
+        std::uint64_t closings = 0;
+        std::set<app::AppTab> tabs;
+    };
+    const auto closings = context.get<DashboardClosingsKey>();
+    const auto state = context.state(std::make_shared<Visited>(Visited{closings, {}})).get();
+    if (state->closings != closings)
+        *state = {closings, {}};
+    state->tabs.insert(active);
+    const auto& visited = state->tabs;
 
     std::vector<ui::View> layers;
     for (const auto tab : app::allAppTabs) {
-        if (!visited->contains(tab))
+        if (!visited.contains(tab))
             continue;
         const bool shown = tab == active;
         layers.push_back((makePane ? makePane(tab) : pane(tab))

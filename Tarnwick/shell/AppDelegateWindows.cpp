@@ -2,6 +2,7 @@
 // preview.
 #include "app/InstallationPolicy.h"
 #include "dashboard/settings/CompanionCard.h"
+#include "dashboard/settings/ProviderLogos.h"
 #include "dashboard/settings/ProvidersCard.h"
 #include "dashboard/settings/SettingsPane.h"
 #include "design/QtConversion.h"
@@ -249,8 +250,12 @@ void AppDelegate::openDashboard()
 void AppDelegate::dashboardClosed()
 {
     trace("dashboardClosed");
-    // The window let its drawing go as it hid; the pages it used go back once it is hidden.
-    later({}, [](AppDelegate&) { platform::returnFreeMemory(); });
+    // The window let its drawing go as it hid, and lets its hidden panes go next; then the logos
+    // only the settings drew, and the pages all these used go back.
+    later({}, [](AppDelegate&) {
+        dashboard::ProviderLogos::shared()->release();
+        platform::returnFreeMemory();
+    });
     if (!m_settings.showInDock.get() && m_activationPolicy != ActivationPolicy::accessory) {
         m_activationPolicy = ActivationPolicy::accessory;
         trace("setActivationPolicy accessory");

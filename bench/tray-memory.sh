@@ -17,15 +17,26 @@
 #             refresh saved its report. Target: at most 70 MB each.
 #   session   opens the dashboard, visits every tab and every settings section, closes it; RSS
 #             60 s later, three times. Target: at most 75 MB after each.
-#   dashboard an open, untouched dashboard: CPU per tab over --window seconds (target at most
-#             0.5 % of a core on every tab; run it with a long --history-interval, or a refresh
-#             lands in a window), then covered by another window and minimised (0 %),
-#             and the first repaint after a hover and after a tab switch in the real window,
-#             timed through XTEST and XDamage (bench/first-repaint.py; target one 60 Hz frame).
+#   dashboard for each scheme of --schemes (a tray of its own, the appearance set to it): the
+#             open, untouched overview's CPU, --runs windows of --window seconds (target: median
+#             at most 0.5 % of a core; run it with a long --history-interval, or a refresh lands
+#             in a window); every other tab and the settings once; covered by another window
+#             after three closes and reopens, and minimised (0 %); the first repaint after a
+#             hover and after a tab switch in the real window, timed through XTEST and XDamage
+#             (bench/first-repaint.py; target: median within a 60 Hz frame, 16 ms).
 #
-# Runs in the current desktop session (DISPLAY and a session bus with a tray host, for example
-# /work/shared/tools/try-desktop; xdotool and xmessage). The history refreshes come every
-# --history-interval seconds (TARNWICK_BENCH_HISTORY_INTERVAL; the real 900 s otherwise).
+# The limits saved from a last run name a plan for each provider (Codex Plus, Claude Max 5×), so
+# the overview's headline says the plans paid for themselves and its multiple animates.
+# Sidebar rows and settings sections are found by name in the accessibility tree, once, by a
+# start of its own (bench/dashboard-targets.py, AT-SPI), as points in the window's client area;
+# the measured trays run without the accessibility bridge and each point is taken from the
+# client area's place on the screen at that moment (xwininfo), whatever the window manager's frame.
+#
+# Runs in the current desktop session (DISPLAY, a session bus with a tray host and an
+# accessibility bus, for example /work/shared/tools/try-desktop; xdotool, xwininfo, xmessage,
+# python3-pyatspi). The history refreshes come every --history-interval seconds
+# (TARNWICK_BENCH_HISTORY_INTERVAL; the real 900 s otherwise). Each figure is printed beside its
+# goal, each CPU figure with the load average of the minute it was taken in.
 #
 # Usage: bench/tray-memory.sh --tarnwick PATH [--mb N] [--keep DIR] [--variants LIST]
 #        [--ticks N] [--grow MB] [--idle SECONDS] [--window SECONDS] [--history-interval SECONDS]
@@ -37,6 +48,8 @@
 #   --grow MB        new log bytes appended before each (default 0.3)
 #   --idle SECONDS   the idle variant's length (default 180)
 #   --window SECONDS each CPU measurement of the dashboard (default 20)
+#   --runs N         overview CPU measurements per scheme (default 5)
+#   --schemes LIST   comma-separated, from: light,dark (default both)
 #   --history-interval SECONDS  (default 120)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -50,6 +63,8 @@ ticks=3
 grow=0.3
 idle=180
 window=20
+runs=5
+schemes="light,dark"
 interval=120
 while [ $# -gt 0 ]; do
     case "$1" in
@@ -61,6 +76,8 @@ while [ $# -gt 0 ]; do
     --grow) grow=$2; shift 2 ;;
     --idle) idle=$2; shift 2 ;;
     --window) window=$2; shift 2 ;;
+    --runs) runs=$2; shift 2 ;;
+    --schemes) schemes=$2; shift 2 ;;
     --history-interval) interval=$2; shift 2 ;;
     *) sed -n '2,/^set -euo/p' "$0" | sed '$d' >&2; exit 2 ;;
     esac
@@ -76,8 +93,12 @@ else
     home=$(mktemp -d)
 fi
 pid=""
-cleanup() {
+stop_tray() {
     if [ -n "$pid" ]; then kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; fi
+    pid=""
+}
+cleanup() {
+    stop_tray
     [ -n "$keep" ] || rm -rf "$home"
 }
 trap cleanup EXIT
@@ -156,28 +177,144 @@ wait_report() {
     done
 }
 say() { printf '%s\n' "$*"; }
+load() { cut -d' ' -f1 /proc/loadavg; }
 memory() {
     echo "VmRSS $(mb_of "$(status "$pid" VmRSS)") MB (anonymous $(mb_of "$(status "$pid" RssAnon)") MB)," \
         "VmHWM $(mb_of "$(status "$pid" VmHWM)") MB, threads $(threads)"
 }
 
-append_logs "$grow"
-stamp=$(report_stamp)
-env -u XDG_CONFIG_HOME -u XDG_DATA_HOME -u XDG_CACHE_HOME HOME="$home" \
-    TARNWICK_BENCH_HISTORY_INTERVAL="$interval" "$tarnwick" >/dev/null 2>&1 &
-pid=$!
-say "corpus ${mb} MB, history refresh every ${interval} s, ${grow} MB of new logs before each"
-wait_report 600 "$stamp" || say "start-up: the tray saved no report within 10 min"
-sleep 20
+# The limits a last run saved, as the tray keeps them in its defaults: a reading with a plan for
+# each provider, windows resetting a week from now. A failed live refresh keeps them. $1: the
+# appearance setting (system, light, dark).
+saved_limits() {
+    python3 - "$home" "$1" <<'PY'
+import base64, json, os, sys, time
+home, appearance = sys.argv[1], sys.argv[2]
+path = os.path.join(home, ".config", "tarnwick", "defaults.json")
+values = json.load(open(path)) if os.path.exists(path) else {}
+now = time.time() - 978307200  # seconds since 2001-01-01
+def reading(id, name, color, glyph, plan, used):
+    return {"provider": {"id": id, "name": name, "colorHex": color, "glyph": glyph, "analyticsKind": id},
+            "plan": plan, "generalUsedPercent": used,
+            "windows": [{"title": "Weekly", "usedPercent": used, "resetsAt": now + 7 * 86400}],
+            "updatedAt": now - 60, "isLive": True}
+limits = {"providers": [reading("codex", "Codex", "4C8DFF", "ring", "Plus", 35),
+                        reading("claude", "Claude", "FF7A50", "asterisk", "Max 5\u00d7", 62)]}
+values["com.quillmoor.tarnwick.snapshot.v3"] = {"data": base64.b64encode(json.dumps(limits).encode()).decode()}
+values["com.quillmoor.tarnwick.appearance"] = {"string": appearance}
+os.makedirs(os.path.dirname(path), exist_ok=True)
+json.dump(values, open(path, "w"), indent=2, sort_keys=True)
+PY
+}
+
+# Starts the tray ($1: the appearance) on new logs and waits until its start-up scan settled.
+start_tray() {
+    saved_limits "$1"
+    append_logs "$grow"
+    local stamp
+    stamp=$(report_stamp)
+    env -u XDG_CONFIG_HOME -u XDG_DATA_HOME -u XDG_CACHE_HOME HOME="$home" \
+        TARNWICK_BENCH_HISTORY_INTERVAL="$interval" "$tarnwick" >/dev/null 2>&1 &
+    pid=$!
+    wait_report 600 "$stamp" || say "start-up: the tray saved no report within 10 min"
+    sleep 20
+}
+
+say "corpus ${mb} MB, history refresh every ${interval} s, ${grow} MB of new logs before each; load $(load)"
+
+# The dashboard window: opened through a second start (the running copy opens it), found by
+# its title among the visible windows.
+dashboard_window() {
+    xdotool search --onlyvisible --name '^Tarnwick$' 2>/dev/null | while read -r w; do
+        eval "$(xdotool getwindowgeometry --shell "$w")"
+        [ "$WIDTH" -gt 600 ] && { echo "$w"; break; }
+    done
+}
+# The client area's place on the screen (the window manager's frame left out).
+client_origin() {
+    xwininfo -id "$win" | awk '/Absolute upper-left X/ {x = $NF} /Absolute upper-left Y/ {y = $NF} END {print x, y}'
+}
+open_dashboard() {
+    run "$tarnwick" --show >/dev/null 2>&1 || true
+    win=""
+    for _ in $(seq 1 50); do
+        win=$(dashboard_window)
+        [ -n "$win" ] && break
+        sleep 0.2
+    done
+    [ -n "$win" ] || { say "the dashboard did not open"; return 1; }
+    sleep 1.5
+    read -r wx wy < <(client_origin)
+}
+# Closed as a user closes it: the window manager's Alt+F4 (WM_DELETE_WINDOW), not destroyed.
+close_dashboard() { xdotool windowactivate --sync "$win" key --clearmodifiers alt+F4; sleep 1; }
+
+# Sidebar rows and settings sections by name, found once in a start of their own with the
+# accessibility bridge on; each as a point in the client area ("Dashboard" is the back row).
+tabs=(Overview Deals Models History)
+sections=(Providers "iPhone & Watch" Tray Appearance General)
+declare -A target
+locate_targets() {
+    saved_limits light
+    env -u XDG_CONFIG_HOME -u XDG_DATA_HOME -u XDG_CACHE_HOME HOME="$home" QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 \
+        "$tarnwick" >/dev/null 2>&1 &
+    pid=$!
+    sleep 3
+    open_dashboard || return 1
+    local first second name
+    first=$("$root/bench/dashboard-targets.py" "${tabs[@]}" Settings) || return 1
+    for name in "${tabs[@]}" Settings; do target[$name]=$(point_of "$first" "$name"); done
+    click Settings
+    sleep 1.5
+    second=$("$root/bench/dashboard-targets.py" "${sections[@]}" Dashboard) || return 1
+    for name in "${sections[@]}" Dashboard; do target[$name]=$(point_of "$second" "$name"); done
+    stop_tray
+}
+point_of() { python3 -c 'import json, sys; print(*json.loads(sys.argv[1])[sys.argv[2]])' "$1" "$2"; }
+# A point of a target on the screen now.
+at() {
+    local p
+    read -r -a p <<<"${target[$1]}"
+    echo $((wx + p[0])) $((wy + p[1]))
+}
+away() { echo $((wx + 600)) $((wy + 320)); }
+click() {
+    read -r x y < <(at "$1")
+    xdotool mousemove "$x" "$y" click 1
+    read -r x y < <(away)
+    xdotool mousemove "$x" "$y"
+}
+
+# Wake-ups and CPU of every thread, threads that come and go included (bench/wakeups.py).
+cpu_share() {
+    python3 "$root/bench/wakeups.py" "$pid" "$window" | python3 -c 'import json, sys
+d = json.load(sys.stdin)
+print("%.3f %% of a core, %.0f wake-ups/min" % (d["cpuMsPerMinute"] / 600, d["perMinute"]))'
+}
+# One CPU figure with the load it was taken at.
+measured() {
+    local figure
+    figure=$(cpu_share)
+    echo "$figure (load $(load))"
+}
+median() { python3 -c 'import statistics, sys; print("%.3f" % statistics.median(float(v) for v in sys.argv[1:]))' "$@"; }
+
+if wants session || wants dashboard; then
+    locate_targets || { say "the dashboard's sidebar was not found by name"; exit 1; }
+fi
+
+if wants startup || wants idle || wants day || wants session; then
+    start_tray system
+fi
 
 if wants startup; then
-    say "startup: $(memory)"
+    say "startup: $(memory) (goal: RSS at most 60 MB)"
 fi
 
 if wants idle; then
     stamp=$(report_stamp)
     say "idle ${idle} s (history refreshes with nothing new and the 60 s tick inside): $(python3 "$root/bench/wakeups.py" "$pid" "$idle")," \
-        "report rewritten: $([ "$(report_stamp)" = "$stamp" ] && echo no || echo yes)"
+        "report rewritten: $([ "$(report_stamp)" = "$stamp" ] && echo no || echo yes) (goal: no)"
 fi
 
 if wants day; then
@@ -189,100 +326,81 @@ if wants day; then
             continue
         fi
         sleep 20
-        say "day tick $i: $(memory)"
+        say "day tick $i: $(memory) (goal: RSS at most 70 MB)"
     done
 fi
-
-# The dashboard window: opened through a second start (the running copy opens it), found by
-# its title among the visible windows.
-dashboard_window() {
-    xdotool search --onlyvisible --name '^Tarnwick$' 2>/dev/null | while read -r w; do
-        eval "$(xdotool getwindowgeometry --shell "$w")"
-        [ "$WIDTH" -gt 600 ] && { echo "$w"; break; }
-    done
-}
-open_dashboard() {
-    run "$tarnwick" --show >/dev/null 2>&1 || true
-    for _ in $(seq 1 50); do
-        win=$(dashboard_window)
-        [ -n "$win" ] && break
-        sleep 0.2
-    done
-    [ -n "$win" ] || { say "the dashboard did not open"; return 1; }
-    eval "$(xdotool getwindowgeometry --shell "$win")"
-    wx=$X wy=$Y wh=$HEIGHT
-    sleep 1.5
-}
-# Sidebar rows (window points): the four tabs from the top, settings at the bottom; in settings
-# mode the back row and then the five sections.
-row_y() { echo $((wy + 77 + $1 * 35)); }
-click_tab() {
-    case "$1" in
-    settings) xdotool mousemove $((wx + 90)) $((wy + wh - 28)) click 1 ;;
-    *) xdotool mousemove $((wx + 90)) "$(row_y "$1")" click 1 ;;
-    esac
-    xdotool mousemove $((wx + 600)) $((wy + 300))
-}
-click_section() { xdotool mousemove $((wx + 90)) $((wy + 129 + $1 * 35)) click 1; }
-# Closed as a user closes it: the window manager's Alt+F4 (WM_DELETE_WINDOW), not destroyed.
-close_dashboard() { xdotool windowactivate --sync "$win" key --clearmodifiers alt+F4; }
-# Wake-ups and CPU of every thread, threads that come and go included (bench/wakeups.py).
-wakeups() { python3 "$root/bench/wakeups.py" "$pid" "$1"; }
-cpu_share() {
-    wakeups "$window" | python3 -c 'import json, sys; d = json.load(sys.stdin); print("%.2f %% of a core, %.0f wake-ups/min" % (d["cpuMsPerMinute"] / 600, d["perMinute"]))'
-}
 
 if wants session; then
     for n in 1 2 3; do
         open_dashboard || break
-        for tab in 0 1 2 3; do click_tab "$tab"; sleep 1.5; done
-        click_tab settings; sleep 1.5
-        for section in 0 1 2 3 4; do click_section "$section"; sleep 1.5; done
-        xdotool key Escape; sleep 1
-        click_tab 0; sleep 1
+        for tab in "${tabs[@]}"; do click "$tab"; sleep 1.5; done
+        click Settings; sleep 1.5
+        for section in "${sections[@]}"; do click "$section"; sleep 1.5; done
+        click Dashboard; sleep 1
+        click Overview; sleep 1
         close_dashboard
         sleep 60
-        say "session $n (every tab and section, closed, 60 s later): $(memory); closed: $(cpu_share)"
+        say "session $n (every tab and section, closed, 60 s later): $(memory) (goal: RSS at most 75 MB);" \
+            "closed: $(measured) (goal: 0 %)"
     done
 fi
+[ -z "$pid" ] || say "end: $(memory)"
+stop_tray
 
 if wants dashboard; then
-    if open_dashboard; then
-        line="open, untouched dashboard over ${window} s:"
-        for tab in 0 1 2 3; do
-            click_tab "$tab"
-            sleep 2
-            line="$line tab $((tab + 1)) $(cpu_share);"
+    for scheme in ${schemes//,/ }; do
+        start_tray "$scheme"
+        open_dashboard || continue
+        click Overview
+        sleep 2
+        shares=()
+        for r in $(seq 1 "$runs"); do
+            figure=$(measured)
+            shares+=("${figure%% *}")
+            say "$scheme, open untouched overview, run $r of $runs: $figure"
         done
-        click_tab settings
+        say "$scheme, open untouched overview: median $(median "${shares[@]}") % of a core (goal: at most 0.5 %)"
+        line="$scheme, open untouched, once each:"
+        for tab in Deals Models History; do
+            click "$tab"
+            sleep 2
+            line="$line $tab $(measured);"
+        done
+        click Settings
         sleep 2
-        line="$line settings $(cpu_share)"
-        xdotool key Escape
-        click_tab 0
+        say "$line Settings $(measured) (goal: at most 0.5 % each)"
+        click Dashboard
+        click Overview
+        # Covered whole by another window after three closes and reopens, then minimised.
+        for _ in 1 2 3; do
+            close_dashboard
+            open_dashboard || break
+        done
         sleep 2
-        say "$line"
-        # Covered whole by another window, then minimised, on the overview.
         xmessage -geometry "$(xdotool getdisplaygeometry | tr ' ' x)+0+0" -center "covering" &
         cover=$!
         sleep 2
-        say "covered on the overview: $(cpu_share)"
+        say "$scheme, overview covered after three reopens: $(measured) (goal: 0 %)"
         kill "$cover" 2>/dev/null || true
         wait "$cover" 2>/dev/null || true
         sleep 1
         xdotool windowminimize "$win"
         sleep 2
-        say "minimised on the overview: $(cpu_share)"
+        say "$scheme, overview minimised: $(measured) (goal: 0 %)"
         xdotool windowactivate "$win" 2>/dev/null || xdotool windowmap "$win"
         sleep 2
+        read -r wx wy < <(client_origin)
         # First repaints in the real window: hover over a sidebar row, switch between two tabs.
         first_repaint="$root/bench/first-repaint.py"
-        hover=$(python3 "$first_repaint" "$win" hover "$((wx + 90)),$(row_y 2)" --away "$((wx + 600)),$((wy + 300))" \
-            --region "0,$(($(row_y 2) - wy - 20)),192,40" --repeat 15)
-        switch=$(python3 "$first_repaint" "$win" click "$((wx + 90)),$(row_y 1)" "$((wx + 90)),$(row_y 2)" \
-            --region "192,58,2000,2000" --repeat 15)
-        say "first repaint after a hover: $hover"
-        say "first repaint after a tab switch: $switch"
+        read -r hx hy < <(at Models)
+        read -r ax ay < <(away)
+        hover=$(python3 "$first_repaint" "$win" hover "$hx,$hy" --away "$ax,$ay" \
+            --region "0,$((hy - wy - 20)),192,40" --repeat 16)
+        read -r sx sy < <(at History)
+        switch=$(python3 "$first_repaint" "$win" click "$hx,$hy" "$sx,$sy" --region "192,58,4000,4000" --repeat 16)
+        say "$scheme, first repaint after a hover: $hover (load $(load); goal: median at most 16 ms)"
+        say "$scheme, first repaint after a tab switch: $switch (load $(load); goal: median at most 16 ms)"
         close_dashboard
-    fi
+        stop_tray
+    done
 fi
-say "end: $(memory)"

@@ -63,16 +63,27 @@ ui::View DashboardView::body(ui::Context& context) const
     const auto palette = design::TarnwickPalette::resolve(context.get<ui::ColorSchemeKey>());
     const bool reduceMotion = context.get<ui::ReduceMotionKey>();
     const app::AppTab active = model ? model->activeTab.get() : app::AppTab::overview;
-    // Only grows; the active tab joins it as soon as it is shown.
-    const auto visited = context.state(std::make_shared<std::set<app::AppTab>>()).get();
-    visited->insert(active);
-    const auto settingsAhead = context.state(false);
-    if (settingsAhead.get())
-        visited->insert(app::AppTab::settings);
+    // Grows while the window is open; the active tab joins it as soon as it is shown. A closed
+    // window keeps only the pane it showed.
+    struct Visited
+    {
+        std::uint64_t closings = 0;
+        std::set<app::AppTab> tabs;
+    };
+    const auto closings = context.get<DashboardClosingsKey>();
+    const auto state = context.state(std::make_shared<Visited>(Visited{closings, {}})).get();
+    if (state->closings != closings)
+        *state = {closings, {}};
+    state->tabs.insert(active);
+    // Settings is built ahead once, while the window first shows; a close lets it go like the rest.
+    const auto settingsAhead = context.state(std::optional<std::uint64_t>());
+    if (settingsAhead.get() == closings)
+        state->tabs.insert(app::AppTab::settings);
+    const auto& visited = state->tabs;
 
     std::vector<ui::View> layers;
     for (const auto tab : app::allAppTabs) {
-        if (!visited->contains(tab))
+        if (!visited.contains(tab))
             continue;
         const bool shown = tab == active;
         layers.push_back((makePane ? makePane(tab) : pane(tab))
@@ -115,8 +126,8 @@ ui::View DashboardView::body(ui::Context& context) const
                       })
         .foreground(palette.text)
         .background(ui::color(palette.background))
-        .onAppear([queue = context.mainQueue(), settingsAhead] {
-            queue.after(settingsBuildAhead, [settingsAhead] { settingsAhead.set(true); });
+        .onAppear([queue = context.mainQueue(), settingsAhead, closings] {
+            queue.after(settingsBuildAhead, [settingsAhead, closings] { settingsAhead.set(closings); });
         });
 }
 

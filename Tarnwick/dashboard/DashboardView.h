@@ -2,7 +2,8 @@
 
 // The dashboard window's root view: the 192-point sidebar and, beside it, the pane of the model's
 // active tab. A pane is built the first time its tab shows and then kept, transparent and out of
-// reach of the pointer, so its own state survives a tab change. Reads the app model from the
+// reach of the pointer, so its own state survives a tab change, until the window closes: then every
+// pane but the one shown goes, with what it held. Reads the app model from the
 // environment (app::AppModelKey); only the sidebar's presses write to it, through callbacks made
 // here. Below the window's minimum width the panes keep their minimum width and scroll sideways,
 // except the overview's loading and empty states, which fit any width.
@@ -13,6 +14,7 @@
 #include "ui/Context.h"
 #include "ui/View.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -21,6 +23,13 @@ class AppModel;
 }
 
 namespace tarnwick::dashboard {
+
+// How many times the dashboard window was closed; the window counts.
+struct DashboardClosingsKey
+{
+    using Value = std::uint64_t;
+    static Value defaultValue() { return 0; }
+};
 
 struct DashboardView
 {

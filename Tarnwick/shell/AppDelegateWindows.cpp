@@ -2,6 +2,7 @@
 // preview.
 #include "app/InstallationPolicy.h"
 #include "dashboard/settings/CompanionCard.h"
+#include "dashboard/settings/ProviderLogos.h"
 #include "dashboard/settings/ProvidersCard.h"
 #include "dashboard/settings/SettingsPane.h"
 #include "design/QtConversion.h"
@@ -10,6 +11,7 @@
 #include "platform/core/FreeMemory.h"
 #include "platform/statusitem/StatusImageQt.h"
 #include "platform/statusitem/StatusLabelColor.h"
+#include "platform/window/SurfaceCoverage.h"
 #include "shell/AppDelegate.h"
 #include "shell/DashboardWindow.h"
 #include "shell/ModelHosting.h"
@@ -23,8 +25,6 @@
 
 #include <QFontMetricsF>
 #include <QGuiApplication>
-#include <QPointer>
-#include <QWindow>
 #include <QScreen>
 #include <QShortcut>
 
@@ -235,12 +235,11 @@ void AppDelegate::openDashboard()
         // Without a tray the dashboard is the one place left to quit from.
         auto* quit = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), m_dashboardWindow.get());
         QObject::connect(quit, &QShortcut::activated, quit, panelView().quit);
+        // Closing the window lets its native window go and showing it makes a new one: the watch follows.
         if (m_services.windowCoverage) {
-            const std::uintptr_t id = m_dashboardWindow->winId();
-            m_services.windowCoverage->watch(id, [window = QPointer<QWindow>(m_dashboardWindow->windowHandle())](bool covered) {
-                if (window)
-                    window->setProperty(ui::HostView::coveredProperty, covered);
-            });
+            m_dashboardWindow->winId();
+            platform::followCoverage(*m_dashboardWindow->windowHandle(), *m_services.windowCoverage,
+                                     ui::HostView::coveredProperty);
         }
         applyAppearance(true);
     }
@@ -254,8 +253,12 @@ void AppDelegate::openDashboard()
 void AppDelegate::dashboardClosed()
 {
     trace("dashboardClosed");
-    // The window let its drawing go as it hid; the pages it used go back once it is hidden.
-    later({}, [](AppDelegate&) { platform::returnFreeMemory(); });
+    // The window let its drawing go as it hid, and lets its hidden panes go next; then the logos
+    // only the settings drew, and the pages all these used go back.
+    later({}, [](AppDelegate&) {
+        dashboard::ProviderLogos::shared()->release();
+        platform::returnFreeMemory();
+    });
     if (!m_settings.showInDock.get() && m_activationPolicy != ActivationPolicy::accessory) {
         m_activationPolicy = ActivationPolicy::accessory;
         trace("setActivationPolicy accessory");

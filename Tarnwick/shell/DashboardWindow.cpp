@@ -153,7 +153,20 @@ void DashboardWindow::keyPressEvent(QKeyEvent* event)
 void DashboardWindow::closeEvent(QCloseEvent* event)
 {
     QWidget::closeEvent(event);
-    if (event->isAccepted() && m_onClose)
+    if (!event->isAccepted())
+        return;
+    // Once hidden, the panes not shown go at once rather than at the next opening, and with them
+    // the text layouts only they used: what they held is given back while the window rests.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            auto& host = m_content->hosting();
+            host.setEnvironment(host.scene().environment().with<dashboard::DashboardClosingsKey>(++m_closings));
+            host.scene().update();
+            host.scene().releaseTextLayouts();
+        },
+        Qt::QueuedConnection);
+    if (m_onClose)
         m_onClose();
 }
 

@@ -4,7 +4,7 @@
 // chips (leading, from the panes' content edge) and the filter, range and sync controls (trailing)
 // over the view's top, which the sidebar and the panes keep clear; the chips give way to the
 // controls. Escape leaves the settings; Ctrl+R syncs. Made once by the application delegate and
-// kept when closed.
+// kept when closed; closing lets go of the panes it does not show.
 #include "dashboard/frame/PaneFrame.h"
 #include "dashboard/frame/SidebarView.h"
 #include "dashboard/overview/ShareAction.h"
@@ -16,6 +16,7 @@
 
 #include <QColor>
 #include <QWidget>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -60,6 +61,7 @@ private:
     ui::HostView* m_chips;
     ui::HostView* m_controls;
     double m_chipsRoom = -1;
+    std::uint64_t m_closings = 0;
     std::vector<platform::Connection> m_connections;
     std::function<void()> m_onClose;
 };

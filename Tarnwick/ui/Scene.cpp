@@ -95,6 +95,11 @@ void Scene::releaseDrawing()
     m_frames->releaseDrawing();
 }
 
+void Scene::releaseTextLayouts()
+{
+    m_build->resolver().text.releaseCache();
+}
+
 bool Scene::isAnimating() const
 {
     return m_frames->isAnimating();

@@ -74,6 +74,9 @@ public:
     // Lets the recorded display list go (a hidden host keeps no drawing); the next displayList()
     // records it again.
     void releaseDrawing();
+    // Lets go of the text layouts no view of the tree holds (a resting window's); texts that come
+    // back are laid out again.
+    void releaseTextLayouts();
 
     // Animation: whether anything moves, when the next frame is due, and moving to the clock's time.
     bool isAnimating() const;

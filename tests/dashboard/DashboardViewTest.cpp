@@ -127,6 +127,32 @@ TEST_F(DashboardViewTest, aKeptPaneKeepsItsStateAndHiddenPanesTakeNoClicks)
     EXPECT_EQ(panes.built[AppTab::overview], 1);
 }
 
+TEST_F(DashboardViewTest, aClosedWindowKeepsOnlyThePaneItShows)
+{
+    show(ui::component(panes.view()), {1100, 760}, design::ColorScheme::light, true);
+    const QPointF button = drawn("Tap overview")->frame.center();
+    clickText("Deals");
+    click(button);
+    clickText("Models");
+    clickText("Overview");
+    click(button);
+    ASSERT_TRUE(drawn("overview taps 1"));
+
+    // The window closes on the overview, and again: only the overview's pane is left.
+    for (std::uint64_t closings : {1, 2}) {
+        scene.setEnvironment(scene.environment().with<DashboardClosingsKey>(closings));
+        settle();
+        EXPECT_TRUE(drawn("overview taps 1"));
+    }
+    // A pane let go is built anew when its tab shows again, with fresh state.
+    clickText("Deals");
+    EXPECT_TRUE(drawn("deals taps 0"));
+    EXPECT_EQ(panes.built, (std::map<AppTab, int>{{AppTab::overview, 1}, {AppTab::deals, 2}, {AppTab::models, 1}}));
+    clickText("Overview");
+    EXPECT_TRUE(drawn("overview taps 1"));
+    EXPECT_EQ(panes.built[AppTab::overview], 1);
+}
+
 TEST_F(DashboardViewTest, theTabChangeCrossFadesUnlessMotionIsReduced)
 {
     struct Case

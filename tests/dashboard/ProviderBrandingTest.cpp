@@ -126,6 +126,32 @@ TEST_F(ProviderBrandingTest, twoMarksReadTheLogoOnce)
     EXPECT_EQ(fills[0].second.bounds.size(), QSizeF(22, 22));
 }
 
+TEST_F(ProviderBrandingTest, releasedLogosAndVariantsAreReadAndMadeAgain)
+{
+    testing::TempHome home;
+    const auto folder = home.path() / "logos";
+    std::filesystem::create_directories(folder);
+    std::filesystem::copy_file(bundledLogos() / "logo-codex.svg", folder / "logo-codex.svg");
+    ProviderLogos logos(folder);
+    int made = 0;
+    const auto make = [&made] {
+        ++made;
+        return QImage(2, 2, QImage::Format_ARGB32_Premultiplied);
+    };
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(logos.logo("codex"));
+        ASSERT_TRUE(logos.logo("codex"));
+        logos.variant("codex", "4C8DFF", design::ColorScheme::light, make);
+        logos.variant("codex", "4C8DFF", design::ColorScheme::light, make);
+        EXPECT_EQ(logos.fileLookups(), std::size_t(round));
+        EXPECT_EQ(made, round);
+        logos.release();
+    }
+    logos.variant("codex", "4C8DFF", design::ColorScheme::dark, make);
+    EXPECT_EQ(made, 3); // each scheme has its own
+}
+
 TEST_F(ProviderBrandingTest, aProviderWithoutALogoFallsBackToTheBrandLogoAndIsLookedUpOnce)
 {
     testing::TempHome home;

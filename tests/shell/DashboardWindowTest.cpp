@@ -7,6 +7,7 @@
 #include "fakes/AppModelFakes.h"
 #include "limits/LimitsState.h"
 #include "ui/TestApplication.h"
+#include "ui/engine/Node.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -404,6 +405,42 @@ TEST(DashboardWindow, escapeLeavesTheSettingsThenClosesTheWindowAsCtrlWDoes)
         walk.key(ctrlW ? Qt::Key_W : Qt::Key_Escape, ctrlW ? Qt::ControlModifier : Qt::NoModifier);
         EXPECT_FALSE(window.isVisible());
     }
+}
+
+// A closed window keeps the pane it shows; the others are let go while it rests, and are made
+// anew when their tab shows after the next opening.
+TEST(DashboardWindow, closingLetsGoOfThePanesItDoesNotShow)
+{
+    ui::testApplication();
+    const auto madeOnReturnToSettings = [](bool closeBetween) {
+        testing::ModelFixture fixture;
+        const auto model = fixture.makeModel();
+        DashboardWindow window(model, {1140, 780});
+        window.setAppearance(design::ColorScheme::light, true);
+        const auto turn = [] {
+            for (int i = 0; i < 5; ++i)
+                QCoreApplication::processEvents();
+        };
+        window.show();
+        model->activeTab = AppTab::settings;
+        turn();
+        model->activeTab = AppTab::overview;
+        turn();
+        if (closeBetween) {
+            window.close();
+            turn();
+            window.show();
+            turn();
+        }
+        const auto before = ui::Node::madeCount();
+        model->activeTab = AppTab::settings;
+        turn();
+        return ui::Node::madeCount() - before;
+    };
+    const auto kept = madeOnReturnToSettings(false);
+    const auto letGo = madeOnReturnToSettings(true);
+    // The settings pane is hundreds of nodes; kept, its return makes only the sidebar's rows.
+    EXPECT_GT(letGo, kept + 100) << "kept " << kept << ", let go " << letGo;
 }
 
 TEST(DashboardWindow, scrollingKeysMoveThePaneWhereverTheKeyboardIs)

@@ -129,6 +129,23 @@ TEST_F(TextEngines, aHeldTextKeepsItsLayoutsWhileTheCacheMovesOn)
     EXPECT_NE(engine.entry(label, hash), held);
 }
 
+TEST_F(TextEngines, aReleasedCacheLetsGoOfAllButTheTextsHeld)
+{
+    TextEngine engine;
+    const auto label = request("Session 1204", {std::nullopt, 11});
+    const auto hash = TextEngine::hash(label);
+    const auto held = engine.entry(label, hash);
+    const auto ideal = engine.prepare(*held, std::nullopt);
+    const auto row = request("Row 7", {std::nullopt, 11});
+    const std::weak_ptr<const PreparedText> unheld = engine.prepare(row, TextEngine::hash(row), std::nullopt);
+    ASSERT_FALSE(unheld.expired());
+
+    engine.releaseCache();
+    EXPECT_TRUE(unheld.expired());
+    EXPECT_EQ(engine.prepare(*held, std::nullopt), ideal);
+    EXPECT_NE(engine.entry(label, hash), held);
+}
+
 TEST_F(TextEngines, aCutTextKeepsItsEllipsisWithinItsLineLimit)
 {
     TextEngine engine;

@@ -47,6 +47,21 @@ std::optional<QImage> ProviderLogos::logo(std::string_view id)
     return m_cache.emplace(key, std::move(image)).first->second;
 }
 
+QImage ProviderLogos::variant(std::string_view id, std::string_view colorHex, design::ColorScheme scheme,
+                              const std::function<QImage()>& make)
+{
+    auto [entry, made] = m_variants.try_emplace({std::string(id), std::string(colorHex), scheme});
+    if (made)
+        entry->second = make();
+    return entry->second;
+}
+
+void ProviderLogos::release()
+{
+    m_cache.clear();
+    m_variants.clear();
+}
+
 std::optional<QImage> ProviderLogos::load(std::string_view id) const
 {
     // An id is a catalogue key; one that could leave the folder names no logo.

@@ -10,9 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <map>
 #include <string>
-#include <tuple>
 
 namespace tarnwick::dashboard {
 namespace {
@@ -123,16 +121,14 @@ ui::View ProviderMark::body(ui::Context& context) const
 
     const design::Color tint = design::Color::fromHex(descriptor.identity.colorHex).value_or(systemGray);
     // The variant a logo is drawn in depends only on the logo and its tile: made once for each.
-    static std::map<std::tuple<qint64, std::string, design::ColorScheme>, QImage> shown;
-    auto [entry, made] = shown.try_emplace({logo->cacheKey(), descriptor.identity.colorHex, scheme});
-    if (made)
-        entry->second = legibleLogo(*logo, tile(tint, scheme));
+    const QImage shown = logos->variant(descriptor.id(), descriptor.identity.colorHex, scheme,
+                                        [&] { return legibleLogo(*logo, tile(tint, scheme)); });
     const ui::Paint gradient =
         ui::Gradient::evenly({tint.opacity(0.95), tint.opacity(0.62)}, ui::UnitPoint::topLeading, ui::UnitPoint{1, 1});
     const double side = logoSide(size);
     return ui::zstack({
                           ui::Shape::roundedRectangle(cornerRadius(size)).fill(gradient),
-                          ui::image(entry->second, {.resizable = true}).frame({.width = side, .height = side}),
+                          ui::image(shown, {.resizable = true}).frame({.width = side, .height = side}),
                       })
         .frame({.width = size, .height = size});
 }

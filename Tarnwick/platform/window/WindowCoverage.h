@@ -15,6 +15,8 @@ public:
     // Follows the window (its native id) from now on: `changed` runs with true when it becomes
     // wholly covered and with false when part of it shows again.
     virtual void watch(std::uintptr_t window, std::function<void(bool covered)> changed) = 0;
+    // Stops following it; called before the native window goes.
+    virtual void forget(std::uintptr_t window) = 0;
 };
 
 } // namespace tarnwick::platform

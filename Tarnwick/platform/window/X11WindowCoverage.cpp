@@ -47,6 +47,11 @@ void X11WindowCoverage::watch(std::uintptr_t window, std::function<void(bool cov
     m_watched.insert_or_assign(target, std::move(changed));
 }
 
+void X11WindowCoverage::forget(std::uintptr_t window)
+{
+    m_watched.erase(static_cast<xcb_window_t>(window));
+}
+
 bool X11WindowCoverage::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*)
 {
     if (eventType != "xcb_generic_event_t" || m_watched.empty())

@@ -18,6 +18,7 @@ public:
     X11WindowCoverage& operator=(const X11WindowCoverage&) = delete;
 
     void watch(std::uintptr_t window, std::function<void(bool covered)> changed) override;
+    void forget(std::uintptr_t window) override;
 
 private:
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;

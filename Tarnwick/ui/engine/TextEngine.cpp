@@ -323,6 +323,13 @@ std::shared_ptr<TextEngine::Entry> TextEngine::entry(TextRequest request, std::s
     return kept;
 }
 
+void TextEngine::releaseCache()
+{
+    m_cache = {};
+    m_previous = {};
+    m_entries = 0;
+}
+
 std::shared_ptr<const PreparedText> TextEngine::prepare(Entry& entry, std::optional<double> width)
 {
     if (width && !std::isfinite(*width))

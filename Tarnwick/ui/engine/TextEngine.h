@@ -62,6 +62,8 @@ public:
     std::shared_ptr<const PreparedText> prepare(const TextRequest& request, std::size_t hash,
                                                 std::optional<double> width);
     static std::size_t hash(const TextRequest& request);
+    // Forgets every cached text; the entries nodes hold stay valid.
+    void releaseCache();
     QFont font(const design::FontDescription& description, double kerning = 0, bool underline = false);
     // The height of one line of the font, leading included.
     double lineHeight(const design::FontDescription& description);

@@ -95,13 +95,22 @@ protected:
         // The item's icon files go to the runtime folder: a fresh one for this run.
         char runtime[] = "/tmp/status-item-runtime-XXXXXX";
         ASSERT_NE(::mkdtemp(runtime), nullptr);
+        runtimeFolder() = runtime;
         ::setenv("XDG_RUNTIME_DIR", runtime, 1);
     }
 
+    // Only the folder made above is removed, never a runtime folder the test was started with.
     static void TearDownTestSuite()
     {
         std::error_code ignored;
-        std::filesystem::remove_all(std::getenv("XDG_RUNTIME_DIR"), ignored);
+        if (!runtimeFolder().empty())
+            std::filesystem::remove_all(runtimeFolder(), ignored);
+    }
+
+    static std::string& runtimeFolder()
+    {
+        static std::string folder;
+        return folder;
     }
 
     void SetUp() override
@@ -336,6 +345,17 @@ TEST_F(StatusItemTest, aWatcherThatExportsLateStillGetsTheItem)
     EXPECT_EQ(watcher.registrations.size(), 2u);
     for (const auto& [member, count] : counter.counts)
         EXPECT_EQ(count, 1) << member.toStdString();
+}
+
+// A watcher slow to serve its object on a busy machine, past the quick retries, still gets the item.
+TEST_F(StatusItemTest, aWatcherThatExportsAfterTheQuickRetriesStillGetsTheItem)
+{
+    host.unregisterObject("/StatusNotifierWatcher");
+    startWatcher();
+    QTimer::singleShot(3000, [&] { host.registerVirtualObject("/StatusNotifierWatcher", &watcher); });
+    StatusNotifierItem item;
+    ASSERT_TRUE(spinUntil([&] { return item.form() == StatusItemForm::statusNotifierItem; }, 30000));
+    EXPECT_EQ(watcher.registrations.size(), 1u);
 }
 
 // A watcher without a host shows nothing: the item counts as not shown until a host comes.

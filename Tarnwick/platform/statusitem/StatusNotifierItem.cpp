@@ -35,6 +35,9 @@ const QString fallbackIconName = QStringLiteral("com.quillmoor.tarnwick");
 constexpr int callTimeoutMs = 10000;
 // After a failed registration: a watcher may own its name a moment before it serves its object.
 constexpr std::array<std::chrono::milliseconds, 3> registrationRetries{50ms, 200ms, 1000ms};
+// After those, a watcher that owns its name but does not answer (slow to start on a busy machine)
+// is asked again at this pace until it does.
+constexpr std::chrono::milliseconds slowRetry = 2000ms;
 
 std::atomic<int> instances{0};
 
@@ -302,6 +305,8 @@ private:
                 setForm(StatusItemForm::none);
                 if (retries < registrationRetries.size())
                     retryTimer.start(registrationRetries[retries++]);
+                else if (finished->error().type() != QDBusError::ServiceUnknown)
+                    retryTimer.start(slowRetry); // no watcher at all: its owner change calls again
                 return;
             }
             registered = true;

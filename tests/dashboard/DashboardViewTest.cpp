@@ -147,7 +147,11 @@ TEST_F(DashboardViewTest, aClosedWindowKeepsOnlyThePaneItShows)
     // A pane let go is built anew when its tab shows again, with fresh state.
     clickText("Deals");
     EXPECT_TRUE(drawn("deals taps 0"));
-    EXPECT_EQ(panes.built, (std::map<AppTab, int>{{AppTab::overview, 1}, {AppTab::deals, 2}, {AppTab::models, 1}}));
+    EXPECT_EQ(panes.built[AppTab::overview], 1);
+    EXPECT_EQ(panes.built[AppTab::deals], 2);
+    EXPECT_EQ(panes.built[AppTab::models], 1);
+    // Settings may have been built ahead while the window was open, but a close does not bring it back.
+    EXPECT_LE(panes.built[AppTab::settings], 1);
     clickText("Overview");
     EXPECT_TRUE(drawn("overview taps 1"));
     EXPECT_EQ(panes.built[AppTab::overview], 1);

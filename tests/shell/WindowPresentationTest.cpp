@@ -1,11 +1,11 @@
 // Opening a window on a real X server with a window manager (Xvfb and openbox, started here on a
 // display the server picks): a minimised window comes back mapped, and a window left on another
 // workspace comes to the current one. Skips without Xvfb or openbox.
+#include "fakes/SpinEventLoop.h"
 #include "platform/window/X11Atom.h"
 #include "shell/WindowPresentation.h"
 
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QWidget>
@@ -20,16 +20,7 @@
 namespace tarnwick::app {
 namespace {
 
-bool spinUntil(const std::function<bool()>& done, int milliseconds)
-{
-    const QDeadlineTimer deadline(milliseconds);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
+using tarnwick::testing::spinUntil;
 
 // The X server, its window manager and the application on it, shared by the tests.
 class DesktopSession : public ::testing::Environment

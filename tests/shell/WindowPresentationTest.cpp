@@ -20,6 +20,7 @@
 namespace tarnwick::app {
 namespace {
 
+using tarnwick::testing::settle;
 using tarnwick::testing::spinUntil;
 
 // The X server, its window manager and the application on it, shared by the tests.
@@ -128,21 +129,43 @@ protected:
         window = std::make_unique<QWidget>();
         window->setWindowTitle(QStringLiteral("Presented"));
         window->resize(400, 300);
-        presentWindow(*window);
-        id = xcb_window_t(window->winId());
-        // Managed: the window manager has framed it and put it on a workspace.
-        ASSERT_TRUE(spinUntil(
-            [&] {
-                return state() == normalState && session->viewable(id) &&
-                       session->cardinal(id, "_NET_WM_DESKTOP").has_value() &&
-                       session->cardinal(id, "_NET_FRAME_EXTENTS").has_value();
-            },
-            30000));
-        // and has acted on the activation (a later one would undo a minimise).
-        ASSERT_TRUE(spinUntil([&] { return session->cardinal(session->root, "_NET_ACTIVE_WINDOW") == id; }, 30000));
+        // Managed: the window manager has framed it, put it on a workspace and acted on the
+        // activation (a later one would undo a minimise). A window mapped while the window manager
+        // is still starting can stay unmanaged, so it is shown again until it is.
+        const auto managed = [&] {
+            return state() == normalState && session->viewable(id) &&
+                   session->cardinal(id, "_NET_WM_DESKTOP").has_value() &&
+                   session->cardinal(id, "_NET_FRAME_EXTENTS").has_value() &&
+                   session->cardinal(session->root, "_NET_ACTIVE_WINDOW") == id;
+        };
+        for (int attempt = 0; attempt < 6; ++attempt) {
+            presentWindow(*window);
+            id = xcb_window_t(window->winId());
+            if (spinUntil(managed, 5000))
+                break;
+            window->hide();
+            settle();
+        }
+        ASSERT_TRUE(managed());
+        settle();
     }
 
     std::optional<std::uint32_t> state() const { return session->cardinal(id, "WM_STATE"); }
+
+    // Minimises the window and waits until it is. The window manager may still act on the opening's
+    // activation after it and map the window again, so the minimise is asked again until it holds.
+    bool minimised(const std::function<void()>& minimise)
+    {
+        for (int attempt = 0; attempt < 10; ++attempt) {
+            minimise();
+            if (spinUntil([&] { return state() == iconicState && !session->viewable(id); }, 3000)) {
+                settle();
+                if (state() == iconicState && !session->viewable(id))
+                    return true;
+            }
+        }
+        return false;
+    }
 
     std::unique_ptr<QWidget> window;
     xcb_window_t id = 0;
@@ -162,8 +185,7 @@ TEST_F(WindowPresentationTest, aMinimisedWindowIsRestoredAndActivated)
     };
     for (const auto& way : ways) {
         SCOPED_TRACE(way.name);
-        way.minimise();
-        ASSERT_TRUE(spinUntil([&] { return state() == iconicState && !session->viewable(id); }, 30000));
+        ASSERT_TRUE(minimised(way.minimise));
 
         presentWindow(*window);
         EXPECT_TRUE(spinUntil([&] { return state() == normalState && session->viewable(id); }, 30000))
@@ -177,8 +199,7 @@ TEST_F(WindowPresentationTest, aWindowOnAnotherWorkspaceComesToTheCurrentOne)
 {
     session->send(id, "_NET_WM_DESKTOP", 1);
     ASSERT_TRUE(spinUntil([&] { return session->cardinal(id, "_NET_WM_DESKTOP") == 1u; }, 30000));
-    window->showMinimized();
-    ASSERT_TRUE(spinUntil([&] { return state() == iconicState; }, 30000));
+    ASSERT_TRUE(minimised([&] { window->showMinimized(); }));
     ASSERT_EQ(session->cardinal(session->root, "_NET_CURRENT_DESKTOP"), 0u);
 
     presentWindow(*window);

@@ -4,7 +4,9 @@
 #include "shell/WindowAccessibility.h"
 #include "ui/paint/DisplayListPainter.h"
 
+#include <QBackingStore>
 #include <QGuiApplication>
+#include <QHideEvent>
 #include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -56,6 +58,17 @@ QRegion opaqueRegion(const QImage& image)
     QRegion region;
     region.setRects(runs.data(), int(runs.size()));
     return region;
+}
+
+// Shrinks the backing store of a window being hidden to a pixel: the toolkit keeps a window-sized
+// one while it is hidden, and grows it back, painting the whole window, when it shows again.
+void releaseBackingStore(QWidget& window)
+{
+    // Without a native window, resizing the store would make one.
+    const QWindow* handle = window.windowHandle();
+    QBackingStore* store = window.backingStore();
+    if (handle && handle->handle() && store)
+        store->resize(QSize(1, 1));
 }
 
 // The window or one of its own popups and menus.
@@ -127,13 +140,20 @@ void QuickPanelWindow::prepare()
     image.fill(Qt::transparent);
     m_host->hosting().flush();
     render(&image, {}, {}, QWidget::DrawChildren);
-    updateShape();
 }
 
 void QuickPanelWindow::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    updateShape();
+    if (isVisible())
+        updateShape();
+}
+
+void QuickPanelWindow::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    m_shapeCache.clear();
+    releaseBackingStore(*this);
 }
 
 bool QuickPanelWindow::eventFilter(QObject* watched, QEvent* event)
@@ -141,7 +161,8 @@ bool QuickPanelWindow::eventFilter(QObject* watched, QEvent* event)
     switch (event->type()) {
     case QEvent::Paint:
         // A paint may draw what moved on its own (an animation): the shape is set from it first.
-        updateShape();
+        if (isVisible())
+            updateShape();
         break;
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
@@ -159,7 +180,14 @@ void QuickPanelWindow::scheduleShapeUpdate()
     if (m_shapePending)
         return;
     m_shapePending = true;
-    QMetaObject::invokeMethod(this, [this] { updateShape(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_shapePending = false;
+            if (isVisible())
+                updateShape();
+        },
+        Qt::QueuedConnection);
 }
 
 void QuickPanelWindow::updateShape()

@@ -7,6 +7,7 @@
 #include "ui/paint/RenderCache.h"
 
 #include <QApplication>
+#include <QBackingStore>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -165,6 +166,37 @@ TEST_F(QuickPanelWindowTest, theWindowIsShapedToThePanelThroughEveryResize)
         EXPECT_FALSE(shape.contains(QPoint(1, 1)));
         EXPECT_FALSE(shape.contains(QPoint(370, bottom - 2)));
     }
+}
+
+// Hidden, the panel keeps nothing drawn and follows no change of its content; presented again it
+// catches up, drawn and shaped anew.
+TEST_F(QuickPanelWindowTest, hiddenItKeepsNothingDrawnAndIsShapedAgainWhenShown)
+{
+    ShapedContent content;
+    QuickPanelWindow shaped(clock, [content] { return content().shadow(design::Color{0, 0, 0, 0.3}, 8, 0, 2); });
+    auto& hosting = shaped.host().hosting();
+    shaped.prepare();
+    shaped.present(placement, true);
+    QApplication::processEvents();
+    ASSERT_TRUE(shaped.mask().contains(QPoint(186, 140)));
+    ASSERT_GT(shaped.shapeCache().imageBytes(), 0u);
+    ASSERT_GT(hosting.renderCache().imageBytes(), 0u);
+
+    shaped.dismiss(true);
+    EXPECT_EQ(shaped.shapeCache().imageBytes(), 0u);
+    EXPECT_EQ(hosting.renderCache().imageBytes(), 0u);
+    EXPECT_EQ(shaped.backingStore()->size(), QSize(1, 1));
+    content.change(shaped, 220);
+    QApplication::processEvents();
+    EXPECT_TRUE(hosting.scene().needsUpdate()) << "a hidden panel laid its content out";
+    EXPECT_EQ(shaped.shapeCache().imageBytes(), 0u);
+
+    shaped.present(placement, true);
+    QApplication::processEvents();
+    EXPECT_TRUE(shaped.mask().contains(QPoint(186, 210)));
+    EXPECT_FALSE(shaped.mask().contains(QPoint(186, 235)));
+    EXPECT_EQ(shaped.backingStore()->size(), shaped.size());
+    EXPECT_EQ(hosting.lastPaint().region, QRegion(hosting.rect()));
 }
 
 // Looks at every paint of the panel's content as it reaches the screen: where the panel is drawn,

@@ -4,9 +4,7 @@
 #include "shell/WindowAccessibility.h"
 #include "ui/paint/DisplayListPainter.h"
 
-#include <QBackingStore>
 #include <QGuiApplication>
-#include <QHideEvent>
 #include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -58,17 +56,6 @@ QRegion opaqueRegion(const QImage& image)
     QRegion region;
     region.setRects(runs.data(), int(runs.size()));
     return region;
-}
-
-// Shrinks the backing store of a window being hidden to a pixel: the toolkit keeps a window-sized
-// one while it is hidden, and grows it back, painting the whole window, when it shows again.
-void releaseBackingStore(QWidget& window)
-{
-    // Without a native window, resizing the store would make one.
-    const QWindow* handle = window.windowHandle();
-    QBackingStore* store = window.backingStore();
-    if (handle && handle->handle() && store)
-        store->resize(QSize(1, 1));
 }
 
 // The window or one of its own popups and menus.
@@ -149,13 +136,6 @@ void QuickPanelWindow::resizeEvent(QResizeEvent* event)
         updateShape();
 }
 
-void QuickPanelWindow::hideEvent(QHideEvent* event)
-{
-    QWidget::hideEvent(event);
-    m_shapeCache.clear();
-    releaseBackingStore(*this);
-}
-
 bool QuickPanelWindow::eventFilter(QObject* watched, QEvent* event)
 {
     switch (event->type()) {
@@ -200,7 +180,7 @@ void QuickPanelWindow::updateShape()
     {
         QPainter painter(&image);
         painter.setRenderHint(QPainter::Antialiasing);
-        ui::paintDisplayList(painter, hosting.scene().displayList(), m_shapeCache, QRectF(image.rect()));
+        ui::paintDisplayList(painter, hosting.scene().displayList(), hosting.renderCache(), QRectF(image.rect()));
     }
     const QRegion shape = opaqueRegion(image);
     const QRegion old = mask();

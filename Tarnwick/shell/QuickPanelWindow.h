@@ -12,7 +12,6 @@
 #include "shell/FrameAnimator.h"
 #include "shell/WindowGeometry.h"
 #include "ui/View.h"
-#include "ui/paint/RenderCache.h"
 
 #include <QWidget>
 #include <chrono>
@@ -43,9 +42,6 @@ public:
     // Whether it closed itself on a click outside or lost activation within the last reopenGuard.
     bool closedItselfJustNow() const;
 
-    // What finding the shape keeps between paints (empty while hidden).
-    const ui::RenderCache& shapeCache() const { return m_shapeCache; }
-
     // Draws the content once offscreen at its resting size, so the first show finds its text
     // laid out and its glyphs cached.
     void prepare();
@@ -62,8 +58,6 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
-    // Hidden, it keeps nothing drawn: its shape is found again when it shows.
-    void hideEvent(QHideEvent* event) override;
     // A popup is closed by a click outside it.
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -77,8 +71,9 @@ private:
     bool closesOnPress(QPoint at);
     void activationMoved(QWindow* focus);
     // Sets the window's input and paint shape to the pixels the content paints at least half
-    // opaque (the panel and an open menu, not their shadows). A hidden panel needs none until it
-    // is presented.
+    // opaque (the panel and an open menu, not their shadows), drawn with the content's own render
+    // cache, so that what one draws the other reuses. A hidden panel needs none until it is
+    // presented.
     void updateShape();
     void scheduleShapeUpdate();
 
@@ -97,7 +92,6 @@ private:
     std::uint64_t m_generation = 0;
     std::optional<std::chrono::steady_clock::time_point> m_closedItselfAt;
     bool m_shapePending = false;
-    ui::RenderCache m_shapeCache;
 };
 
 } // namespace tarnwick::app

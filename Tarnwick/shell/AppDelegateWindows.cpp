@@ -235,16 +235,18 @@ void AppDelegate::openDashboard()
         // Without a tray the dashboard is the one place left to quit from.
         auto* quit = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), m_dashboardWindow.get());
         QObject::connect(quit, &QShortcut::activated, quit, panelView().quit);
-        // Closing the window lets its native window go and showing it makes a new one: the watch follows.
+        applyAppearance(true);
+    }
+    if (!m_dashboardWindow->isVisible()) {
+        // Closing the window lets its native window go and showing it makes a new one: the watch
+        // follows each.
         if (m_services.windowCoverage) {
             m_dashboardWindow->winId();
             platform::followCoverage(*m_dashboardWindow->windowHandle(), *m_services.windowCoverage,
                                      ui::HostView::coveredProperty);
         }
-        applyAppearance(true);
-    }
-    if (!m_dashboardWindow->isVisible())
         listDashboard(false);
+    }
     presentWindow(*m_dashboardWindow);
     if (!m_model->report.get())
         m_model->refreshHistory(false);

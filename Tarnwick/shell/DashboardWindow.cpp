@@ -114,6 +114,9 @@ bool DashboardWindow::event(QEvent* event)
     const bool handled = QWidget::event(event);
     if (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Show)
         placeTopBar();
+    // The toolkit gives a native window made after a close the normal state: it takes the window's.
+    if (event->type() == QEvent::WinIdChange && internalWinId() != 0)
+        windowHandle()->setWindowStates(windowState() & ~Qt::WindowActive);
     return handled;
 }
 
@@ -156,7 +159,9 @@ void DashboardWindow::closeEvent(QCloseEvent* event)
     if (!event->isAccepted())
         return;
     // Once hidden, the panes not shown go at once rather than at the next opening, and with them
-    // the text layouts only they used: what they held is given back while the window rests.
+    // the text layouts only they used: what they held is given back while the window rests. So
+    // does the native window: the toolkit keeps a window-sized backing store and a copy buffer of
+    // the same size for a hidden one.
     QMetaObject::invokeMethod(
         this,
         [this] {
@@ -164,6 +169,8 @@ void DashboardWindow::closeEvent(QCloseEvent* event)
             host.setEnvironment(host.scene().environment().with<dashboard::DashboardClosingsKey>(++m_closings));
             host.scene().update();
             host.scene().releaseTextLayouts();
+            if (isHidden())
+                destroy();
         },
         Qt::QueuedConnection);
     if (m_onClose)

@@ -4,7 +4,9 @@
 // chips (leading, from the panes' content edge) and the filter, range and sync controls (trailing)
 // over the view's top, which the sidebar and the panes keep clear; the chips give way to the
 // controls. Escape leaves the settings; Ctrl+R syncs. Made once by the application delegate and
-// kept when closed; closing lets go of the panes it does not show.
+// kept when closed; closing lets go of the panes it does not show and of its native window (the
+// toolkit's window-sized buffers with it): showing it again makes a new one, maximised or full
+// screen as the last one was.
 #include "dashboard/frame/PaneFrame.h"
 #include "dashboard/frame/SidebarView.h"
 #include "dashboard/overview/ShareAction.h"

@@ -127,13 +127,13 @@ void QuickPanelWindow::prepare()
     image.fill(Qt::transparent);
     m_host->hosting().flush();
     render(&image, {}, {}, QWidget::DrawChildren);
-    updateShape();
 }
 
 void QuickPanelWindow::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    updateShape();
+    if (isVisible())
+        updateShape();
 }
 
 bool QuickPanelWindow::eventFilter(QObject* watched, QEvent* event)
@@ -141,7 +141,8 @@ bool QuickPanelWindow::eventFilter(QObject* watched, QEvent* event)
     switch (event->type()) {
     case QEvent::Paint:
         // A paint may draw what moved on its own (an animation): the shape is set from it first.
-        updateShape();
+        if (isVisible())
+            updateShape();
         break;
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
@@ -159,7 +160,14 @@ void QuickPanelWindow::scheduleShapeUpdate()
     if (m_shapePending)
         return;
     m_shapePending = true;
-    QMetaObject::invokeMethod(this, [this] { updateShape(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_shapePending = false;
+            if (isVisible())
+                updateShape();
+        },
+        Qt::QueuedConnection);
 }
 
 void QuickPanelWindow::updateShape()
@@ -172,7 +180,7 @@ void QuickPanelWindow::updateShape()
     {
         QPainter painter(&image);
         painter.setRenderHint(QPainter::Antialiasing);
-        ui::paintDisplayList(painter, hosting.scene().displayList(), m_shapeCache, QRectF(image.rect()));
+        ui::paintDisplayList(painter, hosting.scene().displayList(), hosting.renderCache(), QRectF(image.rect()));
     }
     const QRegion shape = opaqueRegion(image);
     const QRegion old = mask();

@@ -12,7 +12,6 @@
 #include "shell/FrameAnimator.h"
 #include "shell/WindowGeometry.h"
 #include "ui/View.h"
-#include "ui/paint/RenderCache.h"
 
 #include <QWidget>
 #include <chrono>
@@ -72,7 +71,9 @@ private:
     bool closesOnPress(QPoint at);
     void activationMoved(QWindow* focus);
     // Sets the window's input and paint shape to the pixels the content paints at least half
-    // opaque (the panel and an open menu, not their shadows).
+    // opaque (the panel and an open menu, not their shadows), drawn with the content's own render
+    // cache, so that what one draws the other reuses. A hidden panel needs none until it is
+    // presented.
     void updateShape();
     void scheduleShapeUpdate();
 
@@ -91,7 +92,6 @@ private:
     std::uint64_t m_generation = 0;
     std::optional<std::chrono::steady_clock::time_point> m_closedItselfAt;
     bool m_shapePending = false;
-    ui::RenderCache m_shapeCache;
 };
 
 } // namespace tarnwick::app

@@ -16,6 +16,9 @@
 #include "ui/TestApplication.h"
 
 #include <QShortcut>
+#include <QWindow>
+#include <map>
+#include <set>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <ostream>
@@ -25,6 +28,16 @@ namespace {
 
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
+
+// The native windows followed at each moment, with what each is told.
+class RecordingCoverage final : public platform::WindowCoverage
+{
+public:
+    void watch(std::uintptr_t window, std::function<void(bool)> changed) override { watched[window] = std::move(changed); }
+    void forget(std::uintptr_t window) override { watched.erase(window); }
+
+    std::map<std::uintptr_t, std::function<void(bool)>> watched;
+};
 
 class FakeCompanionSync final : public CompanionSync
 {
@@ -70,6 +83,7 @@ protected:
         services.systemWake = std::unique_ptr<platform::SystemWake>(wake);
         services.desktopAppearance = std::unique_ptr<platform::DesktopAppearance>(appearance);
         services.taskbarListing = std::unique_ptr<platform::TaskbarListing>(listing);
+        services.windowCoverage = std::unique_ptr<platform::WindowCoverage>(coverage);
         services.makeCompanionSync = [this](std::shared_ptr<AppModel>) {
             ++companionsMade;
             return std::make_unique<FakeCompanionSync>(companionApplied);
@@ -97,6 +111,7 @@ protected:
     testing::FakeSystemWake* wake = new testing::FakeSystemWake;
     testing::FakeDesktopAppearance* appearance = new testing::FakeDesktopAppearance;
     testing::FakeTaskbarListing* listing = new testing::FakeTaskbarListing;
+    RecordingCoverage* coverage = new RecordingCoverage;
     testing::FakeStatusItem* statusItem = nullptr;
     int companionsMade = 0;
     int companionApplied = 0;
@@ -254,6 +269,32 @@ TEST_F(DelegateFixture, showInDockListsTheDashboardAtOnce)
     EXPECT_THAT(listing->calls, ElementsAre(testing::FakeTaskbarListing::Call{window, false, false},
                                             testing::FakeTaskbarListing::Call{window, true, true},
                                             testing::FakeTaskbarListing::Call{window, true, false}));
+}
+
+// Each opening of the dashboard has a native window of its own; only the one shown is followed,
+// and what it is told reaches the window's views.
+TEST_F(DelegateFixture, theDashboardsCoverageFollowsEveryReopening)
+{
+    make(true);
+    delegate->launch();
+    std::set<std::uintptr_t> opened;
+    for (int opening = 1; opening <= 3; ++opening) {
+        SCOPED_TRACE(opening);
+        delegate->openDashboard();
+        drain();
+        auto* window = delegate->dashboardWindow();
+        const auto id = std::uintptr_t(window->winId());
+        opened.insert(id);
+        ASSERT_EQ(coverage->watched.size(), 1u);
+        ASSERT_EQ(coverage->watched.begin()->first, id);
+        coverage->watched.begin()->second(true);
+        EXPECT_TRUE(window->windowHandle()->property(ui::HostView::coveredProperty).toBool());
+        coverage->watched.begin()->second(false);
+        window->close();
+        drain();
+        EXPECT_TRUE(coverage->watched.empty());
+    }
+    EXPECT_EQ(opened.size(), 3u);
 }
 
 TEST_F(DelegateFixture, openingTheDashboardRestoresItWhenMinimised)

@@ -11,11 +11,13 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QBackingStore>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QThread>
 #include <algorithm>
 #include <map>
@@ -441,6 +443,64 @@ TEST(DashboardWindow, closingLetsGoOfThePanesItDoesNotShow)
     const auto letGo = madeOnReturnToSettings(true);
     // The settings pane is hundreds of nodes; kept, its return makes only the sidebar's rows.
     EXPECT_GT(letGo, kept + 100) << "kept " << kept << ", let go " << letGo;
+}
+
+// The region a widget painted since the last look.
+class PaintedRegion : public QObject
+{
+public:
+    explicit PaintedRegion(QWidget& widget) { widget.installEventFilter(this); }
+    QRegion take() { return std::exchange(m_painted, {}); }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            m_painted += static_cast<QPaintEvent*>(event)->region();
+        return false;
+    }
+
+private:
+    QRegion m_painted;
+};
+
+// A closed window lets go of its native window and the toolkit's buffers; opened again it paints
+// itself whole, maximised if it was, with the keyboard where the user left it.
+TEST(DashboardWindow, closingLetsGoOfTheNativeWindow)
+{
+    ui::testApplication();
+    testing::ModelFixture fixture;
+    const auto model = fixture.makeModel();
+    DashboardWindow window(model, {1140, 780});
+    KeyboardWalk walk(window);
+    for (int i = 0; i < 3; ++i)
+        walk.tab();
+    const std::string focused = walk.focused();
+    ASSERT_NE(focused, "none");
+    auto& content = window.content().hosting();
+    PaintedRegion painted(content);
+
+    for (const bool maximised : {false, true}) {
+        SCOPED_TRACE(maximised ? "maximised" : "normal");
+        if (maximised) {
+            window.showMaximized();
+            walk.settle();
+        }
+        window.close();
+        walk.settle();
+        EXPECT_EQ(window.windowHandle(), nullptr);
+        EXPECT_EQ(window.backingStore(), nullptr);
+
+        painted.take();
+        window.show();
+        QApplication::setActiveWindow(&window);
+        walk.settle();
+        EXPECT_EQ(window.windowHandle()->windowStates().testFlag(Qt::WindowMaximized), maximised);
+        ASSERT_NE(window.backingStore(), nullptr);
+        EXPECT_EQ(window.backingStore()->size(), window.size());
+        EXPECT_EQ(painted.take(), QRegion(content.rect()));
+        EXPECT_EQ(walk.focused(), focused);
+    }
 }
 
 TEST(DashboardWindow, scrollingKeysMoveThePaneWhereverTheKeyboardIs)

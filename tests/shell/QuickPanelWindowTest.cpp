@@ -167,6 +167,32 @@ TEST_F(QuickPanelWindowTest, theWindowIsShapedToThePanelThroughEveryResize)
     }
 }
 
+// Hidden, the panel keeps no drawn layers and follows no change of its content; presented again
+// it catches up, shaped to what it draws now.
+TEST_F(QuickPanelWindowTest, hiddenItKeepsNothingDrawnAndIsShapedAgainWhenShown)
+{
+    ShapedContent content;
+    QuickPanelWindow shaped(clock, [content] { return content().shadow(design::Color{0, 0, 0, 0.3}, 8, 0, 2); });
+    auto& hosting = shaped.host().hosting();
+    shaped.prepare();
+    shaped.present(placement, true);
+    QApplication::processEvents();
+    ASSERT_TRUE(shaped.mask().contains(QPoint(186, 140)));
+    ASSERT_GT(hosting.renderCache().imageBytes(), 0u);
+
+    shaped.dismiss(true);
+    EXPECT_EQ(hosting.renderCache().imageBytes(), 0u);
+    content.change(shaped, 220);
+    QApplication::processEvents();
+    EXPECT_TRUE(hosting.scene().needsUpdate()) << "a hidden panel laid its content out";
+    EXPECT_EQ(hosting.renderCache().imageBytes(), 0u) << "a hidden panel drew its content";
+
+    shaped.present(placement, true);
+    QApplication::processEvents();
+    EXPECT_TRUE(shaped.mask().contains(QPoint(186, 210)));
+    EXPECT_FALSE(shaped.mask().contains(QPoint(186, 235)));
+}
+
 // Looks at every paint of the panel's content as it reaches the screen: where the panel is drawn,
 // and whether the window's shape at that moment is exactly what the paint draws.
 class PaintWatcher : public QObject

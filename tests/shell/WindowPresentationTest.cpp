@@ -1,12 +1,15 @@
 // Opening a window on a real X server with a window manager (Xvfb and openbox, started here on a
 // display the server picks): a minimised window comes back mapped, and a window left on another
 // workspace comes to the current one. Skips without Xvfb or openbox.
+#include "fakes/AppModelFakes.h"
 #include "fakes/SpinEventLoop.h"
 #include "platform/window/X11Atom.h"
+#include "shell/DashboardWindow.h"
 #include "shell/WindowPresentation.h"
 
 #include <QApplication>
 #include <QProcess>
+#include <QRect>
 #include <QStandardPaths>
 #include <QWidget>
 #include <cstdlib>
@@ -79,6 +82,18 @@ public:
         if (!reply || reply->format != 32 || xcb_get_property_value_length(reply.get()) < 4)
             return std::nullopt;
         return *static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()));
+    }
+
+    // Where the window's client area is on the screen, whatever frame the window manager gave it.
+    QRect clientArea(xcb_window_t window) const
+    {
+        std::unique_ptr<xcb_get_geometry_reply_t, decltype(&std::free)> geometry(
+            xcb_get_geometry_reply(x, xcb_get_geometry(x, window), nullptr), &std::free);
+        std::unique_ptr<xcb_translate_coordinates_reply_t, decltype(&std::free)> origin(
+            xcb_translate_coordinates_reply(x, xcb_translate_coordinates(x, window, root, 0, 0), nullptr), &std::free);
+        if (!geometry || !origin)
+            return {};
+        return {origin->dst_x, origin->dst_y, geometry->width, geometry->height};
     }
 
     bool viewable(xcb_window_t window) const
@@ -209,6 +224,41 @@ TEST_F(WindowPresentationTest, aWindowOnAnotherWorkspaceComesToTheCurrentOne)
         },
         30000));
     EXPECT_EQ(session->cardinal(session->root, "_NET_CURRENT_DESKTOP"), 0u) << "the workspace did not change";
+}
+
+// Closing the dashboard lets its native window go; opened again, the new one comes back where the
+// last one was, at its size, active and with the keyboard where the user left it.
+TEST_F(WindowPresentationTest, aClosedDashboardComesBackWhereItWas)
+{
+    testing::ModelFixture fixture;
+    DashboardWindow dashboard(fixture.makeModel(), {900, 640});
+    const auto presented = [&] {
+        presentWindow(dashboard);
+        const auto shown = xcb_window_t(dashboard.winId());
+        return spinUntil(
+            [&] {
+                return session->viewable(shown) && session->cardinal(shown, "_NET_FRAME_EXTENTS").has_value() &&
+                       session->cardinal(session->root, "_NET_ACTIVE_WINDOW") == shown;
+            },
+            30000);
+    };
+    ASSERT_TRUE(presented());
+    dashboard.move(dashboard.pos() + QPoint(37, 23));
+    ASSERT_TRUE(spinUntil([&] { return dashboard.pos().x() > 37; }));
+    settle();
+    QWidget* focused = QApplication::focusWidget();
+    ASSERT_NE(focused, nullptr);
+    const QRect area = session->clientArea(xcb_window_t(dashboard.winId()));
+    ASSERT_FALSE(area.isEmpty());
+
+    dashboard.close();
+    settle();
+    EXPECT_EQ(dashboard.windowHandle(), nullptr);
+
+    ASSERT_TRUE(presented());
+    settle();
+    EXPECT_EQ(session->clientArea(xcb_window_t(dashboard.winId())), area);
+    EXPECT_EQ(QApplication::focusWidget(), focused);
 }
 
 } // namespace

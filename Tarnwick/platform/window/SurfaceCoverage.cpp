@@ -7,12 +7,15 @@
 namespace tarnwick::platform {
 namespace {
 
+const QString watchName = QStringLiteral("tarnwickCoverageWatch");
+
 class SurfaceWatch final : public QObject
 {
 public:
     SurfaceWatch(QWindow& window, WindowCoverage& coverage, const char* property)
         : QObject(&window), m_window(window), m_coverage(coverage), m_property(property)
     {
+        setObjectName(watchName);
         window.installEventFilter(this);
         if (window.handle() != nullptr)
             watch();
@@ -62,7 +65,8 @@ private:
 
 void followCoverage(QWindow& window, WindowCoverage& coverage, const char* coveredProperty)
 {
-    new SurfaceWatch(window, coverage, coveredProperty);
+    if (window.findChild<QObject*>(watchName, Qt::FindDirectChildrenOnly) == nullptr)
+        new SurfaceWatch(window, coverage, coveredProperty);
 }
 
 } // namespace tarnwick::platform

@@ -10,7 +10,8 @@
 namespace tarnwick::platform {
 
 // Follows `window` from now on, its native window of the moment included; the watch lives as a
-// child of the window. `coverage` must outlive the window.
+// child of the window, and a window already followed is left as it is. `coverage` must outlive
+// the window.
 void followCoverage(QWindow& window, WindowCoverage& coverage, const char* coveredProperty);
 
 } // namespace tarnwick::platform

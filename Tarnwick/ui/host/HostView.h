@@ -80,8 +80,10 @@ public:
         std::size_t items = 0;
     };
     const PaintReport& lastPaint() const { return m_lastPaint; }
-    // What painting keeps between frames (empty while hidden).
+    // What painting keeps between frames (empty while hidden); whoever paints the same display
+    // list beside the host (a window finding its shape) draws with it too.
     const RenderCache& renderCache() const { return m_cache; }
+    RenderCache& renderCache() { return m_cache; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

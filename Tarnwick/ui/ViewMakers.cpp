@@ -276,6 +276,8 @@ public:
         // component is built again with its parent.
         if (!Resolver::fitsHolder(nodes)) {
             resolver.discard(std::move(holder));
+            if (!nodes.empty())
+                resolver.noteLooseOwner(context.identity, nodes.front()->identity);
             for (auto& node : nodes)
                 out.push_back(std::move(node));
             return;

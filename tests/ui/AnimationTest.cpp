@@ -171,6 +171,41 @@ TEST_F(SceneAnimation, aCrossFadesFirstFrameRepaintsTheTabAloneAndDrawsNoLayer)
     EXPECT_GT(cache.imageBytes(), 0u);
 }
 
+// A repeating animation begun inside a hidden pane, which waits to be built until it shows, runs
+// once the pane shows.
+TEST_F(SceneAnimation, aRepeatingAnimationInHiddenContentGoesOnWhenItShows)
+{
+    std::optional<Binding<int>> tab;
+    const auto pulse = component([](Context& c) {
+        auto dimmed = c.state(false);
+        return color(Color::black()).frame({.width = 20, .height = 20}).opacity(dimmed.get() ? 0.5 : 1).onAppear([dimmed] {
+            withAnimation(Animation::linear(1).repeatForever(), [&] { dimmed.set(true); });
+        });
+    });
+    const auto still = color(Color::white()).frame({.width = 20, .height = 20});
+    show(component([&](Context& context) {
+        tab = context.state(0);
+        return zstack({still.opacity(tab->get() == 0 ? 1 : 0), pulse.opacity(tab->get() == 1 ? 1 : 0)});
+    }));
+    at(0.25);
+    // Builds and frames while it is hidden.
+    for (int i = 0; i < 3; ++i) {
+        scene.invalidate();
+        scene.update();
+        at(0.5 + i);
+    }
+    tab->set(1);
+    scene.update();
+    at(4.25);
+    const double first = opacity();
+    at(4.5);
+    const double second = opacity();
+    EXPECT_GT(first, 0.5);
+    EXPECT_LT(first, 1);
+    EXPECT_NE(first, second);
+    EXPECT_TRUE(scene.isAnimating());
+}
+
 TEST_F(SceneAnimation, changesMadeWithAnimationMoveOverTime)
 {
     std::optional<Binding<bool>> on;

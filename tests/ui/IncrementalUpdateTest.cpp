@@ -196,6 +196,78 @@ TEST_F(IncrementalUpdates, hiddenPanesAreNotRebuilt)
     EXPECT_FALSE(scene.displayList().text("a 1")); // a transparent pane draws nothing
 }
 
+// A model change builds the whole tree again but passes over hidden content: it keeps its nodes and
+// its state (that of a body of several views too) until it shows, and is then built with what the
+// model says by then, its change actions running for what changed meanwhile.
+TEST_F(IncrementalUpdates, aWholeBuildPassesOverHiddenContentUntilItShows)
+{
+    int model = 0;
+    int tab = 0;
+    std::map<std::string, int> paneBuilds;
+    std::map<std::string, Binding<int>> counts;
+    std::optional<Binding<int>> loose;
+    std::vector<int> seen;
+    auto pane = [&](const std::string& name) {
+        return component([&, name](Context& context) {
+            ++paneBuilds[name];
+            auto count = context.state(0);
+            counts.insert_or_assign(name, count);
+            std::vector<View> rows{text(name + " " + std::to_string(model) + " " + std::to_string(count.get()))};
+            if (name == "b")
+                rows.push_back(component([&loose](Context& c) {
+                    loose = c.state(0);
+                    return group({text("loose " + std::to_string(loose->get())), text("second")});
+                }));
+            return vstack(std::move(rows)).onChange(model, [&seen, name](int value) {
+                if (name == "b")
+                    seen.push_back(value);
+            });
+        });
+    };
+    show(component([&](Context&) {
+             auto layer = [&](const std::string& name, bool shown) {
+                 return pane(name).opacity(shown ? 1 : 0).allowsHitTesting(shown).id(IdKey(name));
+             };
+             return zstack({layer("a", tab == 0), layer("b", tab == 1)});
+         }),
+         {200, 100});
+    ASSERT_EQ(paneBuilds, (std::map<std::string, int>{{"a", 1}, {"b", 1}}));
+
+    // The body of several views has no holder: its change builds the whole tree.
+    counts.at("b").set(3);
+    loose->set(4);
+    scene.update();
+    for (int change = 1; change <= 3; ++change) {
+        model = change;
+        scene.invalidate();
+        scene.update();
+    }
+    EXPECT_EQ(paneBuilds, (std::map<std::string, int>{{"a", 5}, {"b", 1}}));
+    EXPECT_TRUE(shows("a 3 0"));
+    EXPECT_TRUE(seen.empty());
+
+    tab = 1;
+    scene.invalidate();
+    scene.update();
+    EXPECT_EQ(paneBuilds, (std::map<std::string, int>{{"a", 5}, {"b", 2}}));
+    EXPECT_TRUE(shows("b 3 3"));
+    EXPECT_TRUE(shows("loose 4"));
+    EXPECT_FALSE(shows("a 3 0"));
+    EXPECT_EQ(seen, std::vector<int>{3});
+
+    // The pane just hidden keeps its state through builds too, and shows the model of its return.
+    counts.at("a").set(2);
+    model = 5;
+    scene.invalidate();
+    scene.update();
+    EXPECT_EQ(paneBuilds, (std::map<std::string, int>{{"a", 5}, {"b", 3}}));
+    tab = 0;
+    scene.invalidate();
+    scene.update();
+    EXPECT_TRUE(shows("a 5 2"));
+    EXPECT_FALSE(scene.needsUpdate());
+}
+
 TEST_F(IncrementalUpdates, aHoveredTileRaisedAboveItsNeighboursRebuildsItselfOnly)
 {
     // Two overlapping tiles; the hovered one draws above the other.

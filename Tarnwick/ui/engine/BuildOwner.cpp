@@ -10,6 +10,14 @@ namespace {
 
 constexpr Identity rootIdentity = 0x726f6f74ull;
 
+std::size_t depth(const Node& node)
+{
+    std::size_t depth = 0;
+    for (const Node* p = node.parent; p; p = p->parent)
+        ++depth;
+    return depth;
+}
+
 } // namespace
 
 BuildOwner::BuildOwner(const platform::Clock& clock, const Scene::Options& options, std::function<void()> changed)
@@ -91,12 +99,8 @@ void BuildOwner::build(const Environment& environment)
             break;
         }
         // One inside hidden content waits until it shows, which builds it again anyway.
-        std::size_t depth = 0;
-        bool hidden = false;
-        for (Node* p = holder->parent; p && !hidden; p = p->parent, ++depth)
-            hidden = p->isHidden();
-        if (!hidden)
-            holders.push_back({depth, holder});
+        if (!holder->insideHidden())
+            holders.push_back({depth(*holder), holder});
     }
     m_dirty.clear();
     if (holders.empty())
@@ -156,7 +160,11 @@ bool BuildOwner::finishBuild()
                 detail::walkNodes(node, [&](Node* n) { owners.insert(n->identity); });
             m_resolver.collect(&owners);
         }
-        m_resolver.animatedChanges.clear();
+        // A change inside hidden content keeps its animation until the content shows and is built.
+        std::erase_if(m_resolver.animatedChanges, [&](const auto& change) {
+            const Node* holder = find(change.first);
+            return !holder || holder->generation == m_resolver.generation || !holder->insideHidden();
+        });
     }
     m_buildAnimation.reset();
     return built;

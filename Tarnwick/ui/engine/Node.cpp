@@ -292,6 +292,14 @@ void Node::presentChildren(Presenter& presenter, const QPointF& target, const QP
     });
 }
 
+bool Node::insideHidden() const
+{
+    for (const Node* p = parent; p; p = p->parent)
+        if (p->isHidden())
+            return true;
+    return false;
+}
+
 bool Node::hasLayeredChildren() const
 {
     return std::any_of(children.begin(), children.end(), [](const auto& child) { return child->zIndex != 0; });

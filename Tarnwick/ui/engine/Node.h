@@ -158,6 +158,7 @@ public:
         double priority = 0; // its layout priority before the build
         bool spare = false;  // waiting to be taken
         bool sameInputs = false;
+        bool contentKept = false; // hidden, it kept its old content unbuilt
     };
     Reconciled reconciled;
 
@@ -197,6 +198,8 @@ public:
     virtual bool isSpacer() const { return false; }
     // Laid out but never drawn nor hit (with all it holds).
     virtual bool isHidden() const { return false; }
+    // Whether a node around it is hidden.
+    bool insideHidden() const;
     // Where its content can be seen, in root coordinates: a clip's bounds, a scroll view's viewport
     // clear of what lies over it; none when its content shows whole.
     virtual std::optional<QRectF> contentClip() const { return std::nullopt; }

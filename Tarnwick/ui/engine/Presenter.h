@@ -60,6 +60,8 @@ public:
     double now() const { return m_now; }
     bool instant() const { return m_instant; }
     std::uint64_t generation() const { return m_generation; }
+    // Whether a build came right before this present.
+    bool afterBuild() const { return m_built; }
     // The viewport of the innermost scroll view being presented (none outside every scroll view).
     const std::optional<QRectF>& viewport() const { return m_viewport; }
     std::optional<QRectF> exchangeViewport(std::optional<QRectF> viewport)

@@ -100,9 +100,10 @@ bool Resolver::reconcile(Node& parent, NodeList& nodes, const std::function<void
 bool Resolver::settle(Node& node, std::uint32_t list, std::size_t index, bool& placed)
 {
     Node::Reconciled& r = node.reconciled;
-    bool childrenKept = node.children.size() == r.childCount;
+    // Content kept hidden was not built: it keeps its answers.
+    bool childrenKept = r.contentKept || node.children.size() == r.childCount;
     bool childPlaced = false;
-    for (std::size_t i = 0; i < node.children.size(); ++i)
+    for (std::size_t i = 0; i < node.children.size() && !r.contentKept; ++i)
         childrenKept = settle(*node.children[i], r.childList, i, childPlaced) && childrenKept;
     // A node that answers alone keeps its answers whatever its children did.
     const bool kept = r.list != 0 && r.sameInputs && (childrenKept || node.answersAlone());
@@ -142,6 +143,30 @@ bool Resolver::rebuildHolder(Node& holder, const std::function<void(NodeList&)>&
     else if (!holder.children.empty() && holder.children.front()->needsPlacement())
         holder.needPlacement();
     return fits;
+}
+
+bool Resolver::keepHiddenContent(Node& node)
+{
+    Node::Reconciled& r = node.reconciled;
+    if (!node.isHidden() || r.childList == 0 || r.childCount != 1)
+        return false;
+    NodeList& aside = m_setAside[r.childList - 1].nodes;
+    if (aside.size() != 1 || !aside.front())
+        return false;
+    std::unique_ptr<Node> content = std::move(aside.front());
+    aside.clear();
+    content->reconciled = {};
+    node.addChild(std::move(content));
+    r.childList = 0;
+    r.contentKept = true;
+    m_keptHidden = true;
+    return true;
+}
+
+bool Resolver::keptHidden(Identity identity) const
+{
+    const auto it = index->find(identity);
+    return it != index->end() && it->second->insideHidden();
 }
 
 void Resolver::discard(std::unique_ptr<Node> node)
@@ -229,13 +254,26 @@ bool Resolver::valueChanged(Identity identity, const KeptValue& value)
 
 void Resolver::collect(const std::unordered_set<Identity>* owners)
 {
-    if (owners)
-        states.collect(generation, *owners);
-    else
-        states.collect(generation);
     animations.collect(generation);
-    if (!owners)
-        std::erase_if(m_values, [this](const auto& entry) { return entry.second.generation + 1 < generation; });
+    if (owners) {
+        states.collect(generation, [owners](Identity owner) { return !owners->count(owner); });
+        return;
+    }
+    // What content kept hidden used when it was last built stays with it.
+    const bool kept = std::exchange(m_keptHidden, false) && index;
+    const auto keeps = [&](Identity identity) {
+        if (!kept)
+            return false;
+        if (const auto loose = m_looseOwners.find(identity); loose != m_looseOwners.end())
+            identity = loose->second;
+        return keptHidden(identity);
+    };
+    states.collect(generation, keeps);
+    std::erase_if(m_values, [&](const auto& entry) {
+        return entry.second.generation + 1 < generation && !keeps(entry.first);
+    });
+    if (index)
+        std::erase_if(m_looseOwners, [&](const auto& entry) { return !index->count(entry.second); });
 }
 
 std::shared_ptr<detail::StateBoxBase>

@@ -89,6 +89,13 @@ public:
     // then held as it is until the holder around it builds again.
     bool rebuildHolder(Node& holder, const std::function<void(NodeList&)>& build);
     static bool fitsHolder(const NodeList& content);
+    // A node hidden now that was there before keeps its old content as it is, unbuilt, until it
+    // shows again (a build then builds it): answers whether it did. Its view state and kept values
+    // stay while it is hidden.
+    bool keepHiddenContent(Node& node);
+    // The view state of a component whose body is several views (it has no holder) belongs with
+    // the first of them.
+    void noteLooseOwner(Identity owner, Identity firstNode) { m_looseOwners.insert_or_assign(owner, firstNode); }
     // A node made for a place the build did not give it: it leaves after the build.
     void discard(std::unique_ptr<Node> node);
     // What reconciling changed since the last call: the nodes whose children were built again, in
@@ -114,6 +121,10 @@ private:
         bool changed = false;
     };
     std::unordered_map<Identity, ValueMemory> m_values;
+    std::unordered_map<Identity, Identity> m_looseOwners;
+    bool m_keptHidden = false; // content was kept hidden since the last collection
+    // Whether the identity's node is in the tree inside hidden content.
+    bool keptHidden(Identity identity) const;
 
     std::unique_ptr<Node> take(Identity identity, const std::type_info& kind);
     // Sets nodes aside, the children of `parent` (none for a discarded node), in a list of their

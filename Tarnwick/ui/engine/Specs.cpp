@@ -63,7 +63,8 @@ void LayersSpec::resolve(Resolver& resolver, const ResolveContext& context, Node
 void EffectSpec::resolve(Resolver& resolver, const ResolveContext& context, NodeList& out) const
 {
     auto node = resolver.make<EffectNode>(context, m_effects);
-    node->addChild(resolver.resolveOne(m_content, Resolver::wrappedContext(context, m_content)));
+    if (!resolver.keepHiddenContent(*node))
+        node->addChild(resolver.resolveOne(m_content, Resolver::wrappedContext(context, m_content)));
     node->inheritTraits(*node->children.front());
     out.push_back(std::move(node));
 }

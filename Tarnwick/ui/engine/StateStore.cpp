@@ -23,13 +23,6 @@ StateStore::box(std::uint64_t key, std::uint64_t owner, std::uint64_t generation
     return entry.box;
 }
 
-void StateStore::collect(std::uint64_t generation)
-{
-    std::erase_if(m_boxes, [generation](const auto& entry) {
-        return entry.second.generation < generation && drop(entry.second);
-    });
-}
-
 bool StateStore::drop(const Entry& entry)
 {
     // A binding held elsewhere may still write; it must no longer rebuild anything.

@@ -27,13 +27,12 @@ public:
                                               const std::type_info& type,
                                               const std::function<std::shared_ptr<detail::StateBoxBase>()>& make,
                                               const std::function<void()>& changed);
-    // Forgets slots not used in the build of this generation.
-    void collect(std::uint64_t generation);
-    // The same, for the slots of these owners only (a part of the tree was built again).
-    template <class Owners> void collect(std::uint64_t generation, const Owners& owners)
+    // Forgets slots not used in the build of this generation, but those of the owners `keeps` answers
+    // true for.
+    template <class Keeps> void collect(std::uint64_t generation, const Keeps& keeps)
     {
         std::erase_if(m_boxes, [&](const auto& entry) {
-            return entry.second.generation < generation && owners.count(entry.second.owner) && drop(entry.second);
+            return entry.second.generation < generation && !keeps(entry.second.owner) && drop(entry.second);
         });
     }
     std::size_t size() const { return m_boxes.size(); }

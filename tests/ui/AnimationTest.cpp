@@ -510,7 +510,12 @@ TEST_F(SceneAnimation, aTimelineWaitsUntilItsContentWouldLookDifferentAndBuildsF
     EXPECT_DOUBLE_EQ(*scene.nextFrameDelay(), 0.4);
     ASSERT_FALSE(sizes.empty());
     EXPECT_EQ(sizes.back(), QSizeF(50, 20)); // asked for the content's size
+    // Asked once for a build, however many frames ask when it is due.
+    const auto asked = sizes.size();
+    at(0.1);
     at(0.2);
+    EXPECT_DOUBLE_EQ(*scene.nextFrameDelay(), 0.2);
+    EXPECT_EQ(sizes.size(), asked);
     EXPECT_EQ(dates.size(), 1u);
     at(0.4);
     ASSERT_EQ(dates.size(), 2u);

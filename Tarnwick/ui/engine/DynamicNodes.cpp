@@ -170,8 +170,19 @@ bool TimelineNode::update(Resolver&, TimelineSchedule schedule, std::function<Vi
 {
     m_schedule = schedule;
     m_content = std::move(content);
+    m_due.reset();
     build();
     return true;
+}
+
+double TimelineNode::dueAfter(double last) const
+{
+    const double earliest = last + m_schedule.minimumInterval;
+    if (!m_schedule.nextChange)
+        return earliest;
+    if (!m_due || m_due->last != last || m_due->size != frame.size())
+        m_due = Due{last, frame.size(), m_schedule.nextChange(last, frame.size())};
+    return std::max(earliest, m_due->at);
 }
 
 void TimelineNode::build()

@@ -134,6 +134,9 @@ public:
 
     TimelineNode* asTimeline() override { return this; }
     const TimelineSchedule& schedule() const { return m_schedule; }
+    // When content built at `last` is next due: a minimum interval later, and not before it would
+    // look different at its present size.
+    double dueAfter(double last) const;
     // Builds the content anew for the current date; false when its size changed and the whole
     // tree must be laid out again.
     bool refresh();
@@ -165,6 +168,14 @@ private:
     TimelineSchedule m_schedule;
     std::function<View(platform::Date)> m_content;
     mutable std::optional<Recorded> m_recorded;
+    // The schedule's answer for the last build and size: asked on every frame, it changes only with them.
+    struct Due
+    {
+        double last;
+        QSizeF size;
+        double at;
+    };
+    mutable std::optional<Due> m_due;
     bool m_fresh = false;
 };
 

@@ -193,10 +193,7 @@ void FramePipeline::beginTick()
 
 double FramePipeline::dueAt(const TimelineNode& timeline, double unbuilt) const
 {
-    const auto& schedule = timeline.schedule();
-    const double last = m_build.timelineRefreshed(timeline.identity).value_or(unbuilt);
-    const double earliest = last + schedule.minimumInterval;
-    return schedule.nextChange ? std::max(earliest, schedule.nextChange(last, timeline.frame.size())) : earliest;
+    return timeline.dueAfter(m_build.timelineRefreshed(timeline.identity).value_or(unbuilt));
 }
 
 std::vector<TimelineNode*> FramePipeline::dueTimelines()

@@ -157,7 +157,11 @@ bool HostView::isOnScreen() const
     if (!isVisible())
         return false;
     const QWindow* handle = window()->windowHandle();
-    return !handle || (handle->isExposed() && !handle->property(coveredProperty).toBool());
+    if (!handle)
+        return true;
+    // Asked on every frame: the watched window's flag is kept rather than looked up by name.
+    const bool covered = handle == m_watchedWindow ? m_covered : handle->property(coveredProperty).toBool();
+    return handle->isExposed() && !covered;
 }
 
 void HostView::watchWindow()
@@ -168,6 +172,7 @@ void HostView::watchWindow()
     if (m_watchedWindow)
         m_watchedWindow->removeEventFilter(this);
     m_watchedWindow = handle;
+    m_covered = handle && handle->property(coveredProperty).toBool();
     if (handle)
         handle->installEventFilter(this);
 }
@@ -337,6 +342,8 @@ bool HostView::eventFilter(QObject* watched, QEvent* event)
     const bool covering = event->type() == QEvent::DynamicPropertyChange &&
                           static_cast<QDynamicPropertyChangeEvent*>(event)->propertyName() == coveredProperty;
     if (watched == m_watchedWindow && (event->type() == QEvent::Expose || covering)) {
+        if (covering)
+            m_covered = m_watchedWindow->property(coveredProperty).toBool();
         resumeFrames();
         return QWidget::eventFilter(watched, event);
     }

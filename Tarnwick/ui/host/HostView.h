@@ -146,6 +146,7 @@ private:
     // A change arrived while hidden: the update waits for the next show.
     bool m_updateDeferred = false;
     QPointer<QWindow> m_watchedWindow;
+    bool m_covered = false; // the watched window's covered property, read when it changes
     QSize m_lastIdeal;
     std::vector<platform::Connection> m_connections;
     std::unordered_map<Identity, Input> m_inputs;

@@ -14,9 +14,9 @@ namespace {
 
 constexpr double speed = 0.7; // of the sine that slides the gradient, radians per second
 // A change worth a redraw moves a colour by a level of a channel (the least a pixel can change) and by
-// 0.01 in OKLab, opacity counted on lightness's scale: half of the 0.02 usually taken as just
-// noticeable, so no redraw is a visible step.
-constexpr double changePerRedraw = 0.01;
+// 0.015 in OKLab, opacity counted on lightness's scale: three quarters of the 0.02 usually taken as
+// just noticeable, so no redraw is a visible step and an open overview redraws no more than it must.
+constexpr double changePerRedraw = 0.015;
 constexpr double pi = std::numbers::pi;
 
 std::array<double, 4> perceived(const Color& a, const Color& b, double f)

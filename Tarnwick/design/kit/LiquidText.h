@@ -23,8 +23,8 @@ struct LiquidText
     // (p + 0.7, 1) with p = (sin(0.7 t) + 1) / 2.
     static std::pair<ui::UnitPoint, ui::UnitPoint> gradientPoints(double seconds);
     // The first time after `built` at which the gradient over text of the size (points) has moved
-    // far enough to change a colour somewhere by 0.01 in OKLab (opacity counted on lightness's scale),
-    // half of a just noticeable difference: before then a redraw would look the same. A period later
+    // far enough to change a colour somewhere by 0.015 in OKLab (opacity counted on lightness's scale),
+    // under a just noticeable difference: before then a redraw would look the same. A period later
     // when it never does (one colour, or no width).
     static double nextVisibleChange(const std::vector<Color>& colors, QSizeF size, double built);
 

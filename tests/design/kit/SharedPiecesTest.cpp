@@ -178,7 +178,7 @@ Color liquidColorAt(const std::vector<Color>& colors, double w, double h, double
 }
 
 // How far the most changed point of the text moves between two times, as a multiple of the least
-// change worth a redraw: a level of a channel and 0.01 in OKLab (opacity a fourth axis).
+// change worth a redraw: a level of a channel and 0.015 in OKLab (opacity a fourth axis).
 double liquidChange(const std::vector<Color>& colors, QSizeF size, double from, double to)
 {
     const auto lab = [](const Color& c) {
@@ -197,12 +197,12 @@ double liquidChange(const std::vector<Color>& colors, QSizeF size, double from, 
             double d2 = 0;
             for (std::size_t k = 0; k < la.size(); ++k)
                 d2 += (lb[k] - la[k]) * (lb[k] - la[k]);
-            largest = std::max(largest, std::min(levels, std::sqrt(d2) / 0.01));
+            largest = std::max(largest, std::min(levels, std::sqrt(d2) / 0.015));
         }
     return largest;
 }
 
-TEST_F(SharedPieces, liquidTextRedrawsOnlyWhenAColourWouldChangeByHalfANoticeableDifference)
+TEST_F(SharedPieces, liquidTextRedrawsOnlyWhenAColourWouldChangeByThreeQuartersOfANoticeableDifference)
 {
     const auto palette = TarnwickPalette::resolve(ColorScheme::dark);
     const std::vector<Color> headline{palette.valueViolet, *Color::fromHex("7EB0FF"), palette.valueViolet};

@@ -43,7 +43,7 @@ double firstAngleWithSine(double y, double from)
 // measured in pieces.
 double placeForRedraw(const std::vector<Color>& colors)
 {
-    constexpr int pieces = 16;
+    constexpr int pieces = 64;
     double least = std::numeric_limits<double>::infinity();
     for (std::size_t i = 1; i < colors.size(); ++i) {
         const Color& a = colors[i - 1];

@@ -268,6 +268,18 @@ TEST_F(IncrementalUpdates, aWholeBuildPassesOverHiddenContentUntilItShows)
     EXPECT_FALSE(scene.needsUpdate());
 }
 
+TEST_F(IncrementalUpdates, hiddenMeasuringContentFollowsEveryBuildAroundIt)
+{
+    // Unlike faded-out content, `hidden` content is laid out for its size, so it stays current.
+    std::string label = "ab";
+    show(component([&](Context&) { return text(label).fixedSize().hidden().id(IdKey(7)); }), {400, 100});
+    const double narrow = scene.frameOf(IdKey(7))->width();
+    label = "abcdefghij";
+    scene.invalidate();
+    scene.update();
+    EXPECT_GT(scene.frameOf(IdKey(7))->width(), narrow + 10);
+}
+
 TEST_F(IncrementalUpdates, aHoveredTileRaisedAboveItsNeighboursRebuildsItselfOnly)
 {
     // Two overlapping tiles; the hovered one draws above the other.

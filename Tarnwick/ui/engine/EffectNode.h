@@ -40,7 +40,9 @@ public:
 
     void present(Presenter& presenter, const QPointF& parentTarget, const QPointF& parentPresented) override;
     bool hitTest(const QPointF& point, std::vector<Node*>& path) override;
-    bool isHidden() const override { return m_effects.hidden || (m_effects.opacity && *m_effects.opacity <= 0); }
+    bool isHidden() const override { return m_effects.hidden || isTransparent(); }
+    // Faded out by its opacity (not `hidden`, which measuring content uses and keeps current).
+    bool isTransparent() const { return m_effects.opacity && *m_effects.opacity <= 0; }
     std::optional<QRectF> contentClip() const override
     {
         return m_effects.clip ? std::optional<QRectF>(presented) : std::nullopt;

@@ -1,6 +1,7 @@
 #include "ui/engine/Resolver.h"
 
 #include "ui/engine/DynamicNodes.h"
+#include "ui/engine/EffectNode.h"
 #include "ui/engine/LayoutNode.h"
 #include "ui/engine/StackLayout.h"
 
@@ -145,10 +146,10 @@ bool Resolver::rebuildHolder(Node& holder, const std::function<void(NodeList&)>&
     return fits;
 }
 
-bool Resolver::keepHiddenContent(Node& node)
+bool Resolver::keepHiddenContent(EffectNode& node)
 {
     Node::Reconciled& r = node.reconciled;
-    if (!node.isHidden() || r.childList == 0 || r.childCount != 1)
+    if (!node.isTransparent() || r.childList == 0 || r.childCount != 1)
         return false;
     NodeList& aside = m_setAside[r.childList - 1].nodes;
     if (aside.size() != 1 || !aside.front())

@@ -21,6 +21,7 @@
 
 namespace tarnwick::ui {
 
+class EffectNode;
 class TimelineNode;
 
 class Resolver
@@ -89,10 +90,10 @@ public:
     // then held as it is until the holder around it builds again.
     bool rebuildHolder(Node& holder, const std::function<void(NodeList&)>& build);
     static bool fitsHolder(const NodeList& content);
-    // A node hidden now that was there before keeps its old content as it is, unbuilt, until it
-    // shows again (a build then builds it): answers whether it did. Its view state and kept values
-    // stay while it is hidden.
-    bool keepHiddenContent(Node& node);
+    // A node faded out now (an opacity of 0) that was there before keeps its old content as it is,
+    // unbuilt, until it shows again (a build then builds it): answers whether it did. Its view state
+    // and kept values stay while it is hidden.
+    bool keepHiddenContent(EffectNode& node);
     // The view state of a component whose body is several views (it has no holder) belongs with
     // the first of them.
     void noteLooseOwner(Identity owner, Identity firstNode) { m_looseOwners.insert_or_assign(owner, firstNode); }

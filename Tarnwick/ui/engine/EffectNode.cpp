@@ -30,7 +30,7 @@ void EffectNode::present(Presenter& presenter, const QPointF& parentTarget, cons
         m_rotation = presenter.animate(*this, Channel::rotation, *e.rotation);
     // Hidden content that has faded out is presented after a build alone (so its animations go on),
     // not on the ticks between.
-    if (isHidden() && (e.hidden || !(m_opacity > 0)) && !presenter.afterBuild())
+    if ((e.hidden || (isTransparent() && !(m_opacity > 0))) && !presenter.afterBuild())
         return;
     presentChildren(presenter, frame.topLeft(), presented.topLeft() + m_offset);
 }

@@ -48,6 +48,10 @@ extern "C" int tarnwick_application_main(int argc, char** argv)
             }
             return 0;
         }
+        if (productionInstanceLock->handOverSocket() < 0)
+            std::fprintf(stderr, "tarnwick: another user holds the hand-over socket %s; later launches cannot reach "
+                                 "this one\n",
+                         app::SingleInstanceLock::handOverAddress(supportDir).description.c_str());
     }
     return app::runInteractiveApplication(argc, argv,
                                           productionInstanceLock ? productionInstanceLock->handOverSocket() : -1);

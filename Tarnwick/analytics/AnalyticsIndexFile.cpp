@@ -2,6 +2,7 @@
 
 #include "analytics/OnDemandReaders.h"
 #include "analytics/UsageRecordJson.h"
+#include "platform/files/FileIO.h"
 #include "platform/json/JsonWriter.h"
 
 #include <array>
@@ -281,7 +282,7 @@ platform::Result<std::string> encodeAnalyticsIndex(const AnalyticsIndex& index)
 platform::Result<void> writeAnalyticsIndex(const std::filesystem::path& file, const AnalyticsIndex& index)
 {
     // Into a temporary file beside it, which then replaces it.
-    std::string temp = (file.parent_path() / ("." + file.filename().string() + ".XXXXXX")).string();
+    std::string temp = platform::temporaryFileTemplate(file);
     const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0)
         return posixError(errno, file);

@@ -329,20 +329,6 @@ template <class Work> auto inBackground(Work work) -> std::future<decltype(work(
     }
 }
 
-// Whether `name` is a temporary file that a scan writes beside `file` and renames over it
-// (".<name>.XXXXXX" as mkostemp fills it in), or the index staged beside its place.
-bool isLeftoverOf(std::string_view name, std::string_view file)
-{
-    constexpr std::size_t uniqueLength = 6;
-    if (name.size() != file.size() + 2 + uniqueLength || !name.starts_with('.') || name.substr(1, file.size()) != file ||
-        name[1 + file.size()] != '.')
-        return false;
-    const std::string_view unique = name.substr(file.size() + 2);
-    return std::all_of(unique.begin(), unique.end(), [](char c) {
-        return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-    });
-}
-
 // Removes what a scan killed half-way left in the support folder: the staged index and the
 // temporary files of the index, the report and the checkpoint. Only called under the scan lock,
 // when no other scan can be writing them.
@@ -360,9 +346,9 @@ void removeLeftovers(const std::filesystem::path& folder)
     while (const dirent* entry = ::readdir(listing)) {
         const std::string_view name = entry->d_name;
         const bool leftover = name == staged || std::any_of(std::begin(owned), std::end(owned), [&](const auto& file) {
-                                  return isLeftoverOf(name, file);
+                                  return platform::isTemporaryFileOf(name, file);
                               });
-        if (leftover)
+        if (leftover && platform::isOwnRegularFile(::dirfd(listing), entry->d_name))
             ::unlinkat(::dirfd(listing), entry->d_name, 0);
     }
     ::closedir(listing);

@@ -28,16 +28,15 @@ std::string handOverAction(const std::vector<std::string>& arguments)
 platform::Result<void> handOver(const std::filesystem::path& supportDir, std::string_view action,
                                 std::chrono::milliseconds wait)
 {
-    const std::string where = "the running instance (socket @" + SingleInstanceLock::handOverName(supportDir) + ")";
+    const std::string where =
+        "the running instance (socket " + SingleInstanceLock::handOverAddress(supportDir).description + ")";
     const auto deadline = std::chrono::steady_clock::now() + wait;
     auto connection = SingleInstanceLock::connectToHolder(supportDir);
     if (!connection)
         return failure(connection.error().message, connection.error().code);
     const int fd = connection->get();
 
-    ucred peer{};
-    socklen_t peerLength = sizeof peer;
-    if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &peerLength) != 0 || peer.uid != ::getuid())
+    if (SingleInstanceLock::peerUid(fd) != static_cast<long>(::getuid()))
         return failure("Did not hand over: " + where + " belongs to another user", EPERM);
 
     const std::string line = std::string(action) + "\n";

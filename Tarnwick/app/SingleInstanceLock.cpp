@@ -8,10 +8,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <optional>
 #include <sys/file.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <thread>
 #include <unistd.h>
@@ -30,26 +33,56 @@ std::uint64_t fingerprint(std::string_view text)
     return hash;
 }
 
-sockaddr_un abstractAddress(const std::string& name, socklen_t& length)
+// The runtime folder when it is a private folder of this user, as the session's login manager
+// makes it; none otherwise.
+std::optional<std::filesystem::path> privateRuntimeFolder()
 {
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::memcpy(address.sun_path + 1, name.data(), std::min(name.size(), sizeof address.sun_path - 1));
-    length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size());
-    return address;
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (runtime == nullptr || runtime[0] != '/')
+        return std::nullopt;
+    struct stat info {};
+    if (::stat(runtime, &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::geteuid() ||
+        (info.st_mode & 077) != 0)
+        return std::nullopt;
+    return std::filesystem::path(runtime);
 }
 
 } // namespace
 
 SingleInstanceLock::SingleInstanceLock(std::filesystem::path supportDir) : m_supportDir(std::move(supportDir)) {}
 
-std::string SingleInstanceLock::handOverName(const std::filesystem::path& supportDir)
+SingleInstanceLock::HandOverAddress SingleInstanceLock::handOverAddress(const std::filesystem::path& supportDir)
 {
     const auto lock = (std::filesystem::absolute(supportDir) / "production.lock").lexically_normal();
-    char name[80];
-    std::snprintf(name, sizeof name, "com.quillmoor.tarnwick/%u/%016llx", static_cast<unsigned>(::getuid()),
-                  static_cast<unsigned long long>(fingerprint(lock.string())));
-    return name;
+    char id[40];
+    std::snprintf(id, sizeof id, "%016llx", static_cast<unsigned long long>(fingerprint(lock.string())));
+    HandOverAddress result;
+    result.address.sun_family = AF_UNIX;
+    if (const auto runtime = privateRuntimeFolder()) {
+        const auto file = *runtime / "tarnwick" / ("hand-over-" + std::string(id));
+        const std::string text = file.string();
+        if (text.size() < sizeof result.address.sun_path) {
+            std::memcpy(result.address.sun_path, text.c_str(), text.size() + 1);
+            result.length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + text.size() + 1);
+            result.file = file;
+            result.description = text;
+            return result;
+        }
+    }
+    const std::string name = "com.quillmoor.tarnwick/" + std::to_string(::getuid()) + "/" + id;
+    std::memcpy(result.address.sun_path + 1, name.data(), name.size());
+    result.length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size());
+    result.description = "@" + name;
+    return result;
+}
+
+long SingleInstanceLock::peerUid(int connection)
+{
+    ucred peer{};
+    socklen_t length = sizeof peer;
+    if (::getsockopt(connection, SOL_SOCKET, SO_PEERCRED, &peer, &length) != 0)
+        return -1;
+    return static_cast<long>(peer.uid);
 }
 
 platform::Result<SingleInstanceLock::Outcome> SingleInstanceLock::acquire()
@@ -58,21 +91,6 @@ platform::Result<SingleInstanceLock::Outcome> SingleInstanceLock::acquire()
         return Outcome::held;
 
     const auto path = lockFile();
-    // The socket first: it outlives a deleted folder, and a second launch can reach us through it
-    // from the moment it is bound.
-    platform::FileDescriptor socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
-    if (!socket.isOpen())
-        return platform::posixError(errno, "Could not make the single-instance socket for", path);
-    socklen_t length = 0;
-    const auto address = abstractAddress(handOverName(m_supportDir), length);
-    if (::bind(socket.get(), reinterpret_cast<const sockaddr*>(&address), length) != 0) {
-        if (errno == EADDRINUSE)
-            return Outcome::heldElsewhere;
-        return platform::posixError(errno, "Could not take the single-instance socket for", path);
-    }
-    if (::listen(socket.get(), 64) != 0)
-        return platform::posixError(errno, "Could not listen for hand-overs to", path);
-
     if (auto made = platform::createDirectories(m_supportDir, 0700); !made)
         return made.error();
     platform::FileDescriptor file(::open(path.c_str(), O_RDWR | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0600));
@@ -87,26 +105,71 @@ platform::Result<SingleInstanceLock::Outcome> SingleInstanceLock::acquire()
             return Outcome::heldElsewhere;
         return platform::posixError(errno, "Could not lock", path);
     }
+    // A holder whose folder was deleted locks a file no longer here: its socket tells of it.
+    const auto listening = listenForHandOvers();
+    if (!listening || *listening == Outcome::heldElsewhere)
+        return listening;
     m_descriptor = std::move(file);
+    return Outcome::held;
+}
+
+platform::Result<SingleInstanceLock::Outcome> SingleInstanceLock::listenForHandOvers()
+{
+    const auto where = handOverAddress(m_supportDir);
+    if (!where.file.empty()) {
+        const auto folder = where.file.parent_path();
+        if (auto made = platform::createDirectories(folder, 0700); !made)
+            return made.error();
+        struct stat info {};
+        if (::lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::geteuid())
+            return platform::posixError(EPERM, "Could not use the folder of the single-instance socket", folder);
+    }
+    const auto bindTo = [&](platform::FileDescriptor& socket) {
+        socket = platform::FileDescriptor(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+        if (!socket.isOpen())
+            return errno;
+        return ::bind(socket.get(), reinterpret_cast<const sockaddr*>(&where.address), where.length) == 0 ? 0 : errno;
+    };
+    platform::FileDescriptor socket;
+    int bound = bindTo(socket);
+    if (bound == EADDRINUSE) {
+        platform::FileDescriptor probe(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+        const bool answered = probe.isOpen() && ::connect(probe.get(), reinterpret_cast<const sockaddr*>(&where.address),
+                                                          where.length) == 0;
+        if (answered) {
+            // Another user's process on the name cannot hand over to us, nor keep us from running:
+            // the lock file keeps instances apart.
+            return peerUid(probe.get()) == static_cast<long>(::getuid()) ? Outcome::heldElsewhere : Outcome::held;
+        }
+        // An abstract name is freed with its process: one bound but not listening yet is a holder
+        // starting. A file is left by a run that was killed, and we hold the lock.
+        if (where.file.empty())
+            return Outcome::heldElsewhere;
+        ::unlink(where.file.c_str());
+        bound = bindTo(socket);
+    }
+    if (bound != 0)
+        return platform::posixError(bound, "Could not take the single-instance socket", where.description);
+    if (::listen(socket.get(), 64) != 0)
+        return platform::posixError(errno, "Could not listen for hand-overs on", where.description);
     m_socket = std::move(socket);
     return Outcome::held;
 }
 
 platform::Result<platform::FileDescriptor> SingleInstanceLock::connectToHolder(const std::filesystem::path& supportDir)
 {
-    const auto name = handOverName(supportDir);
-    socklen_t length = 0;
-    const auto address = abstractAddress(name, length);
+    const auto where = handOverAddress(supportDir);
     const auto refusedUntil = std::chrono::steady_clock::now() + std::chrono::seconds(1);
     while (true) {
         platform::FileDescriptor connection(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
         if (!connection.isOpen())
             return platform::Error{"posix", errno, "Could not make a socket: " + std::string(std::strerror(errno))};
-        if (::connect(connection.get(), reinterpret_cast<const sockaddr*>(&address), length) == 0)
+        if (::connect(connection.get(), reinterpret_cast<const sockaddr*>(&where.address), where.length) == 0)
             return connection;
         const int error = errno;
-        if (error != ECONNREFUSED || std::chrono::steady_clock::now() > refusedUntil)
-            return platform::Error{"posix", error, "Could not reach the running instance (socket @" + name +
+        // The holder takes its lock a moment before it listens.
+        if ((error != ECONNREFUSED && error != ENOENT) || std::chrono::steady_clock::now() > refusedUntil)
+            return platform::Error{"posix", error, "Could not reach the running instance (socket " + where.description +
                                                        "): " + std::strerror(error)};
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }

@@ -131,18 +131,31 @@ TEST(AnalyticsStoreRecovery, whatAKilledScanLeftInTheSupportFolderIsRemoved)
     ASSERT_TRUE(store.scan(false).ok());
     const std::filesystem::path support = home.paths().supportDir;
     const std::vector<std::string> leftovers{
-        "..analytics-index-v3.json.staged.Ab3dE9", ".analytics-index-v3.json.staged",
-        ".analytics-index-v3.json.x1Y2z3",         ".analytics-report-v3.json.QQ12ab",
-        ".analytics-scan-checkpoint.000aaa",
+        "..analytics-index-v3.json.staged.tarnwick-Ab3dE9", ".analytics-index-v3.json.staged",
+        ".analytics-index-v3.json.tarnwick-x1Y2z3",         ".analytics-report-v3.json.tarnwick-QQ12ab",
+        ".analytics-scan-checkpoint.tarnwick-000aaa",
     };
+    // Look-alikes the scan did not make: the user's backups, unmarked or misshapen names.
     const std::vector<std::string> kept{
-        "..analytics-index-v3.json.staged.toolong", ".analytics-index-v3.json.staged.Ab3dE9",
-        "analytics-index-v3.json.x1Y2z3", ".settings.json.Ab3dE9", ".analytics-report-v3.json.Q-12ab",
+        "..analytics-index-v3.json.staged.tarnwick-toolong", ".analytics-index-v3.json.staged.tarnwick-Ab3dE9",
+        "analytics-index-v3.json.tarnwick-x1Y2z3", ".settings.json.tarnwick-Ab3dE9",
+        ".analytics-report-v3.json.tarnwick-Q-12ab", ".analytics-report-v3.json.backup",
+        ".analytics-index-v3.json.x1Y2z3",
     };
     for (const auto& name : leftovers)
         home.write(support / name, std::string(100, 'x'));
     for (const auto& name : kept)
         home.write(support / name, "y");
+    // Nor a link of a leftover's name, nor a file of another user.
+    std::vector<std::filesystem::path> keptPaths;
+    const auto link = support / ".analytics-report-v3.json.tarnwick-L1nk00";
+    std::filesystem::create_symlink(support / kept.front(), link);
+    keptPaths.push_back(link);
+    if (::geteuid() == 0) {
+        const auto foreign = home.write(support / ".analytics-report-v3.json.tarnwick-n0b0dy", "y");
+        ASSERT_EQ(::lchown(foreign.c_str(), 65534, 65534), 0);
+        keptPaths.push_back(foreign);
+    }
 
     // The no-change scan cleans up as well as the full one.
     for (const bool rebuild : {false, true}) {
@@ -153,6 +166,8 @@ TEST(AnalyticsStoreRecovery, whatAKilledScanLeftInTheSupportFolderIsRemoved)
             EXPECT_FALSE(std::filesystem::exists(support / name)) << name;
         for (const auto& name : kept)
             EXPECT_TRUE(std::filesystem::exists(support / name)) << name;
+        for (const auto& path : keptPaths)
+            EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(path))) << path;
         for (const auto& name : leftovers)
             home.write(support / name, "z");
     }

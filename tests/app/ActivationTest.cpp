@@ -13,8 +13,11 @@
 #include <functional>
 #include <map>
 #include <sys/file.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -91,6 +94,56 @@ TEST(Activation, aHandOverNobodyTakesIsAnError)
     const auto unanswered = Activation::handOver(home.paths().supportDir, "panel", std::chrono::milliseconds(200));
     ASSERT_FALSE(unanswered.ok());
     EXPECT_NE(unanswered.error().message.find("did not take the request in time"), std::string::npos) << unanswered.error().message;
+}
+
+// Out of file descriptors, the pending connection is not accepted in a busy loop: accepting
+// pauses, and the request is taken once descriptors are free again.
+TEST(Activation, aListenerOutOfDescriptorsWaitsInsteadOfSpinning)
+{
+    ensureApplication();
+    const testing::TempHome home;
+    SingleInstanceLock lock(home.paths().supportDir);
+    ASSERT_EQ(lock.acquire().value(), Outcome::held);
+    platform::SocketActivationListener listener(lock.handOverSocket());
+    Actions actions;
+    listener.start([&](const std::optional<std::string>& action) { actions.push_back(action); });
+    QCoreApplication::processEvents();
+
+    // The client's socket is made first; then every descriptor left is taken.
+    const int client = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(client, 0);
+    rlimit limit{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &limit), 0);
+    const int lowestFree = ::fcntl(client, F_DUPFD_CLOEXEC, 0);
+    ::close(lowestFree);
+    const rlimit lowered{static_cast<rlim_t>(lowestFree) + 8, limit.rlim_max};
+    std::vector<int> filler;
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &lowered), 0);
+    for (int fd; (fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;)
+        filler.push_back(fd);
+    const auto address = SingleInstanceLock::handOverAddress(home.paths().supportDir);
+    const bool connected =
+        ::connect(client, reinterpret_cast<const sockaddr*>(&address.address), address.length) == 0;
+    ASSERT_EQ(::send(client, "dashboard\n", 10, MSG_NOSIGNAL), 10);
+
+    int wakeUps = 0;
+    const auto counter = QObject::connect(QCoreApplication::eventDispatcher(), &QAbstractEventDispatcher::awake,
+                                          [&] { ++wakeUps; });
+    spin([] { return false; }, 300);
+    QObject::disconnect(counter);
+    for (const int fd : filler)
+        ::close(fd);
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &limit), 0);
+    ASSERT_TRUE(connected);
+    EXPECT_TRUE(actions.empty());
+    EXPECT_LT(wakeUps, 100) << "the listener woke the event loop without end";
+
+    spin([&] { return !actions.empty(); });
+    EXPECT_EQ(actions, (Actions{"dashboard"}));
+    char answer[4] = {};
+    EXPECT_EQ(::recv(client, answer, 3, 0), 3);
+    EXPECT_STREQ(answer, "ok\n");
+    ::close(client);
 }
 
 // The running instance still answers the signal on the session bus that scripts may send.

@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <fcntl.h>
 #include <functional>
 #include <optional>
 #include <sys/file.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -55,6 +58,38 @@ public:
 
 private:
     pid_t m_pid = -1;
+};
+
+// Points XDG_RUNTIME_DIR at a private folder inside `home` while alive, or clears it (no runtime
+// folder: the abstract socket).
+class RuntimeFolder
+{
+public:
+    RuntimeFolder(const TempHome& home, bool present)
+    {
+        if (const char* was = std::getenv("XDG_RUNTIME_DIR"))
+            m_was = was;
+        if (present) {
+            const auto folder = home.path() / "run";
+            std::filesystem::create_directories(folder);
+            ::chmod(folder.c_str(), 0700);
+            ::setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
+        } else {
+            ::unsetenv("XDG_RUNTIME_DIR");
+        }
+    }
+    ~RuntimeFolder()
+    {
+        if (m_was)
+            ::setenv("XDG_RUNTIME_DIR", m_was->c_str(), 1);
+        else
+            ::unsetenv("XDG_RUNTIME_DIR");
+    }
+    RuntimeFolder(const RuntimeFolder&) = delete;
+    RuntimeFolder& operator=(const RuntimeFolder&) = delete;
+
+private:
+    std::optional<std::string> m_was;
 };
 
 bool holdLock(const std::filesystem::path& support)
@@ -155,11 +190,13 @@ TEST(SingleInstanceLock, onlyAnotherHolderMeansAnotherInstance)
          },
          std::nullopt, "support", true},
     };
+    for (const bool runtime : {false, true})
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(std::string(c.name) + (runtime ? ", socket in the runtime folder" : ", abstract socket"));
         if (c.needsNonRoot && root)
             continue;
         const TempHome home;
+        const RuntimeFolder runtimeFolder(home, runtime);
         std::optional<Holder> holder;
         const auto support = c.prepare(home, holder);
         if (holder)
@@ -180,6 +217,64 @@ TEST(SingleInstanceLock, onlyAnotherHolderMeansAnotherInstance)
         }
         ::chmod((home.path() / "support").c_str(), 0700);
         ::chmod((home.path() / "support/production.lock").c_str(), 0600);
+    }
+}
+
+// In the runtime folder the socket is a file only this user can make; one left by a run that was
+// killed is replaced.
+TEST(SingleInstanceLock, theHandOverSocketIsAPrivateFileInTheRuntimeFolder)
+{
+    TempHome home;
+    const RuntimeFolder runtime(home, true);
+    const auto support = home.paths().supportDir;
+    const auto where = SingleInstanceLock::handOverAddress(support);
+    ASSERT_FALSE(where.file.empty());
+    EXPECT_EQ(where.file.parent_path(), home.path() / "run/tarnwick");
+    {
+        // What a killed run leaves: a bound socket file that nobody listens on.
+        std::filesystem::create_directories(where.file.parent_path());
+        const int stale = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        ASSERT_EQ(::bind(stale, reinterpret_cast<const sockaddr*>(&where.address), where.length), 0);
+        ::close(stale);
+    }
+    SingleInstanceLock lock(support);
+    EXPECT_EQ(lock.acquire().value(), Outcome::held);
+    EXPECT_TRUE(std::filesystem::is_socket(where.file));
+    EXPECT_EQ(fileMode(where.file.parent_path()), 0700u);
+    const auto connection = SingleInstanceLock::connectToHolder(support);
+    ASSERT_TRUE(connection.ok()) << connection.error().message;
+    EXPECT_EQ(SingleInstanceLock::peerUid(connection->get()), static_cast<long>(::getuid()));
+}
+
+// Another user who binds the abstract name first cannot keep the program from starting: with a
+// runtime folder the name is not used, and without one the lock file alone keeps instances apart.
+TEST(SingleInstanceLock, anotherUserOnTheAbstractNameDoesNotStopTheStart)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to act as another user";
+    for (const bool runtime : {false, true}) {
+        SCOPED_TRACE(runtime ? "socket in the runtime folder" : "abstract socket");
+        TempHome home;
+        const auto support = home.paths().supportDir;
+        std::optional<Holder> squatter;
+        {
+            const RuntimeFolder none(home, false);
+            const auto abstract = SingleInstanceLock::handOverAddress(support);
+            squatter.emplace([&] {
+                if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+                    return false;
+                const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+                return ::bind(fd, reinterpret_cast<const sockaddr*>(&abstract.address), abstract.length) == 0 &&
+                       ::listen(fd, 8) == 0;
+            });
+        }
+        ASSERT_TRUE(squatter->held);
+        const RuntimeFolder runtimeFolder(home, runtime);
+        SingleInstanceLock lock(support);
+        EXPECT_EQ(lock.acquire().value(), Outcome::held);
+        EXPECT_EQ(lock.handOverSocket() >= 0, runtime);
+        SingleInstanceLock second(support);
+        EXPECT_EQ(second.acquire().value(), Outcome::heldElsewhere);
     }
 }
 

@@ -14,6 +14,8 @@
 #include "fakes/SpinEventLoop.h"
 
 #include <atomic>
+#include <chrono>
+#include <memory>
 #include <gtest/gtest.h>
 #include <map>
 #include <set>
@@ -44,6 +46,8 @@ public:
 
     bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override
     {
+        if (silent)
+            return true; // taken, never answered: the caller waits for the bus's timeout
         const QString member = message.member();
         if (message.interface() == QLatin1String("org.freedesktop.Avahi.Server")) {
             if (member == QLatin1String("GetAPIVersion"))
@@ -114,6 +118,7 @@ public:
     void forget() { m_groups.clear(); }
 
     std::set<std::string> takenOnNetwork;
+    bool silent = false; // a daemon that has stopped answering
     std::vector<std::string> committed; // every name committed, in order
 
 private:
@@ -259,6 +264,25 @@ TEST_F(AvahiServiceAdvertiserTest, aLongNameIsCutAtACharacterBoundary)
     EXPECT_TRUE(spinUntil([&] {
         return daemon.advertised() == std::vector<Service>{{std::string(62, 'n'), "_tarnwick._tcp", 50123}};
     }));
+}
+
+// A daemon that has stopped answering cannot hold up the program's end: the advertiser's owner
+// goes on at once, not after the bus's 25-s timeout.
+TEST_F(AvahiServiceAdvertiserTest, aDaemonThatDoesNotAnswerDoesNotHoldUpTheEnd)
+{
+    startDaemon();
+    auto advertiser = std::make_unique<AvahiServiceAdvertiser>();
+    advertiser->advertise("Lab", "_tarnwick._tcp", 50123);
+    ASSERT_TRUE(spinUntil([&] { return advertiser->status().registered; }));
+    daemon.silent = true;
+    advertiser->advertise("Lab", "_tarnwick._tcp", 50124); // the advertiser's thread now waits on the daemon
+    QDeadlineTimer settle(300);
+    while (!settle.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+
+    const auto start = std::chrono::steady_clock::now();
+    advertiser.reset();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
 }
 
 TEST(AvahiServiceAdvertiserWithoutBus, neitherBlocksNorFails)

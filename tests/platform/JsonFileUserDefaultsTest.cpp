@@ -8,6 +8,9 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <csignal>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -126,6 +129,42 @@ std::map<std::string, std::string> setAside(const std::filesystem::path& file)
 
 // Each broken file is kept beside under a new name before anything is written, what can be read
 // of it is kept, the store says so, and later writes start from what was kept.
+// Another process that holds the lock (a stopped copy, say) is waited for only so long: the first
+// read goes ahead without it, and a write fails naming the lock, leaving the file as it was.
+TEST_F(JsonFileUserDefaultsTest, aLockHeldElsewhereNeitherFreezesReadsNorLosesTheFile)
+{
+    home.write(file.lexically_relative(home.path()), "{\"a\": {\"int\": 1}}");
+    const std::string lock = file.string() + ".lock";
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t holder = ::fork();
+    if (holder == 0) {
+        const int fd = ::open(lock.c_str(), O_RDWR | O_CREAT, 0600);
+        const char held = fd >= 0 && ::flock(fd, LOCK_EX) == 0 ? 'y' : 'n';
+        (void)::write(ready[1], &held, 1);
+        ::pause();
+        ::_exit(0);
+    }
+    char held = 0;
+    ASSERT_EQ(::read(ready[0], &held, 1), 1);
+    ::close(ready[0]);
+    ::close(ready[1]);
+    ASSERT_EQ(held, 'y');
+
+    JsonFileUserDefaults defaults(file, std::chrono::milliseconds(100));
+    EXPECT_EQ(defaults.integer("a"), 1);
+    const auto written = defaults.set("a", DefaultsValue(std::int64_t{2}));
+    ASSERT_FALSE(written.ok());
+    EXPECT_NE(written.error().message.find(lock), std::string::npos) << written.error().message;
+    EXPECT_EQ(defaults.integer("a"), 1);
+    EXPECT_EQ(home.read(file.lexically_relative(home.path())), "{\"a\": {\"int\": 1}}");
+
+    ::kill(holder, SIGKILL);
+    ::waitpid(holder, nullptr, 0);
+    ASSERT_TRUE(defaults.set("a", DefaultsValue(std::int64_t{2})).ok());
+    EXPECT_EQ(JsonFileUserDefaults(file).integer("a"), 2);
+}
+
 TEST_F(JsonFileUserDefaultsTest, aBrokenFileIsKeptAsideWithWhatCanBeRead)
 {
     const std::string whole = "{\n  \"a\": {\"bool\": true},\n  \"b\": {\"string\": \"x, }\"},\n";
@@ -308,21 +347,44 @@ TEST_F(JsonFileUserDefaultsTest, aBrokenLinkedFileIsKeptBySettingTheLinkAside)
     EXPECT_EQ(JsonFileUserDefaults(file).boolean("c"), true);
 }
 
-// Hidden copies that killed writes left are removed at start once they are a minute old; a write
-// under way elsewhere (a younger copy) and other names are kept.
+// Marked copies that killed writes left are removed at start once they are a minute old; a write
+// under way elsewhere (a younger copy) and look-alikes the program did not make are kept.
 TEST_F(JsonFileUserDefaultsTest, staleCopiesOfKilledWritesAreRemovedAtStart)
 {
     const auto folder = file.parent_path();
-    const auto copy = [&](const std::string& name, int ageSeconds) {
-        const auto path = home.write((folder / name).lexically_relative(home.path()), "{}");
-        std::filesystem::last_write_time(path,
-                                         std::filesystem::file_time_type::clock::now() - std::chrono::seconds(ageSeconds));
+    const auto age = [](const std::filesystem::path& path, int seconds) {
+        const auto when = std::chrono::system_clock::now() - std::chrono::seconds(seconds);
+        const timespec times[2] = {{std::chrono::system_clock::to_time_t(when), 0},
+                                   {std::chrono::system_clock::to_time_t(when), 0}};
+        ::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW);
         return path;
     };
-    const auto stale = copy(".defaults.json.a1B2c3", 120);
-    const auto young = copy(".defaults.json.x9Y8z7", 5);
-    const std::filesystem::path others[] = {copy(".defaults.json.a1B2c3d", 120), copy("defaults.json.a1B2c3", 120),
-                                            copy(".other.json.a1B2c3", 120)};
+    const auto copy = [&](const std::string& name, int ageSeconds) {
+        return age(home.write((folder / name).lexically_relative(home.path()), "{}"), ageSeconds);
+    };
+    const auto stale = copy(".defaults.json.tarnwick-a1B2c3", 120);
+    const auto young = copy(".defaults.json.tarnwick-x9Y8z7", 5);
+    std::vector<std::filesystem::path> others = {
+        copy(".defaults.json.backup", 120),            // the user's own, six letters
+        copy(".defaults.json.a1B2c3", 120),            // unmarked
+        copy(".defaults.json.tarnwick-a1B2c3d", 120),  // one letter too many
+        copy(".defaults.json.tarnwick-a1B2.3", 120),   // not letters and digits
+        copy("defaults.json.tarnwick-a1B2c3", 120),    // not hidden
+        copy(".other.json.tarnwick-a1B2c3", 120),      // another file's
+    };
+    // A link of that name is not followed, and neither it nor its target is removed.
+    const auto target = copy("elsewhere.json", 120);
+    const auto link = folder / ".defaults.json.tarnwick-L1nk00";
+    std::filesystem::create_symlink(target, link);
+    age(link, 120);
+    others.push_back(target);
+    others.push_back(link);
+    if (::geteuid() == 0) {
+        const auto foreign = copy(".defaults.json.tarnwick-n0b0dy", 120);
+        ASSERT_EQ(::lchown(foreign.c_str(), 65534, 65534), 0);
+        age(foreign, 120);
+        others.push_back(foreign);
+    }
     home.write(file.lexically_relative(home.path()), "{\"a\": {\"int\": 1}}");
 
     JsonFileUserDefaults defaults(file);
@@ -330,7 +392,7 @@ TEST_F(JsonFileUserDefaultsTest, staleCopiesOfKilledWritesAreRemovedAtStart)
     EXPECT_FALSE(std::filesystem::exists(stale));
     EXPECT_TRUE(std::filesystem::exists(young));
     for (const auto& other : others)
-        EXPECT_TRUE(std::filesystem::exists(other)) << other;
+        EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(other))) << other;
 }
 
 TEST_F(JsonFileUserDefaultsTest, nonFiniteNumbersAreRefusedAndNothingIsWritten)

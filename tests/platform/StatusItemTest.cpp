@@ -21,7 +21,9 @@
 #include <QVariantMap>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <unistd.h>
 #include "fakes/SpinEventLoop.h"
 
 #include <QFile>
@@ -448,10 +450,26 @@ TEST_F(StatusItemTest, theMeterIsOfferedAsIconFilesOfEachSize)
     const auto icons = std::filesystem::path(std::getenv("XDG_RUNTIME_DIR")) / "tarnwick";
     std::filesystem::create_directories(icons / "tray-icons-4194304/hicolor/22x22/apps");
     std::filesystem::create_directories(icons / "tray-icons-1"); // init runs
+    // Look-alikes it did not make stay: other names, a file, a link, another user's folder.
+    std::vector<std::filesystem::path> lookAlikes = {icons / "tray-icons-4194303x", icons / "tray-icons-4194302.old",
+                                                     icons / "tray-icons-4194301", icons / "tray-icons-4194300"};
+    std::filesystem::create_directories(lookAlikes[0]);
+    std::filesystem::create_directories(lookAlikes[1]);
+    std::ofstream(lookAlikes[2]) << "a file";
+    std::filesystem::create_directory_symlink(lookAlikes[0], lookAlikes[3]);
+    if (::geteuid() == 0) {
+        lookAlikes.push_back(icons / "tray-icons-4194299");
+        std::filesystem::create_directories(lookAlikes.back());
+        ASSERT_EQ(::lchown(lookAlikes.back().c_str(), 65534, 65534), 0);
+    }
     startWatcher();
     StatusNotifierItem item;
     EXPECT_FALSE(std::filesystem::exists(icons / "tray-icons-4194304"));
     EXPECT_TRUE(std::filesystem::exists(icons / "tray-icons-1"));
+    for (const auto& path : lookAlikes) {
+        EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(path))) << path;
+        std::filesystem::remove(path);
+    }
     ASSERT_TRUE(spinUntil([&] { return item.form() == StatusItemForm::statusNotifierItem; }));
     const QString service = QString::fromStdString(item.serviceName());
     std::vector<QString> names;

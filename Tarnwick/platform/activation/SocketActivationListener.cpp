@@ -15,13 +15,21 @@ namespace {
 
 constexpr std::size_t maxLine = 64;
 constexpr int clientTimeoutMs = 5000;
+// Connections read at once; more wait in the backlog until one is done.
+constexpr std::size_t maxClients = 16;
+// How long accepting pauses when the process is out of file descriptors.
+constexpr int descriptorPauseMs = 1000;
 
 } // namespace
 
 class SocketActivationListener::Receiver
 {
 public:
-    explicit Receiver(int socket) : m_socket(socket) {}
+    explicit Receiver(int socket) : m_socket(socket)
+    {
+        m_resume.setSingleShot(true);
+        QObject::connect(&m_resume, &QTimer::timeout, [this] { acceptAll(); });
+    }
     ~Receiver() { stop(); }
 
     void start(Handler handler)
@@ -38,6 +46,7 @@ public:
 
     void stop()
     {
+        m_resume.stop();
         m_notifier.reset();
         for (auto& [fd, client] : m_clients) {
             client.notifier->setEnabled(false);
@@ -57,11 +66,24 @@ private:
 
     void acceptAll()
     {
+        if (!m_notifier)
+            return;
+        m_notifier->setEnabled(true);
         while (true) {
+            if (m_clients.size() >= maxClients) {
+                // The listening socket stays readable: wait for a client to finish instead.
+                m_notifier->setEnabled(false);
+                return;
+            }
             const int fd = ::accept4(m_socket, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
             if (fd < 0) {
                 if (errno == EINTR)
                     continue;
+                if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
+                    // The connection stays pending; try again once descriptors may be free.
+                    m_notifier->setEnabled(false);
+                    m_resume.start(descriptorPauseMs);
+                }
                 return;
             }
             ucred peer{};
@@ -121,11 +143,14 @@ private:
         it->second.timeout.release()->deleteLater();
         m_clients.erase(it);
         ::close(fd);
+        if (m_notifier && !m_notifier->isEnabled() && !m_resume.isActive())
+            QTimer::singleShot(0, m_notifier.get(), [this] { acceptAll(); });
     }
 
     int m_socket;
     Handler m_handler;
     std::unique_ptr<QSocketNotifier> m_notifier;
+    QTimer m_resume;
     std::map<int, Client> m_clients;
 };
 

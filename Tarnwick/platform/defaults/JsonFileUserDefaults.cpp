@@ -1,22 +1,24 @@
 #include "platform/defaults/JsonFileUserDefaults.h"
 
 #include "platform/core/Base64.h"
+#include "platform/files/FileDescriptor.h"
 #include "platform/files/FileIO.h"
 #include "platform/files/Paths.h"
 #include "platform/json/JsonReader.h"
 #include "platform/json/JsonWriter.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstring>
 #include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
 #include <simdjson.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace tarnwick::platform {
@@ -210,27 +212,27 @@ std::optional<std::string> unfitTarget(const std::filesystem::path& target)
     return "not a regular file";
 }
 
-// Removes what writes cut short by a kill left of `file`: hidden copies ".<name>.XXXXXX" in its
+// Removes what writes cut short by a kill left of `file`: its marked temporary copies in its
 // folder, regular files of this user, untouched for a minute (a write under way is younger).
 void removeStaleCopies(const std::filesystem::path& file)
 {
-    const std::string prefix = "." + file.filename().string() + ".";
-    std::error_code error;
-    const auto now = std::filesystem::file_time_type::clock::now();
-    for (const auto& entry : std::filesystem::directory_iterator(file.parent_path(), error)) {
-        const auto name = entry.path().filename().string();
-        if (name.size() != prefix.size() + 6 || !name.starts_with(prefix) ||
-            !std::all_of(name.begin() + std::ptrdiff_t(prefix.size()), name.end(),
-                         [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; }))
-            continue;
+    const std::string name = file.filename().string();
+    FileDescriptor folder(::open(file.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    DIR* listing = folder.isOpen() ? ::fdopendir(folder.get()) : nullptr;
+    if (listing == nullptr)
+        return;
+    (void)folder.release(); // closedir closes it
+    const auto now = std::chrono::system_clock::now();
+    while (const dirent* entry = ::readdir(listing)) {
         struct stat info {};
-        if (::lstat(entry.path().c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid())
+        if (!isTemporaryFileOf(entry->d_name, name) || !isOwnRegularFile(::dirfd(listing), entry->d_name) ||
+            ::fstatat(::dirfd(listing), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0)
             continue;
-        std::error_code ageError;
-        const auto modified = std::filesystem::last_write_time(entry.path(), ageError);
-        if (!ageError && now - modified > std::chrono::minutes(1))
-            ::unlink(entry.path().c_str());
+        const auto modified = std::chrono::system_clock::from_time_t(info.st_mtim.tv_sec);
+        if (now - modified > std::chrono::minutes(1))
+            ::unlinkat(::dirfd(listing), entry->d_name, 0);
     }
+    ::closedir(listing);
 }
 
 // Failures that mean the file, not the moment, is at fault: it is set aside.
@@ -259,22 +261,30 @@ std::string readFailure(const Error& error)
     return std::strerror(static_cast<int>(error.code));
 }
 
-// Holds an exclusive flock on the sibling lock file while alive.
+// Holds an exclusive flock on the sibling lock file while alive. Another holder is waited for
+// only so long: a copy of the program that was stopped while holding it must not freeze this one.
 class FileLock
 {
 public:
-    explicit FileLock(const std::filesystem::path& path)
+    FileLock(const std::filesystem::path& path, std::chrono::milliseconds wait)
     {
         m_fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
         if (m_fd < 0) {
             m_error = errno;
             return;
         }
-        while (::flock(m_fd, LOCK_EX) != 0) {
-            if (errno != EINTR) {
+        const auto deadline = std::chrono::steady_clock::now() + wait;
+        auto pause = std::chrono::milliseconds(2);
+        while (::flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
+            if (errno == EINTR)
+                continue;
+            const auto now = std::chrono::steady_clock::now();
+            if (errno != EWOULDBLOCK || now >= deadline) {
                 m_error = errno;
                 break;
             }
+            std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(pause, deadline - now));
+            pause = std::min(pause * 2, std::chrono::milliseconds(50));
         }
     }
     ~FileLock()
@@ -310,7 +320,10 @@ Result<std::string> encodeDefaults(const DefaultsValue::Dictionary& values)
     return text;
 }
 
-JsonFileUserDefaults::JsonFileUserDefaults(std::filesystem::path file) : m_file(std::move(file)) {}
+JsonFileUserDefaults::JsonFileUserDefaults(std::filesystem::path file, std::chrono::milliseconds lockWait)
+    : m_file(std::move(file)), m_lockWait(lockWait)
+{
+}
 
 JsonFileUserDefaults& JsonFileUserDefaults::standard()
 {
@@ -322,7 +335,8 @@ std::optional<DefaultsValue> JsonFileUserDefaults::value(std::string_view key) c
 {
     std::lock_guard lock(m_mutex);
     if (!m_cache) {
-        FileLock fileLock(m_file.string() + ".lock");
+        // Without the lock when another holds it too long: writes replace the file atomically.
+        FileLock fileLock(m_file.string() + ".lock", m_lockWait);
         m_cache = load();
     }
     const auto it = m_cache->find(std::string(key));
@@ -421,7 +435,12 @@ Result<void> JsonFileUserDefaults::change(std::string_view key, const DefaultsVa
     const auto folder = m_file.parent_path();
     if (auto made = createDirectories(folder, 0700); !made)
         return made.error();
-    FileLock fileLock(m_file.string() + ".lock");
+    const std::string lockFile = m_file.string() + ".lock";
+    FileLock fileLock(lockFile, m_lockWait);
+    if (fileLock.error() == EWOULDBLOCK)
+        return Error{"posix", EWOULDBLOCK,
+                     "another process holds the settings lock " + lockFile +
+                         " (another copy of Tarnwick, perhaps stopped, or a program reading the settings)"};
     if (fileLock.error() != 0)
         return Error{"posix", fileLock.error(), "Could not lock " + m_file.string() + ": " + std::strerror(fileLock.error())};
 

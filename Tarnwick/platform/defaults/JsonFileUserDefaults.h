@@ -11,9 +11,11 @@
 // replace that file); a link to anything else (a device, a pipe, a folder, another user's file)
 // is neither read nor written, and the store runs on defaults, refusing writes. Only names in the
 // settings folder are ever renamed. The first read removes hidden copies that writes cut short by
-// a kill left behind.
+// a kill left behind. The file lock is waited for at most `lockWait`: past it a write fails naming
+// the holder, and a first read goes ahead without it.
 #include "platform/defaults/UserDefaults.h"
 
+#include <chrono>
 #include <filesystem>
 #include <mutex>
 
@@ -22,7 +24,9 @@ namespace tarnwick::platform {
 class JsonFileUserDefaults final : public UserDefaults
 {
 public:
-    explicit JsonFileUserDefaults(std::filesystem::path file);
+    static constexpr std::chrono::milliseconds defaultLockWait{1500};
+
+    explicit JsonFileUserDefaults(std::filesystem::path file, std::chrono::milliseconds lockWait = defaultLockWait);
 
     // The process's standard store (the defaults file of Paths::fromEnvironment()), made on first use.
     static JsonFileUserDefaults& standard();
@@ -40,6 +44,7 @@ private:
     DefaultsValue::Dictionary setAside(const std::string& reason, DefaultsValue::Dictionary kept) const;
 
     std::filesystem::path m_file;
+    std::chrono::milliseconds m_lockWait;
     mutable std::filesystem::path m_target; // m_file, or the file its link leads to
     mutable bool m_swept = false;           // leftovers of killed writes removed
     mutable std::mutex m_mutex;

@@ -6,9 +6,13 @@
 #include <avahi-common/error.h>
 #include <avahi-common/malloc.h>
 #include <avahi-common/thread-watch.h>
+#include <chrono>
 #include <fcntl.h>
 #include <functional>
+#include <future>
 #include <mutex>
+#include <system_error>
+#include <thread>
 #include <optional>
 #include <unistd.h>
 
@@ -41,6 +45,9 @@ std::string instanceName(std::string name)
 // name is misbehaving; registering on would only add traffic).
 constexpr int maximumRenames = 64;
 
+// How long the owner's end waits for the advertisement to be withdrawn.
+constexpr auto teardownWait = std::chrono::milliseconds(500);
+
 } // namespace
 
 // Fields marked "poll thread" are touched only there: from Avahi's callbacks and the wake-up
@@ -62,6 +69,25 @@ struct AvahiServiceAdvertiser::State
     std::optional<Advertisement> applied;
     std::string currentName;
     int renames = 0;
+
+    // Stops the poll thread, withdraws the advertisement and frees everything but this object.
+    void shutDown()
+    {
+        if (poll) {
+            avahi_threaded_poll_stop(poll);
+            // Freeing the client frees its group, which withdraws the service.
+            if (client)
+                avahi_client_free(client);
+            // Frees the watch with the poll.
+            avahi_threaded_poll_free(poll);
+            poll = nullptr;
+        }
+        for (int& fd : wake) {
+            if (fd >= 0)
+                ::close(fd);
+            fd = -1;
+        }
+    }
 
     // Any thread.
     void report(Status next)
@@ -240,7 +266,7 @@ struct AvahiServiceAdvertiser::State
     }
 };
 
-AvahiServiceAdvertiser::AvahiServiceAdvertiser() : m_state(std::make_unique<State>())
+AvahiServiceAdvertiser::AvahiServiceAdvertiser() : m_state(std::make_shared<State>())
 {
     State& state = *m_state;
     const auto unavailable = [&state] { state.status.reason = "the advertising thread could not be started"; };
@@ -265,20 +291,23 @@ AvahiServiceAdvertiser::AvahiServiceAdvertiser() : m_state(std::make_unique<Stat
 
 AvahiServiceAdvertiser::~AvahiServiceAdvertiser()
 {
-    State& state = *m_state;
     setStatusHandler(nullptr);
-    if (state.poll) {
-        avahi_threaded_poll_stop(state.poll);
-        // Freeing the client frees its group, which withdraws the service.
-        if (state.client)
-            avahi_client_free(state.client);
-        // Frees the watch with the poll.
-        avahi_threaded_poll_free(state.poll);
+    // Stopping waits for the poll thread, which may be inside a call to a daemon that does not
+    // answer (the bus gives up after 25 s). The teardown gets a thread of its own and is waited
+    // for only briefly: the daemon drops a client's entries when its connection closes, at the
+    // latest when the process ends.
+    auto finished = std::make_shared<std::promise<void>>();
+    auto done = finished->get_future();
+    try {
+        std::thread([state = m_state, finished] {
+            state->shutDown();
+            finished->set_value();
+        }).detach();
+    } catch (const std::system_error&) {
+        m_state->shutDown();
+        return;
     }
-    for (const int fd : state.wake) {
-        if (fd >= 0)
-            ::close(fd);
-    }
+    done.wait_for(teardownWait);
 }
 
 void AvahiServiceAdvertiser::advertise(const std::string& name, const std::string& type, std::uint16_t port)

@@ -14,7 +14,8 @@ class AvahiServiceAdvertiser final : public ServiceAdvertiser
 {
 public:
     AvahiServiceAdvertiser();
-    // Withdraws the advertisement and stops the thread.
+    // Withdraws the advertisement and stops the thread; waits for that half a second at most (a
+    // daemon that does not answer is left to the end of the process).
     ~AvahiServiceAdvertiser() override;
     AvahiServiceAdvertiser(const AvahiServiceAdvertiser&) = delete;
     AvahiServiceAdvertiser& operator=(const AvahiServiceAdvertiser&) = delete;
@@ -26,7 +27,7 @@ public:
 
 private:
     struct State;
-    std::unique_ptr<State> m_state;
+    std::shared_ptr<State> m_state; // shared with the thread that tears it down
 };
 
 } // namespace tarnwick::platform

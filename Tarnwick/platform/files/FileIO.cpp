@@ -56,6 +56,41 @@ Error posixError(int code, std::string_view what, const std::filesystem::path& p
     return Error{"posix", code, std::string(what) + " " + path.string() + ": " + std::strerror(code)};
 }
 
+namespace {
+
+constexpr std::string_view temporaryMark = ".tarnwick-";
+constexpr std::size_t temporaryUniqueLength = 6;
+
+} // namespace
+
+std::string temporaryFileTemplate(const std::filesystem::path& path)
+{
+    return (path.parent_path() / ("." + path.filename().string() + std::string(temporaryMark) + "XXXXXX")).string();
+}
+
+bool isTemporaryFileOf(std::string_view name, std::string_view fileName)
+{
+    if (name.size() != 1 + fileName.size() + temporaryMark.size() + temporaryUniqueLength || !name.starts_with('.'))
+        return false;
+    name.remove_prefix(1);
+    if (!name.starts_with(fileName))
+        return false;
+    name.remove_prefix(fileName.size());
+    if (!name.starts_with(temporaryMark))
+        return false;
+    name.remove_prefix(temporaryMark.size());
+    return std::all_of(name.begin(), name.end(), [](char c) {
+        return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    });
+}
+
+bool isOwnRegularFile(int folder, const char* name)
+{
+    struct stat info {};
+    return ::fstatat(folder, name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode) &&
+           info.st_uid == ::geteuid();
+}
+
 Result<void> writeFileAtomically(const std::filesystem::path& path, std::string_view bytes, mode_t mode,
                                  Durability durability)
 {
@@ -65,7 +100,7 @@ Result<void> writeFileAtomically(const std::filesystem::path& path, std::string_
 Result<void> writeFileAtomically(const std::filesystem::path& path, std::initializer_list<std::string_view> pieces,
                                  mode_t mode, Durability durability)
 {
-    std::string temp = (path.parent_path() / ("." + path.filename().string() + ".XXXXXX")).string();
+    std::string temp = temporaryFileTemplate(path);
     FileDescriptor fd(::mkostemp(temp.data(), O_CLOEXEC));
     if (fd.get() < 0)
         return posixError(errno, "Could not create a temporary file for", path);

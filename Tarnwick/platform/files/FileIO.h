@@ -24,6 +24,15 @@ enum class Durability
     unsynced,
 };
 
+// The temporary file made beside `path` before it replaces it: ".<name>.tarnwick-XXXXXX" (a
+// template for mkostemp). The mark tells such files from a user's look-alikes when a sweep
+// removes what a killed write left behind.
+std::string temporaryFileTemplate(const std::filesystem::path& path);
+// Whether `name` is, as a whole, a temporary file of the file named `fileName`.
+bool isTemporaryFileOf(std::string_view name, std::string_view fileName);
+// Whether `name` in the open folder `folder` is a regular file of this user (a link is not).
+bool isOwnRegularFile(int folder, const char* name);
+
 // Writes a temporary file in the same folder, fsyncs it (when `synced`) and renames it over
 // `path`. Creates no folder. Errors carry domain "posix" and the errno.
 Result<void> writeFileAtomically(const std::filesystem::path& path, std::string_view bytes, mode_t mode = 0600,

@@ -10,6 +10,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <string_view>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace tarnwick::platform {
@@ -39,8 +40,15 @@ TrayIconFiles::TrayIconFiles(std::filesystem::path root) : m_root(std::move(root
         const std::string name = entry.path().filename().string();
         constexpr std::string_view prefix = "tray-icons-";
         int pid = 0;
-        if (!name.starts_with(prefix) ||
-            std::from_chars(name.data() + prefix.size(), name.data() + name.size(), pid).ec != std::errc() || pid <= 0)
+        if (!name.starts_with(prefix))
+            continue;
+        const char* end = name.data() + name.size();
+        const auto parsed = std::from_chars(name.data() + prefix.size(), end, pid);
+        if (parsed.ec != std::errc() || parsed.ptr != end || pid <= 0)
+            continue;
+        // Only a folder of this user, never what a link leads to.
+        struct stat info {};
+        if (::lstat(entry.path().c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::geteuid())
             continue;
         if (::kill(pid, 0) != 0 && errno == ESRCH) {
             std::error_code ignored;

@@ -51,6 +51,12 @@ std::optional<std::filesystem::path> privateRuntimeFolder()
 
 SingleInstanceLock::SingleInstanceLock(std::filesystem::path supportDir) : m_supportDir(std::move(supportDir)) {}
 
+SingleInstanceLock::~SingleInstanceLock()
+{
+    if (!m_socketFile.empty())
+        ::unlink(m_socketFile.c_str());
+}
+
 SingleInstanceLock::HandOverAddress SingleInstanceLock::handOverAddress(const std::filesystem::path& supportDir)
 {
     const auto lock = (std::filesystem::absolute(supportDir) / "production.lock").lexically_normal();
@@ -153,6 +159,7 @@ platform::Result<SingleInstanceLock::Outcome> SingleInstanceLock::listenForHandO
     if (::listen(socket.get(), 64) != 0)
         return platform::posixError(errno, "Could not listen for hand-overs on", where.description);
     m_socket = std::move(socket);
+    m_socketFile = where.file;
     return Outcome::held;
 }
 

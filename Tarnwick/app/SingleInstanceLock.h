@@ -29,6 +29,8 @@ public:
     };
 
     explicit SingleInstanceLock(std::filesystem::path supportDir);
+    // Removes the socket's file while still holding the lock.
+    ~SingleInstanceLock();
     SingleInstanceLock(const SingleInstanceLock&) = delete;
     SingleInstanceLock& operator=(const SingleInstanceLock&) = delete;
 
@@ -65,6 +67,7 @@ private:
     std::filesystem::path m_supportDir;
     platform::FileDescriptor m_descriptor;
     platform::FileDescriptor m_socket;
+    std::filesystem::path m_socketFile; // empty for an abstract socket
 };
 
 } // namespace tarnwick::app

@@ -22,8 +22,10 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDeadlineTimer>
+#include <QEventLoop>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QTimer>
 
 namespace tarnwick::app {
 namespace {
@@ -109,6 +111,17 @@ TEST(Activation, aListenerOutOfDescriptorsWaitsInsteadOfSpinning)
     listener.start([&](const std::optional<std::string>& action) { actions.push_back(action); });
     QCoreApplication::processEvents();
 
+    // Counts the event loop's wake-ups while it waits for events (spin() never waits).
+    int wakeUps = 0;
+    const auto counter = QObject::connect(QCoreApplication::eventDispatcher(), &QAbstractEventDispatcher::awake,
+                                          [&] { ++wakeUps; });
+    const auto idle = [](int milliseconds) {
+        QEventLoop loop;
+        QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+        loop.exec();
+    };
+    idle(1); // once with descriptors to spare: the sanitizers' first checks of a type need one
+
     // The client's socket is made first; then every descriptor left is taken.
     const int client = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     ASSERT_GE(client, 0);
@@ -124,17 +137,16 @@ TEST(Activation, aListenerOutOfDescriptorsWaitsInsteadOfSpinning)
     const auto address = SingleInstanceLock::handOverAddress(home.paths().supportDir);
     const bool connected =
         ::connect(client, reinterpret_cast<const sockaddr*>(&address.address), address.length) == 0;
-    ASSERT_EQ(::send(client, "dashboard\n", 10, MSG_NOSIGNAL), 10);
+    const bool sent = ::send(client, "dashboard\n", 10, MSG_NOSIGNAL) == 10;
 
-    int wakeUps = 0;
-    const auto counter = QObject::connect(QCoreApplication::eventDispatcher(), &QAbstractEventDispatcher::awake,
-                                          [&] { ++wakeUps; });
-    spin([] { return false; }, 300);
+    wakeUps = 0;
+    idle(300);
     QObject::disconnect(counter);
     for (const int fd : filler)
         ::close(fd);
     ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &limit), 0);
     ASSERT_TRUE(connected);
+    ASSERT_TRUE(sent);
     EXPECT_TRUE(actions.empty());
     EXPECT_LT(wakeUps, 100) << "the listener woke the event loop without end";
 

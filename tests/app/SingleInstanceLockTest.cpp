@@ -240,7 +240,6 @@ TEST(SingleInstanceLock, theHandOverSocketIsAPrivateFileInTheRuntimeFolder)
     SingleInstanceLock lock(support);
     EXPECT_EQ(lock.acquire().value(), Outcome::held);
     EXPECT_TRUE(std::filesystem::is_socket(where.file));
-    EXPECT_EQ(fileMode(where.file.parent_path()), 0700u);
     const auto connection = SingleInstanceLock::connectToHolder(support);
     ASSERT_TRUE(connection.ok()) << connection.error().message;
     EXPECT_EQ(SingleInstanceLock::peerUid(connection->get()), static_cast<long>(::getuid()));

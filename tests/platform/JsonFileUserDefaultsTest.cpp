@@ -90,7 +90,8 @@ TEST_F(JsonFileUserDefaultsTest, processesWritingAtOnceLoseNothing)
         const pid_t pid = ::fork();
         ASSERT_GE(pid, 0);
         if (pid == 0) {
-            JsonFileUserDefaults defaults(file);
+            // Waits as long as it takes: what is tested is the merge, not the bound on the wait.
+            JsonFileUserDefaults defaults(file, std::chrono::minutes(1));
             bool ok = true;
             for (int r = 0; r < rounds; ++r)
                 ok &= defaults.set("p" + std::to_string(p) + "-" + std::to_string(r), DefaultsValue(r)).ok();

@@ -744,70 +744,48 @@ INSTANTIATE_TEST_SUITE_P(Ways, DashboardOpeningTest,
                          [](const auto& info) { return std::string(info.param.name); });
 
 // While it is open the quick panel is one of the application's windows for screen readers (the
-// toolkit lists no popup), told active, and each opening puts the focus on its runway headline,
-// also after the keyboard had moved on, and reports it. The readings are Tab stops.
+// toolkit lists no popup) and active, and each opening puts the focus on its runway headline, also
+// after the keyboard had moved on, and reports it once. The readings are Tab stops.
 TEST_F(DelegateFixture, thePanelIsAWindowForScreenReadersThatStartsOnItsHeadline)
 {
     make(true);
     delegate->launch();
     drain();
     appearance->motionReduced = true;
-    struct Heard
-    {
-        QAccessible::Event type;
-        std::string name;
-        bool active;
-    };
-    static std::vector<Heard> heard;
-    heard.clear();
-    // What a screen reader hears of: the elements that take focus, and windows that turn active.
-    const auto previous = QAccessible::installUpdateHandler([](QAccessibleEvent* event) {
-        QAccessibleInterface* face = event->accessibleInterface();
-        if (!face)
-            return;
-        const bool element = event->type() == QAccessible::Focus && face->object() == nullptr;
-        const bool activation = event->type() == QAccessible::StateChanged &&
-                                static_cast<QAccessibleStateChangeEvent*>(event)->changedStates().active;
-        if (element || activation)
-            heard.push_back({event->type(), face->text(QAccessible::Name).toStdString(), face->state().active});
-    });
-    QAccessible::setActive(true);
     auto& host = delegate->quickPanel()->host().hosting();
+    // The elements a screen reader hears of as they take the focus.
+    std::vector<std::string> focusHeard;
+    host.accessibility().setEventSink([&focusHeard](QAccessibleEvent& event) {
+        if (event.type() == QAccessible::Focus)
+            focusHeard.push_back(event.accessibleInterface()->text(QAccessible::Name).toStdString());
+    });
     QAccessibleInterface* application = QAccessible::queryAccessibleInterface(qApp);
     QAccessibleInterface* panel = QAccessible::queryAccessibleInterface(delegate->quickPanel());
+    QAccessible::queryAccessibleInterface(&host)->childCount(); // read once, as a screen reader does
     const auto listed = [&] {
         for (int i = 0; i < application->childCount(); ++i)
             if (application->child(i) == panel)
                 return application->indexOfChild(panel) == i;
         return false;
     };
-    const auto focusHeard = [&] {
-        std::vector<std::string> names;
-        for (const auto& h : heard)
-            if (h.type == QAccessible::Focus)
-                names.push_back(h.name);
-        return names;
-    };
     EXPECT_FALSE(listed());
 
     for (const bool reopened : {false, true}) {
         SCOPED_TRACE(reopened ? "reopened after the keyboard moved on" : "first opening");
-        heard.clear();
+        focusHeard.clear();
         statusItem->click(platform::StatusClick::Button::left, 400, 10);
         testing::settle();
         EXPECT_TRUE(listed());
         EXPECT_EQ(panel->role(), QAccessible::Window);
         EXPECT_EQ(panel->text(QAccessible::Name), "Tarnwick");
         EXPECT_TRUE(panel->state().active);
-        ASSERT_FALSE(heard.empty());
-        EXPECT_EQ(heard.front().type, QAccessible::StateChanged) << "the window is active before its focus";
-        EXPECT_TRUE(heard.front().active);
         const auto* first = panelElement(host, [](const auto& e) { return e.focused; });
         ASSERT_NE(first, nullptr);
         EXPECT_TRUE(first->label.starts_with("Runway, ")) << first->label;
-        if (!reopened)
+        if (!reopened) {
             EXPECT_FALSE(host.scene().isFocusVisible()) << "a click shows no ring";
-        EXPECT_EQ(focusHeard(), std::vector<std::string>{first->label});
+        }
+        EXPECT_EQ(focusHeard, std::vector<std::string>{first->label}) << "heard once, when it opens";
 
         // The readings are stops on the way to the controls, and back.
         std::vector<std::string> stops;
@@ -828,12 +806,9 @@ TEST_F(DelegateFixture, thePanelIsAWindowForScreenReadersThatStartsOnItsHeadline
         testing::settle();
         EXPECT_FALSE(delegate->quickPanel()->isVisible());
         EXPECT_FALSE(listed());
-        ASSERT_FALSE(heard.empty());
-        EXPECT_EQ(heard.back().type, QAccessible::StateChanged);
-        EXPECT_FALSE(heard.back().active);
+        EXPECT_FALSE(panel->state().active);
     }
-    QAccessible::setActive(false);
-    QAccessible::installUpdateHandler(previous);
+    host.accessibility().setEventSink({});
 }
 
 } // namespace

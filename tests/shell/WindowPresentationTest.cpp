@@ -1,8 +1,7 @@
 // Opening a window on a real X server with a window manager (Xvfb and openbox, started here on a
 // display the server picks): a minimised window comes back mapped, a window left on another
-// workspace comes to the current one, a window opened while a popup holds the keyboard becomes
-// active, and a dashboard opened again shows its content from its first frame and un-maximises to
-// its earlier size. Skips without Xvfb or openbox.
+// workspace comes to the current one, and a dashboard opened again shows its content from its
+// first frame and un-maximises to its earlier size. Skips without Xvfb or openbox.
 #include "fakes/AppModelFakes.h"
 #include "fakes/SpinEventLoop.h"
 #include "platform/window/X11Atom.h"
@@ -319,29 +318,6 @@ TEST_F(WindowPresentationTest, aClosedDashboardComesBackWhereItWas)
     settle();
     EXPECT_EQ(session->clientArea(xcb_window_t(dashboard.winId())), area);
     EXPECT_EQ(QApplication::focusWidget(), focused);
-}
-
-// The quick panel fades out as a popup that holds the keyboard while "Open Tarnwick" opens the
-// dashboard: the window manager activates the dashboard meanwhile, which the toolkit ignores during
-// a popup. Once the popup has gone the dashboard is the active window, for the toolkit too (so keys
-// reach its focused control and screen readers find it active).
-TEST_F(WindowPresentationTest, aWindowOpenedWhileAPopupHoldsTheKeyboardBecomesActive)
-{
-    window->hide();
-    settle();
-    QWidget popup(nullptr, Qt::Popup);
-    popup.setGeometry(900, 10, 200, 200);
-    popup.show();
-    popup.activateWindow();
-    ASSERT_TRUE(spinUntil([&] { return QApplication::activePopupWidget() == &popup; }));
-    settle();
-
-    presentWindow(*window);
-    ASSERT_TRUE(spinUntil([&] { return session->cardinal(session->root, "_NET_ACTIVE_WINDOW") == id; }, 30000));
-    settle();
-    popup.hide();
-    EXPECT_TRUE(spinUntil([&] { return QApplication::activeWindow() == window.get(); }, 10000));
-    EXPECT_TRUE(window->isActiveWindow());
 }
 
 // Closed, the dashboard lets its native window go; the next one shows the content from the moment

@@ -6,6 +6,7 @@
 #include "model/AppModelKey.h"
 #include "platform/clipboard/Clipboard.h"
 
+#include <cstdint>
 #include <memory>
 
 namespace tarnwick::menubar {
@@ -17,6 +18,14 @@ struct ClipboardKey
 {
     using Value = std::shared_ptr<platform::Clipboard>;
     static Value defaultValue() { return nullptr; }
+};
+
+// How often the panel's window has opened. Each opening puts the keyboard focus on the runway
+// headline, without a ring, so a screen reader starts with the reading.
+struct PanelOpeningsKey
+{
+    using Value = std::uint64_t;
+    static Value defaultValue() { return 0; }
 };
 
 } // namespace tarnwick::menubar

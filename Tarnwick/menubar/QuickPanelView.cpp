@@ -16,6 +16,7 @@
 #include "ui/Views.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 
 namespace tarnwick::menubar {
@@ -99,15 +100,21 @@ ui::View QuickPanelView::body(ui::Context& context) const
     const platform::Date now = model ? model->clock().now() : platform::Date{};
     const PanelFold folded = fold(limits, app::SettingsStore::shared().hideQuietProviders.get());
 
+    // The readings are Tab stops as well as the controls, so the keyboard (and a screen reader) can
+    // go back to them; each opening starts on the headline.
+    const auto headlineFocused = context.state(false);
     const auto content =
         ui::vstack({.alignment = ui::HorizontalAlignment::center, .spacing = 11},
                    {
-                       runwayHeadline(limits, now),
+                       runwayHeadline(limits, now)
+                           .focusable({.focused = headlineFocused})
+                           .onChange(context.get<PanelOpeningsKey>(),
+                                     [headlineFocused](const std::uint64_t&) { headlineFocused.set(true); }),
                        ui::forEach(folded.cards, identityKey,
                                    [&](const limits::ProviderSnapshot& snapshot) {
-                                       return quickProviderCard({snapshot, 4, now});
+                                       return quickProviderCard({snapshot, 4, now}).focusable();
                                    }),
-                       ui::when(!folded.quiet.empty(), quietProvidersRow(folded.quiet)),
+                       ui::when(!folded.quiet.empty(), quietProvidersRow(folded.quiet).focusable()),
                    })
             .padding({.top = 12, .leading = 14, .bottom = 12, .trailing = 14})
             .background(ui::geometryReader([](const ui::GeometryProxy& proxy) {
@@ -161,7 +168,7 @@ ui::View QuickPanelView::body(ui::Context& context) const
     });
 
     const auto footer = ui::hstack({.alignment = ui::VerticalAlignment::center, .spacing = 10},
-                                   {dashboardButton, syncStateDot(limits, now), overflowMenu})
+                                   {dashboardButton, syncStateDot(limits, now).focusable(), overflowMenu})
                             .padding({.top = 11, .leading = 14, .bottom = 11, .trailing = 14});
 
     const auto resize = resizePanel;

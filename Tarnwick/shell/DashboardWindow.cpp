@@ -8,12 +8,14 @@
 #include "design/TarnwickStyle.h"
 #include "design/kit/SednikRoot.h"
 #include "model/ModelAction.h"
+#include "platform/window/X11WindowBackdrop.h"
 #include "shell/ApplicationIcon.h"
 #include "shell/ModelHosting.h"
 #include "shell/WindowAccessibility.h"
 #include "shell/WindowGeometry.h"
 #include "ui/Views.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -23,6 +25,7 @@
 #include <QShortcut>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace tarnwick::app {
 
@@ -58,6 +61,7 @@ DashboardWindow::DashboardWindow(const std::shared_ptr<AppModel>& model, QSizeF 
 
     for (auto* host : {m_chips, m_controls, &m_content->hosting()})
         m_connections.push_back(hostModel(*host, model));
+    m_content->hosting().installEventFilter(this);
 
     // Escape leaves the settings, else closes the window, as Ctrl+W does.
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
@@ -112,12 +116,109 @@ bool DashboardWindow::event(QEvent* event)
 {
     // An item whose content changed size asks for a new layout; a hidden window's resize lands on show.
     const bool handled = QWidget::event(event);
-    if (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Show)
+    switch (event->type()) {
+    case QEvent::LayoutRequest:
         placeTopBar();
-    // The toolkit gives a native window made after a close the normal state: it takes the window's.
-    if (event->type() == QEvent::WinIdChange && internalWinId() != 0)
-        windowHandle()->setWindowStates(windowState() & ~Qt::WindowActive);
+        break;
+    case QEvent::Show:
+        placeTopBar();
+        // Sent before show() maps the native window; the window manager's own (a restore) after.
+        if (!event->spontaneous())
+            showContentBeforeMapping();
+        break;
+    case QEvent::WindowActivate:
+        keepOneFocus();
+        break;
+    case QEvent::WinIdChange:
+        // The toolkit gives a native window made after a close the normal state: it takes the window's.
+        if (internalWinId() != 0)
+            windowHandle()->setWindowStates(windowState() & ~Qt::WindowActive);
+        break;
+    default:
+        break;
+    }
     return handled;
+}
+
+void DashboardWindow::showContentBeforeMapping()
+{
+    if (internalWinId() == 0)
+        return;
+    platform::setWindowBackdrop(internalWinId(), [this] {
+        const qreal ratio = devicePixelRatioF();
+        QImage picture(size() * ratio, QImage::Format_RGB32);
+        picture.setDevicePixelRatio(ratio);
+        picture.fill(palette().color(QPalette::Window));
+        render(&picture, {}, {}, QWidget::DrawChildren);
+        m_backdropShown = true;
+        return picture;
+    });
+}
+
+bool DashboardWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    // The content's first paint reaches the server before this runs: the picture it replaces can go.
+    if (event->type() == QEvent::Paint && m_backdropShown && isVisible()) {
+        m_backdropShown = false;
+        QMetaObject::invokeMethod(
+            this, [this] { platform::clearWindowBackdrop(internalWinId()); }, Qt::QueuedConnection);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void DashboardWindow::keepOneFocus()
+{
+    const QWidget* holder = focusWidget();
+    bool held = false;
+    for (auto* host : {m_chips, m_controls, &m_content->hosting()}) {
+        if (holder == host || host->isAncestorOf(holder))
+            held = host->scene().focusedIdentity().has_value();
+        else if (host->scene().focusedIdentity())
+            host->scene().clearFocus();
+    }
+    if (held)
+        return;
+    // Nothing holds it yet (a first opening): the keyboard starts on the sidebar's tab of the pane
+    // shown, so a screen reader has a control to read and Tab goes on from there.
+    auto& content = m_content->hosting();
+    content.setFocus(Qt::ActiveWindowFocusReason);
+    content.flush();
+    auto& scene = content.scene();
+    const auto onShownTab = [&scene] {
+        for (const auto& e : scene.accessibilityElements())
+            if (e.focused)
+                return ui::hasTrait(e.traits, ui::AccessibilityTraits::tab) &&
+                       ui::hasTrait(e.traits, ui::AccessibilityTraits::selected);
+        return false;
+    };
+    if (!scene.moveFocus(true))
+        return;
+    for (int stop = 0; stop < 12 && !onShownTab(); ++stop)
+        scene.moveFocus(true);
+    if (!onShownTab()) {
+        scene.clearFocus();
+        scene.moveFocus(true);
+    }
+}
+
+void DashboardWindow::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange)
+        return;
+    constexpr auto enlarged = Qt::WindowMaximized | Qt::WindowFullScreen;
+    const auto was = static_cast<QWindowStateChangeEvent*>(event)->oldState();
+    if (windowState() & enlarged) {
+        // While one native window lasts the toolkit keeps this itself; a close ends it.
+        if (!m_normalGeometry && !(was & enlarged))
+            m_normalGeometry = normalGeometry();
+        return;
+    }
+    if (!(windowState() & Qt::WindowMinimized) && (was & enlarged) && m_normalGeometry) {
+        const QRect earlier = *std::exchange(m_normalGeometry, std::nullopt);
+        if (earlier.isValid() && geometry() != earlier)
+            setGeometry(earlier);
+    }
 }
 
 QColor DashboardWindow::backgroundColor(design::ColorScheme scheme)

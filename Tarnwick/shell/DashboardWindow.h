@@ -6,7 +6,8 @@
 // controls. Escape leaves the settings; Ctrl+R syncs. Made once by the application delegate and
 // kept when closed; closing lets go of the panes it does not show and of its native window (the
 // toolkit's window-sized buffers with it): showing it again makes a new one, maximised or full
-// screen as the last one was.
+// screen as the last one was, that shows its content from its first frame. One control of the
+// window holds the keyboard focus, and shows it, at a time.
 #include "dashboard/frame/PaneFrame.h"
 #include "dashboard/frame/SidebarView.h"
 #include "dashboard/overview/ShareAction.h"
@@ -21,6 +22,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace tarnwick::app {
@@ -51,19 +53,30 @@ public:
     design::SednikHostingView& content() { return *m_content; }
 
 protected:
+    void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void placeTopBar();
+    // The hosts that do not hold the toolkit's focus let go of their own: focus that moved while
+    // the window was inactive leaves no second ring behind.
+    void keepOneFocus();
+    // The window's content as the X server shows it until the first paint arrives.
+    void showContentBeforeMapping();
 
     design::SednikHostingView* m_content;
     ui::HostView* m_chips;
     ui::HostView* m_controls;
     double m_chipsRoom = -1;
     std::uint64_t m_closings = 0;
+    // Where the window was before it was maximised or made full screen, kept through closes (a new
+    // native window knows only its maximised size); un-maximising goes back there.
+    std::optional<QRect> m_normalGeometry;
+    bool m_backdropShown = false;
     std::vector<platform::Connection> m_connections;
     std::function<void()> m_onClose;
 };

@@ -24,6 +24,7 @@
 #include "platform/window/X11TaskbarListing.h"
 #include "platform/window/X11WindowCoverage.h"
 #include "services/ProductionServices.h"
+#include "shell/WindowAccessibility.h"
 
 #include <QApplication>
 #include <charconv>
@@ -163,6 +164,8 @@ int runInteractiveApplication(int& argc, char** argv, int handOverSocket)
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setApplicationName(QStringLiteral("Tarnwick"));
     QApplication::setDesktopFileName(QStringLiteral("com.quillmoor.tarnwick"));
+    // Before the accessibility bus can ask for the application.
+    installWindowAccessibility();
 
     platform::QtMainExecutor main;
     platform::SystemClock clock;

@@ -1,6 +1,7 @@
 #include "shell/QuickPanelWindow.h"
 
 #include "design/TarnwickStyle.h"
+#include "menubar/PanelEnvironment.h"
 #include "shell/WindowAccessibility.h"
 #include "ui/paint/DisplayListPainter.h"
 
@@ -79,8 +80,9 @@ QuickPanelWindow::QuickPanelWindow(const platform::Clock& clock, std::function<u
 {
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_NoSystemBackground);
-    // A dialog to screen readers: on opening they speak the panel's figures before its button.
-    markAsAppWindow(*this, QAccessible::Dialog);
+    // A window of the application to screen readers, announced active while it shows: the toolkit
+    // tells them of activation only for that role.
+    markAsAppWindow(*this);
     setWindowTitle(QStringLiteral("Tarnwick"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -216,8 +218,27 @@ void QuickPanelWindow::present(const PanelPlacement& placement, bool reduceMotio
     raise();
     activateWindow();
     setFocus(Qt::ActiveWindowFocusReason);
+    announceOpening();
     if (!reduceMotion)
         m_animator.run({frame, 1}, slideIn());
+}
+
+void QuickPanelWindow::announceOpening()
+{
+    // The panel holds the keyboard as a popup, never activated: screen readers are told here.
+    announceActivation(*this);
+    // Focus goes to the headline, and is reported once the toolkit has reported the panel's own.
+    auto& hosting = m_host->hosting();
+    hosting.accessibility().hostFocused();
+    hosting.setEnvironment(hosting.scene().environment().with<menubar::PanelOpeningsKey>(++m_openings));
+    for (int pass = 0; pass < 3 && hosting.scene().needsUpdate(); ++pass)
+        hosting.flush();
+}
+
+void QuickPanelWindow::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    announceActivation(*this);
 }
 
 void QuickPanelWindow::dismiss(bool reduceMotion)

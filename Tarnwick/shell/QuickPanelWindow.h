@@ -60,6 +60,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     // A popup is closed by a click outside it.
     void closeEvent(QCloseEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -67,6 +68,8 @@ private:
     // taller than the window for a moment (never centred and cut at the tray's side).
     ui::View placedContent() const;
     void closeByItself();
+    // Tells screen readers the panel is the active window and puts the focus on its headline.
+    void announceOpening();
     // Closes it for a press at `at` (in the window) outside the panel; whether it did.
     bool closesOnPress(QPoint at);
     void activationMoved(QWindow* focus);
@@ -90,6 +93,7 @@ private:
     QRect m_restFrame{0, 0, int(quickPanelWidth), 320};
     // Counts presents, so a fade-out that completes after a newer present leaves the panel shown.
     std::uint64_t m_generation = 0;
+    std::uint64_t m_openings = 0;
     std::optional<std::chrono::steady_clock::time_point> m_closedItselfAt;
     bool m_shapePending = false;
 };

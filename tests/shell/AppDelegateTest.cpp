@@ -13,10 +13,16 @@
 #include "shell/DashboardWindow.h"
 #include "shell/QuickPanelPreviewWindow.h"
 #include "shell/QuickPanelWindow.h"
+#include "fakes/SpinEventLoop.h"
 #include "ui/TestApplication.h"
 
+#include <QAccessible>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QShortcut>
 #include <QWindow>
+#include <functional>
 #include <map>
 #include <set>
 #include <gmock/gmock.h>
@@ -583,6 +589,226 @@ TEST_F(DelegateFixture, thePreviewWindowIsTitledAndClampsItsHeight)
     window->resizeContent(150);
     EXPECT_EQ(window->size(), QSize(372, 220));
     EXPECT_EQ(delegate->dashboardWindow(), nullptr);
+}
+
+// The panel's elements, with the host they are read from.
+const ui::AccessibilityElement* panelElement(ui::HostView& panel, const std::function<bool(const ui::AccessibilityElement&)>& which)
+{
+    static std::vector<ui::AccessibilityElement> elements;
+    elements = panel.scene().accessibilityElements();
+    for (const auto& e : elements)
+        if (which(e))
+            return &e;
+    return nullptr;
+}
+
+void sendKey(QWidget& target, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QKeyEvent press(QEvent::KeyPress, key, modifiers);
+    QApplication::sendEvent(&target, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, modifiers);
+    QApplication::sendEvent(&target, &release);
+}
+
+// Every way of opening the dashboard.
+enum class Opening
+{
+    panelButtonByReturn,
+    panelButtonByClick,
+    ctrlDInThePanel,
+    trayMenu,
+    trayMenuWhileThePanelIsOpen,
+    showOnTheCommandLine,
+    // A second start hands its request over the socket, the bus's `activate` signal over D-Bus:
+    // both reach the delegate as the same request.
+    secondStartOrBusActivation,
+};
+
+struct OpeningCase
+{
+    const char* name;
+    Opening way;
+    friend void PrintTo(const OpeningCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class DashboardOpeningTest : public DelegateFixture, public ::testing::WithParamInterface<OpeningCase>
+{
+protected:
+    // Opens the quick panel as a click on the tray item does, its content drawn.
+    void openPanel()
+    {
+        statusItem->click(platform::StatusClick::Button::left, 400, 10);
+        ASSERT_TRUE(delegate->quickPanel()->isOpen());
+        panelHost().flush();
+    }
+    ui::HostView& panelHost() { return delegate->quickPanel()->host().hosting(); }
+    const ui::AccessibilityElement* openButton()
+    {
+        return panelElement(panelHost(), [](const auto& e) { return e.label.starts_with("Open Tarnwick"); });
+    }
+
+    void open(Opening way)
+    {
+        switch (way) {
+        case Opening::panelButtonByReturn:
+            openPanel();
+            for (int i = 0; i < 10 && !(openButton() && openButton()->focused); ++i)
+                sendKey(panelHost(), Qt::Key_Tab);
+            ASSERT_TRUE(openButton() && openButton()->focused);
+            sendKey(panelHost(), Qt::Key_Return);
+            break;
+        case Opening::panelButtonByClick: {
+            openPanel();
+            const auto* button = openButton();
+            ASSERT_NE(button, nullptr);
+            auto& host = panelHost();
+            const QPointF at = button->frame.center();
+            QMouseEvent press(QEvent::MouseButtonPress, at, host.mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                              Qt::NoModifier);
+            QApplication::sendEvent(&host, &press);
+            QMouseEvent release(QEvent::MouseButtonRelease, at, host.mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                                Qt::NoModifier);
+            QApplication::sendEvent(&host, &release);
+            break;
+        }
+        case Opening::ctrlDInThePanel:
+            openPanel();
+            sendKey(panelHost(), Qt::Key_D, Qt::ControlModifier);
+            break;
+        case Opening::trayMenuWhileThePanelIsOpen:
+            openPanel();
+            [[fallthrough]];
+        case Opening::trayMenu:
+            ASSERT_TRUE(statusItem->choose("Open Tarnwick"));
+            break;
+        case Opening::showOnTheCommandLine:
+            fixture.main.advance(AppDelegate::launchActionDelay);
+            break;
+        case Opening::secondStartOrBusActivation:
+            activation->request("dashboard");
+            break;
+        }
+    }
+};
+
+// Opened from the tray, the panel, the command line, a second start or the bus, the dashboard is
+// the active window for the desktop and for screen readers (its `active` state), and exactly one
+// control holds the focus, in the host that holds the keyboard. The panel fades out (motion is not
+// reduced) while the dashboard takes the activation: the toolkit drops activation that arrives
+// while a popup holds the keyboard.
+TEST_P(DashboardOpeningTest, leavesTheDashboardActiveWithOneFocusedControl)
+{
+    const bool show = GetParam().way == Opening::showOnTheCommandLine;
+    make(true, show ? std::vector<std::string>{"tarnwick", "--show"} : std::vector<std::string>{"tarnwick"});
+    delegate->launch();
+    drain();
+    open(GetParam().way);
+    drain();
+    // The panel's fade ends.
+    fixture.clock.advance(1);
+    delegate->quickPanel()->animator().step();
+    auto* window = delegate->dashboardWindow();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(window->isVisible());
+    EXPECT_FALSE(delegate->quickPanel()->isVisible());
+    EXPECT_TRUE(testing::spinUntil([&] { return QApplication::activeWindow() == window; }, 10000))
+        << "active: " << (QApplication::activeWindow() ? QApplication::activeWindow()->windowTitle().toStdString() : "none");
+    testing::settle();
+    EXPECT_TRUE(QAccessible::queryAccessibleInterface(window)->state().active);
+
+    std::vector<std::string> focused;
+    ui::HostView* holder = nullptr;
+    for (auto* host : {&window->chips(), &window->controls(), &window->content().hosting()}) {
+        host->flush();
+        for (const auto& e : host->scene().accessibilityElements())
+            if (e.focused) {
+                focused.push_back(e.label);
+                holder = host;
+            }
+    }
+    ASSERT_EQ(focused.size(), 1u) << ::testing::PrintToString(focused);
+    QWidget* keyboard = QApplication::focusWidget();
+    EXPECT_TRUE(keyboard == holder || (keyboard && holder->isAncestorOf(keyboard)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, DashboardOpeningTest,
+                         ::testing::Values(OpeningCase{"panelButtonByReturn", Opening::panelButtonByReturn},
+                                           OpeningCase{"panelButtonByClick", Opening::panelButtonByClick},
+                                           OpeningCase{"ctrlDInThePanel", Opening::ctrlDInThePanel},
+                                           OpeningCase{"trayMenu", Opening::trayMenu},
+                                           OpeningCase{"trayMenuWhileThePanelIsOpen",
+                                                       Opening::trayMenuWhileThePanelIsOpen},
+                                           OpeningCase{"showOnTheCommandLine", Opening::showOnTheCommandLine},
+                                           OpeningCase{"secondStartOrBusActivation",
+                                                       Opening::secondStartOrBusActivation}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// While it is open the quick panel is one of the application's windows for screen readers (the
+// toolkit lists no popup) and active, and each opening puts the focus on its runway headline, also
+// after the keyboard had moved on, and reports it once. The readings are Tab stops.
+TEST_F(DelegateFixture, thePanelIsAWindowForScreenReadersThatStartsOnItsHeadline)
+{
+    make(true);
+    delegate->launch();
+    drain();
+    appearance->motionReduced = true;
+    auto& host = delegate->quickPanel()->host().hosting();
+    // The elements a screen reader hears of as they take the focus.
+    std::vector<std::string> focusHeard;
+    host.accessibility().setEventSink([&focusHeard](QAccessibleEvent& event) {
+        if (event.type() == QAccessible::Focus)
+            focusHeard.push_back(event.accessibleInterface()->text(QAccessible::Name).toStdString());
+    });
+    QAccessibleInterface* application = QAccessible::queryAccessibleInterface(qApp);
+    QAccessibleInterface* panel = QAccessible::queryAccessibleInterface(delegate->quickPanel());
+    QAccessible::queryAccessibleInterface(&host)->childCount(); // read once, as a screen reader does
+    const auto listed = [&] {
+        for (int i = 0; i < application->childCount(); ++i)
+            if (application->child(i) == panel)
+                return application->indexOfChild(panel) == i;
+        return false;
+    };
+    EXPECT_FALSE(listed());
+
+    for (const bool reopened : {false, true}) {
+        SCOPED_TRACE(reopened ? "reopened after the keyboard moved on" : "first opening");
+        focusHeard.clear();
+        statusItem->click(platform::StatusClick::Button::left, 400, 10);
+        testing::settle();
+        EXPECT_TRUE(listed());
+        EXPECT_EQ(panel->role(), QAccessible::Window);
+        EXPECT_EQ(panel->text(QAccessible::Name), "Tarnwick");
+        EXPECT_TRUE(panel->state().active);
+        const auto* first = panelElement(host, [](const auto& e) { return e.focused; });
+        ASSERT_NE(first, nullptr);
+        EXPECT_TRUE(first->label.starts_with("Runway, ")) << first->label;
+        if (!reopened) {
+            EXPECT_FALSE(host.scene().isFocusVisible()) << "a click shows no ring";
+        }
+        EXPECT_EQ(focusHeard, std::vector<std::string>{first->label}) << "heard once, when it opens";
+
+        // The readings are stops on the way to the controls, and back.
+        std::vector<std::string> stops;
+        for (int i = 0; i < 8; ++i) {
+            sendKey(host, Qt::Key_Tab);
+            host.flush();
+            const auto* now = panelElement(host, [](const auto& e) { return e.focused; });
+            stops.push_back(now ? now->label : "none");
+        }
+        const auto reached = [&](const std::string& start) {
+            return std::any_of(stops.begin(), stops.end(), [&](const auto& s) { return s.starts_with(start); });
+        };
+        EXPECT_TRUE(reached("Open Tarnwick")) << ::testing::PrintToString(stops);
+        EXPECT_TRUE(reached("Runway, ")) << "Tab comes round to the headline";
+        EXPECT_TRUE(reached("Limits ") || reached("Waiting for the first reading")) << "the sync state";
+
+        statusItem->click(platform::StatusClick::Button::left, 400, 10);
+        testing::settle();
+        EXPECT_FALSE(delegate->quickPanel()->isVisible());
+        EXPECT_FALSE(listed());
+        EXPECT_FALSE(panel->state().active);
+    }
+    host.accessibility().setEventSink({});
 }
 
 } // namespace

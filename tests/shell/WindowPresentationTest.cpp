@@ -1,6 +1,7 @@
 // Opening a window on a real X server with a window manager (Xvfb and openbox, started here on a
-// display the server picks): a minimised window comes back mapped, and a window left on another
-// workspace comes to the current one. Skips without Xvfb or openbox.
+// display the server picks): a minimised window comes back mapped, a window left on another
+// workspace comes to the current one, and a dashboard opened again shows its content from its
+// first frame and un-maximises to its earlier size. Skips without Xvfb or openbox.
 #include "fakes/AppModelFakes.h"
 #include "fakes/SpinEventLoop.h"
 #include "platform/window/X11Atom.h"
@@ -8,9 +9,12 @@
 #include "shell/WindowPresentation.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QProcess>
 #include <QRect>
+#include <QElapsedTimer>
 #include <QStandardPaths>
+#include <QThread>
 #include <QWidget>
 #include <cstdlib>
 #include <functional>
@@ -116,6 +120,61 @@ public:
         xcb_send_event(x, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                        reinterpret_cast<const char*>(&event));
         xcb_flush(x);
+    }
+
+    // Maximises the window or restores it, as its title bar's button does.
+    void maximise(xcb_window_t window, bool on) const
+    {
+        xcb_client_message_event_t event{};
+        event.response_type = XCB_CLIENT_MESSAGE;
+        event.format = 32;
+        event.window = window;
+        event.type = platform::x11Atom(x, "_NET_WM_STATE");
+        event.data.data32[0] = on ? 1 : 0;
+        event.data.data32[1] = platform::x11Atom(x, "_NET_WM_STATE_MAXIMIZED_VERT");
+        event.data.data32[2] = platform::x11Atom(x, "_NET_WM_STATE_MAXIMIZED_HORZ");
+        event.data.data32[3] = 2;
+        xcb_send_event(x, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                       reinterpret_cast<const char*>(&event));
+        xcb_flush(x);
+    }
+
+    // The screen's pixels over `area`, read on a connection of the test's own, so the program's
+    // events wait meanwhile (nothing it would draw in answer to them is drawn yet).
+    QImage screen(const QRect& area) const
+    {
+        xcb_connection_t* own = xcb_connect(qgetenv("DISPLAY").constData(), nullptr);
+        QImage image;
+        if (!xcb_connection_has_error(own)) {
+            const xcb_window_t ownRoot = xcb_setup_roots_iterator(xcb_get_setup(own)).data->root;
+            std::unique_ptr<xcb_get_image_reply_t, decltype(&std::free)> reply(
+                xcb_get_image_reply(own,
+                                    xcb_get_image(own, XCB_IMAGE_FORMAT_Z_PIXMAP, ownRoot, std::int16_t(area.x()),
+                                                  std::int16_t(area.y()), std::uint16_t(area.width()),
+                                                  std::uint16_t(area.height()), ~0u),
+                                    nullptr),
+                &std::free);
+            if (reply && xcb_get_image_data_length(reply.get()) >= area.width() * area.height() * 4)
+                image = QImage(xcb_get_image_data(reply.get()), area.width(), area.height(), area.width() * 4,
+                               QImage::Format_RGB32)
+                            .copy();
+        }
+        xcb_disconnect(own);
+        return image;
+    }
+
+    // Whether the window is mapped and framed, asked on a connection of the test's own.
+    bool shownElsewhere(xcb_window_t window) const
+    {
+        xcb_connection_t* own = xcb_connect(qgetenv("DISPLAY").constData(), nullptr);
+        bool shown = false;
+        if (!xcb_connection_has_error(own)) {
+            std::unique_ptr<xcb_get_window_attributes_reply_t, decltype(&std::free)> attributes(
+                xcb_get_window_attributes_reply(own, xcb_get_window_attributes(own, window), nullptr), &std::free);
+            shown = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+        }
+        xcb_disconnect(own);
+        return shown;
     }
 
     std::string missing;
@@ -259,6 +318,92 @@ TEST_F(WindowPresentationTest, aClosedDashboardComesBackWhereItWas)
     settle();
     EXPECT_EQ(session->clientArea(xcb_window_t(dashboard.winId())), area);
     EXPECT_EQ(QApplication::focusWidget(), focused);
+}
+
+// Closed, the dashboard lets its native window go; the next one shows the content from the moment
+// it is mapped (before the program has answered a single event of it), not black or the desktop.
+TEST_F(WindowPresentationTest, aReopenedDashboardShowsItsContentFromItsFirstFrame)
+{
+    window->hide();
+    testing::ModelFixture fixture;
+    DashboardWindow dashboard(fixture.makeModel(), {900, 640});
+    dashboard.setAppearance(design::ColorScheme::light, true);
+    presentWindow(dashboard);
+    ASSERT_TRUE(spinUntil([&] { return session->viewable(xcb_window_t(dashboard.winId())); }, 30000));
+    settle();
+    dashboard.close();
+    settle();
+    ASSERT_EQ(dashboard.windowHandle(), nullptr);
+
+    presentWindow(dashboard);
+    const auto shown = xcb_window_t(dashboard.winId());
+    xcb_flush(session->x);
+    // The program's own connection is left unread from here until the first look.
+    QElapsedTimer waited;
+    waited.start();
+    while (!session->shownElsewhere(shown) && waited.elapsed() < 30000)
+        QThread::msleep(20);
+    ASSERT_TRUE(session->shownElsewhere(shown));
+    QThread::msleep(300);
+    const QRect area = session->clientArea(shown);
+    ASSERT_FALSE(area.isEmpty());
+    const QImage first = session->screen(area);
+
+    settle();
+    ASSERT_TRUE(spinUntil([&] { return session->clientArea(shown) == area; }));
+    const QImage painted = session->screen(area);
+    ASSERT_FALSE(first.isNull());
+    ASSERT_EQ(first.size(), painted.size());
+    std::int64_t same = 0;
+    for (int y = 0; y < first.height(); ++y)
+        for (int x = 0; x < first.width(); ++x)
+            same += first.pixel(x, y) == painted.pixel(x, y);
+    EXPECT_GE(double(same) / double(first.width() * first.height()), 0.9);
+}
+
+// Un-maximising a dashboard that was closed while maximised brings back the size and place it had
+// before it was maximised, as it does without a close in between.
+TEST_F(WindowPresentationTest, unMaximisingAReopenedDashboardReturnsToItsEarlierSize)
+{
+    window->hide();
+    for (const bool closedBetween : {false, true}) {
+        SCOPED_TRACE(closedBetween ? "closed while maximised" : "kept open");
+        testing::ModelFixture fixture;
+        DashboardWindow dashboard(fixture.makeModel(), {900, 640});
+        const auto present = [&] {
+            presentWindow(dashboard);
+            const auto shown = xcb_window_t(dashboard.winId());
+            return spinUntil(
+                [&] {
+                    return session->viewable(shown) && session->cardinal(shown, "_NET_FRAME_EXTENTS").has_value();
+                },
+                30000);
+        };
+        ASSERT_TRUE(present());
+        settle();
+        const QRect earlier = session->clientArea(xcb_window_t(dashboard.winId()));
+        ASSERT_EQ(earlier.size(), QSize(900, 640));
+
+        session->maximise(xcb_window_t(dashboard.winId()), true);
+        ASSERT_TRUE(spinUntil([&] { return dashboard.isMaximized(); }, 30000));
+        ASSERT_TRUE(spinUntil([&] { return session->clientArea(xcb_window_t(dashboard.winId())).width() > 900; }));
+        settle();
+        if (closedBetween) {
+            dashboard.close();
+            settle();
+            ASSERT_TRUE(present());
+            ASSERT_TRUE(spinUntil([&] { return session->clientArea(xcb_window_t(dashboard.winId())).width() > 900; },
+                                  30000));
+            settle();
+        }
+
+        session->maximise(xcb_window_t(dashboard.winId()), false);
+        EXPECT_TRUE(spinUntil([&] { return session->clientArea(xcb_window_t(dashboard.winId())) == earlier; }, 30000))
+            << "at " << session->clientArea(xcb_window_t(dashboard.winId())).width() << "x"
+            << session->clientArea(xcb_window_t(dashboard.winId())).height();
+        dashboard.close();
+        settle();
+    }
 }
 
 } // namespace

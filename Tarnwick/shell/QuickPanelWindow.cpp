@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 #include <QWindow>
 #include <cmath>
+#include <utility>
 
 namespace tarnwick::app {
 
@@ -144,10 +145,6 @@ bool QuickPanelWindow::eventFilter(QObject* watched, QEvent* event)
         // A paint may draw what moved on its own (an animation): the shape is set from it first.
         if (isVisible())
             updateShape();
-        // A shorter panel waiting for this paint takes its height once the paint is on screen,
-        // which is after this event.
-        if (m_shrinkAwaitsPaint)
-            QMetaObject::invokeMethod(this, [this] { applyShrink(); }, Qt::QueuedConnection);
         break;
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
@@ -285,8 +282,8 @@ void QuickPanelWindow::resizeContent(double wantedHeight)
     // Shorter, it waits until the shorter content is painted in the taller window, against the
     // tray's side, so no frame shows the old content cut at the new height.
     if (*height < QWidget::height()) {
-        m_shrinkAwaitsPaint = true;
-        m_host->hosting().update();
+        if (!std::exchange(m_shrinkAwaitsPaint, true))
+            QMetaObject::invokeMethod(this, [this] { applyShrink(); }, Qt::QueuedConnection);
         return;
     }
     m_shrinkAwaitsPaint = false;
@@ -303,11 +300,11 @@ void QuickPanelWindow::takeRestingHeight()
 
 void QuickPanelWindow::applyShrink()
 {
-    if (!m_shrinkAwaitsPaint)
+    if (!std::exchange(m_shrinkAwaitsPaint, false) || !m_open || !isVisible())
         return;
-    m_shrinkAwaitsPaint = false;
-    if (m_open && isVisible())
-        takeRestingHeight();
+    // Painted and put on screen now, in the taller window; then the window shrinks.
+    m_host->hosting().repaint();
+    takeRestingHeight();
 }
 
 void QuickPanelWindow::keyPressEvent(QKeyEvent* event)

@@ -82,7 +82,7 @@ private:
     void catchUpUnseen();
     // Gives the window the resting frame's height, keeping the edge next to the tray.
     void takeRestingHeight();
-    // After the paint a shorter panel waited for: the window takes its height.
+    // On the turn after a shorter height came: paints the content, then the window takes it.
     void applyShrink();
 
     bool reduceMotion() const { return m_reduceMotion && m_reduceMotion(); }

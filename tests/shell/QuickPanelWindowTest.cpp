@@ -360,7 +360,7 @@ TEST_F(QuickPanelWindowTest, aShrinkWhileShownPaintsTheShorterPanelBeforeTheWind
         const char* name;
         PanelPlacement placement;
     } trays[] = {
-        {"top tray", placement},
+        {"top tray", panelFrame({1000, 16}, {0, 32, 1920, 1048}, {372, 441})},
         {"bottom tray", panelFrame({1000, 1060}, {0, 0, 1920, 1040}, {372, 441})},
     };
     for (const auto& tray : trays) {
@@ -514,6 +514,7 @@ TEST_F(QuickPanelWindowTest, resizesKeepTheTopEdgeWithinTheClamp)
     for (const auto& step : steps) {
         SCOPED_TRACE(step.wanted);
         panel->resizeContent(step.wanted);
+        QApplication::processEvents(); // a shorter panel is painted first
         advance(0.22);
         EXPECT_EQ(panel->geometry(), QRect(814, 39, 372, step.height));
     }

@@ -18,11 +18,19 @@ FrameAnimator::FrameAnimator(QWidget& window, const platform::Clock& clock) : m_
 {
     m_timer.setInterval(std::chrono::milliseconds(16));
     QObject::connect(&m_timer, &QTimer::timeout, &m_window, [this] { step(); });
+    // A run lands a little after its end even when its frames stopped coming.
+    m_landing.setSingleShot(true);
+    QObject::connect(&m_landing, &QTimer::timeout, &m_window, [this] {
+        step();
+        if (m_running)
+            m_landing.start();
+    });
 }
 
 void FrameAnimator::run(Target target, const ui::Animation& curve, std::function<void()> done)
 {
     stop();
+    ++m_run;
     m_from = {m_window.geometry(), m_window.windowOpacity()};
     m_to = target;
     m_curve = curve;
@@ -30,6 +38,9 @@ void FrameAnimator::run(Target target, const ui::Animation& curve, std::function
     m_done = std::move(done);
     m_running = true;
     m_timer.start();
+    const double duration = curve.totalDuration();
+    m_landing.setInterval(std::chrono::milliseconds(std::isfinite(duration) ? int(duration * 1000) + 100 : 1000));
+    m_landing.start();
 }
 
 void FrameAnimator::stop()
@@ -37,6 +48,7 @@ void FrameAnimator::stop()
     m_running = false;
     m_done = nullptr;
     m_timer.stop();
+    m_landing.stop();
 }
 
 void FrameAnimator::step()
@@ -49,9 +61,15 @@ void FrameAnimator::step()
     const QRect frame(mix(m_from.frame.x(), m_to.frame.x(), t), mix(m_from.frame.y(), m_to.frame.y(), t),
                       mix(m_from.frame.width(), m_to.frame.width(), t),
                       mix(m_from.frame.height(), m_to.frame.height(), t));
+    const double opacity = finished ? m_to.opacity : m_from.opacity + (m_to.opacity - m_from.opacity) * t;
+    // Moving the window may start another run (its content asks for another height): that run
+    // carries on from here, and this step neither sets its opacity nor ends it.
+    const auto run = m_run;
     m_window.setGeometry(frame);
-    m_window.setWindowOpacity(m_from.opacity + (m_to.opacity - m_from.opacity) * t);
-    if (!finished)
+    if (run != m_run)
+        return;
+    m_window.setWindowOpacity(opacity);
+    if (run != m_run || !finished)
         return;
     auto done = std::move(m_done);
     stop();

@@ -9,6 +9,7 @@
 #include <QRect>
 #include <QTimer>
 #include <chrono>
+#include <cstdint>
 #include <functional>
 
 class QWidget;
@@ -40,7 +41,9 @@ private:
     QWidget& m_window;
     const platform::Clock& m_clock;
     QTimer m_timer;
+    QTimer m_landing;
     bool m_running = false;
+    std::uint64_t m_run = 0; // counts runs, so a step sees a run started inside it
     Target m_from;
     Target m_to;
     ui::Animation m_curve = ui::Animation::linear(0);

@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 #include <QWindow>
 #include <cmath>
+#include <utility>
 
 namespace tarnwick::app {
 
@@ -124,6 +125,7 @@ void QuickPanelWindow::prepare()
     if (isVisible())
         return;
     resize(m_restFrame.size());
+    catchUpUnseen();
     QImage image(m_restFrame.size() * devicePixelRatioF(), QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(devicePixelRatioF());
     image.fill(Qt::transparent);
@@ -194,22 +196,37 @@ void QuickPanelWindow::updateShape()
     update(shape - old);
 }
 
+void QuickPanelWindow::catchUpUnseen()
+{
+    auto& scene = m_host->hosting().scene();
+    if (!isVisible() && scene.needsUpdate())
+        scene.updateAtOnce();
+}
+
 void QuickPanelWindow::present(const PanelPlacement& placement, bool reduceMotion)
 {
     ++m_generation;
     m_animator.stop();
+    m_shrinkAwaitsPaint = false;
     m_open = true;
     if (m_opensUpward != placement.opensUpward) {
         m_opensUpward = placement.opensUpward;
         m_host->update([this] { return placedContent(); });
     }
-    const QRect frame = pixelFrame(placement.frame);
+    // What changed while it was hidden shows settled: nobody saw it change. The height that
+    // content asks for holds over the one it was placed with.
+    PanelPlacement placed = placement;
+    const int heightBefore = m_restFrame.height();
+    catchUpUnseen();
+    if (m_restFrame.height() != heightBefore)
+        placed.frame = resizedPanelFrame(placed.frame, m_restFrame.height(), placed.opensUpward);
+    const QRect frame = pixelFrame(placed.frame);
     m_restFrame = frame;
     if (reduceMotion) {
         setGeometry(frame);
         setWindowOpacity(1);
     } else {
-        setGeometry(pixelFrame(placement.entranceFrame()));
+        setGeometry(pixelFrame(placed.entranceFrame()));
         setWindowOpacity(0);
     }
     // Shaped before it maps, so no unshaped frame ever shows.
@@ -247,6 +264,7 @@ void QuickPanelWindow::dismiss(bool reduceMotion)
         return;
     m_open = false;
     m_animator.stop();
+    m_shrinkAwaitsPaint = false;
     if (reduceMotion) {
         hide();
         setWindowOpacity(1);
@@ -268,22 +286,46 @@ void QuickPanelWindow::resizeContent(double wantedHeight)
     if (!height || std::abs(m_restFrame.height() - *height) <= 0.5)
         return;
     m_restFrame = pixelFrame(resizedPanelFrame(QRectF(m_restFrame), *height, m_opensUpward));
-    if (!m_open) {
-        // Closing: the fade ends now rather than land on the old frame.
+    if (!m_open || !isVisible()) {
+        // Hidden, it takes the frame at once; closing, the fade ends now rather than land on the
+        // old frame.
         if (isVisible()) {
             m_animator.stop();
             hide();
             setWindowOpacity(1);
         }
+        m_shrinkAwaitsPaint = false;
         setGeometry(m_restFrame);
         return;
     }
-    // The content has its new height already and the shape follows what it paints, so the window
-    // takes the height at once: no frame shows the panel cut, or unpainted window beside it. A
-    // slide still under way carries on to the new frame.
-    setGeometry(pixelFrame(resizedPanelFrame(QRectF(geometry()), *height, m_opensUpward)));
+    // The content has its new height already and the shape follows what it paints. Taller, the
+    // window takes the height at once: the content overflows away from the tray until then.
+    // Shorter, it waits until the shorter content is painted in the taller window, against the
+    // tray's side, so no frame shows the old content cut at the new height.
+    if (*height < QWidget::height()) {
+        if (!std::exchange(m_shrinkAwaitsPaint, true))
+            QMetaObject::invokeMethod(this, [this] { applyShrink(); }, Qt::QueuedConnection);
+        return;
+    }
+    m_shrinkAwaitsPaint = false;
+    takeRestingHeight();
+}
+
+void QuickPanelWindow::takeRestingHeight()
+{
+    // A slide still under way carries on to the new frame.
+    setGeometry(pixelFrame(resizedPanelFrame(QRectF(geometry()), m_restFrame.height(), m_opensUpward)));
     if (m_animator.isRunning())
         m_animator.run({m_restFrame, 1}, slideIn());
+}
+
+void QuickPanelWindow::applyShrink()
+{
+    if (!std::exchange(m_shrinkAwaitsPaint, false) || !m_open || !isVisible())
+        return;
+    // Painted and put on screen now, in the taller window; then the window shrinks.
+    m_host->hosting().repaint();
+    takeRestingHeight();
 }
 
 void QuickPanelWindow::keyPressEvent(QKeyEvent* event)

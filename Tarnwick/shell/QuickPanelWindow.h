@@ -50,7 +50,8 @@ public:
     // Fades it out and hides it; nothing when it is not open.
     void dismiss(bool reduceMotion);
     // The height its content asks for, clamped; ignored within half a point of the current one.
-    // Taken at once, keeping the edge next to the tray: the content has it already.
+    // Kept the edge next to the tray. Shown, a taller one is taken at once (the content has it
+    // already), a shorter one once the content is painted at it.
     void resizeContent(double wantedHeight);
 
 protected:
@@ -79,6 +80,13 @@ private:
     // presented.
     void updateShape();
     void scheduleShapeUpdate();
+    // Hidden, builds what changed since it was last shown without animation, so the panel opens
+    // on it settled.
+    void catchUpUnseen();
+    // Gives the window the resting frame's height, keeping the edge next to the tray.
+    void takeRestingHeight();
+    // On the turn after a shorter height came: paints the content, then the window takes it.
+    void applyShrink();
 
     bool reduceMotion() const { return m_reduceMotion && m_reduceMotion(); }
 
@@ -96,6 +104,8 @@ private:
     std::uint64_t m_openings = 0;
     std::optional<std::chrono::steady_clock::time_point> m_closedItselfAt;
     bool m_shapePending = false;
+    // A shorter resting height waits for its content's paint.
+    bool m_shrinkAwaitsPaint = false;
 };
 
 } // namespace tarnwick::app

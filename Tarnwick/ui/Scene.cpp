@@ -72,6 +72,13 @@ void Scene::update()
     m_build->runActions();
 }
 
+void Scene::updateAtOnce()
+{
+    const auto outcome = m_frames->frame(m_environment, FramePipeline::Trigger::change, true);
+    m_input->frameDone(outcome == FramePipeline::Outcome::built);
+    m_build->runActions();
+}
+
 QSizeF Scene::size() const
 {
     return m_frames->size();

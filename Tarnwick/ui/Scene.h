@@ -60,6 +60,8 @@ public:
     // Builds (when the content or its state changed) and lays out; runs appear and preference
     // actions afterwards, which may ask for another update.
     void update();
+    // The same, every change landing without animation (content that changed while nobody saw it).
+    void updateAtOnce();
     bool needsUpdate() const;
     // Called whenever the scene needs an update or a redraw; hosts schedule one turn later.
     std::function<void()> onChange;

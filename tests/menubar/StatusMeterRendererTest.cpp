@@ -353,6 +353,14 @@ TEST_F(StatusMeterRendererTest, everyStyleReadsOnTheTraysPanelInBothSchemes)
                                      << colorizeOnlyWhenLow << ", " << side << " px");
                         const auto meter =
                             StatusMeterRenderer::render(sample.limits, style, colorizeOnlyWhenLow, testNow).image;
+                        // Letters whose colour reads on a known panel stand as they are: at 16 px
+                        // their thin strokes are soft all through, and a rim beside them would
+                        // only blur them.
+                        if (panel && style == MenuBarStyle::runway) {
+                            const auto ink = StatusMeterRenderer::runwayLabel(sample.limits, testNow).ink.resolve(label);
+                            if (design::Color::contrast(ink, *panel) >= 3)
+                                continue;
+                        }
                         const QImage square = meter.renderTraySquare(side, label, panel);
                         // Where the shapes are: the square drawn without rings, the same size.
                         const QImage plain = meter.renderSquare(side, label, MeterImage::traySquareInset(panel));
@@ -365,6 +373,182 @@ TEST_F(StatusMeterRendererTest, everyStyleReadsOnTheTraysPanelInBothSchemes)
                     }
     }
     RecordProperty("worstOutlineContrastOnAnyGrey", std::to_string(worstOnAnyGrey));
+}
+
+// The same meter with only its faint shapes (the tracks), or with none: where the two squares differ
+// is the ink that reads.
+MeterImage tracksOf(const LimitsState& limits, MenuBarStyle style)
+{
+    std::vector<limits::ProviderSnapshot> unread;
+    for (const auto& snapshot : limits.byUrgency())
+        unread.push_back(limits::ProviderSnapshot::placeholder(snapshot.provider, "Waiting"));
+    switch (style) {
+    case MenuBarStyle::stack:
+        return StatusMeterRenderer::stack(unread, true).image;
+    case MenuBarStyle::ring:
+        return StatusMeterRenderer::ring(state(unread), true).image;
+    case MenuBarStyle::quiet: {
+        const auto meter = StatusMeterRenderer::render(limits, style, true, testNow).image;
+        if (meter.isTemplate)
+            return {meter.size, true, {}};
+        unread.resize(std::size_t(meter.size.width() - 1) / 6); // as many bars as it shows
+        return StatusMeterRenderer::stack(unread, true).image;
+    }
+    case MenuBarStyle::runway:
+        break;
+    }
+    return {StatusMeterRenderer::render(limits, style, true, testNow).image.size, false, {}};
+}
+
+// Every style at the tray's small sizes, as the tray shows it on each panel, eight times larger:
+// for people to look at.
+void saveTraySheet(const std::vector<std::pair<const char*, LimitsState>>& samples)
+{
+    const int zoom = 8;
+    const int sides[] = {16, 22, 24};
+    struct Panel
+    {
+        std::optional<design::Color> known;
+        QColor shown;
+        design::Color label;
+    };
+    const auto white = design::Color::white();
+    const auto nearBlack = design::Color::fromRgb(platform::statusLabelNearBlack);
+    const Panel panels[] = {
+        {design::Color::fromRgb(0x000000), Qt::black, white},
+        {design::Color::fromRgb(0x31363B), QColor(0x31363B), white},
+        {design::Color::fromRgb(0xEFF0F1), QColor(0xEFF0F1), nearBlack},
+        {std::nullopt, QColor(0, 0, 0), white},
+        {std::nullopt, QColor(0x76, 0x76, 0x76), white},
+        {std::nullopt, QColor(0xb0, 0xb0, 0xb0), white},
+        {std::nullopt, QColor(0xff, 0xff, 0xff), white},
+    };
+    const int cell = (24 + 4) * zoom;
+    const int columns = int(app::allMenuBarStyles.size() * samples.size());
+    QImage sheet(columns * cell, int(std::size(panels) * std::size(sides)) * cell, QImage::Format_ARGB32);
+    sheet.fill(Qt::darkMagenta);
+    QPainter painter(&sheet);
+    int row = 0;
+    for (const auto& panel : panels)
+        for (const int side : sides) {
+            int column = 0;
+            for (const auto style : app::allMenuBarStyles)
+                for (const auto& sample : samples) {
+                    const QImage square = StatusMeterRenderer::render(sample.second, style, true, testNow)
+                                              .image.renderTraySquare(side, panel.label, panel.known);
+                    const QRect box(column * cell, row * cell, cell, cell);
+                    painter.fillRect(box.adjusted(2, 2, -2, -2), panel.shown);
+                    painter.drawImage(QRect(box.x() + 2 * zoom, box.y() + 2 * zoom, side * zoom, side * zoom),
+                                      square);
+                    ++column;
+                }
+            ++row;
+        }
+    painter.end();
+    EXPECT_TRUE(sheet.save(QDir(testing::artifactsDirectory()).filePath("tray-squares-small.png")));
+}
+
+TEST_F(StatusMeterRendererTest, theRimOnAKnownPanelMarksOnlyTheFaintTracks)
+{
+    // On a dark panel every ink but the tracks reads: the rim goes round the tracks alone, never
+    // beside a glyph, a bar's fill or the ring's arc, nor their soft edges.
+    const auto codex = ProviderIdentity::codex();
+    const auto claude = ProviderIdentity::claude();
+    const std::vector<std::pair<const char*, LimitsState>> samples = {
+        {"plenty left", state({reading(codex, 64), reading(claude, 90)})},
+        {"40% and 70%", state({reading(codex, 40), reading(claude, 70)})},
+        {"one low, an hour to reset", state({reading(codex, 20, {window("5h", 80, 3600)}), reading(claude, 70)})},
+        {"critical, two days to reset",
+         state({reading(codex, 18), reading(claude, 6, {window("Weekly", 94, 2 * 86400)})})},
+        {"full", state({reading(codex, 100), reading(claude, 100)})},
+    };
+    const struct
+    {
+        const char* name;
+        std::uint32_t panel;
+    } panels[] = {{"GNOME's bar", 0x000000}, {"a dark Plasma panel", 0x31363B}};
+    const auto label = design::Color::white();
+    for (const auto& panelCase : panels)
+        for (const auto& sample : samples)
+            for (const auto style : app::allMenuBarStyles)
+                for (const int side : {16, 22, 24}) {
+                    SCOPED_TRACE(::testing::Message() << panelCase.name << ", " << sample.first << ", style "
+                                                      << int(style) << ", " << side << " px");
+                    const auto panel = design::Color::fromRgb(panelCase.panel);
+                    const auto meter = StatusMeterRenderer::render(sample.second, style, true, testNow).image;
+                    const int inset = MeterImage::traySquareInset(panel);
+                    const QImage plain = meter.renderSquare(side, label, inset);
+                    const QImage tracks = tracksOf(sample.second, style).renderSquare(side, label, inset);
+                    const QImage square = meter.renderTraySquare(side, label, panel);
+                    const auto readingInk = [&](int x, int y) {
+                        const QColor a = plain.pixelColor(x, y);
+                        const QColor b = tracks.pixelColor(x, y);
+                        return std::abs(a.alpha() - b.alpha()) > 8 || std::abs(a.red() - b.red()) > 8 ||
+                               std::abs(a.green() - b.green()) > 8 || std::abs(a.blue() - b.blue()) > 8;
+                    };
+                    int rims = 0;
+                    bool trackLeftBare = false;
+                    for (int y = 0; y < side; ++y)
+                        for (int x = 0; x < side; ++x) {
+                            if (square.pixel(x, y) == plain.pixel(x, y))
+                                continue;
+                            ++rims;
+                            for (int ny = std::max(y - 1, 0); ny <= std::min(y + 1, side - 1); ++ny)
+                                for (int nx = std::max(x - 1, 0); nx <= std::min(x + 1, side - 1); ++nx)
+                                    EXPECT_FALSE(readingInk(nx, ny))
+                                        << "rim at (" << x << ", " << y << ") beside ink at (" << nx << ", " << ny
+                                        << ")";
+                        }
+                    // A track that shows clear of the fill gets its rim; without tracks there is none.
+                    bool anyTrack = false;
+                    for (int y = 0; y < side; ++y)
+                        for (int x = 0; x < side; ++x) {
+                            if (qAlpha(tracks.pixel(x, y)) <= 40)
+                                continue;
+                            anyTrack = true;
+                            bool nearInk = false;
+                            for (int ny = std::max(y - 2, 0); ny <= std::min(y + 2, side - 1); ++ny)
+                                for (int nx = std::max(x - 2, 0); nx <= std::min(x + 2, side - 1); ++nx)
+                                    nearInk = nearInk || readingInk(nx, ny);
+                            trackLeftBare = trackLeftBare || !nearInk;
+                        }
+                    if (trackLeftBare)
+                        EXPECT_GT(rims, 0);
+                    if (!anyTrack)
+                        EXPECT_EQ(rims, 0);
+                }
+    saveTraySheet(samples);
+}
+
+TEST_F(StatusMeterRendererTest, withAHaloTheQuietGlyphStaysACircleWithADot)
+{
+    // Nothing low on a panel of unknown colour: from the glyph's centre outwards the square shows
+    // the dot and the circle as its only light shapes, no rings of its own between or around them.
+    const auto quiet = StatusMeterRenderer::render(
+        state({reading(ProviderIdentity::codex(), 64), reading(ProviderIdentity::claude(), 90)}), MenuBarStyle::quiet,
+        true, testNow);
+    ASSERT_TRUE(quiet.image.isTemplate);
+    for (const int side : {16, 22, 24}) {
+        const QImage square = quiet.image.renderTraySquare(side, design::Color::white(), std::nullopt);
+        const int centre = side / 2;
+        const struct
+        {
+            int dx, dy;
+        } directions[] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+        for (const auto& d : directions) {
+            SCOPED_TRACE(::testing::Message() << side << " px, towards (" << d.dx << ", " << d.dy << ")");
+            int lightRuns = 0;
+            bool inLight = false;
+            for (int x = centre, y = centre; x >= 0 && y >= 0 && x < side && y < side; x += d.dx, y += d.dy) {
+                const QColor shown = square.pixelColor(x, y);
+                const bool light = shown.alpha() > 128 && luminance(shown) > 0.1;
+                if (light && !inLight)
+                    ++lightRuns;
+                inLight = light;
+            }
+            EXPECT_EQ(lightRuns, 2);
+        }
+    }
 }
 
 TEST_F(StatusMeterRendererTest, withAHaloTheReadingShowsWhateverThePanel)

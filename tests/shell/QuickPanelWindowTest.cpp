@@ -11,8 +11,10 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRegion>
+#include <QWindow>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 
 namespace tarnwick::app {
 namespace {
@@ -317,6 +319,151 @@ TEST_F(QuickPanelWindowTest, everyFrameOfAResizeShowsThePanelWholeAgainstTheTray
     }
 }
 
+// The window's height at each resize, with what the panel's last paint before it drew.
+class ResizeWatcher : public QObject
+{
+public:
+    ResizeWatcher(QuickPanelWindow& window, const PaintWatcher& paints) : m_paints(paints)
+    {
+        window.installEventFilter(this);
+    }
+
+    struct Resize
+    {
+        int height = 0;
+        std::optional<PaintWatcher::Frame> lastPaint;
+    };
+    std::vector<Resize> resizes;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Resize) {
+            Resize resize{static_cast<QResizeEvent*>(event)->size().height(), std::nullopt};
+            if (!m_paints.frames.empty())
+                resize.lastPaint = m_paints.frames.back();
+            resizes.push_back(resize);
+        }
+        return false;
+    }
+
+private:
+    const PaintWatcher& m_paints;
+};
+
+TEST_F(QuickPanelWindowTest, aShrinkWhileShownPaintsTheShorterPanelBeforeTheWindowTakesItsHeight)
+{
+    // A limit refills: the content gets shorter and asks for the shorter window as soon as it is
+    // laid out, before it is painted, as the panel's height preference does.
+    const struct
+    {
+        const char* name;
+        PanelPlacement placement;
+    } trays[] = {
+        {"top tray", panelFrame({1000, 16}, {0, 32, 1920, 1048}, {372, 441})},
+        {"bottom tray", panelFrame({1000, 1060}, {0, 0, 1920, 1040}, {372, 441})},
+    };
+    for (const auto& tray : trays) {
+        SCOPED_TRACE(tray.name);
+        ShapedContent content;
+        *content.height = 441;
+        QuickPanelWindow shaped(clock, content);
+        shaped.resizeContent(441);
+        PaintWatcher paints(shaped);
+        shaped.present(tray.placement, true);
+        QApplication::processEvents();
+        ASSERT_EQ(shaped.height(), 441);
+        const QRect before = shaped.geometry();
+        ResizeWatcher watcher(shaped, paints);
+
+        content.change(shaped, 220);
+        shaped.host().hosting().flush();
+        shaped.resizeContent(220);
+        for (int turn = 0; turn < 4; ++turn)
+            QApplication::processEvents();
+
+        ASSERT_EQ(shaped.height(), 220);
+        if (tray.placement.opensUpward)
+            EXPECT_EQ(shaped.geometry().bottom(), before.bottom());
+        else
+            EXPECT_EQ(shaped.geometry().top(), before.top());
+        ASSERT_FALSE(watcher.resizes.empty());
+        for (const auto& resize : watcher.resizes) {
+            SCOPED_TRACE(::testing::Message() << "resized to " << resize.height);
+            ASSERT_TRUE(resize.lastPaint);
+            EXPECT_LE(resize.lastPaint->panel.height(), resize.height + 0.5)
+                << "the old content was cut at the new height";
+        }
+        EXPECT_TRUE(paints.frames.back().shapeIsPainted);
+        EXPECT_TRUE(paints.frames.back().paintIsShaped);
+    }
+}
+
+// A panel holding a meter whose fill springs to each new value, as the provider cards' meters do.
+struct MeterContent
+{
+    std::shared_ptr<double> fill = std::make_shared<double>(0.6);
+
+    ui::View operator()() const
+    {
+        return ui::component([fill = fill](ui::Context&) {
+            return ui::zstack({.alignment = ui::Alignment::topLeading},
+                              {ui::Shape::roundedRectangle(17)
+                                   .fill(design::Color{0.1, 0.1, 0.1, 1})
+                                   .frame({.width = quickPanelWidth, .height = 220}),
+                               ui::Shape::rectangle()
+                                   .fill(design::Color{1, 0.72, 0.1, 1})
+                                   .frame({.width = 300 * *fill, .height = 10})
+                                   .animation(ui::Animation::spring(0.6, 0.9, 0), *fill)});
+        });
+    }
+
+    void change(QuickPanelWindow& window, double newFill) const
+    {
+        *fill = newFill;
+        window.host().hosting().scene().invalidate();
+    }
+
+    // The fill's width as the panel draws it now.
+    static double drawnFill(QuickPanelWindow& window)
+    {
+        auto& hosting = window.host().hosting();
+        hosting.flush();
+        for (const auto& item : hosting.scene().displayList().drawn())
+            if (item.bounds.height() < 20)
+                return item.bounds.width();
+        return 0;
+    }
+};
+
+TEST_F(QuickPanelWindowTest, aChangeWhileHiddenShowsSettledWhenItOpens)
+{
+    MeterContent content;
+    QuickPanelWindow meter(clock, content);
+    meter.resizeContent(220);
+    meter.present(placement, true);
+    QApplication::processEvents();
+    ASSERT_NEAR(MeterContent::drawnFill(meter), 180, 0.5);
+    meter.dismiss(true);
+
+    // Claude's fill went from 60 % to 80 % while nobody saw it; then down to 50 %.
+    const struct
+    {
+        double fill;
+        bool reduceMotion;
+    } openings[] = {{0.8, false}, {0.5, true}};
+    for (const auto& opening : openings) {
+        SCOPED_TRACE(opening.fill);
+        content.change(meter, opening.fill);
+        QApplication::processEvents();
+        meter.present(placement, opening.reduceMotion);
+        QApplication::processEvents();
+        EXPECT_FALSE(meter.host().hosting().scene().isAnimating());
+        EXPECT_NEAR(MeterContent::drawnFill(meter), 300 * opening.fill, 0.5);
+        meter.dismiss(true);
+    }
+}
+
 TEST_F(QuickPanelWindowTest, aClickOutsideThePanelClosesIt)
 {
     // A 150-point panel in the 220-point window. Held by the popup, a click anywhere reaches it:
@@ -367,6 +514,7 @@ TEST_F(QuickPanelWindowTest, resizesKeepTheTopEdgeWithinTheClamp)
     for (const auto& step : steps) {
         SCOPED_TRACE(step.wanted);
         panel->resizeContent(step.wanted);
+        QApplication::processEvents(); // a shorter panel is painted first
         advance(0.22);
         EXPECT_EQ(panel->geometry(), QRect(814, 39, 372, step.height));
     }
@@ -379,6 +527,68 @@ TEST_F(QuickPanelWindowTest, resizesKeepTheTopEdgeWithinTheClamp)
     panel->resizeContent(300);
     EXPECT_FALSE(panel->animator().isRunning());
     EXPECT_EQ(panel->restingSize(), QSize(372, 300));
+}
+
+// Asks the panel for another height whenever its window is resized, as content laid out again in
+// the middle of a move does.
+class AsksOnResize : public QObject
+{
+public:
+    AsksOnResize(QuickPanelWindow& window, std::vector<double> heights) : m_window(window), m_heights(std::move(heights))
+    {
+        window.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Resize && m_next < m_heights.size())
+            m_window.resizeContent(m_heights[m_next++]);
+        return false;
+    }
+
+private:
+    QuickPanelWindow& m_window;
+    std::vector<double> m_heights;
+    std::size_t m_next = 0;
+};
+
+TEST_F(QuickPanelWindowTest, theFadeLandsOpaqueOnItsFrameWhateverHappensDuringIt)
+{
+    // Steps come late and unevenly, as on a busy event loop, while the content asks for other
+    // heights, some of them from inside the animator's own moves; the last step lands anyway.
+    const struct
+    {
+        const char* name;
+        std::vector<double> steps; // seconds between steps
+        std::vector<double> askedOnResize;
+    } runs[] = {
+        {"even steps", {0.016, 0.016, 0.016, 0.016, 0.016, 0.016, 0.016, 0.016, 0.016, 0.016, 0.016, 0.05}, {}},
+        {"a step long after the end", {0.03, 0.5}, {}},
+        {"heights asked inside its moves", {0.02, 0.03, 0.05, 0.2, 0.05, 0.3}, {500, 420, 460}},
+    };
+    for (const auto& run : runs) {
+        SCOPED_TRACE(run.name);
+        QuickPanelWindow window(clock, [] { return ui::text("Panel"); });
+        window.present(placement, false);
+        window.resizeContent(400); // taller at once: the slide carries on to the new frame
+        AsksOnResize asks(window, run.askedOnResize);
+        for (const double step : run.steps) {
+            clock.advance(step);
+            window.animator().step();
+            QApplication::processEvents();
+        }
+        // However many runs the content started, the last ends within a slide's length.
+        for (int more = 0; more < 4; ++more) {
+            QApplication::processEvents();
+            clock.advance(0.25);
+            window.animator().step();
+        }
+        EXPECT_FALSE(window.animator().isRunning());
+        EXPECT_EQ(window.windowOpacity(), 1.0);
+        EXPECT_EQ(window.windowHandle()->opacity(), 1.0);
+        EXPECT_EQ(window.geometry(), QRect(QPoint(814, 39), window.restingSize()));
+    }
 }
 
 TEST_F(QuickPanelWindowTest, aResizeDuringTheSlideInLandsOnTheNewFrame)

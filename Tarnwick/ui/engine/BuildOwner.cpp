@@ -143,12 +143,12 @@ void BuildOwner::rebuild(Node& holder)
     part->generation = m_resolver.generation;
 }
 
-bool BuildOwner::finishBuild()
+bool BuildOwner::finishBuild(bool atOnce)
 {
     // What a build removed leaves under its parent's animation; what layout alone built again goes.
     const bool built = std::exchange(m_built, false);
-    const auto rebuilt =
-        m_resolver.takeRebuilt(*m_root, built && !m_instantAnimations ? std::optional(now()) : std::nullopt);
+    const auto rebuilt = m_resolver.takeRebuilt(
+        *m_root, built && !m_instantAnimations && !atOnce ? std::optional(now()) : std::nullopt);
     const bool whole = index(rebuilt);
     if (built) {
         // A build of the root ran every view; else the state of views that left the tree goes.

@@ -68,8 +68,9 @@ public:
     bool hasBuilt() const { return m_built; }
     // After layout (which may have built content of its own): indexes what was built, lets what
     // left the tree go and forgets state no node used. Answers whether a build came before it;
-    // then stopAbandonedAnimations() follows the present.
-    bool finishBuild();
+    // then stopAbandonedAnimations() follows the present. `atOnce`: what left goes without its
+    // removal transition.
+    bool finishBuild(bool atOnce = false);
     void stopAbandonedAnimations() { m_resolver.animations.stopAbandoned(m_resolver.generation); }
     // After content was built again between builds (timelines on a tick): indexes that content.
     void reindex() { index(m_resolver.takeRebuilt(*m_root, std::nullopt)); }

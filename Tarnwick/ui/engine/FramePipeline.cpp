@@ -43,7 +43,7 @@ bool FramePipeline::needsFrame() const
     return m_needsLayout || m_build.hasDirtyHolders();
 }
 
-FramePipeline::Outcome FramePipeline::frame(const Environment& environment, Trigger trigger)
+FramePipeline::Outcome FramePipeline::frame(const Environment& environment, Trigger trigger, bool atOnce)
 {
     if (m_build.hasDirtyHolders())
         m_build.build(environment);
@@ -69,8 +69,8 @@ FramePipeline::Outcome FramePipeline::frame(const Environment& environment, Trig
     }
     bool built = false;
     if (changed || !due.empty())
-        built = m_build.finishBuild();
-    present();
+        built = m_build.finishBuild(atOnce);
+    present(atOnce);
     if (built)
         m_build.stopAbandonedAnimations();
     if (changed || !due.empty())
@@ -96,12 +96,12 @@ void FramePipeline::layout()
     m_size = size;
 }
 
-void FramePipeline::present()
+void FramePipeline::present(bool atOnce)
 {
     Node* root = m_build.root();
     if (!root)
         return;
-    Presenter presenter(m_build.resolver().animations, m_build.now(), m_instantAnimations,
+    Presenter presenter(m_build.resolver().animations, m_build.now(), m_instantAnimations || atOnce,
                         m_build.resolver().generation, m_build.takeBuilt());
     root->present(presenter, QPointF(0, 0), QPointF(0, 0));
     m_listDirty = true;

@@ -44,7 +44,8 @@ public:
     // root among them when the content changed, else on a tick the timelines whose time has come), layout of what is invalid,
     // finishing the build (index, departures, collection), present, preferences. The list is
     // recorded when asked for; hover and focus follow in the scene's input router.
-    Outcome frame(const Environment& environment, Trigger trigger);
+    // `atOnce`: every change of this frame lands without animation.
+    Outcome frame(const Environment& environment, Trigger trigger, bool atOnce = false);
     // Starts an animation frame: forgets the last tick's damage, marks the frame's start for the
     // animations and runs the main-queue jobs due.
     void beginTick();
@@ -68,7 +69,7 @@ public:
 
 private:
     void layout();
-    void present();
+    void present(bool atOnce = false);
     // The timelines whose content shows and whose time has come; one inside another that is due
     // is built with it.
     std::vector<TimelineNode*> dueTimelines();

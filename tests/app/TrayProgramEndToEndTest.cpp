@@ -349,7 +349,7 @@ TEST_F(TrayProgramEndToEnd, anItemTheWatcherDropsComesBack)
     auto dropped = QDBusMessage::createSignal(QStringLiteral("/StatusNotifierWatcher"),
                                               QStringLiteral("org.kde.StatusNotifierWatcher"),
                                               QStringLiteral("StatusNotifierItemUnregistered"));
-    dropped << item + QStringLiteral("/StatusNotifierItem");
+    dropped << QString(item + QStringLiteral("/StatusNotifierItem"));
     ASSERT_TRUE(m_watcherBus->send(dropped));
     ASSERT_TRUE(spinUntil([&] { return m_watcher.items.size() >= 2; }, 60000)) << programOutput();
     EXPECT_EQ(m_watcher.items.back(), item);

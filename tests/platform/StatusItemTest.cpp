@@ -5,6 +5,7 @@
 #include "platform/statusitem/DesktopStatusItem.h"
 #include "platform/statusitem/StatusImageQt.h"
 #include "platform/statusitem/StatusNotifierItem.h"
+#include "platform/statusitem/StatusNotifierRegistration.h"
 #include "platform/statusitem/StatusNotifierTypes.h"
 
 #include <QApplication>
@@ -384,7 +385,9 @@ TEST_F(StatusItemTest, aWatcherThatExportsLateStillGetsTheItem)
     SignalCounter counter;
     countItemSignals(watcher.registrations.front(), counter);
     // A host that starts later registers with the watcher: the item registers again and announces
-    // its icon, tooltip, status, title and label once more.
+    // its icon, tooltip, status, title and label once more. (Sooner after the registration, the
+    // host finds the item listed and it only announces itself.)
+    spinUntil([] { return false; }, int(StatusNotifierRegistration::hostSettle.count()) + 300);
     emitWatcherSignal("StatusNotifierHostRegistered");
     ASSERT_TRUE(spinUntil([&] { return counter.counts.size() == 5; }));
     settle();

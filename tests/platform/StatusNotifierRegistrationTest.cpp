@@ -67,6 +67,9 @@ TEST_F(RegistrationTest, twoTriggersAtOnceGiveOneCall)
     EXPECT_EQ(take(), (std::vector<std::string>{"announce", "askHost"}));
     registration.hostShowsAnswered(true);
     EXPECT_TRUE(registration.isShowing());
+    // The host registering just after the answer finds the item listed: no second call either.
+    registration.hostRegistered();
+    EXPECT_EQ(take(), (std::vector<std::string>{"announce", "askHost"}));
     advance(StatusNotifierRegistration::checks.back());
     for (const auto& call : take())
         EXPECT_NE(call, "register");
@@ -78,6 +81,21 @@ TEST_F(RegistrationTest, twoTriggersAtOnceGiveOneCall)
     EXPECT_EQ(take(), (std::vector<std::string>{"register", "watcherReturned"}));
     registration.registrationAnswered(Answer::registered);
     EXPECT_EQ(take(), std::vector<std::string>{"register"});
+}
+
+// A restarted watcher takes the item before its host is up: the item shows once the host comes.
+TEST_F(RegistrationTest, aHostThatComesJustAfterTheRegistrationShowsTheItem)
+{
+    registration.nameSettled();
+    registration.registrationAnswered(Answer::registered);
+    registration.hostShowsAnswered(false);
+    EXPECT_FALSE(registration.isShowing());
+    take();
+    registration.hostRegistered();
+    EXPECT_EQ(take(), (std::vector<std::string>{"announce", "askHost"}));
+    registration.hostShowsAnswered(true);
+    EXPECT_TRUE(registration.isShowing());
+    EXPECT_EQ(shown, (std::vector<bool>{false, true}));
 }
 
 // A watcher that drops the item (a shell's indicator set-up failing) says so, or only lists it no
@@ -122,8 +140,8 @@ TEST_F(RegistrationTest, aDroppedItemRegistersAgain)
 TEST_F(RegistrationTest, unknownListsAndDropsDuringACallChangeNothing)
 {
     registerFully();
-    advance(StatusNotifierRegistration::checks.front());
-    take();
+    advance(StatusNotifierRegistration::hostSettle); // past the first look, and no longer fresh
+    EXPECT_EQ(take(), std::vector<std::string>{"readItems"});
     registration.registeredItemsRead(std::nullopt);
     EXPECT_TRUE(registration.isShowing());
     registration.hostRegistered();

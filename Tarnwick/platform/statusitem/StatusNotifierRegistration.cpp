@@ -57,6 +57,13 @@ void StatusNotifierRegistration::watcherVanished()
 
 void StatusNotifierRegistration::hostRegistered()
 {
+    if (m_registered && m_fresh) {
+        if (m_effects.announce)
+            m_effects.announce();
+        if (m_effects.askWhetherAHostShows)
+            m_effects.askWhetherAHostShows();
+        return;
+    }
     m_retries = 0;
     request();
 }
@@ -125,6 +132,11 @@ void StatusNotifierRegistration::registrationAnswered(Answer answer)
         m_retries = 0;
         m_hostShows.reset();
         const unsigned registration = ++m_registration;
+        m_fresh = true;
+        after(hostSettle, [registration](StatusNotifierRegistration& self) {
+            if (registration == self.m_registration)
+                self.m_fresh = false;
+        });
         if (m_effects.announce)
             m_effects.announce();
         if (m_effects.askWhetherAHostShows)

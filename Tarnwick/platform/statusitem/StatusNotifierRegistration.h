@@ -47,6 +47,10 @@ public:
     // When the watcher's list is read after a registration.
     static constexpr std::array<std::chrono::milliseconds, 2> checks{std::chrono::milliseconds(1500),
                                                                      std::chrono::milliseconds(6000)};
+    // A host that registers this soon after the item did finds it in the watcher's list: the item
+    // only announces itself again for it (a shell sets its indicator up after answering, and a
+    // second call then would reset it halfway).
+    static constexpr std::chrono::milliseconds hostSettle{3000};
     // Waits before registering again an item the watcher dropped: none the first time, then
     // doubling while it keeps dropping it, up to the last.
     static constexpr std::chrono::milliseconds firstLossBackoff{500};
@@ -100,6 +104,7 @@ private:
     std::size_t m_retries = 0;
     unsigned m_losses = 0;         // drops since the item last stayed put
     bool m_registered = false;
+    bool m_fresh = false; // registered less than hostSettle ago
     std::optional<bool> m_hostShows; // asked again after each registration
     bool m_lastCheck = false;         // the list being read is the last check of a registration
     std::optional<bool> m_published;

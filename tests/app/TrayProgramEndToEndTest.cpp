@@ -490,7 +490,8 @@ TEST_F(TrayProgramEndToEnd, inARealTrayTheItemSurvivesAHostRestartAndItsMenuQuit
         call(item, "/StatusNotifierItem", "org.kde.StatusNotifierItem", "XAyatanaSecondaryActivate", {0u});
     EXPECT_EQ(unknown.errorName(), "org.freedesktop.DBus.Error.UnknownMethod");
 
-    // The menu: the dashboard first, "Quit Tarnwick" among the rest; clicking it ends the program.
+    // The menu: the quick panel first, then the dashboard, "Quit Tarnwick" among the rest; clicking
+    // it ends the program.
     const QString menuPath = qvariant_cast<QDBusObjectPath>(itemProperties(item).value("Menu")).path();
     ASSERT_EQ(menuPath, "/MenuBar");
     const QDBusMessage layout = call(item, menuPath, "com.canonical.dbusmenu", "GetLayout", {0, -1, QStringList()});
@@ -516,8 +517,9 @@ TEST_F(TrayProgramEndToEnd, inARealTrayTheItemSurvivesAHostRestartAndItsMenuQuit
     }
     root.endArray();
     root.endStructure();
-    ASSERT_FALSE(labels.empty());
-    EXPECT_EQ(labels.front().second, "Open Tarnwick");
+    ASSERT_GE(labels.size(), 2u);
+    EXPECT_EQ(labels[0].second, "Show Quick Panel");
+    EXPECT_EQ(labels[1].second, "Open Tarnwick");
     const auto quit = std::find_if(labels.begin(), labels.end(), [](const auto& l) { return l.second == "Quit Tarnwick"; });
     ASSERT_NE(quit, labels.end());
     const QDBusMessage clicked = call(item, menuPath, "com.canonical.dbusmenu", "Event",

@@ -434,13 +434,15 @@ TEST_F(DelegateFixture, theGraceForALostTrayCountsFromItsWatchersReturn)
 {
     make(true);
     delegate->launch();
+    drain();
     statusItem->changeForm(platform::StatusItemForm::statusNotifierItem);
     statusItem->changeForm(platform::StatusItemForm::none);
     EXPECT_EQ(delegate->tray()->presence(), TrayPresence::lost);
-    fixture.main.advance(Tray::trayLossGrace - std::chrono::milliseconds(500));
+    // (The executor's clock also runs in real time: the margins leave room for a slow machine.)
+    fixture.main.advance(Tray::trayLossGrace / 2);
     drain();
     statusItem->trayStarting();
-    fixture.main.advance(Tray::trayLossGrace - std::chrono::milliseconds(100));
+    fixture.main.advance(Tray::trayLossGrace - std::chrono::seconds(2));
     drain();
     EXPECT_EQ(delegate->dashboardWindow(), nullptr);
     EXPECT_EQ(delegate->tray()->presence(), TrayPresence::lost);

@@ -74,14 +74,21 @@ void AppDelegate::launch()
     trace("launch");
     applyActivationPolicy();
     if (shouldInstallStatusItem() && m_services.makeStatusItem) {
-        m_statusItem = m_services.makeStatusItem();
-        trace("installStatusItem");
-        if (m_statusItem) {
-            m_statusItem->setClickHandler([this](const platform::StatusClick& click) { handleClick(click); });
-            m_statusItem->setMenu(trayMenu());
+        if (auto item = m_services.makeStatusItem()) {
+            Tray::Look look{&m_settings, &m_clock, m_services.currentDesktop, [this] {
+                                return m_services.desktopAppearance ? m_services.desktopAppearance->colorScheme()
+                                                                    : platform::DesktopColorScheme::light;
+                            }};
+            Tray::Events events;
+            events.clicked = [this](const platform::StatusClick& click) { handleClick(click); };
+            events.gone = [this] { trayGone(); };
+            events.back = [this] { trayBack(); };
+            events.trace = m_services.trace;
+            m_tray = std::make_unique<Tray>(std::move(item), m_main, std::move(look), std::move(events));
+            m_tray->setMenu(trayMenu());
         }
+        trace("installStatusItem");
         configureQuickPanel();
-        watchForMissingTray();
     }
     observeModel();
     observeSettings();
@@ -119,33 +126,19 @@ void AppDelegate::launch()
     scheduleLaunchActions();
 }
 
-void AppDelegate::watchForMissingTray()
+void AppDelegate::trayGone()
 {
-    if (!m_statusItem)
-        return;
-    m_statusItem->setFormHandler([this](platform::StatusItemForm form) {
-        if (form != platform::StatusItemForm::none) {
-            m_trayShown = true;
-            if (!m_trayGone)
-                return;
-            trace("trayBack");
-            m_trayGone = false;
-            if (m_dashboardWindow)
-                listDashboard(m_dashboardWindow->isVisible());
-            return;
-        }
-        later(m_trayShown ? trayLossGrace : noTrayGrace, [loss = ++m_trayLosses](AppDelegate& self) {
-            if (loss != self.m_trayLosses || self.m_trayGone || self.m_statusItem->isAvailable())
-                return;
-            self.trace("noTray");
-            self.m_trayGone = true;
-            if (self.m_services.printError)
-                self.m_services.printError(noTrayMessage);
-            if (self.m_dashboardWindow && self.m_dashboardWindow->isVisible())
-                self.listDashboard(true);
-            self.openDashboard();
-        });
-    });
+    if (m_services.printError)
+        m_services.printError(noTrayMessage);
+    if (m_dashboardWindow && m_dashboardWindow->isVisible())
+        listDashboard(true);
+    openDashboard();
+}
+
+void AppDelegate::trayBack()
+{
+    if (m_dashboardWindow)
+        listDashboard(m_dashboardWindow->isVisible());
 }
 
 void AppDelegate::startTimers()
@@ -228,7 +221,7 @@ void AppDelegate::handleActivationRequest(const std::optional<std::string>& acti
     const bool dashboard = action && *action == "dashboard";
     later({}, [dashboard](AppDelegate& self) {
         // Without a tray there is no panel to show: the dashboard stands in for it.
-        const bool noTray = !self.trayShows() || !self.m_statusItem->isAvailable();
+        const bool noTray = !self.trayShows() || !self.m_tray->isAvailable();
         if (dashboard || noTray)
             self.openDashboard();
         else

@@ -24,6 +24,7 @@
 #include "platform/statusitem/StatusItem.h"
 #include "platform/window/TaskbarListing.h"
 #include "platform/window/WindowCoverage.h"
+#include "shell/Tray.h"
 
 #include <QObject>
 #include <QPoint>
@@ -109,10 +110,9 @@ public:
     // The launch flags' actions run this long after launch.
     static constexpr std::chrono::milliseconds launchActionDelay{450};
     static constexpr std::chrono::milliseconds panelRetryDelay{180};
-    // How long a tray host that starts after the program (at login) is waited for.
-    static constexpr std::chrono::milliseconds noTrayGrace{3000};
-    // How long a tray host that went away (a panel restarting) is waited for.
-    static constexpr std::chrono::milliseconds trayLossGrace{10000};
+    // A second left click this soon after the one that opened the panel is the rest of a double
+    // click: the panel stays open.
+    static constexpr std::chrono::milliseconds doubleClickWindow{500};
     static constexpr std::string_view noTrayMessage =
         "tarnwick: no tray was found on this desktop, so the dashboard opens instead; open it again at "
         "any time with: tarnwick --show";
@@ -157,10 +157,11 @@ public:
     QuickPanelWindow* quickPanel() const { return m_quickPanel.get(); }
     DashboardWindow* dashboardWindow() const { return m_dashboardWindow.get(); }
     QuickPanelPreviewWindow* quickPanelPreviewWindow() const { return m_previewWindow.get(); }
-    platform::StatusItem* statusItem() const { return m_statusItem.get(); }
+    platform::StatusItem* statusItem() const { return m_tray ? &m_tray->item() : nullptr; }
+    const Tray* tray() const { return m_tray.get(); }
     bool hasCompanionSync() const { return m_companion != nullptr; }
     // The tray item's length in points: the meter's, plus the runway title's width and 8.
-    double statusItemLength() const { return m_statusItemLength; }
+    double statusItemLength() const { return m_tray ? m_tray->length() : 30; }
 
 private:
     void trace(std::string_view step) const;
@@ -168,17 +169,19 @@ private:
     std::function<void()> weakAction(std::function<void(AppDelegate&)> action);
     // The panel's content, its actions each a no-op once the delegate is gone.
     menubar::QuickPanelView panelView();
-    // The tray item's menu: "Open Tarnwick", then the panel's overflow entries.
+    // The tray item's menu: the quick panel, "Open Tarnwick", then the panel's overflow entries.
     std::vector<platform::StatusMenuEntry> trayMenu();
     void dashboardClosed();
     void configureQuickPanel();
-    // Whenever the tray item stops showing (at start, or when the tray host goes) and no tray has
-    // come back within noTrayGrace (trayLossGrace once it has shown), says so on standard error
-    // and opens the dashboard with a taskbar entry, so that the program never runs unseen; back in
-    // the tray, the dashboard's listing follows the setting again.
-    void watchForMissingTray();
+    // When the tray has gone past its grace (Tray), says so on standard error and opens the
+    // dashboard with a taskbar entry, so that the program never runs unseen.
+    void trayGone();
+    // Back in the tray, the dashboard's listing follows the setting again.
+    void trayBack();
     // Whether the tray item shows: false without an item, and while it has been gone past the grace.
-    bool trayShows() const { return m_statusItem && !m_trayGone; }
+    bool trayShows() const { return m_tray && m_tray->shows(); }
+    // Where a panel opened from the tray's menu goes: under the pointer's place on the tray's edge.
+    QPoint menuAnchor() const;
     void observeModel();
     void observeSettings();
     void applyLoginPreference();
@@ -202,7 +205,7 @@ private:
     SettingsStore& m_settings;
     platform::MainExecutor& m_main;
     const platform::Clock& m_clock;
-    std::unique_ptr<platform::StatusItem> m_statusItem;
+    std::unique_ptr<Tray> m_tray;
     std::unique_ptr<QuickPanelWindow> m_quickPanel;
     std::unique_ptr<QuickPanelPreviewWindow> m_previewWindow;
     std::unique_ptr<DashboardWindow> m_dashboardWindow;
@@ -215,11 +218,9 @@ private:
     // Windows start out listed, as the toolkit makes them.
     ActivationPolicy m_activationPolicy = ActivationPolicy::regular;
     std::optional<QPoint> m_lastClick;
-    bool m_trayGone = false;
-    bool m_trayShown = false; // the item has shown in a tray at least once
-    unsigned m_trayLosses = 0; // each time the item stopped showing; a grace ends only for the last
+    // When a click last opened the panel, on the steady clock.
+    std::optional<std::chrono::steady_clock::time_point> m_panelOpenedAt;
     std::shared_ptr<platform::Clipboard> m_clipboard;
-    double m_statusItemLength = 30;
     // Lets queued jobs find out whether the delegate still exists.
     std::shared_ptr<AppDelegate*> m_alive = std::make_shared<AppDelegate*>(this);
 };

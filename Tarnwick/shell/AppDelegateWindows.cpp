@@ -7,10 +7,7 @@
 #include "dashboard/settings/SettingsPane.h"
 #include "design/QtConversion.h"
 #include "menubar/PanelEnvironment.h"
-#include "menubar/StatusMeterRenderer.h"
 #include "platform/core/FreeMemory.h"
-#include "platform/statusitem/StatusImageQt.h"
-#include "platform/statusitem/StatusLabelColor.h"
 #include "platform/window/SurfaceCoverage.h"
 #include "shell/AppDelegate.h"
 #include "shell/DashboardWindow.h"
@@ -18,12 +15,11 @@
 #include "shell/QuickPanelPreviewWindow.h"
 #include "shell/QuickPanelWindow.h"
 #include "shell/ShareCardAction.h"
-#include "shell/StatusItemText.h"
 #include "shell/WindowGeometry.h"
 #include "shell/WindowPresentation.h"
 #include "ui/Views.h"
 
-#include <QFontMetricsF>
+#include <QCursor>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QShortcut>
@@ -71,7 +67,14 @@ menubar::QuickPanelView AppDelegate::panelView()
 std::vector<platform::StatusMenuEntry> AppDelegate::trayMenu()
 {
     const auto panel = panelView();
-    std::vector<platform::StatusMenuEntry> entries{{"Open Tarnwick", panel.openDashboard}, {}};
+    // Where a click opens a menu (GNOME), the menu's first entry is the one way to the panel.
+    auto showPanel = weakAction([](AppDelegate& self) {
+        self.m_lastClick = self.menuAnchor();
+        self.showQuickPanel(4);
+        self.m_model->refreshLimits(false);
+    });
+    std::vector<platform::StatusMenuEntry> entries{
+        {"Show Quick Panel", std::move(showPanel)}, {"Open Tarnwick", panel.openDashboard}, {}};
     for (auto& entry : menubar::QuickPanelView::overflowEntries(m_model, panel.openSettings, panel.quit))
         entries.push_back(std::move(entry));
     return entries;
@@ -113,34 +116,10 @@ void AppDelegate::pushEnvironment()
 
 void AppDelegate::updateStatusItem(const limits::LimitsState& state)
 {
-    if (!m_statusItem)
+    if (!m_tray)
         return;
     trace("updateStatusItem");
-    const auto scheme = m_services.desktopAppearance ? m_services.desktopAppearance->colorScheme()
-                                                     : platform::DesktopColorScheme::light;
-    // The panel's colour where the desktop fixes it; elsewhere the meter reads on any.
-    const auto panelRgb = platform::statusPanelColor(m_services.currentDesktop, scheme);
-    const auto panel = panelRgb ? std::optional(design::Color::fromRgb(*panelRgb)) : std::nullopt;
-    const auto label = design::Color::fromRgb(platform::statusLabelColor(m_services.currentDesktop, scheme));
-    const auto now = m_clock.now();
-    const auto meter = menubar::StatusMeterRenderer::render(state, m_settings, now);
-    std::vector<platform::StatusImage> squares;
-    for (const int side : platform::trayIconSides)
-        squares.push_back(platform::toStatusImage(meter.image.renderTraySquare(side, label, panel)));
-    m_statusItem->setImage(squares);
-    double length = meter.length;
-
-    const auto title = runwayTitle(state, m_settings.showRunwayText.get(), m_settings.menuBarStyle.get(), now);
-    if (title) {
-        design::FontDescription font{.size = 11, .weight = design::FontWeight::semibold};
-        length += QFontMetricsF(design::toQFont(font)).horizontalAdvance(QString::fromStdString(*title)) + 8;
-        m_statusItem->setTitle(" " + *title);
-    } else {
-        m_statusItem->setTitle("");
-    }
-    m_statusItemLength = length;
-    m_statusItem->setToolTip(statusTooltipTitle(state), statusTooltip(state, now));
-    m_statusItem->setAccessibleName(statusAccessibleName(state));
+    m_tray->show(state);
 }
 
 void AppDelegate::handleClick(const platform::StatusClick& click)
@@ -152,15 +131,34 @@ void AppDelegate::handleClick(const platform::StatusClick& click)
         return;
     }
     trace("leftClick");
+    // The second half of a double click (two clicks from the tray, or one that landed on the
+    // panel's grab and closed it) leaves the panel open.
+    const auto now = m_clock.steadyNow();
+    const bool secondOfDouble = m_panelOpenedAt && now - *m_panelOpenedAt < doubleClickWindow;
     if (m_quickPanel && m_quickPanel->isOpen()) {
-        closeQuickPanel();
+        if (!secondOfDouble)
+            closeQuickPanel();
         return;
     }
     // The click that took activation from the panel closed it; it must not open it again.
-    if (m_quickPanel && m_quickPanel->closedItselfJustNow())
+    if (m_quickPanel && m_quickPanel->closedItselfJustNow() && !secondOfDouble)
         return;
     showQuickPanel(4);
-    m_model->refreshLimits(false);
+    if (m_quickPanel && m_quickPanel->isOpen() && !secondOfDouble)
+        m_panelOpenedAt = now;
+    if (!secondOfDouble)
+        m_model->refreshLimits(false);
+}
+
+QPoint AppDelegate::menuAnchor() const
+{
+    const QPoint pointer = QCursor::pos();
+    const auto area = availableArea(pointer);
+    if (!area)
+        return pointer;
+    // The menu hangs from the tray's bar: the panel goes to that edge of the screen.
+    const int y = pointer.y() > area->center().y() ? int(area->bottom()) + 1 : int(area->top()) - 1;
+    return {pointer.x(), y};
 }
 
 QPoint AppDelegate::trayAnchor() const
@@ -177,7 +175,7 @@ QPoint AppDelegate::trayAnchor() const
 void AppDelegate::showQuickPanel(int attemptsRemaining)
 {
     trace("showQuickPanel");
-    if (!m_quickPanel || !m_statusItem) {
+    if (!m_quickPanel || !m_tray) {
         if (attemptsRemaining >= 1)
             later(panelRetryDelay, [attemptsRemaining](AppDelegate& self) { self.showQuickPanel(attemptsRemaining - 1); });
         return;

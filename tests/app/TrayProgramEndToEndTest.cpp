@@ -336,6 +336,112 @@ TEST_F(TrayProgramEndToEnd, theTrayItemOpensThePanelAndASecondStartShowsTheDashb
     EXPECT_TRUE(dashboard->hasIcon);
 }
 
+// A watcher that drops the item just after taking it, as a shell whose indicator failed to set up
+// does: the program registers it again, and no fallback window opens.
+TEST_F(TrayProgramEndToEnd, anItemTheWatcherDropsComesBack)
+{
+    startStandInWatcher();
+    m_program.setProcessEnvironment(environment());
+    m_program.start(QString::fromUtf8(productionCopy), {});
+    ASSERT_TRUE(m_program.waitForStarted(10000));
+    ASSERT_TRUE(spinUntil([&] { return !m_watcher.items.empty(); }, 90000)) << programOutput();
+    const QString item = m_watcher.items.front();
+    auto dropped = QDBusMessage::createSignal(QStringLiteral("/StatusNotifierWatcher"),
+                                              QStringLiteral("org.kde.StatusNotifierWatcher"),
+                                              QStringLiteral("StatusNotifierItemUnregistered"));
+    dropped << QString(item + QStringLiteral("/StatusNotifierItem"));
+    ASSERT_TRUE(m_watcherBus->send(dropped));
+    ASSERT_TRUE(spinUntil([&] { return m_watcher.items.size() >= 2; }, 60000)) << programOutput();
+    EXPECT_EQ(m_watcher.items.back(), item);
+    // The item shows: the dashboard stays closed well past the time a missing tray is given.
+    spinUntil([] { return false; }, 5000);
+    const std::string output = programOutput();
+    EXPECT_EQ(output.find("no tray was found"), std::string::npos) << output;
+    EXPECT_FALSE(waitForWindow([](const XWindow& w) { return w.title == "Tarnwick"; }, 1000).has_value());
+}
+
+// A classic (XEmbed) system tray: the selection _NET_SYSTEM_TRAY_S0 held by a window of this test,
+// announced to the root window as trays do. It records the icons that ask to dock.
+class ClassicTray
+{
+public:
+    explicit ClassicTray(xcb_connection_t* x) : m_x(x)
+    {
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(x)).data;
+        m_window = xcb_generate_id(x);
+        xcb_create_window(x, XCB_COPY_FROM_PARENT, m_window, screen->root, 0, 0, 1, 1, 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, 0, nullptr);
+        const xcb_atom_t selection = atom(x, "_NET_SYSTEM_TRAY_S0");
+        m_opcode = atom(x, "_NET_SYSTEM_TRAY_OPCODE");
+        xcb_set_selection_owner(x, m_window, selection, XCB_CURRENT_TIME);
+        xcb_client_message_event_t manager{};
+        manager.response_type = XCB_CLIENT_MESSAGE;
+        manager.format = 32;
+        manager.window = screen->root;
+        manager.type = atom(x, "MANAGER");
+        manager.data.data32[0] = XCB_CURRENT_TIME;
+        manager.data.data32[1] = selection;
+        manager.data.data32[2] = m_window;
+        xcb_send_event(x, 0, screen->root, XCB_EVENT_MASK_STRUCTURE_NOTIFY, reinterpret_cast<const char*>(&manager));
+        xcb_flush(x);
+    }
+    ~ClassicTray() { stop(); }
+
+    // Goes for good: its window is destroyed, as when a tray program quits.
+    void stop()
+    {
+        if (m_window == 0)
+            return;
+        xcb_destroy_window(m_x, m_window);
+        xcb_flush(m_x);
+        m_window = 0;
+    }
+
+    // How many dock requests (SYSTEM_TRAY_REQUEST_DOCK) have arrived.
+    int dockRequests()
+    {
+        while (xcb_generic_event_t* event = xcb_poll_for_event(m_x)) {
+            if ((event->response_type & 0x7f) == XCB_CLIENT_MESSAGE) {
+                const auto* message = reinterpret_cast<const xcb_client_message_event_t*>(event);
+                if (message->type == m_opcode && message->data.data32[1] == 0)
+                    ++m_docks;
+            }
+            std::free(event);
+        }
+        return m_docks;
+    }
+
+private:
+    xcb_connection_t* m_x;
+    xcb_window_t m_window = 0;
+    xcb_atom_t m_opcode = XCB_ATOM_NONE;
+    int m_docks = 0;
+};
+
+// Without a notifier host, the classic tray is followed as long as the program runs: one that
+// starts after the fallback window opened gets the icon, and one that then goes for good brings
+// the fallback back, said again on standard error.
+TEST_F(TrayProgramEndToEnd, aClassicTrayIsFollowedForAsLongAsTheProgramRuns)
+{
+    m_program.setProcessEnvironment(environment());
+    m_program.start(QString::fromUtf8(productionCopy), {});
+    ASSERT_TRUE(m_program.waitForStarted(10000));
+    QByteArray errors;
+    const auto said = [&] {
+        errors += m_program.readAllStandardError();
+        return int(errors.count("no tray was found"));
+    };
+    ASSERT_TRUE(spinUntil([&] { return said() == 1; }, 90000)) << errors.toStdString();
+    ASSERT_TRUE(waitForWindow([](const XWindow& w) { return w.title == "Tarnwick"; }, 60000).has_value());
+
+    auto tray = std::make_unique<ClassicTray>(m_x);
+    ASSERT_TRUE(spinUntil([&] { return tray->dockRequests() >= 1; }, 60000)) << errors.toStdString();
+
+    tray->stop();
+    ASSERT_TRUE(spinUntil([&] { return said() == 2; }, 90000)) << errors.toStdString();
+    EXPECT_EQ(m_program.state(), QProcess::Running);
+}
+
 // The icon name or pixmaps a host reads: true when the item offers a drawn meter.
 bool offersAnIcon(const QVariantMap& properties)
 {
@@ -384,7 +490,8 @@ TEST_F(TrayProgramEndToEnd, inARealTrayTheItemSurvivesAHostRestartAndItsMenuQuit
         call(item, "/StatusNotifierItem", "org.kde.StatusNotifierItem", "XAyatanaSecondaryActivate", {0u});
     EXPECT_EQ(unknown.errorName(), "org.freedesktop.DBus.Error.UnknownMethod");
 
-    // The menu: the dashboard first, "Quit Tarnwick" among the rest; clicking it ends the program.
+    // The menu: the quick panel first, then the dashboard, "Quit Tarnwick" among the rest; clicking
+    // it ends the program.
     const QString menuPath = qvariant_cast<QDBusObjectPath>(itemProperties(item).value("Menu")).path();
     ASSERT_EQ(menuPath, "/MenuBar");
     const QDBusMessage layout = call(item, menuPath, "com.canonical.dbusmenu", "GetLayout", {0, -1, QStringList()});
@@ -410,8 +517,9 @@ TEST_F(TrayProgramEndToEnd, inARealTrayTheItemSurvivesAHostRestartAndItsMenuQuit
     }
     root.endArray();
     root.endStructure();
-    ASSERT_FALSE(labels.empty());
-    EXPECT_EQ(labels.front().second, "Open Tarnwick");
+    ASSERT_GE(labels.size(), 2u);
+    EXPECT_EQ(labels[0].second, "Show Quick Panel");
+    EXPECT_EQ(labels[1].second, "Open Tarnwick");
     const auto quit = std::find_if(labels.begin(), labels.end(), [](const auto& l) { return l.second == "Quit Tarnwick"; });
     ASSERT_NE(quit, labels.end());
     const QDBusMessage clicked = call(item, menuPath, "com.canonical.dbusmenu", "Event",

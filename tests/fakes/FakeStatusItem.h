@@ -34,6 +34,7 @@ public:
     platform::StatusItemForm form() const override { return currentForm; }
     void setClickHandler(ClickHandler handler) override { m_onClick = std::move(handler); }
     void setFormHandler(FormHandler handler) override { m_onForm = std::move(handler); }
+    void setTrayStartingHandler(std::function<void()> handler) override { m_onTrayStarting = std::move(handler); }
 
     void click(platform::StatusClick::Button button, int x, int y)
     {
@@ -49,6 +50,12 @@ public:
                 return true;
             }
         return false;
+    }
+    // The tray's watcher is back on the bus, the tray not yet showing the item.
+    void trayStarting()
+    {
+        if (m_onTrayStarting)
+            m_onTrayStarting();
     }
     void changeForm(platform::StatusItemForm form)
     {
@@ -70,6 +77,7 @@ public:
 private:
     ClickHandler m_onClick;
     FormHandler m_onForm;
+    std::function<void()> m_onTrayStarting;
 };
 
 } // namespace tarnwick::testing

@@ -5,6 +5,7 @@
 #include "platform/statusitem/DesktopStatusItem.h"
 #include "platform/statusitem/StatusImageQt.h"
 #include "platform/statusitem/StatusNotifierItem.h"
+#include "platform/statusitem/StatusNotifierRegistration.h"
 #include "platform/statusitem/StatusNotifierTypes.h"
 
 #include <QApplication>
@@ -24,6 +25,13 @@
 #include <fstream>
 #include <functional>
 #include <unistd.h>
+#ifndef Q_MOC_RUN // the meta-object compiler cannot parse these headers
+#include "fakes/FakeClock.h"
+
+#include <QDBusMetaType>
+#include <algorithm>
+#include <memory>
+#endif
 #include "fakes/SpinEventLoop.h"
 
 #include <QFile>
@@ -31,6 +39,32 @@
 #include <map>
 #include <optional>
 #include <vector>
+
+// One event of an EventGroup call, (isvu).
+struct MenuEvent
+{
+    int id = 0;
+    QString eventId;
+    QDBusVariant data;
+    uint timestamp = 0;
+};
+Q_DECLARE_METATYPE(MenuEvent)
+
+QDBusArgument& operator<<(QDBusArgument& argument, const MenuEvent& event)
+{
+    argument.beginStructure();
+    argument << event.id << event.eventId << event.data << event.timestamp;
+    argument.endStructure();
+    return argument;
+}
+
+const QDBusArgument& operator>>(const QDBusArgument& argument, MenuEvent& event)
+{
+    argument.beginStructure();
+    argument >> event.id >> event.eventId >> event.data >> event.timestamp;
+    argument.endStructure();
+    return argument;
+}
 
 namespace tarnwick::platform {
 namespace {
@@ -66,6 +100,16 @@ public:
             connection.send(message.createReply(QVariant::fromValue(QDBusVariant(hostRegistered))));
             return true;
         }
+        // Listed as "<bus name>/StatusNotifierItem", as some watchers do.
+        if (message.member() == QLatin1String("Get") &&
+            message.arguments().value(1).toString() == QLatin1String("RegisteredStatusNotifierItems")) {
+            QStringList items;
+            if (listsItems)
+                for (const QString& item : registrations)
+                    items.append(item + QStringLiteral("/StatusNotifierItem"));
+            connection.send(message.createReply(QVariant::fromValue(QDBusVariant(items))));
+            return true;
+        }
         if (message.member() != QLatin1String("RegisterStatusNotifierItem"))
             return false;
         registrations.push_back(message.arguments().value(0).toString());
@@ -74,6 +118,7 @@ public:
     }
     std::vector<QString> registrations;
     bool hostRegistered = true;
+    bool listsItems = true; // false: a watcher that lost its items without a word
 };
 
 // Counts the item's change signals as a host hears them.
@@ -130,9 +175,11 @@ protected:
     }
 
     void startWatcher() { ASSERT_TRUE(host.registerService("org.kde.StatusNotifierWatcher")); }
-    void emitWatcherSignal(const QString& member)
+    void emitWatcherSignal(const QString& member, const QVariantList& arguments = {})
     {
-        host.send(QDBusMessage::createSignal("/StatusNotifierWatcher", "org.kde.StatusNotifierWatcher", member));
+        auto signal = QDBusMessage::createSignal("/StatusNotifierWatcher", "org.kde.StatusNotifierWatcher", member);
+        signal.setArguments(arguments);
+        host.send(signal);
     }
     void countItemSignals(const QString& service, SignalCounter& counter)
     {
@@ -340,7 +387,9 @@ TEST_F(StatusItemTest, aWatcherThatExportsLateStillGetsTheItem)
     SignalCounter counter;
     countItemSignals(watcher.registrations.front(), counter);
     // A host that starts later registers with the watcher: the item registers again and announces
-    // its icon, tooltip, status, title and label once more.
+    // its icon, tooltip, status, title and label once more. (Sooner after the registration, the
+    // host finds the item listed and it only announces itself.)
+    spinUntil([] { return false; }, int(StatusNotifierRegistration::hostSettle.count()) + 300);
     emitWatcherSignal("StatusNotifierHostRegistered");
     ASSERT_TRUE(spinUntil([&] { return counter.counts.size() == 5; }));
     settle();
@@ -377,6 +426,54 @@ TEST_F(StatusItemTest, aWatcherWithoutAHostShowsNothing)
     watcher.hostRegistered = false;
     emitWatcherSignal("StatusNotifierHostUnregistered");
     ASSERT_TRUE(spinUntil([&] { return item.form() == StatusItemForm::none; }));
+}
+
+// A watcher that drops the item after taking it (a shell whose indicator failed to set up) gets
+// it back: when it says so, and when it only stops listing it.
+TEST_F(StatusItemTest, anItemTheWatcherDropsIsRegisteredAgain)
+{
+    startWatcher();
+    StatusNotifierItem item;
+    std::vector<StatusItemForm> forms;
+    item.setFormHandler([&](StatusItemForm form) { forms.push_back(form); });
+    ASSERT_TRUE(spinUntil([&] { return item.form() == StatusItemForm::statusNotifierItem; }));
+    const QString service = QString::fromStdString(item.serviceName());
+    ASSERT_EQ(watcher.registrations.size(), 1u);
+
+    // Another program's item going changes nothing.
+    emitWatcherSignal("StatusNotifierItemUnregistered", {QString(":1.999/StatusNotifierItem")});
+    settle();
+    EXPECT_EQ(watcher.registrations.size(), 1u);
+
+    emitWatcherSignal("StatusNotifierItemUnregistered", {service + "/StatusNotifierItem"});
+    ASSERT_TRUE(spinUntil([&] { return watcher.registrations.size() == 2; }));
+    ASSERT_TRUE(spinUntil([&] { return item.form() == StatusItemForm::statusNotifierItem; }));
+
+    watcher.listsItems = false;
+    ASSERT_TRUE(spinUntil([&] { return watcher.registrations.size() == 3; }, 30000));
+    watcher.listsItems = true;
+    ASSERT_TRUE(spinUntil([&] { return item.form() == StatusItemForm::statusNotifierItem; }));
+    EXPECT_EQ(forms.front(), StatusItemForm::statusNotifierItem);
+    EXPECT_EQ(forms.back(), StatusItemForm::statusNotifierItem);
+}
+
+// The watcher going and coming back is told before the item shows again, so that a slow tray is
+// waited for from its return.
+TEST_F(StatusItemTest, aReturningWatcherIsToldBeforeTheItemShows)
+{
+    startWatcher();
+    StatusNotifierItem item;
+    std::vector<std::string> events;
+    item.setFormHandler([&](StatusItemForm form) {
+        events.push_back(form == StatusItemForm::none ? "none" : "shown");
+    });
+    item.setTrayStartingHandler([&] { events.push_back("starting"); });
+    ASSERT_TRUE(spinUntil([&] { return item.form() == StatusItemForm::statusNotifierItem; }));
+    stopWatcher();
+    ASSERT_TRUE(spinUntil([&] { return item.form() == StatusItemForm::none; }));
+    startWatcher();
+    ASSERT_TRUE(spinUntil([&] { return item.form() == StatusItemForm::statusNotifierItem; }));
+    EXPECT_EQ(events, (std::vector<std::string>{"shown", "none", "starting", "shown"}));
 }
 
 sni::MenuLayout layoutOf(const QDBusMessage& reply)
@@ -441,6 +538,139 @@ TEST_F(StatusItemTest, theMenuListsItsEntriesAndRunsTheClickedOne)
     const auto version = callItem(service, "org.freedesktop.DBus.Properties", "Get", {menu, "Version"}, "/MenuBar");
     ASSERT_TRUE(version);
     EXPECT_EQ(qvariant_cast<QDBusVariant>(version->arguments().value(0)).variant().toUInt(), 3u);
+}
+
+std::vector<std::pair<int, QString>> entriesOf(const sni::MenuLayout& root)
+{
+    std::vector<std::pair<int, QString>> entries;
+    for (const auto& child : root.children) {
+        const auto node = qdbus_cast<sni::MenuLayout>(child);
+        entries.emplace_back(node.id, node.properties.value("label").toString());
+    }
+    return entries;
+}
+
+// The menu on a connection of its own, its clock in the test's hands; the host calls it.
+class MenuTest : public StatusItemTest
+{
+protected:
+    void SetUp() override
+    {
+        StatusItemTest::SetUp();
+        side = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "menu");
+        ASSERT_TRUE(side.isConnected());
+        menu = std::make_unique<DBusMenu>(side, clock);
+    }
+    void TearDown() override
+    {
+        menu.reset();
+        QDBusConnection::disconnectFromBus("menu");
+        StatusItemTest::TearDown();
+    }
+    std::optional<QDBusMessage> callMenu(const QString& member, const QVariantList& arguments)
+    {
+        return callItem(side.baseService(), "com.canonical.dbusmenu", member, arguments, "/MenuBar");
+    }
+    std::pair<uint, std::vector<std::pair<int, QString>>> layout()
+    {
+        const auto reply = callMenu("GetLayout", {0, -1, QStringList()});
+        if (!reply || reply->type() != QDBusMessage::ReplyMessage)
+            return {};
+        return {reply->arguments().value(0).toUInt(), entriesOf(layoutOf(*reply))};
+    }
+    QVariantList event(int id) { return {id, QString("clicked"), QVariant::fromValue(QDBusVariant(0)), 0u}; }
+
+    testing::FakeClock clock;
+    QDBusConnection side{QString()};
+    std::unique_ptr<DBusMenu> menu;
+    std::vector<std::string> ran;
+    StatusMenuEntry entry(const std::string& label)
+    {
+        return {label, [this, label] { ran.push_back(label); }};
+    }
+};
+
+// An id names one entry for the menu's life: a host clicking from an older layout runs what it
+// showed, or is told the entry is gone; it never runs what now sits at that place.
+TEST_F(MenuTest, idsKeepTheirMeaningAcrossLayouts)
+{
+    menu->setEntries({entry("Show Quick Panel"), entry("Open Tarnwick"), {}, entry("Quit Tarnwick")});
+    const auto [firstRevision, first] = layout();
+    ASSERT_EQ(first.size(), 4u);
+    EXPECT_EQ(first[0].second, "Show Quick Panel");
+
+    menu->setEntries({entry("Open Tarnwick"), {}, entry("Open Codex Usage Page"), entry("Quit Tarnwick")});
+    const auto [secondRevision, second] = layout();
+    EXPECT_GT(secondRevision, firstRevision);
+    ASSERT_EQ(second.size(), 4u);
+    EXPECT_EQ(second[0], first[1]); // Open Tarnwick
+    EXPECT_EQ(second[3], first[3]); // Quit Tarnwick
+    for (const auto& [id, label] : first)
+        EXPECT_NE(second[2].first, id) << label.toStdString();
+
+    // The same labels again: same ids, same revision.
+    menu->setEntries({entry("Open Tarnwick"), {}, entry("Open Codex Usage Page"), entry("Quit Tarnwick")});
+    EXPECT_EQ(layout(), std::make_pair(secondRevision, second));
+
+    // A click on the entry that left (at the old first place) and one on the new one.
+    const auto stale = callMenu("Event", event(first[0].first));
+    ASSERT_TRUE(stale);
+    EXPECT_EQ(stale->errorName(), "org.freedesktop.DBus.Error.InvalidArgs");
+    ASSERT_TRUE(callMenu("Event", event(second[2].first)));
+    ASSERT_TRUE(spinUntil([&] { return !ran.empty(); }));
+    settle();
+    EXPECT_EQ(ran, std::vector<std::string>{"Open Codex Usage Page"});
+}
+
+// Whatever a caller sends, the answers are as large as the menu and one gesture runs one action.
+TEST_F(MenuTest, oversizedAndRepeatedRequestsAreBounded)
+{
+    menu->setEntries({entry("Open Tarnwick"), {}, entry("Open Codex Usage Page"), entry("Quit Tarnwick")});
+    const auto entries = layout().second;
+    const int open = entries[0].first;
+    const int page = entries[2].first;
+
+    QList<int> ids(1'000'000, page);
+    ids[0] = open;
+    for (int i = 1; i < 1000; ++i)
+        ids[i] = -i; // unknown
+    const auto properties = callMenu("GetGroupProperties",
+                                     {QVariant::fromValue(ids), QStringList(100'000, QString("label"))});
+    ASSERT_TRUE(properties);
+    ASSERT_EQ(properties->type(), QDBusMessage::ReplyMessage) << properties->errorMessage().toStdString();
+    const auto items = qdbus_cast<sni::MenuItemPropertiesList>(properties->arguments().value(0));
+    ASSERT_EQ(items.size(), 2);
+    EXPECT_EQ(items[0].id, open);
+    EXPECT_EQ(items[1].id, page);
+    EXPECT_EQ(items[1].properties, (QVariantMap{{"label", "Open Codex Usage Page"}}));
+
+    // 100,000 clicks in one group, unknown ids among them: one action, the unknown named once each.
+    qDBusRegisterMetaType<MenuEvent>();
+    qDBusRegisterMetaType<QList<MenuEvent>>();
+    QList<MenuEvent> events;
+    for (int i = 0; i < 100'000; ++i)
+        events.append({i % 10 == 9 ? 4242 : open, "clicked", QDBusVariant(0), 0u});
+    const auto grouped = callMenu("EventGroup", {QVariant::fromValue(events)});
+    ASSERT_TRUE(grouped);
+    ASSERT_EQ(grouped->type(), QDBusMessage::ReplyMessage) << grouped->errorMessage().toStdString();
+    EXPECT_EQ(qdbus_cast<QList<int>>(grouped->arguments().value(0)), QList<int>{4242});
+    ASSERT_TRUE(spinUntil([&] { return !ran.empty(); }));
+
+    // 1,000 single clicks on one entry within a moment: one more run of it, a little later another.
+    std::vector<QDBusPendingCall> pending;
+    for (int i = 0; i < 1000; ++i) {
+        auto call = QDBusMessage::createMethodCall(side.baseService(), "/MenuBar", "com.canonical.dbusmenu", "Event");
+        call.setArguments(event(page));
+        pending.push_back(host.asyncCall(call, 60000));
+    }
+    ASSERT_TRUE(spinUntil([&] {
+        return std::all_of(pending.begin(), pending.end(), [](const QDBusPendingCall& c) { return c.isFinished(); });
+    }, 60000));
+    settle();
+    EXPECT_EQ(ran, (std::vector<std::string>{"Open Tarnwick", "Open Codex Usage Page"}));
+    clock.advance(2);
+    ASSERT_TRUE(callMenu("Event", event(page)));
+    ASSERT_TRUE(spinUntil([&] { return ran.size() == 3; }));
 }
 
 // Hosts that look the icon up by name find the meter drawn at their size under IconThemePath.

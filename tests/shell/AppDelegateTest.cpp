@@ -377,7 +377,7 @@ TEST_F(DelegateFixture, withoutATrayAtTheFirstStartTheDashboardOpensAndSaysWhy)
     statusItem->changeForm(platform::StatusItemForm::none);
     drain();
     EXPECT_EQ(delegate->dashboardWindow(), nullptr); // a tray host may still be starting
-    fixture.main.advance(AppDelegate::noTrayGrace);
+    fixture.main.advance(Tray::noTrayGrace);
     EXPECT_THAT(drain(), ::testing::Contains("openDashboard"));
     ASSERT_NE(delegate->dashboardWindow(), nullptr);
     EXPECT_TRUE(delegate->dashboardWindow()->isVisible());
@@ -405,10 +405,10 @@ TEST_F(DelegateFixture, withoutATrayAtTheFirstStartTheDashboardOpensAndSaysWhy)
     // showed the item is given longer to come back, as a panel restarts.
     delegate->dashboardWindow()->hide();
     statusItem->changeForm(platform::StatusItemForm::none);
-    fixture.main.advance(AppDelegate::noTrayGrace);
+    fixture.main.advance(Tray::noTrayGrace);
     drain();
     EXPECT_FALSE(delegate->dashboardWindow()->isVisible());
-    fixture.main.advance(AppDelegate::trayLossGrace - AppDelegate::noTrayGrace);
+    fixture.main.advance(Tray::trayLossGrace - Tray::noTrayGrace);
     drain();
     EXPECT_TRUE(delegate->dashboardWindow()->isVisible());
     EXPECT_EQ(errors.size(), 2u);
@@ -422,14 +422,49 @@ TEST_F(DelegateFixture, aTrayRestartIsWaitedForFromItsLastGoing)
     delegate->launch();
     statusItem->changeForm(platform::StatusItemForm::statusNotifierItem);
     statusItem->changeForm(platform::StatusItemForm::none);
-    fixture.main.advance(AppDelegate::trayLossGrace / 2);
+    fixture.main.advance(Tray::trayLossGrace / 2);
     statusItem->changeForm(platform::StatusItemForm::statusNotifierItem);
     statusItem->changeForm(platform::StatusItemForm::none);
-    fixture.main.advance(AppDelegate::trayLossGrace / 2 + std::chrono::milliseconds(10));
+    fixture.main.advance(Tray::trayLossGrace / 2 + std::chrono::milliseconds(10));
     drain();
     EXPECT_EQ(delegate->dashboardWindow(), nullptr);
-    fixture.main.advance(AppDelegate::trayLossGrace / 2);
+    fixture.main.advance(Tray::trayLossGrace / 2);
     drain();
+    EXPECT_NE(delegate->dashboardWindow(), nullptr);
+    EXPECT_EQ(errors.size(), 1u);
+}
+
+// A shell restarting on a busy machine takes its watcher's name back long after it went: the grace
+// counts again from then, and the dashboard stays away while the shell finishes starting.
+TEST_F(DelegateFixture, theGraceForALostTrayCountsFromItsWatchersReturn)
+{
+    make(true);
+    delegate->launch();
+    drain();
+    statusItem->changeForm(platform::StatusItemForm::statusNotifierItem);
+    statusItem->changeForm(platform::StatusItemForm::none);
+    EXPECT_EQ(delegate->tray()->presence(), TrayPresence::lost);
+    // (The executor's clock also runs in real time: the margins leave room for a slow machine.)
+    fixture.main.advance(Tray::trayLossGrace / 2);
+    drain();
+    statusItem->trayStarting();
+    fixture.main.advance(Tray::trayLossGrace - std::chrono::seconds(2));
+    drain();
+    EXPECT_EQ(delegate->dashboardWindow(), nullptr);
+    EXPECT_EQ(delegate->tray()->presence(), TrayPresence::lost);
+    statusItem->changeForm(platform::StatusItemForm::statusNotifierItem);
+    EXPECT_EQ(delegate->tray()->presence(), TrayPresence::shown);
+    fixture.main.advance(Tray::trayLossGrace);
+    drain();
+    EXPECT_EQ(delegate->dashboardWindow(), nullptr);
+    EXPECT_TRUE(errors.empty());
+
+    // A watcher that came back but never shows the item: gone a grace after its return.
+    statusItem->changeForm(platform::StatusItemForm::none);
+    statusItem->trayStarting();
+    fixture.main.advance(Tray::trayLossGrace + std::chrono::milliseconds(10));
+    drain();
+    EXPECT_EQ(delegate->tray()->presence(), TrayPresence::gone);
     EXPECT_NE(delegate->dashboardWindow(), nullptr);
     EXPECT_EQ(errors.size(), 1u);
 }
@@ -439,9 +474,9 @@ TEST_F(DelegateFixture, aTrayHostThatComesWithinTheGraceIsWaitedFor)
     make(true);
     delegate->launch();
     statusItem->changeForm(platform::StatusItemForm::none);
-    fixture.main.advance(AppDelegate::noTrayGrace / 2);
+    fixture.main.advance(Tray::noTrayGrace / 2);
     statusItem->changeForm(platform::StatusItemForm::statusNotifierItem);
-    fixture.main.advance(AppDelegate::noTrayGrace);
+    fixture.main.advance(Tray::noTrayGrace);
     drain();
     EXPECT_EQ(delegate->dashboardWindow(), nullptr);
     EXPECT_TRUE(errors.empty());
@@ -484,9 +519,11 @@ TEST_F(DelegateFixture, trayClicksToggleThePanelAndRightClicksOpenTheDashboard)
     EXPECT_THAT(fixture.limits.forces, ElementsAre(false));
     EXPECT_EQ(panel->geometry().topLeft(), QPoint(214, 17));
 
+    fixture.clock.advance(1);
     statusItem->click(platform::StatusClick::Button::left, 1000, 10);
     EXPECT_FALSE(panel->isOpen());
 
+    fixture.clock.advance(1);
     statusItem->click(platform::StatusClick::Button::left, 1000, 10);
     statusItem->click(platform::StatusClick::Button::right, 1000, 10);
     EXPECT_FALSE(panel->isOpen()); // the dashboard closes it first
@@ -500,23 +537,61 @@ TEST_F(DelegateFixture, trayClicksToggleThePanelAndRightClicksOpenTheDashboard)
     EXPECT_EQ(model->activeTab.get(), AppTab::settings);
 }
 
-// The tray's menu: the dashboard first, then the panel's overflow entries as they stand.
-TEST_F(DelegateFixture, theTrayMenuOpensTheDashboardAndQuits)
+// The tray's menu: the quick panel first (on GNOME a click opens the menu, so it is the way to the
+// panel), then the dashboard and the panel's overflow entries as they stand.
+TEST_F(DelegateFixture, theTrayMenuOpensThePanelTheDashboardAndQuits)
 {
+    fixture.limits.answerAtOnce = true;
     make(true);
     delegate->launch();
     drain();
+    appearance->motionReduced = true;
     std::vector<std::string> labels;
     for (const auto& entry : statusItem->menu)
         labels.push_back(entry.label);
-    EXPECT_THAT(labels, ElementsAre("Open Tarnwick", "", "Open Codex Usage Page", "Open Claude Usage Page", "",
-                                    "Settings…", "", "Quit Tarnwick"));
+    EXPECT_THAT(labels, ElementsAre("Show Quick Panel", "Open Tarnwick", "", "Open Codex Usage Page",
+                                    "Open Claude Usage Page", "", "Settings…", "", "Quit Tarnwick"));
+    ASSERT_TRUE(statusItem->choose("Show Quick Panel"));
+    auto* panel = delegate->quickPanel();
+    ASSERT_TRUE(panel->isOpen());
+    // Placed as a click on the tray's edge would place it: at the top or bottom of the screen.
+    const bool atAnEdge = panel->geometry().top() <= 30 || panel->geometry().bottom() >= 600 - 30;
+    EXPECT_TRUE(atAnEdge) << panel->geometry().top() << " " << panel->geometry().bottom();
     ASSERT_TRUE(statusItem->choose("Settings…"));
     ASSERT_NE(delegate->dashboardWindow(), nullptr);
     EXPECT_TRUE(delegate->dashboardWindow()->isVisible());
     EXPECT_EQ(model->activeTab.get(), AppTab::settings);
     ASSERT_TRUE(statusItem->choose("Quit Tarnwick"));
     EXPECT_EQ(quits, 1);
+}
+
+// Hosts that turn a double click into two clicks, or whose second press lands on the panel's grab
+// and closes it, leave the panel open; a later click closes it.
+TEST_F(DelegateFixture, aDoubleClickLeavesThePanelOpen)
+{
+    fixture.limits.answerAtOnce = true;
+    make(true);
+    delegate->launch();
+    drain();
+    appearance->motionReduced = true;
+    auto* panel = delegate->quickPanel();
+
+    statusItem->click(platform::StatusClick::Button::left, 400, 10);
+    fixture.clock.advance(0.2);
+    statusItem->click(platform::StatusClick::Button::left, 400, 10);
+    EXPECT_TRUE(panel->isOpen());
+    fixture.clock.advance(1);
+    statusItem->click(platform::StatusClick::Button::left, 400, 10);
+    EXPECT_FALSE(panel->isOpen());
+
+    // The second press closed the panel by itself before the tray's click arrived.
+    fixture.clock.advance(1);
+    statusItem->click(platform::StatusClick::Button::left, 400, 10);
+    ASSERT_TRUE(panel->isOpen());
+    panel->close(); // as a press outside it does
+    fixture.clock.advance(0.2);
+    statusItem->click(platform::StatusClick::Button::left, 400, 10);
+    EXPECT_TRUE(panel->isOpen());
 }
 
 TEST_F(DelegateFixture, wakingAsksForAForcedRefresh)

@@ -4,8 +4,10 @@
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDesktopServices>
+#include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <QThreadPool>
 #include <QUrl>
 
 namespace tarnwick::platform {
@@ -23,7 +25,13 @@ QUrl fileUrl(const std::filesystem::path& path)
 
 void FreedesktopDesktop::openUrl(const std::string& url)
 {
-    QDesktopServices::openUrl(QUrl(QString::fromStdString(url), QUrl::StrictMode));
+    const QUrl address(QString::fromStdString(url), QUrl::StrictMode);
+    if (!address.isValid())
+        return;
+    // Starting the desktop's opener takes tens of milliseconds: never on the main thread.
+    QThreadPool::globalInstance()->start([text = address.toString(QUrl::FullyEncoded)] {
+        QProcess::startDetached(QStringLiteral("xdg-open"), {text});
+    });
 }
 
 void FreedesktopDesktop::revealFile(const std::filesystem::path& file)

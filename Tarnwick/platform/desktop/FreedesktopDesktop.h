@@ -1,7 +1,7 @@
 #pragma once
 
-// Desktop services of a freedesktop session: addresses open through Qt's desktop services (the
-// portal or xdg-open), files are shown by the file manager's FileManager1 interface on the session
+// Desktop services of a freedesktop session: addresses open with xdg-open, started on a worker
+// thread so that the main thread never waits for it; files are shown by the file manager's FileManager1 interface on the session
 // bus, or by opening their folder when no file manager offers it. Needs the GUI application.
 #include "platform/desktop/Desktop.h"
 

@@ -1,5 +1,7 @@
 #include "platform/statusitem/DBusMenu.h"
 
+#include "platform/clock/Clock.h"
+
 #include "platform/statusitem/DBusProperties.h"
 #include "platform/statusitem/StatusNotifierTypes.h"
 
@@ -79,23 +81,81 @@ QString menuLabel(const std::string& label)
     return QString::fromStdString(label).replace(QLatin1Char('_'), QStringLiteral("__"));
 }
 
-QList<int> intList(const QVariant& value)
+// The ids of an `ai` argument, read one by one so that a huge list costs no copy.
+template <class Visit>
+void forEachId(const QVariant& value, const Visit& visit)
 {
-    return qdbus_cast<QList<int>>(value);
+    if (value.metaType() != QMetaType::fromType<QDBusArgument>()) {
+        for (const int id : qdbus_cast<QList<int>>(value))
+            visit(id);
+        return;
+    }
+    const auto ids = qvariant_cast<QDBusArgument>(value);
+    ids.beginArray();
+    while (!ids.atEnd()) {
+        int id = 0;
+        ids >> id;
+        visit(id);
+    }
+    ids.endArray();
 }
 
-QVariantMap filtered(QVariantMap properties, const QStringList& names)
+// At most this many unknown ids are named back in an answer.
+constexpr qsizetype maxIdErrors = 64;
+
+void noteError(QList<int>& errors, int id)
 {
-    if (names.isEmpty())
-        return properties;
-    for (auto it = properties.begin(); it != properties.end();)
-        it = names.contains(it.key()) ? std::next(it) : properties.erase(it);
-    return properties;
+    if (errors.size() < maxIdErrors && !errors.contains(id))
+        errors.append(id);
 }
+
+const QStringList knownProperties{QStringLiteral("type"), QStringLiteral("label"), QStringLiteral("enabled"),
+                                  QStringLiteral("visible"), QStringLiteral("children-display")};
 
 } // namespace
 
-DBusMenu::DBusMenu(QDBusConnection bus) : m_bus(std::move(bus))
+struct DBusMenu::Wanted
+{
+    std::vector<QString> names; // empty: all
+
+    // Reads the names a host sent, keeping only those an entry can have.
+    static Wanted from(const QVariant& value)
+    {
+        Wanted wanted;
+        bool any = false;
+        if (value.metaType() == QMetaType::fromType<QDBusArgument>()) {
+            const auto names = qvariant_cast<QDBusArgument>(value);
+            names.beginArray();
+            while (!names.atEnd()) {
+                QString name;
+                names >> name;
+                any = true;
+                if (knownProperties.contains(name) &&
+                    std::find(wanted.names.begin(), wanted.names.end(), name) == wanted.names.end())
+                    wanted.names.push_back(name);
+            }
+            names.endArray();
+        } else {
+            for (const QString& name : value.toStringList()) {
+                any = true;
+                if (knownProperties.contains(name) &&
+                    std::find(wanted.names.begin(), wanted.names.end(), name) == wanted.names.end())
+                    wanted.names.push_back(name);
+            }
+        }
+        // Names that were given but none known: nothing is asked for.
+        if (any && wanted.names.empty())
+            wanted.names.push_back(QString());
+        return wanted;
+    }
+
+    bool has(const QString& name) const
+    {
+        return names.empty() || std::find(names.begin(), names.end(), name) != names.end();
+    }
+};
+
+DBusMenu::DBusMenu(QDBusConnection bus, const Clock& clock) : m_bus(std::move(bus)), m_clock(clock)
 {
     sni::registerTypes();
     m_registered = m_bus.isConnected() && m_bus.registerVirtualObject(path, this);
@@ -109,10 +169,21 @@ DBusMenu::~DBusMenu()
 
 void DBusMenu::setEntries(std::vector<StatusMenuEntry> entries)
 {
-    const bool sameLabels = std::equal(entries.begin(), entries.end(), m_entries.begin(), m_entries.end(),
-                                       [](const auto& a, const auto& b) { return a.label == b.label; });
-    m_entries = std::move(entries);
-    if (sameLabels)
+    std::vector<Entry> next;
+    next.reserve(entries.size());
+    int separators = 0;
+    for (auto& entry : entries) {
+        const std::string key = entry.isSeparator() ? "\n" + std::to_string(separators++) : entry.label;
+        auto [found, added] = m_ids.try_emplace(key, m_nextId);
+        if (added)
+            ++m_nextId;
+        const Entry* old = find(found->second);
+        next.push_back({found->second, std::move(entry), old ? old->clickedAt : std::nullopt});
+    }
+    const bool sameLayout = std::equal(next.begin(), next.end(), m_entries.begin(), m_entries.end(),
+                                       [](const Entry& a, const Entry& b) { return a.id == b.id; });
+    m_entries = std::move(next);
+    if (sameLayout)
         return;
     ++m_revision;
     if (!m_registered)
@@ -122,35 +193,66 @@ void DBusMenu::setEntries(std::vector<StatusMenuEntry> entries)
     m_bus.send(signal);
 }
 
+std::vector<int> DBusMenu::ids() const
+{
+    std::vector<int> result;
+    for (const Entry& entry : m_entries)
+        result.push_back(entry.id);
+    return result;
+}
+
+const DBusMenu::Entry* DBusMenu::find(int id) const
+{
+    const auto found =
+        std::find_if(m_entries.begin(), m_entries.end(), [id](const Entry& entry) { return entry.id == id; });
+    return found == m_entries.end() ? nullptr : &*found;
+}
+
 QString DBusMenu::introspect(const QString& at) const
 {
     return at == path ? introspection : QString();
 }
 
-QVariantMap DBusMenu::itemProperties(int id, const QStringList& names) const
+QVariantMap DBusMenu::itemProperties(int id, const Wanted& wanted) const
 {
     QVariantMap properties;
-    if (id == 0) {
-        properties.insert(QStringLiteral("children-display"), QStringLiteral("submenu"));
-    } else if (m_entries[std::size_t(id - 1)].isSeparator()) {
-        properties.insert(QStringLiteral("type"), QStringLiteral("separator"));
+    const auto put = [&](const QString& name, const QVariant& value) {
+        if (wanted.has(name))
+            properties.insert(name, value);
+    };
+    const Entry* entry = find(id);
+    if (entry == nullptr) {
+        put(QStringLiteral("children-display"), QStringLiteral("submenu"));
+    } else if (entry->entry.isSeparator()) {
+        put(QStringLiteral("type"), QStringLiteral("separator"));
     } else {
-        properties.insert(QStringLiteral("type"), QStringLiteral("standard"));
-        properties.insert(QStringLiteral("label"), menuLabel(m_entries[std::size_t(id - 1)].label));
-        properties.insert(QStringLiteral("enabled"), true);
-        properties.insert(QStringLiteral("visible"), true);
+        put(QStringLiteral("type"), QStringLiteral("standard"));
+        put(QStringLiteral("label"), menuLabel(entry->entry.label));
+        put(QStringLiteral("enabled"), true);
+        put(QStringLiteral("visible"), true);
     }
-    return filtered(std::move(properties), names);
+    return properties;
 }
 
 void DBusMenu::click(int id)
 {
+    const auto found =
+        std::find_if(m_entries.begin(), m_entries.end(), [id](const Entry& entry) { return entry.id == id; });
+    if (found == m_entries.end() || found->entry.isSeparator())
+        return;
+    // A host (or anyone) repeating a click within the window gets one run of it.
+    const auto now = m_clock.steadyNow();
+    if (found->clickedAt && now - *found->clickedAt < repeatWindow)
+        return;
+    found->clickedAt = now;
     // After the reply has gone out; the entry's action may change the menu.
     QMetaObject::invokeMethod(
         this,
         [this, id] {
-            if (isEntry(id) && m_entries[std::size_t(id - 1)].action)
-                m_entries[std::size_t(id - 1)].action();
+            if (const Entry* entry = find(id); entry && entry->entry.action) {
+                const auto action = entry->entry.action; // the menu may be replaced while it runs
+                action();
+            }
         },
         Qt::QueuedConnection);
 }
@@ -183,31 +285,41 @@ bool DBusMenu::handleMessage(const QDBusMessage& message, const QDBusConnection&
     if (member == QLatin1String("GetLayout") && signature == QLatin1String("iias")) {
         const int parent = arguments[0].toInt();
         const int depth = arguments[1].toInt();
-        const QStringList names = arguments[2].toStringList();
-        if (parent != 0 && !isEntry(parent))
+        const Wanted wanted = Wanted::from(arguments[2]);
+        if (!exists(parent))
             return invalid(QStringLiteral("No such menu item"));
-        sni::MenuLayout layout{parent, itemProperties(parent, names), {}};
+        sni::MenuLayout layout{parent, itemProperties(parent, wanted), {}};
         if (parent == 0 && depth != 0)
-            for (int id = 1; id <= int(m_entries.size()); ++id)
-                layout.children.append(QVariant::fromValue(sni::MenuLayout{id, itemProperties(id, names), {}}));
+            for (const Entry& entry : m_entries)
+                layout.children.append(
+                    QVariant::fromValue(sni::MenuLayout{entry.id, itemProperties(entry.id, wanted), {}}));
         connection.send(message.createReply({m_revision, QVariant::fromValue(layout)}));
         return true;
     }
     if (member == QLatin1String("GetGroupProperties") && signature == QLatin1String("aias")) {
-        QList<int> ids = intList(arguments[0]);
-        if (ids.isEmpty())
-            for (int id = 0; id <= int(m_entries.size()); ++id)
-                ids.append(id);
+        // Each existing id once, in the order first asked; none asked: all of them.
+        std::vector<int> ids;
+        bool any = false;
+        forEachId(arguments[0], [&](int id) {
+            any = true;
+            if (exists(id) && std::find(ids.begin(), ids.end(), id) == ids.end())
+                ids.push_back(id);
+        });
+        if (!any) {
+            ids.push_back(0);
+            for (const Entry& entry : m_entries)
+                ids.push_back(entry.id);
+        }
+        const Wanted wanted = Wanted::from(arguments[1]);
         sni::MenuItemPropertiesList items;
         for (const int id : ids)
-            if (id == 0 || isEntry(id))
-                items.append({id, itemProperties(id, arguments[1].toStringList())});
+            items.append({id, itemProperties(id, wanted)});
         connection.send(message.createReply(QVariant::fromValue(items)));
         return true;
     }
     if (member == QLatin1String("GetProperty") && signature == QLatin1String("is")) {
         const int id = arguments[0].toInt();
-        if (id != 0 && !isEntry(id))
+        if (!exists(id))
             return invalid(QStringLiteral("No such menu item"));
         const auto properties = itemProperties(id, {});
         const auto found = properties.find(arguments[1].toString());
@@ -218,7 +330,7 @@ bool DBusMenu::handleMessage(const QDBusMessage& message, const QDBusConnection&
     }
     if (member == QLatin1String("Event") && signature == QLatin1String("isvu")) {
         const int id = arguments[0].toInt();
-        if (id != 0 && !isEntry(id))
+        if (!exists(id))
             return invalid(QStringLiteral("No such menu item"));
         connection.send(message.createReply());
         if (arguments[1].toString() == QLatin1String("clicked"))
@@ -227,7 +339,7 @@ bool DBusMenu::handleMessage(const QDBusMessage& message, const QDBusConnection&
     }
     if (member == QLatin1String("EventGroup") && signature == QLatin1String("a(isvu)")) {
         QList<int> errors;
-        QList<int> clicked;
+        std::optional<int> clicked;
         const auto events = qvariant_cast<QDBusArgument>(arguments[0]);
         events.beginArray();
         while (!events.atEnd()) {
@@ -238,26 +350,29 @@ bool DBusMenu::handleMessage(const QDBusMessage& message, const QDBusConnection&
             events.beginStructure();
             events >> id >> eventId >> data >> timestamp;
             events.endStructure();
-            if (id != 0 && !isEntry(id))
-                errors.append(id);
-            else if (eventId == QLatin1String("clicked"))
-                clicked.append(id);
+            if (!exists(id))
+                noteError(errors, id);
+            else if (!clicked && eventId == QLatin1String("clicked"))
+                clicked = id; // one user gesture: the first click stands for the group
         }
         events.endArray();
         connection.send(message.createReply(QVariant::fromValue(errors)));
-        for (const int id : clicked)
-            click(id);
+        if (clicked)
+            click(*clicked);
         return true;
     }
     if (member == QLatin1String("AboutToShow") && signature == QLatin1String("i")) {
+        if (!exists(arguments[0].toInt()))
+            return invalid(QStringLiteral("No such menu item"));
         connection.send(message.createReply(false));
         return true;
     }
     if (member == QLatin1String("AboutToShowGroup") && signature == QLatin1String("ai")) {
         QList<int> errors;
-        for (const int id : intList(arguments[0]))
-            if (id != 0 && !isEntry(id))
-                errors.append(id);
+        forEachId(arguments[0], [&](int id) {
+            if (!exists(id))
+                noteError(errors, id);
+        });
         connection.send(message.createReply({QVariant::fromValue(QList<int>()), QVariant::fromValue(errors)}));
         return true;
     }

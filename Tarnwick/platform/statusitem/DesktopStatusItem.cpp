@@ -1,5 +1,6 @@
 #include "platform/statusitem/DesktopStatusItem.h"
 
+#include "platform/statusitem/ClassicTrayWatcher.h"
 #include "platform/statusitem/StatusNotifierItem.h"
 #include "platform/statusitem/SystemTrayStatusItem.h"
 
@@ -8,6 +9,7 @@ namespace tarnwick::platform {
 struct DesktopStatusItem::State
 {
     StatusNotifierItem notifierItem;
+    ClassicTrayWatcher classicTray;
     std::unique_ptr<SystemTrayStatusItem> trayIcon;
     std::vector<StatusImage> squares;
     std::string toolTipTitle = "Tarnwick";
@@ -18,6 +20,7 @@ struct DesktopStatusItem::State
     bool visible = true;
     ClickHandler onClick;
     FormHandler onForm;
+    std::function<void()> onTrayStarting;
     StatusItemForm form = StatusItemForm::none;
     bool settled = false;
 
@@ -39,13 +42,13 @@ struct DesktopStatusItem::State
             change(*trayIcon);
     }
 
-    // Called when the notifier item's registration changes.
+    // Called when the notifier item's registration changes, and when a classic tray comes or goes.
     void chooseForm()
     {
         StatusItemForm next = notifierItem.form();
         if (next == StatusItemForm::statusNotifierItem) {
             trayIcon.reset();
-        } else if (SystemTrayStatusItem::isAvailableHere()) {
+        } else if (classicTray.isAvailable()) {
             if (!trayIcon) {
                 trayIcon = std::make_unique<SystemTrayStatusItem>();
                 apply(*trayIcon);
@@ -78,6 +81,15 @@ DesktopStatusItem::DesktopStatusItem() : m_state(std::make_unique<State>())
     // Until the notifier item has settled the form stays none, so that a desktop with a watcher
     // never sees the toolkit's icon come and go.
     state->notifierItem.setFormHandler([state](StatusItemForm) { state->chooseForm(); });
+    state->notifierItem.setTrayStartingHandler([state] {
+        if (state->onTrayStarting)
+            state->onTrayStarting();
+    });
+    // A classic tray is followed only once the notifier item has settled, as above.
+    state->classicTray.setChangeHandler([state] {
+        if (state->settled)
+            state->chooseForm();
+    });
 }
 
 DesktopStatusItem::~DesktopStatusItem() = default;
@@ -132,6 +144,11 @@ void DesktopStatusItem::setClickHandler(ClickHandler handler)
 void DesktopStatusItem::setFormHandler(FormHandler handler)
 {
     m_state->onForm = std::move(handler);
+}
+
+void DesktopStatusItem::setTrayStartingHandler(std::function<void()> handler)
+{
+    m_state->onTrayStarting = std::move(handler);
 }
 
 } // namespace tarnwick::platform

@@ -1,8 +1,9 @@
 #pragma once
 
 // The tray icon in whatever form this desktop offers: our StatusNotifierItem while a watcher
-// is on the session bus, else the toolkit's tray icon when the desktop has a tray, else none (the
-// item keeps what it is given and shows it once a tray appears). Needs the widgets application.
+// is on the session bus, else the toolkit's tray icon while the X screen has a classic tray
+// (followed as long as the item lives), else none (the item keeps what it is given and shows it
+// once a tray appears). Needs the widgets application.
 #include "platform/statusitem/StatusItem.h"
 
 #include <memory>
@@ -26,6 +27,7 @@ public:
     StatusItemForm form() const override;
     void setClickHandler(ClickHandler handler) override;
     void setFormHandler(FormHandler handler) override;
+    void setTrayStartingHandler(std::function<void()> handler) override;
 
 private:
     struct State;

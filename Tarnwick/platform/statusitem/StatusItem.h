@@ -82,6 +82,9 @@ public:
     // Called with the first outcome of showing the item (also when it is none: no tray at all), then
     // whenever the tray appears, goes away or changes its kind.
     virtual void setFormHandler(FormHandler handler) = 0;
+    // Called when a tray that went away is seen starting again (its watcher is back on the bus),
+    // before it shows the item: a tray slow to start is waited for from then.
+    virtual void setTrayStartingHandler(std::function<void()> handler) = 0;
 };
 
 } // namespace tarnwick::platform

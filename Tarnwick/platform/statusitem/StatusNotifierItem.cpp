@@ -1,9 +1,12 @@
 #include "platform/statusitem/StatusNotifierItem.h"
 
+#include "platform/clock/Clock.h"
+#include "platform/dispatch/QtMainExecutor.h"
 #include "platform/statusitem/DBusMenu.h"
 #include "platform/statusitem/DBusProperties.h"
 #include "platform/statusitem/ScreenPoint.h"
 #include "platform/statusitem/StatusImageQt.h"
+#include "platform/statusitem/StatusNotifierRegistration.h"
 #include "platform/statusitem/StatusNotifierTypes.h"
 #include "platform/statusitem/TrayIconFiles.h"
 
@@ -16,6 +19,7 @@
 #include <QDBusVirtualObject>
 #include <QTimer>
 #include <QVariantMap>
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <chrono>
@@ -33,11 +37,7 @@ const QString watcherService = QStringLiteral("org.kde.StatusNotifierWatcher");
 const QString watcherPath = QStringLiteral("/StatusNotifierWatcher");
 const QString fallbackIconName = QStringLiteral("com.quillmoor.tarnwick");
 constexpr int callTimeoutMs = 10000;
-// After a failed registration: a watcher may own its name a moment before it serves its object.
-constexpr std::array<std::chrono::milliseconds, 3> registrationRetries{50ms, 200ms, 1000ms};
-// After those, a watcher that owns its name but does not answer (slow to start on a busy machine)
-// is asked again at this pace until it does.
-constexpr std::chrono::milliseconds slowRetry = 2000ms;
+constexpr std::chrono::milliseconds busCheckInterval = 5000ms;
 
 std::atomic<int> instances{0};
 
@@ -86,8 +86,14 @@ class StatusNotifierWatcherSignals final : public QObject
 public:
     std::function<void()> onHostRegistered;
     std::function<void()> onHostUnregistered;
+    std::function<void(const QString&)> onItemUnregistered;
 
 public slots:
+    void itemUnregistered(const QString& item)
+    {
+        if (onItemUnregistered)
+            onItemUnregistered(item);
+    }
     void hostRegistered()
     {
         if (onHostRegistered)
@@ -115,32 +121,39 @@ public:
             return;
         }
         bus.registerVirtualObject(itemPath, this);
-        menu = std::make_unique<DBusMenu>(bus);
+        menu = std::make_unique<DBusMenu>(bus, clock);
         watcher.setConnection(bus);
         watcher.setWatchMode(QDBusServiceWatcher::WatchForOwnerChange);
         watcher.addWatchedService(watcherService);
         connect(&watcher, &QDBusServiceWatcher::serviceOwnerChanged, this,
                 [this](const QString&, const QString&, const QString& newOwner) {
-                    registered = false;
-                    if (newOwner.isEmpty()) {
-                        setForm(StatusItemForm::none);
-                    } else {
-                        retries = 0;
-                        registerWithWatcher();
-                    }
+                    if (newOwner.isEmpty())
+                        registration.watcherVanished();
+                    else
+                        registration.watcherAppeared();
                 });
         // A host that starts after the item finds it only through a registration made after it.
-        watcherSignals.onHostRegistered = [this] {
-            retries = 0;
-            registerWithWatcher();
+        watcherSignals.onHostRegistered = [this] { registration.hostRegistered(); };
+        watcherSignals.onHostUnregistered = [this] { registration.hostUnregistered(); };
+        watcherSignals.onItemUnregistered = [this](const QString& item) {
+            registration.itemUnregistered(namesUs(item));
         };
-        watcherSignals.onHostUnregistered = [this] { askWhetherAHostShows(); };
         bus.connect(watcherService, watcherPath, watcherService, QStringLiteral("StatusNotifierHostRegistered"),
                     &watcherSignals, SLOT(hostRegistered()));
         bus.connect(watcherService, watcherPath, watcherService, QStringLiteral("StatusNotifierHostUnregistered"),
                     &watcherSignals, SLOT(hostUnregistered()));
-        retryTimer.setSingleShot(true);
-        connect(&retryTimer, &QTimer::timeout, this, [this] { registerWithWatcher(); });
+        bus.connect(watcherService, watcherPath, watcherService, QStringLiteral("StatusNotifierItemUnregistered"),
+                    &watcherSignals, SLOT(itemUnregistered(QString)));
+        // A connection the bus dropped (or a bus that ended) says nothing: it is looked at now and then.
+        busCheck.setTimerType(Qt::VeryCoarseTimer);
+        busCheck.setInterval(busCheckInterval);
+        connect(&busCheck, &QTimer::timeout, this, [this] {
+            if (bus.isConnected())
+                return;
+            busCheck.stop();
+            registration.busLost();
+        });
+        busCheck.start();
         requestName();
     }
 
@@ -220,17 +233,31 @@ public:
     QString serviceName;
     QDBusServiceWatcher watcher;
     StatusNotifierWatcherSignals watcherSignals;
-    QTimer retryTimer;
-    std::size_t retries = 0;
-    bool nameSettled = false;
+    QTimer busCheck;
+    QtMainExecutor timers;
+    StatusNotifierRegistration registration{
+        timers, {
+                    .sendRegistration = [this] { registerWithWatcher(); },
+                    .readRegisteredItems = [this] { readRegisteredItems(); },
+                    .askWhetherAHostShows = [this] { askWhetherAHostShows(); },
+                    .announce = [this] { announceEverything(); },
+                    .showingChanged =
+                        [this](bool showing) {
+                            setForm(showing ? StatusItemForm::statusNotifierItem : StatusItemForm::none);
+                        },
+                    .watcherReturned =
+                        [this] {
+                            if (onTrayStarting)
+                                onTrayStarting();
+                        },
+                }};
     bool settled = false;
-    bool registered = false;
-    bool hostShows = true;
     bool hasImage = false;
     std::vector<StatusImage> squares;
     sni::PixmapList pixmaps;
     std::unique_ptr<TrayIconFiles> iconFiles;
     QString iconName;
+    SystemClock clock;
     std::unique_ptr<DBusMenu> menu;
     QString toolTipTitle = QStringLiteral("Tarnwick");
     QString toolTip;
@@ -240,6 +267,7 @@ public:
     StatusItemForm form = StatusItemForm::none;
     ClickHandler onClick;
     FormHandler onForm;
+    std::function<void()> onTrayStarting;
 
 private:
     QVariantMap properties() const
@@ -284,35 +312,56 @@ private:
             // 1: we are the primary owner. Otherwise the watcher is given our unique name.
             if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().value(0).toUInt() != 1)
                 serviceName = bus.baseService();
-            nameSettled = true;
-            registerWithWatcher();
+            registration.nameSettled();
         });
     }
 
     void registerWithWatcher()
     {
-        if (!nameSettled)
-            return;
-        retryTimer.stop();
         auto call = QDBusMessage::createMethodCall(watcherService, watcherPath, watcherService,
                                                    QStringLiteral("RegisterStatusNotifierItem"));
         call << serviceName;
         auto* pending = new QDBusPendingCallWatcher(bus.asyncCall(call, callTimeoutMs), this);
         connect(pending, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* finished) {
             finished->deleteLater();
-            if (finished->isError()) {
-                registered = false;
-                setForm(StatusItemForm::none);
-                if (retries < registrationRetries.size())
-                    retryTimer.start(registrationRetries[retries++]);
-                else if (finished->error().type() != QDBusError::ServiceUnknown)
-                    retryTimer.start(slowRetry); // no watcher at all: its owner change calls again
+            using Answer = StatusNotifierRegistration::Answer;
+            if (!finished->isError())
+                registration.registrationAnswered(Answer::registered);
+            else
+                registration.registrationAnswered(finished->error().type() == QDBusError::ServiceUnknown
+                                                      ? Answer::noWatcher
+                                                      : Answer::failed);
+        });
+    }
+
+    // Watchers list an item as its bus name, alone or followed by its path.
+    bool namesUs(const QString& entry) const
+    {
+        for (const QString& name : {serviceName, bus.baseService()})
+            if (!name.isEmpty() && (entry == name || entry.startsWith(name + QLatin1Char('/'))))
+                return true;
+        return false;
+    }
+
+    void readRegisteredItems()
+    {
+        auto call =
+            QDBusMessage::createMethodCall(watcherService, watcherPath, dbusPropertiesInterface, QStringLiteral("Get"));
+        call << watcherService << QStringLiteral("RegisteredStatusNotifierItems");
+        auto* pending = new QDBusPendingCallWatcher(bus.asyncCall(call, callTimeoutMs), this);
+        connect(pending, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* finished) {
+            finished->deleteLater();
+            const QDBusMessage reply = finished->reply();
+            const QVariant value = reply.type() == QDBusMessage::ReplyMessage
+                                       ? qvariant_cast<QDBusVariant>(reply.arguments().value(0)).variant()
+                                       : QVariant();
+            if (value.metaType() != QMetaType::fromType<QStringList>()) {
+                registration.registeredItemsRead(std::nullopt); // a watcher that cannot say
                 return;
             }
-            registered = true;
-            retries = 0;
-            announceEverything();
-            askWhetherAHostShows();
+            const QStringList items = value.toStringList();
+            registration.registeredItemsRead(
+                std::any_of(items.begin(), items.end(), [this](const QString& item) { return namesUs(item); }));
         });
     }
 
@@ -340,8 +389,7 @@ private:
             const QVariant value = reply.type() == QDBusMessage::ReplyMessage
                                        ? qvariant_cast<QDBusVariant>(reply.arguments().value(0)).variant()
                                        : QVariant();
-            hostShows = value.metaType() != QMetaType::fromType<bool>() || value.toBool();
-            setForm(registered && hostShows ? StatusItemForm::statusNotifierItem : StatusItemForm::none);
+            registration.hostShowsAnswered(value.metaType() != QMetaType::fromType<bool>() || value.toBool());
         });
     }
 };
@@ -425,6 +473,11 @@ void StatusNotifierItem::setClickHandler(ClickHandler handler)
 void StatusNotifierItem::setFormHandler(FormHandler handler)
 {
     m_object->onForm = std::move(handler);
+}
+
+void StatusNotifierItem::setTrayStartingHandler(std::function<void()> handler)
+{
+    m_object->onTrayStarting = std::move(handler);
 }
 
 std::string StatusNotifierItem::serviceName() const

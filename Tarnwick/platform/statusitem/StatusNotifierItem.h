@@ -2,10 +2,11 @@
 
 // Our own StatusNotifierItem on the session bus: the object "/StatusNotifierItem" under the name
 // "org.kde.StatusNotifierItem-<pid>-<n>", with its menu (com.canonical.dbusmenu) at "/MenuBar".
-// It registers with org.kde.StatusNotifierWatcher, tries a failed registration again after 50 ms,
-// 200 ms and 1 s, and registers again whenever a watcher appears or a host registers with it;
-// after each registration it tells the hosts that everything changed, so that a host that started
-// after the program shows the current meter and label. Its form is statusNotifierItem while a
+// It registers with org.kde.StatusNotifierWatcher as StatusNotifierRegistration decides (one call
+// at a time; again when a watcher appears, a host registers, or the watcher drops the item); after
+// each registration it tells the hosts that everything changed, so that a host that started after
+// the program shows the current meter and label. A session-bus connection that was lost leaves
+// the form none for good. Its form is statusNotifierItem while a
 // watcher holds the registration and says a host shows items, none otherwise. Activate(x, y) is a
 // left click; ContextMenu(x, y) and SecondaryActivate(x, y) a right click (hosts with menus open
 // the menu instead). The runway title goes to the XAyatanaLabel property. The meter is offered as
@@ -36,6 +37,7 @@ public:
     StatusItemForm form() const override;
     void setClickHandler(ClickHandler handler) override;
     void setFormHandler(FormHandler handler) override;
+    void setTrayStartingHandler(std::function<void()> handler) override;
 
     // The bus name the item is served under.
     std::string serviceName() const;

@@ -43,11 +43,6 @@ void SystemTrayStatusItem::showWhenReady()
 
 SystemTrayStatusItem::~SystemTrayStatusItem() = default;
 
-bool SystemTrayStatusItem::isAvailableHere()
-{
-    return QSystemTrayIcon::isSystemTrayAvailable();
-}
-
 void SystemTrayStatusItem::setImage(const std::vector<StatusImage>& squares)
 {
     QIcon icon;
@@ -105,5 +100,7 @@ void SystemTrayStatusItem::setClickHandler(ClickHandler handler)
 }
 
 void SystemTrayStatusItem::setFormHandler(FormHandler) {}
+
+void SystemTrayStatusItem::setTrayStartingHandler(std::function<void()>) {}
 
 } // namespace tarnwick::platform

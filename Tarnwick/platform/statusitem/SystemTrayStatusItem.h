@@ -17,9 +17,6 @@ public:
     SystemTrayStatusItem(const SystemTrayStatusItem&) = delete;
     SystemTrayStatusItem& operator=(const SystemTrayStatusItem&) = delete;
 
-    // Whether this desktop has such a tray now.
-    static bool isAvailableHere();
-
     void setImage(const std::vector<StatusImage>& squares) override;
     void setToolTip(const std::string& title, const std::string& text) override;
     void setTitle(const std::string& title) override;
@@ -29,6 +26,7 @@ public:
     StatusItemForm form() const override;
     void setClickHandler(ClickHandler handler) override;
     void setFormHandler(FormHandler handler) override;
+    void setTrayStartingHandler(std::function<void()> handler) override;
 
 private:
     void showWhenReady();

@@ -68,24 +68,49 @@ CompanionPairingCode::CompanionPairingCode(platform::Secrets& secrets, platform:
 {
 }
 
+std::optional<CompanionPairingCode::Reading> CompanionPairingCode::known() const
+{
+    const std::lock_guard lock(m_codeMutex);
+    if (!m_code)
+        return std::nullopt;
+    return Reading{*m_code, m_inMemoryOnly ? Keyring::missing : Keyring::open};
+}
+
+void CompanionPairingCode::keep(std::string code, bool inMemoryOnly)
+{
+    const std::lock_guard lock(m_codeMutex);
+    m_code = std::move(code);
+    m_inMemoryOnly = inMemoryOnly;
+}
+
 CompanionPairingCode::Reading CompanionPairingCode::read(Asking asking)
 {
-    const std::lock_guard lock(m_mutex);
+    std::unique_lock sequence(m_mutex, std::defer_lock);
+    if (asking == Asking::quietly) {
+        if (auto reading = known())
+            return *reading;
+        // The user's read or "New code" asks the keyring now, perhaps behind its prompt: a request
+        // does not wait for that.
+        if (!sequence.try_lock())
+            return {{}, Keyring::locked, "The keyring is being asked for the user"};
+    } else {
+        sequence.lock();
+    }
     auto& secrets = asking == Asking::quietly ? m_quietSecrets : m_secrets;
     if (m_code && m_inMemoryOnly && asking == Asking::byTheUser) {
         // A keyring may have come since: it keeps this same code from now on.
         if (const auto saved = secrets.set(service, m_account, *m_code); saved)
-            m_inMemoryOnly = false;
+            keep(*m_code, false);
         else if (!isAbsent(saved.error()))
             return unreadable(*m_code, saved.error());
     }
-    if (m_code)
-        return {*m_code, m_inMemoryOnly ? Keyring::missing : Keyring::open};
+    if (auto reading = known())
+        return *reading;
 
     auto stored = secrets.get(service, m_account);
     if (stored && isCode(stored->secret)) {
-        m_code = std::move(stored->secret);
-        return {*m_code};
+        keep(std::move(stored->secret), false);
+        return *known();
     }
     // Locked, dismissed, failing or not answering: the keyring may hold the paired code.
     if (!stored && !isAbsent(stored.error()))
@@ -106,22 +131,23 @@ CompanionPairingCode::Reading CompanionPairingCode::read(Asking asking)
         code = draw();
     if (!code)
         return {};
+    bool inMemoryOnly = false;
     if (const auto saved = secrets.set(service, m_account, *code); saved) {
         if (takenOver)
             (void)m_defaults.remove(legacyDefaultsKey);
     } else if (isAbsent(saved.error())) {
         // No Secret Service. Left in the defaults when taken from there: a later run moves it to the keyring.
-        m_inMemoryOnly = true;
+        inMemoryOnly = true;
     } else {
         return unreadable({}, saved.error());
     }
-    m_code = code;
-    return {*code, m_inMemoryOnly ? Keyring::missing : Keyring::open};
+    keep(*code, inMemoryOnly);
+    return *known();
 }
 
 bool CompanionPairingCode::isKeptInMemoryOnly() const
 {
-    const std::lock_guard lock(m_mutex);
+    const std::lock_guard lock(m_codeMutex);
     return m_inMemoryOnly;
 }
 
@@ -137,8 +163,7 @@ CompanionPairingCode::Renewal CompanionPairingCode::regenerate()
         return {false, unreadable(m_code.value_or(""), saved.error())};
     if (m_defaults.value(legacyDefaultsKey))
         (void)m_defaults.remove(legacyDefaultsKey);
-    m_inMemoryOnly = !saved;
-    m_code = code;
+    keep(*code, !saved);
     ++m_generation;
     return {true, {*code, m_inMemoryOnly ? Keyring::missing : Keyring::open}};
 }

@@ -106,6 +106,9 @@ public:
 
 private:
     std::optional<std::string> draw();
+    // The code in use, once known.
+    std::optional<Reading> known() const;
+    void keep(std::string code, bool inMemoryOnly);
 
     platform::Secrets& m_secrets;
     platform::Secrets& m_quietSecrets;
@@ -113,8 +116,9 @@ private:
     const std::string m_account;
     const RandomWord m_random;
 
-    mutable std::mutex m_mutex;
-    std::optional<std::string> m_code; // the code in use, once read or made
+    std::mutex m_mutex; // one keyring sequence (read or make, replace) at a time
+    mutable std::mutex m_codeMutex;
+    std::optional<std::string> m_code; // the code in use, once read or made; written under both
     bool m_inMemoryOnly = false;       // no keyring could keep m_code
     std::atomic<std::uint64_t> m_generation{0};
 };

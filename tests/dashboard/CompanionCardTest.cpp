@@ -225,7 +225,7 @@ TEST_F(CompanionCardTest, withoutAKeyringTheCodeLastsUntilQuitUntilOneIsThere)
     runMain([this] {
         fixture->main.drain();
         settle();
-        return !drawn(CompanionCard::inMemoryNote);
+        return !drawn(CompanionCard::inMemoryNote) && !drawn(CompanionCard::askingText);
     });
     EXPECT_TRUE(drawn(code));
     ASSERT_EQ(secrets.items.size(), 1u);
@@ -236,7 +236,6 @@ TEST_F(CompanionCardTest, withoutAKeyringTheCodeLastsUntilQuitUntilOneIsThere)
 // only showing it does.
 TEST_F(CompanionCardTest, aCardBuiltAheadAsksTheKeyringNothingUntilItShows)
 {
-    model = fixture->makeModel();
     model->activeTab = app::AppTab::overview;
     model->settingsSection = app::SettingsSection::companion;
     show(ui::component(DashboardView{}).environment<CompanionSettingsKey>(companion), {1140, 780});

@@ -125,8 +125,10 @@ ui::View ProvidersCard::body(ui::Context& context) const
     };
 
     // Which providers hold a key; a keyring that cannot say keeps what it said before.
-    const auto check = [keys, connectable, keyed, checkFailure, checking, announced,
-                        queue](platform::SecretsAsking asking, bool spoken) {
+    // Held by the keys themselves once it follows their changes: it must not keep them alive.
+    const auto check = [weakKeys = std::weak_ptr<limits::ProviderKeys>(keys), connectable, keyed, checkFailure,
+                        checking, announced, queue](platform::SecretsAsking asking, bool spoken) {
+        const auto keys = weakKeys.lock();
         if (!keys)
             return;
         if (asking == platform::SecretsAsking::byTheUser)

@@ -49,9 +49,10 @@ void CompanionExchange::answerSnapshot(ConnectionId connection, const std::optio
         m_reply(connection, CompanionResponse::forbiddenReply());
         return;
     }
-    // Makes the first code; later reads answer from memory. A locked keyring is no wrong code.
-    const auto reading = m_pairingCode.read();
-    if (reading.keyringLocked) {
+    // Makes the first code; later reads answer from memory. Never a prompt on the user's screen
+    // for a request from the network: a locked keyring is answered at once, and is no wrong code.
+    const auto reading = m_pairingCode.read(CompanionPairingCode::Asking::quietly);
+    if (reading.waitsForKeyring()) {
         m_reply(connection, CompanionResponse::keyringLockedReply());
         return;
     }

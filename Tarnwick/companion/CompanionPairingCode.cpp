@@ -26,6 +26,29 @@ bool isAbsent(const platform::Error& error)
     return error.code == platform::SecretsStatus::itemNotFound;
 }
 
+using Keyring = CompanionPairingCode::Keyring;
+
+Keyring keyringOf(const platform::Error& error)
+{
+    switch (error.code) {
+    case platform::SecretsStatus::itemNotFound:
+        return Keyring::missing;
+    case platform::SecretsStatus::interactionNotAllowed:
+    case platform::SecretsStatus::userCanceled:
+    case platform::SecretsStatus::authorizationFailed:
+        return Keyring::locked;
+    case platform::SecretsStatus::timedOut:
+        return Keyring::silent;
+    default:
+        return Keyring::failed;
+    }
+}
+
+CompanionPairingCode::Reading unreadable(std::string code, const platform::Error& error)
+{
+    return {std::move(code), keyringOf(error), error.message};
+}
+
 std::string sixDigits(std::uint32_t value)
 {
     std::string code(6, '0');
@@ -39,25 +62,59 @@ std::string sixDigits(std::uint32_t value)
 } // namespace
 
 CompanionPairingCode::CompanionPairingCode(platform::Secrets& secrets, platform::UserDefaults& defaults,
-                                           std::string account, RandomWord random)
-    : m_secrets(secrets), m_defaults(defaults), m_account(std::move(account)), m_random(std::move(random))
+                                           std::string account, RandomWord random, platform::Secrets* quietSecrets)
+    : m_secrets(secrets), m_quietSecrets(quietSecrets ? *quietSecrets : secrets), m_defaults(defaults),
+      m_account(std::move(account)), m_random(std::move(random))
 {
 }
 
-CompanionPairingCode::Reading CompanionPairingCode::read()
+std::optional<CompanionPairingCode::Reading> CompanionPairingCode::known() const
 {
-    const std::lock_guard lock(m_mutex);
-    if (m_code)
-        return {*m_code};
+    const std::lock_guard lock(m_codeMutex);
+    if (!m_code)
+        return std::nullopt;
+    return Reading{*m_code, m_inMemoryOnly ? Keyring::missing : Keyring::open};
+}
 
-    auto stored = m_secrets.get(service, m_account);
-    if (stored && isCode(stored->secret)) {
-        m_code = std::move(stored->secret);
-        return {*m_code};
+void CompanionPairingCode::keep(std::string code, bool inMemoryOnly)
+{
+    const std::lock_guard lock(m_codeMutex);
+    m_code = std::move(code);
+    m_inMemoryOnly = inMemoryOnly;
+}
+
+CompanionPairingCode::Reading CompanionPairingCode::read(Asking asking)
+{
+    std::unique_lock sequence(m_mutex, std::defer_lock);
+    if (asking == Asking::quietly) {
+        if (auto reading = known())
+            return *reading;
+        // The user's read or "New code" asks the keyring now, perhaps behind its prompt: a request
+        // does not wait for that.
+        if (!sequence.try_lock())
+            return {{}, Keyring::locked, "The keyring is being asked for the user"};
+    } else {
+        sequence.lock();
     }
-    // Locked, dismissed or not answering: the keyring may hold the paired code.
+    auto& secrets = asking == Asking::quietly ? m_quietSecrets : m_secrets;
+    if (m_code && m_inMemoryOnly && asking == Asking::byTheUser) {
+        // A keyring may have come since: it keeps this same code from now on.
+        if (const auto saved = secrets.set(service, m_account, *m_code); saved)
+            keep(*m_code, false);
+        else if (!isAbsent(saved.error()))
+            return unreadable(*m_code, saved.error());
+    }
+    if (auto reading = known())
+        return *reading;
+
+    auto stored = secrets.get(service, m_account);
+    if (stored && isCode(stored->secret)) {
+        keep(std::move(stored->secret), false);
+        return *known();
+    }
+    // Locked, dismissed, failing or not answering: the keyring may hold the paired code.
     if (!stored && !isAbsent(stored.error()))
-        return {{}, true};
+        return unreadable({}, stored.error());
 
     // The older place: taken over once it is safely in the keyring, dropped when it is no code.
     std::optional<std::string> code;
@@ -74,41 +131,41 @@ CompanionPairingCode::Reading CompanionPairingCode::read()
         code = draw();
     if (!code)
         return {};
-    if (const auto saved = m_secrets.set(service, m_account, *code); saved) {
+    bool inMemoryOnly = false;
+    if (const auto saved = secrets.set(service, m_account, *code); saved) {
         if (takenOver)
             (void)m_defaults.remove(legacyDefaultsKey);
     } else if (isAbsent(saved.error())) {
         // No Secret Service. Left in the defaults when taken from there: a later run moves it to the keyring.
-        m_inMemoryOnly = true;
+        inMemoryOnly = true;
     } else {
-        return {{}, true};
+        return unreadable({}, saved.error());
     }
-    m_code = code;
-    return {*code};
+    keep(*code, inMemoryOnly);
+    return *known();
 }
 
 bool CompanionPairingCode::isKeptInMemoryOnly() const
 {
-    const std::lock_guard lock(m_mutex);
+    const std::lock_guard lock(m_codeMutex);
     return m_inMemoryOnly;
 }
 
-bool CompanionPairingCode::regenerate()
+CompanionPairingCode::Renewal CompanionPairingCode::regenerate()
 {
     const std::lock_guard lock(m_mutex);
     const auto code = draw();
     if (!code)
-        return false;
+        return {false, {m_code.value_or(""), m_inMemoryOnly ? Keyring::missing : Keyring::open}};
     // A deliberate act, so the keyring is asked again even after it failed.
     const auto saved = m_secrets.set(service, m_account, *code);
     if (!saved && !isAbsent(saved.error()))
-        return false;
+        return {false, unreadable(m_code.value_or(""), saved.error())};
     if (m_defaults.value(legacyDefaultsKey))
         (void)m_defaults.remove(legacyDefaultsKey);
-    m_inMemoryOnly = !saved;
-    m_code = code;
+    keep(*code, !saved);
     ++m_generation;
-    return true;
+    return {true, {*code, m_inMemoryOnly ? Keyring::missing : Keyring::open}};
 }
 
 bool CompanionPairingCode::matches(std::string_view presented, std::string_view code)

@@ -22,21 +22,32 @@ CompanionSettings::CompanionSettings(platform::UserDefaults& defaults, Companion
             });
         });
     }
-    // An unlock prompt answered: the code a locked keyring hid can be read now.
-    m_unlocks = m_pairingCode.onUnlock([&main, this, alive = std::weak_ptr<int>(m_alive)] {
+    // A keyring made, unlocked or locked, or a prompt closed: the card shows what it says now.
+    m_keyringChanges = m_pairingCode.onKeyringChange([&main, this, alive = std::weak_ptr<int>(m_alive)] {
         main.post([this, alive] {
             if (alive.lock())
-                readPairing([changed = std::weak_ptr(m_pairingChanged)](Pairing read) {
-                    if (const auto handler = changed.lock(); handler && *handler)
-                        (*handler)(std::move(read));
-                });
+                readAgainQuietly();
+        });
+    });
+}
+
+void CompanionSettings::readAgainQuietly()
+{
+    if (!*m_pairingChanged || m_rereadQueued->exchange(true))
+        return; // nobody shows it, or a read already waits: it sees this change too
+    m_queue->post([this] {
+        m_rereadQueued->store(false);
+        m_main.post([result = pairing(CompanionPairingCode::Asking::quietly), alive = std::weak_ptr<int>(m_alive),
+                     changed = std::weak_ptr(m_pairingChanged)] {
+            if (const auto handler = changed.lock(); alive.lock() && handler && *handler)
+                (*handler)(result);
         });
     });
 }
 
 CompanionSettings::~CompanionSettings()
 {
-    m_unlocks.disconnect();
+    m_keyringChanges.disconnect();
     m_alive.reset();
     if (m_advertiser)
         m_advertiser->setStatusHandler(nullptr);
@@ -94,25 +105,26 @@ void CompanionSettings::recordPort(std::int64_t port)
         (void)m_defaults.remove(CompanionPublisher::portKey);
 }
 
-CompanionSettings::Pairing CompanionSettings::pairing()
+CompanionSettings::Pairing CompanionSettings::pairing(CompanionPairingCode::Asking asking)
 {
-    auto reading = m_pairingCode.read();
-    return {std::move(reading.code), m_hostName(), m_pairingCode.isKeptInMemoryOnly(), reading.keyringLocked};
+    auto reading = m_pairingCode.read(asking);
+    return {std::move(reading.code), m_hostName(), reading.keyring, std::move(reading.reason)};
 }
 
 void CompanionSettings::readPairing(std::function<void(Pairing)> done)
 {
     m_queue->post([this, done = std::move(done)]() mutable {
-        m_main.post([result = pairing(), done = std::move(done)] { done(result); });
+        m_main.post([result = pairing(CompanionPairingCode::Asking::byTheUser), done = std::move(done)] { done(result); });
     });
 }
 
 void CompanionSettings::renewPairing(std::function<void(Pairing)> done)
 {
     m_queue->post([this, done = std::move(done)]() mutable {
-        const bool renewed = m_pairingCode.regenerate();
-        auto result = pairing();
-        result.renewFailed = !renewed;
+        auto renewal = m_pairingCode.regenerate();
+        Pairing result{std::move(renewal.reading.code), m_hostName(), renewal.reading.keyring,
+                       std::move(renewal.reading.reason),
+                       renewal.made ? Pairing::Renewal::made : Pairing::Renewal::notMade};
         m_main.post([result = std::move(result), done = std::move(done)] { done(result); });
     });
 }

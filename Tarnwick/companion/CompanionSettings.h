@@ -13,6 +13,7 @@
 #include "platform/dispatch/SerialQueue.h"
 #include "platform/observe/Signal.h"
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -27,12 +28,21 @@ public:
     // What the card shows of the pairing.
     struct Pairing
     {
+        enum class Renewal
+        {
+            none,    // a read, not "New code"
+            made,    // "New code" made the code shown
+            notMade, // "New code" made none; `keyring` says why
+        };
+
         std::string code;                    // empty when none could be made
         std::optional<std::string> hostName; // absent when the computer has no name
-        bool lastsUntilQuit = false;         // no keyring could keep the code
-        bool keyringLocked = false;          // the keyring is locked or did not answer: no code
-        bool renewFailed = false;            // "New code" made none, as the keyring would not keep it
+        CompanionPairingCode::Keyring keyring = CompanionPairingCode::Keyring::open;
+        std::string reason; // the keyring's own words when it failed
+        Renewal renewal = Renewal::none;
 
+        // No keyring could keep the code.
+        bool lastsUntilQuit() const { return !code.empty() && keyring == CompanionPairingCode::Keyring::missing; }
         bool operator==(const Pairing&) const = default;
     };
 
@@ -68,17 +78,19 @@ public:
 
     CompanionPairingCode& pairingCode() { return m_pairingCode; }
 
-    // Reads the code (making one when none exists) and the computer's name; `done` runs on the main
-    // thread.
+    // Reads the code (making one when none exists) and the computer's name, for the user, who may
+    // be asked to unlock the keyring; `done` runs on the main thread.
     void readPairing(std::function<void(Pairing)> done);
-    // Replaces the code with a new one, then reads as above.
+    // Replaces the code with a new one (may prompt), and gives the code in use after it.
     void renewPairing(std::function<void(Pairing)> done);
-    // `changed` gets the pairing read again after the keyring was unlocked; replaces the one set
-    // before.
+    // `changed` gets the pairing read again, quietly (never a prompt), each time the keyring may
+    // answer differently: a keyring made, unlocked or locked, the service come or gone, a prompt
+    // closed. Replaces the one set before; none: nothing is read.
     void onPairingChange(std::function<void(Pairing)> changed);
 
 private:
-    Pairing pairing();
+    Pairing pairing(CompanionPairingCode::Asking asking);
+    void readAgainQuietly();
 
     platform::UserDefaults& m_defaults;
     CompanionPairingCode& m_pairingCode;
@@ -92,7 +104,8 @@ private:
     std::optional<std::string> m_saveProblem;
     // Main-thread jobs check it before touching the settings.
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);
-    platform::Connection m_unlocks;
+    platform::Connection m_keyringChanges;
+    std::shared_ptr<std::atomic<bool>> m_rereadQueued = std::make_shared<std::atomic<bool>>(false);
     // Last, so its jobs finish while what they use still exists.
     std::unique_ptr<platform::SerialQueue> m_queue;
 };

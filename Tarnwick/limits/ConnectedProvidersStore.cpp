@@ -10,8 +10,9 @@
 namespace tarnwick::limits {
 
 ConnectedProvidersStore::ConnectedProvidersStore(platform::UserDefaults& defaults, platform::Secrets& secrets,
-                                                 std::string account)
-    : m_defaults(defaults), m_secrets(secrets), m_account(std::move(account))
+                                                 std::string account, platform::Secrets* quietSecrets)
+    : m_defaults(defaults), m_secrets(secrets), m_quietSecrets(quietSecrets ? *quietSecrets : secrets),
+      m_account(std::move(account))
 {
 }
 
@@ -19,7 +20,10 @@ ConnectedProvidersStore& ConnectedProvidersStore::shared()
 {
     return platform::SharedInstance<ConnectedProvidersStore>::get([] {
         static platform::LibsecretSecrets secrets;
-        return std::make_unique<ConnectedProvidersStore>(platform::JsonFileUserDefaults::standard(), secrets);
+        static platform::LibsecretSecrets quietSecrets(std::chrono::seconds(5),
+                                                       platform::LibsecretSecrets::Prompts::never);
+        return std::make_unique<ConnectedProvidersStore>(platform::JsonFileUserDefaults::standard(), secrets,
+                                                         platform::loginUserName(), &quietSecrets);
     });
 }
 
@@ -68,11 +72,13 @@ platform::Result<void> ConnectedProvidersStore::setEnabled(std::string_view id, 
     return setEnabledIDs(ids);
 }
 
-platform::Result<std::optional<std::string>> ConnectedProvidersStore::storedKey(std::string_view id) const
+platform::Result<std::optional<std::string>> ConnectedProvidersStore::storedKey(std::string_view id,
+                                                                             platform::SecretsAsking asking) const
 {
-    auto stored = m_secrets.get(service(id), m_account);
+    auto& secrets = asking == platform::SecretsAsking::byTheUser ? m_secrets : m_quietSecrets;
+    auto stored = secrets.get(service(id), m_account);
     if (!stored) {
-        if (stored.error().code == platform::SecretsStatus::itemNotFound && m_secrets.list(service(id), m_account))
+        if (stored.error().code == platform::SecretsStatus::itemNotFound && secrets.list(service(id), m_account))
             return std::optional<std::string>();
         return stored.error();
     }
@@ -87,9 +93,11 @@ std::optional<std::string> ConnectedProvidersStore::apiKey(std::string_view id) 
     return stored ? std::move(*stored) : std::nullopt;
 }
 
-platform::Result<std::set<std::string>> ConnectedProvidersStore::keyedIDs(const std::vector<std::string>& ids) const
+platform::Result<std::set<std::string>> ConnectedProvidersStore::keyedIDs(const std::vector<std::string>& ids,
+                                                                        platform::SecretsAsking asking) const
 {
-    const auto listed = m_secrets.list(servicePrefix, m_account);
+    auto& secrets = asking == platform::SecretsAsking::byTheUser ? m_secrets : m_quietSecrets;
+    const auto listed = secrets.list(servicePrefix, m_account);
     if (!listed)
         return listed.error();
     std::set<std::string> keyed;
@@ -97,7 +105,10 @@ platform::Result<std::set<std::string>> ConnectedProvidersStore::keyedIDs(const 
         const auto id = std::string_view(listing.service).substr(servicePrefix.size());
         if (std::find(ids.begin(), ids.end(), id) == ids.end() || keyed.contains(std::string(id)))
             continue;
-        if (const auto stored = storedKey(id); stored && stored->has_value())
+        const auto stored = storedKey(id, asking);
+        if (!stored)
+            return stored.error(); // a locked keyring lists what it cannot give
+        if (stored->has_value())
             keyed.insert(std::string(id));
     }
     return keyed;
@@ -126,7 +137,9 @@ std::string ConnectedProvidersStore::keyringReason(const platform::Error& error)
     case platform::SecretsStatus::itemNotFound:
         return "no keyring is running";
     case platform::SecretsStatus::interactionNotAllowed:
-        return "the keyring is locked or did not answer";
+        return "the keyring is locked";
+    case platform::SecretsStatus::timedOut:
+        return "the keyring did not answer";
     case platform::SecretsStatus::authorizationFailed:
     case platform::SecretsStatus::userCanceled:
         return "the keyring refused it";

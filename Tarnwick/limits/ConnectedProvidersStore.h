@@ -24,8 +24,11 @@ public:
     static constexpr std::string_view enabledKey = "com.quillmoor.tarnwick.enabled-providers";
     static constexpr std::string_view servicePrefix = "com.quillmoor.tarnwick.provider.";
 
+    // `secrets` may prompt and serves the user's actions; `quietSecrets` never prompts and serves
+    // the rest, such as refreshes (absent: `secrets` serves both).
     ConnectedProvidersStore(platform::UserDefaults& defaults, platform::Secrets& secrets,
-                            std::string account = platform::loginUserName());
+                            std::string account = platform::loginUserName(),
+                            platform::Secrets* quietSecrets = nullptr);
 
     // Made on first use over the standard user defaults and the Secret Service, unless start-up
     // code or a test installed another with replaceShared first.
@@ -44,13 +47,20 @@ public:
 
     // The stored key exactly as saved; nothing when there is none or it is not UTF-8 text; the
     // keyring's error when it could not be asked (none running, locked, refusing, not answering).
-    platform::Result<std::optional<std::string>> storedKey(std::string_view id) const;
+    platform::Result<std::optional<std::string>> storedKey(
+        std::string_view id, platform::SecretsAsking asking = platform::SecretsAsking::quietly) const;
     // storedKey, with a keyring that cannot be asked read as no key.
     std::optional<std::string> apiKey(std::string_view id) const;
     bool hasKey(std::string_view id) const { return apiKey(id).has_value(); }
     // Which of `ids` hold a usable key: one listing of the keyring, then storedKey for each id it
-    // lists. The keyring's error when it cannot be listed.
-    platform::Result<std::set<std::string>> keyedIDs(const std::vector<std::string>& ids) const;
+    // lists. The keyring's error when it cannot be listed, or a listed key cannot be read.
+    platform::Result<std::set<std::string>> keyedIDs(const std::vector<std::string>& ids,
+                                                     platform::SecretsAsking asking) const;
+    // Calls `changed`, on any thread, whenever the keyring may answer differently (Secrets::onChange).
+    platform::Connection onKeyringChange(std::function<void()> changed) const
+    {
+        return m_secrets.onChange(std::move(changed));
+    }
     // A present, non-empty key (kept exactly as given, spaces and line breaks included) replaces
     // the stored one and then enables the id; when the keyring refuses it, the old key and the
     // enabled state stay as they were and the error is returned; when the id cannot be enabled,
@@ -69,6 +79,7 @@ public:
 private:
     platform::UserDefaults& m_defaults;
     platform::Secrets& m_secrets;
+    platform::Secrets& m_quietSecrets;
     std::string m_account;
 };
 

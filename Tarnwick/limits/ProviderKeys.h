@@ -29,8 +29,13 @@ public:
     ProviderKeys& operator=(const ProviderKeys&) = delete;
 
     // Which of `ids` hold a usable key: one listing of the keyring, then a read of each listed key.
-    // The keyring's error when it could not be listed.
-    void readKeyed(std::vector<std::string> ids, std::function<void(platform::Result<std::set<std::string>>)> done);
+    // The keyring's error when it could not be listed or a key read. Only a read the user asked
+    // for may make the keyring prompt.
+    void readKeyed(std::vector<std::string> ids, platform::SecretsAsking asking,
+                   std::function<void(platform::Result<std::set<std::string>>)> done);
+    // `changed` runs on the main thread whenever the keyring may answer differently; replaces the
+    // one set before (the card shown last follows it); none: nothing runs.
+    void onKeyringChange(std::function<void()> changed);
     // ConnectedProvidersStore::setAPIKey off the main thread.
     void save(std::optional<std::string> key, std::string id, std::function<void(platform::Result<void>)> done);
 
@@ -39,6 +44,8 @@ private:
     platform::MainExecutor& m_main;
     // Answers check it before reaching the caller.
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);
+    std::shared_ptr<std::function<void()>> m_keyringChanged = std::make_shared<std::function<void()>>();
+    platform::Connection m_keyringChanges;
     // Last, so its jobs finish while what they use still exists.
     std::unique_ptr<platform::SerialQueue> m_queue;
 };

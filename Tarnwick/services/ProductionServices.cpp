@@ -68,7 +68,8 @@ private:
     }
 
     platform::PosixSpawnLauncher m_launcher;
-    platform::LibsecretSecrets m_secrets;
+    // Refreshes run on their own: a locked keyring is tried again at the next one, never prompted for.
+    platform::LibsecretSecrets m_secrets{std::chrono::seconds(5), platform::LibsecretSecrets::Prompts::never};
     platform::CurlHttpTransport m_transport;
     platform::FreedesktopNotifier m_notifier;
     SettingsSwitches m_switches;

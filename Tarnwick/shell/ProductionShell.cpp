@@ -39,11 +39,14 @@ namespace {
 struct CompanionPairing
 {
     CompanionPairing(platform::UserDefaults& defaults, platform::MainExecutor& main)
-        : code(secrets, defaults), settings(defaults, code, main, {}, &advertiser)
+        : code(secrets, defaults, platform::loginUserName(), platform::secureRandomWord, &quietSecrets),
+          settings(defaults, code, main, {}, &advertiser)
     {
     }
 
     platform::LibsecretSecrets secrets;
+    // For companions' requests: a prompt only ever follows the user's own action.
+    platform::LibsecretSecrets quietSecrets{std::chrono::seconds(5), platform::LibsecretSecrets::Prompts::never};
     companion::CompanionPairingCode code;
     platform::AvahiServiceAdvertiser advertiser;
     companion::CompanionSettings settings;

@@ -4,6 +4,7 @@
 #include "companion/CompanionPairingCode.h"
 #include "companion/CompanionResponse.h"
 #include "fakes/FakeClock.h"
+#include "fakes/HeldPrompter.h"
 #include "fakes/LockedKeyring.h"
 #include "fakes/TempHome.h"
 #include "platform/defaults/JsonFileUserDefaults.h"
@@ -12,6 +13,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <future>
 #include <gtest/gtest.h>
 
 namespace tarnwick::companion {
@@ -105,17 +107,67 @@ TEST_F(CompanionPairingCodeKeyringTest, aLockedKeyringHidesThePairedCodeUntilItI
     };
 
     // Without a display the keyring's unlock prompt cannot open and counts as dismissed.
-    const auto read = code.read();
-    EXPECT_TRUE(read.keyringLocked);
+    const auto read = code.read(CompanionPairingCode::Asking::byTheUser);
+    EXPECT_EQ(read.keyring, CompanionPairingCode::Keyring::locked);
     EXPECT_EQ(read.code, "");
     EXPECT_EQ(ask(paired), CompanionResponse::keyringLockedReply());
-    EXPECT_FALSE(code.regenerate()) << "no new code while the keyring cannot keep it";
+    EXPECT_FALSE(code.regenerate().made) << "no new code while the keyring cannot keep it";
 
     locked.unlock();
     EXPECT_TRUE(ask(paired).starts_with("HTTP/1.1 200 OK\r\n"));
     EXPECT_EQ(code.current(), paired);
     EXPECT_FALSE(code.isKeptInMemoryOnly());
     EXPECT_EQ(storedCodes(), std::vector<std::string>{paired});
+}
+
+// With the desktop's prompter there, companions' requests from anywhere, with any code, never put
+// the keyring's unlock prompt on the user's screen and are answered 503 without waiting, also
+// while the user's own prompt is open; the user's read opens exactly one.
+TEST_F(CompanionPairingCodeKeyringTest, aCompanionRequestNeverOpensAPromptAndIsAnsweredAtOnce)
+{
+    const std::string paired = CompanionPairingCode(secrets, defaults, account).current();
+    ASSERT_EQ(paired.size(), 6u);
+    testing::HeldPrompter prompter;
+    platform::LibsecretSecrets quiet{20s, platform::LibsecretSecrets::Prompts::never};
+    {
+        testing::LockedKeyring locked;
+        CompanionPairingCode code(secrets, defaults, account, platform::secureRandomWord, &quiet);
+        platform::ManualExecutor main;
+        platform::ManualExecutor queue;
+        testing::FakeClock clock;
+        std::optional<std::string> reply;
+        CompanionExchange exchange(
+            queue, main, [] { return std::optional<CompanionSnapshot>(CompanionSnapshot{}); }, code, clock,
+            [&](CompanionExchange::ConnectionId, std::optional<std::string> bytes) { reply = std::move(bytes); });
+        const auto ask = [&](std::uint8_t host, const std::string& token) {
+            reply.reset();
+            exchange.handle(1, "GET /snapshot?token=" + token + " HTTP/1.1", PeerAddress::ipv4(127, 0, 0, host));
+            while (main.drain() + queue.drain() > 0) {
+            }
+            return reply.value_or("<no reply>");
+        };
+
+        for (int request = 0; request < 10; ++request)
+            EXPECT_EQ(ask(std::uint8_t(2 + request % 5), "000000"), CompanionResponse::keyringLockedReply());
+        EXPECT_EQ(ask(2, paired), CompanionResponse::keyringLockedReply());
+        EXPECT_EQ(prompter.begun(), 0) << "no request opened a prompt";
+
+        // The user opens the card: one prompt. Requests meanwhile do not wait for it.
+        auto users = std::async(std::launch::async, [&] { return code.read(CompanionPairingCode::Asking::byTheUser); });
+        ASSERT_TRUE(prompter.waitForBegun(1));
+        EXPECT_EQ(ask(3, paired), CompanionResponse::keyringLockedReply());
+        EXPECT_EQ(users.wait_for(0s), std::future_status::timeout) << "answered while the prompt is still open";
+        EXPECT_EQ(prompter.begun(), 1);
+
+        // Dismissed: the card's read says locked, and requests still open nothing.
+        prompter.close();
+        EXPECT_EQ(users.get().keyring, CompanionPairingCode::Keyring::locked);
+        EXPECT_EQ(ask(4, paired), CompanionResponse::keyringLockedReply());
+
+        // Unlocked elsewhere: a request reads the code without a prompt.
+        locked.unlock();
+        EXPECT_TRUE(ask(5, paired).starts_with("HTTP/1.1 200 OK\r\n"));
+    }
 }
 
 TEST_F(CompanionPairingCodeKeyringTest, withoutASecretServiceTheCodeStaysInMemoryAndOnDiskNowhere)

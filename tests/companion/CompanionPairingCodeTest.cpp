@@ -147,12 +147,56 @@ TEST_F(CompanionPairingCodeTest, withoutAKeyringTheCodeLivesInMemoryOnly)
     EXPECT_EQ(defaults.writes, 0);
 }
 
+// A keyring started after the code was made keeps that same code once the user asks; a
+// companion's request never writes it.
+TEST_F(CompanionPairingCodeTest, aCodeKeptInMemoryMovesIntoAKeyringThatCameWhenTheUserAsks)
+{
+    using Keyring = CompanionPairingCode::Keyring;
+    secrets.failWith(SecretsStatus::itemNotFound, FakeSecrets::Operation::set);
+    words = {123};
+    EXPECT_EQ(code.current(), "000123");
+    secrets.failures.clear();
+    EXPECT_EQ(code.read(CompanionPairingCode::Asking::quietly), (CompanionPairingCode::Reading{"000123", Keyring::missing}));
+    EXPECT_TRUE(secrets.items.empty());
+    EXPECT_EQ(code.read(CompanionPairingCode::Asking::byTheUser), (CompanionPairingCode::Reading{"000123", Keyring::open}));
+    EXPECT_EQ(storedCodes(), std::vector<std::string>{"000123"});
+    EXPECT_FALSE(code.isKeptInMemoryOnly());
+}
+
+// Requests go to the keyring that never prompts, the user's own reads to the one that may.
+TEST_F(CompanionPairingCodeTest, onlyTheUsersReadsReachTheKeyringThatMayPrompt)
+{
+    FakeSecrets prompting;
+    FakeSecrets quiet;
+    prompting.seed(service, "ana", "424242");
+    quiet.seed(service, "ana", "424242");
+    quiet.failWith(SecretsStatus::interactionNotAllowed);
+    CompanionPairingCode split(prompting, defaults, "ana", random(), &quiet);
+    for (int request = 0; request < 3; ++request)
+        EXPECT_EQ(split.read(CompanionPairingCode::Asking::quietly).keyring, CompanionPairingCode::Keyring::locked);
+    EXPECT_TRUE(prompting.calls.empty());
+    EXPECT_EQ(quiet.calls.size(), 3u);
+    EXPECT_EQ(split.read(CompanionPairingCode::Asking::byTheUser).code, "424242");
+    EXPECT_EQ(prompting.calls.size(), 1u);
+    EXPECT_EQ(split.read(CompanionPairingCode::Asking::quietly).code, "424242") << "known from then on";
+    EXPECT_EQ(quiet.calls.size(), 3u);
+}
+
 // A keyring that is locked, dismissed, refusing or not answering may hold the paired code: no
 // code is made in its place, and the next read asks again.
 TEST_F(CompanionPairingCodeTest, aKeyringThatCannotBeReadMakesNoCodeAndIsAskedAgain)
 {
-    for (const long status : {SecretsStatus::interactionNotAllowed, SecretsStatus::userCanceled,
-                              SecretsStatus::authorizationFailed, SecretsStatus::failed}) {
+    using Keyring = CompanionPairingCode::Keyring;
+    const struct
+    {
+        long status;
+        Keyring keyring;
+    } cases[] = {
+        {SecretsStatus::interactionNotAllowed, Keyring::locked}, {SecretsStatus::userCanceled, Keyring::locked},
+        {SecretsStatus::authorizationFailed, Keyring::locked},   {SecretsStatus::timedOut, Keyring::silent},
+        {SecretsStatus::failed, Keyring::failed},
+    };
+    for (const auto [status, keyring_] : cases) {
         SCOPED_TRACE(status);
         FakeSecrets keyring;
         keyring.seed(service, "ana", "424242");
@@ -160,18 +204,21 @@ TEST_F(CompanionPairingCodeTest, aKeyringThatCannotBeReadMakesNoCodeAndIsAskedAg
         words = {9};
         CompanionPairingCode reading(keyring, defaults, "ana", random());
         for (int request = 0; request < 2; ++request) {
-            const auto read = reading.read();
+            const auto read = reading.read(CompanionPairingCode::Asking::quietly);
             EXPECT_EQ(read.code, "");
-            EXPECT_TRUE(read.keyringLocked);
+            EXPECT_TRUE(read.waitsForKeyring());
+            EXPECT_EQ(read.keyring, keyring_);
+            EXPECT_EQ(read.reason, "Keyring access failed") << "the keyring's own words";
         }
         EXPECT_EQ(keyring.calls.size(), 2u) << "asked at every read";
         EXPECT_EQ(words.size(), 1u) << "nothing drawn";
         EXPECT_FALSE(reading.isKeptInMemoryOnly());
 
         keyring.failures.clear(); // unlocked
-        const auto read = reading.read();
+        const auto read = reading.read(CompanionPairingCode::Asking::quietly);
         EXPECT_EQ(read.code, "424242");
-        EXPECT_FALSE(read.keyringLocked);
+        EXPECT_FALSE(read.waitsForKeyring());
+        EXPECT_EQ(read.keyring, Keyring::open);
         ASSERT_EQ(keyring.items.size(), 1u);
         EXPECT_EQ(keyring.items[0].secret, "424242");
     }
@@ -183,7 +230,7 @@ TEST_F(CompanionPairingCodeTest, aCodeTheKeyringCannotKeepNowWaitsForIt)
 {
     defaults.values.insert_or_assign(legacyKey, "135790");
     secrets.failWith(SecretsStatus::interactionNotAllowed, FakeSecrets::Operation::set);
-    EXPECT_TRUE(code.read().keyringLocked);
+    EXPECT_TRUE(code.read(CompanionPairingCode::Asking::quietly).waitsForKeyring());
     EXPECT_EQ(defaults.string(legacyKey), "135790") << "nothing lost";
     secrets.failures.clear();
     EXPECT_EQ(code.current(), "135790");
@@ -200,7 +247,10 @@ TEST_F(CompanionPairingCodeTest, aNewCodeTheKeyringCannotKeepIsNotMade)
     const auto before = code.generation();
     secrets.failWith(SecretsStatus::interactionNotAllowed, FakeSecrets::Operation::set);
     words = {1};
-    EXPECT_FALSE(code.regenerate());
+    const auto renewal = code.regenerate();
+    EXPECT_FALSE(renewal.made);
+    EXPECT_EQ(renewal.reading.code, "424242") << "the code in use";
+    EXPECT_EQ(renewal.reading.keyring, CompanionPairingCode::Keyring::locked);
     EXPECT_EQ(code.current(), "424242");
     EXPECT_EQ(code.generation(), before);
     EXPECT_EQ(storedCodes(), std::vector<std::string>{"424242"});

@@ -83,6 +83,7 @@ protected:
 
     int announcements = 0;
     platform::Connection announced;
+    std::vector<std::unique_ptr<companion::CompanionPairingCode>> pairingCodes;
     testing::FakeClock publisherClock;
     std::unique_ptr<CompanionPublisher> publisher;
 };
@@ -157,33 +158,101 @@ TEST_F(CompanionCardTest, theAdvertisingLineFollowsTheAdvertiser)
     EXPECT_TRUE(drawn(CompanionCard::advertisingLine({true, "Ana's Laptop", {}}, port)));
 }
 
-TEST_F(CompanionCardTest, withoutAKeyringTheCardSaysTheCodeLastsUntilQuit)
+using Pairing = companion::CompanionSettings::Pairing;
+using Keyring = companion::CompanionPairingCode::Keyring;
+
+// Whatever state the keyring is in at start, the card names it with what the user can do and a
+// "Try again", and shows the paired code once the keyring changes while the card is shown.
+TEST_F(CompanionCardTest, theKeyringsStateIsSaidAndFollowed)
+{
+    const struct
+    {
+        const char* name;
+        long status;
+        Keyring keyring;
+    } cases[] = {
+        {"locked", platform::SecretsStatus::interactionNotAllowed, Keyring::locked},
+        {"failed", platform::SecretsStatus::failed, Keyring::failed},
+        {"no answer", platform::SecretsStatus::timedOut, Keyring::silent},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        secrets.items.clear();
+        secrets.failures.clear();
+        companion = std::make_shared<companion::CompanionSettings>(
+            *defaults, *(pairingCodes.emplace_back(std::make_unique<companion::CompanionPairingCode>(
+                secrets, *defaults, "ana", [] { return std::optional<std::uint32_t>(7); }))),
+            fixture->main, [this] { return hostName; }, &advertiser);
+        secrets.seed(std::string(companion::CompanionPairingCode::service), "ana", "424242");
+        secrets.failWith(c.status, testing::FakeSecrets::Operation::get);
+        showSection(app::SettingsSection::companion);
+        const auto note = CompanionCard::keyringNote({{}, {}, c.keyring, "Keyring access failed"});
+        ASSERT_TRUE(note);
+        waitForText(*note);
+        EXPECT_TRUE(drawn(CompanionCard::tryAgainTitle));
+        EXPECT_FALSE(drawn("424242"));
+        if (c.keyring == Keyring::failed)
+            EXPECT_NE(note->find("(Keyring access failed)"), std::string::npos) << "the reason is named";
+
+        // "Try again" on a keyring that still cannot answer says so again, aloud.
+        clickText(CompanionCard::tryAgainTitle);
+        waitForText(*note);
+        EXPECT_EQ(SceneHarness::announced(), std::vector<std::string>{*note});
+
+        // Unlocked (or answering again) while shown: the code shows without a click.
+        secrets.failures.clear();
+        secrets.changedSignal.emit();
+        waitForText("424242");
+        EXPECT_FALSE(drawn(*note));
+        EXPECT_FALSE(drawn(CompanionCard::tryAgainTitle));
+        scene.setContent({});
+        settle();
+    }
+}
+
+TEST_F(CompanionCardTest, withoutAKeyringTheCodeLastsUntilQuitUntilOneIsThere)
 {
     secrets.failWith(platform::SecretsStatus::itemNotFound);
     showSection(app::SettingsSection::companion);
     waitForCode();
+    const std::string code = pairingCode.current();
     EXPECT_TRUE(drawn(CompanionCard::inMemoryNote));
-}
+    EXPECT_TRUE(drawn(CompanionCard::tryAgainTitle));
 
-// A keyring locked at start: the card says so instead of showing a code, and shows the paired code
-// as soon as an unlock prompt is answered.
-TEST_F(CompanionCardTest, aLockedKeyringIsSaidAndTheCodeShowsOnceItIsUnlocked)
-{
-    secrets.seed(std::string(companion::CompanionPairingCode::service), "ana", "424242");
-    secrets.failWith(platform::SecretsStatus::interactionNotAllowed, testing::FakeSecrets::Operation::get);
-    showSection(app::SettingsSection::companion);
-    waitForText(CompanionCard::lockedNote);
-    EXPECT_FALSE(drawn("424242"));
-    EXPECT_FALSE(drawn(CompanionCard::inMemoryNote));
-
+    // A keyring was started: "Try again" keeps the same code there.
     secrets.failures.clear();
-    secrets.unlockedSignal.emit();
-    waitForText("424242");
-    EXPECT_FALSE(drawn(CompanionCard::lockedNote));
+    clickText(CompanionCard::tryAgainTitle);
+    runMain([this] {
+        fixture->main.drain();
+        settle();
+        return !drawn(CompanionCard::inMemoryNote) && !drawn(CompanionCard::askingText);
+    });
+    EXPECT_TRUE(drawn(code));
+    ASSERT_EQ(secrets.items.size(), 1u);
+    EXPECT_EQ(secrets.items[0].secret, code);
 }
 
-// "New code" says it is at work while the keyring takes its time, and says so when the keyring
-// would not keep a new code; the code in use then stays.
+// Built ahead, hidden, with the rest of the settings pane, the card asks the keyring nothing:
+// only showing it does.
+TEST_F(CompanionCardTest, aCardBuiltAheadAsksTheKeyringNothingUntilItShows)
+{
+    model->activeTab = app::AppTab::overview;
+    model->settingsSection = app::SettingsSection::companion;
+    show(ui::component(DashboardView{}).environment<CompanionSettingsKey>(companion), {1140, 780});
+    runMain();
+    advance(DashboardView::settingsBuildAhead * 2);
+    runMain();
+    secrets.changedSignal.emit(); // nor does a change of the keyring
+    runMain();
+    EXPECT_TRUE(secrets.calls.empty());
+
+    model->activeTab = app::AppTab::settings;
+    waitForCode();
+    EXPECT_FALSE(secrets.calls.empty());
+}
+
+// "New code" says it is at work while the keyring takes its time, and always ends in a result that
+// is shown and said: the new code, or why none was made, with the code in use kept.
 TEST_F(CompanionCardTest, aNewCodeSaysItIsBeingMadeAndWhenItCouldNotBe)
 {
     showSection(app::SettingsSection::companion);
@@ -199,11 +268,21 @@ TEST_F(CompanionCardTest, aNewCodeSaysItIsBeingMadeAndWhenItCouldNotBe)
     EXPECT_EQ(announcements, 1);
 
     const std::string current = pairingCode.current();
-    secrets.failWith(platform::SecretsStatus::interactionNotAllowed, testing::FakeSecrets::Operation::set);
-    clickText("New code");
-    waitForText(CompanionCard::renewFailedNote);
-    EXPECT_TRUE(drawn(current));
-    EXPECT_EQ(pairingCode.current(), current);
+    for (const auto& [status, keyring] : {std::pair{platform::SecretsStatus::interactionNotAllowed, Keyring::locked},
+                                          std::pair{platform::SecretsStatus::failed, Keyring::failed}}) {
+        SCOPED_TRACE(status);
+        secrets.failures.clear();
+        secrets.failWith(status, testing::FakeSecrets::Operation::set);
+        clickText("New code");
+        const auto note = CompanionCard::keyringNote(
+            {current, {}, keyring, "Keyring access failed", Pairing::Renewal::notMade});
+        ASSERT_TRUE(note);
+        waitForText(*note);
+        EXPECT_NE(note->find("no new code was made; the code above still pairs"), std::string::npos);
+        EXPECT_EQ(SceneHarness::announced(), std::vector<std::string>{*note});
+        EXPECT_TRUE(drawn(current));
+        EXPECT_EQ(pairingCode.current(), current);
+    }
     EXPECT_EQ(announcements, 1) << "nothing changed to tell the publisher";
 }
 

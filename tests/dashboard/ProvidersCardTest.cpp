@@ -52,6 +52,9 @@ class ProvidersCardTest : public DashboardScene
 protected:
     ProvidersCardTest() : fakes(StoreFakes::installed())
     {
+        // The card asks the keyring once it shows, on the settings tab.
+        model = fixture->makeModel();
+        model->activeTab = app::AppTab::settings;
         fakes.secrets.items.clear();
         fakes.secrets.calls.clear();
         fakes.secrets.failures.clear();
@@ -410,12 +413,71 @@ TEST_F(ProvidersCardTest, anEnabledListThatCannotBeSavedIsSaidAndTheOldStateKept
     fakes.defaults.failWrites.reset();
 }
 
-TEST_F(ProvidersCardTest, aKeyringThatCannotBeListedIsNamed)
+// A keyring that cannot say which providers hold a key is named as it is, with what the user can
+// do and "Try again"; the line goes once the keyring answers, after a click or on its own change.
+TEST_F(ProvidersCardTest, aKeyringThatCannotBeAskedIsNamedAndFollowed)
 {
-    fakes.secrets.failWith(platform::SecretsStatus::itemNotFound);
-    showCard(true);
-    EXPECT_TRUE(drawn("Could not check which providers hold a key: no keyring is running"));
-    EXPECT_TRUE(drawn("Connect"));
+    const struct
+    {
+        long status;
+        const char* reason;
+        const char* advice;
+    } cases[] = {
+        {platform::SecretsStatus::itemNotFound, "no keyring is running", "Start a keyring"},
+        {platform::SecretsStatus::interactionNotAllowed, "the keyring is locked", "Unlock it when your desktop asks"},
+        {platform::SecretsStatus::timedOut, "the keyring did not answer", "Choose Try again in a moment"},
+        {platform::SecretsStatus::failed, "the keyring failed (Keyring access failed)", "Choose Try again;"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reason);
+        EXPECT_TRUE(store().setAPIKey("sk-alpha", "alpha").ok());
+        fakes.secrets.failures.clear();
+        fakes.secrets.failWith(c.status, FakeSecrets::Operation::get);
+        fakes.secrets.failWith(c.status, FakeSecrets::Operation::list);
+        showCard(true);
+        const std::string line =
+            ProvidersCard::checkFailureText({std::string(platform::SecretsStatus::domain), c.status, "Keyring access failed"});
+        EXPECT_TRUE(line.starts_with(std::string("Could not check which providers hold a key: ") + c.reason + ". "));
+        EXPECT_NE(line.find(c.advice), std::string::npos);
+        EXPECT_TRUE(drawn(line));
+        EXPECT_TRUE(drawn("Connect"));
+
+        clickAndSettle("Try again");
+        EXPECT_TRUE(drawn(line)) << "still so";
+        EXPECT_EQ(announced(), std::vector<std::string>{line});
+
+        // The keyring answers again (unlocked, started): the card follows without a click.
+        fakes.secrets.failures.clear();
+        fakes.secrets.changedSignal.emit();
+        EXPECT_TRUE(fixture->runUntil([&] {
+            fixture->main.drain();
+            settle();
+            return !drawn(line);
+        }));
+        settleKeys();
+        EXPECT_TRUE(drawn("Connected"));
+        EXPECT_FALSE(drawn("Try again"));
+        scene.setContent({});
+        settle();
+    }
+}
+
+// Built ahead, hidden, with the settings pane, the card asks the keyring nothing until it shows.
+TEST_F(ProvidersCardTest, aCardBuiltAheadAsksTheKeyringNothingUntilItShows)
+{
+    model->activeTab = app::AppTab::overview;
+    ProvidersCard card;
+    show(withKeys(ui::component(card).frame({.width = 1100})), {1100, 900});
+    fixture->main.drain();
+    settle();
+    fakes.secrets.changedSignal.emit();
+    fixture->main.drain();
+    settle();
+    EXPECT_TRUE(fakes.secrets.calls.empty());
+    model->activeTab = app::AppTab::settings;
+    settle();
+    settleKeys();
+    EXPECT_FALSE(fakes.secrets.calls.empty());
 }
 
 TEST_F(ProvidersCardTest, hoverShowsTheTooltipAndAClickOpensTheHomepage)

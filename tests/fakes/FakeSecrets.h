@@ -61,9 +61,9 @@ public:
     platform::Result<void> update(std::string_view reference, std::string_view secret) override;
     platform::Result<void> set(std::string_view service, std::string_view account, std::string_view secret) override;
     platform::Result<void> remove(std::string_view service, std::string_view account) override;
-    platform::Connection onUnlock(std::function<void()> unlocked) override
+    platform::Connection onChange(std::function<void()> changed) override
     {
-        return unlockedSignal.connect(std::move(unlocked));
+        return changedSignal.connect(std::move(changed));
     }
 
     // Adds an item the way another program would, without recording a call; returns its reference.
@@ -81,8 +81,8 @@ public:
     std::vector<Item> items;
     std::vector<Call> calls;
     std::vector<Failure> failures;
-    // Emitted by a test as the keyring's unlock prompt being answered.
-    platform::Signal<> unlockedSignal;
+    // Emitted by a test as the keyring changing (a prompt answered, a keyring unlocked or made).
+    platform::Signal<> changedSignal;
     // The modification date that set and update give an item.
     platform::Date now = platform::Date::fromSince1970(1'700'000'000);
 

@@ -104,7 +104,9 @@ TEST_F(ConnectedProvidersStoreTest, aKeyTheKeyringRefusesIsReportedAndChangesNot
         const char* reason;
     } cases[] = {
         {platform::SecretsStatus::itemNotFound, "no keyring is running"},
-        {platform::SecretsStatus::interactionNotAllowed, "the keyring is locked or did not answer"},
+        {platform::SecretsStatus::interactionNotAllowed, "the keyring is locked"},
+        {platform::SecretsStatus::timedOut, "the keyring did not answer"},
+        {platform::SecretsStatus::failed, "the keyring failed (Keyring access failed)"},
         {platform::SecretsStatus::userCanceled, "the keyring refused it"},
     };
     for (const auto& c : cases) {

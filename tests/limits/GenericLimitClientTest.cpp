@@ -224,7 +224,7 @@ TEST_F(GenericLimitClientTest, failuresBeforeAnyRequest)
     const auto locked = client.fetch(openRouter());
     ASSERT_FALSE(locked.ok());
     EXPECT_EQ(locked.error().description(),
-              "OpenRouter API key could not be read: the keyring is locked or did not answer");
+              "OpenRouter API key could not be read: the keyring is locked");
     EXPECT_EQ(secrets.calls.size(), 1u);
     EXPECT_TRUE(server.requests().empty());
     secrets.failures.clear();

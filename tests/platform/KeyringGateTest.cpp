@@ -39,7 +39,7 @@ public:
         }
         ++m_reads;
         if (call.isAbandoned())
-            return Error{std::string(SecretsStatus::domain), SecretsStatus::interactionNotAllowed, "Given up"};
+            return Error{std::string(SecretsStatus::domain), SecretsStatus::timedOut, "Given up"};
         return std::string("secret");
     }
 
@@ -131,7 +131,7 @@ TEST_F(KeyringGateTest, aCallerThatStopsWaitingLeavesThePromptOpenAndItsAnswerSe
 {
     const auto gaveUp = read(200ms);
     ASSERT_FALSE(gaveUp.ok());
-    EXPECT_EQ(gaveUp.error().code, SecretsStatus::interactionNotAllowed);
+    EXPECT_EQ(gaveUp.error().code, SecretsStatus::timedOut);
     EXPECT_EQ(keyring.abandoned.load(), 1);
     EXPECT_EQ(keyring.prompts(), 1);
 

@@ -4,6 +4,7 @@
 #include "platform/secrets/LibsecretSecrets.h"
 
 #include "fakes/FakeSecrets.h"
+#include "fakes/HeldPrompter.h"
 #include "fakes/LockedKeyring.h"
 #include "fakes/TempHome.h"
 
@@ -30,6 +31,7 @@ namespace {
 using namespace std::chrono_literals;
 using testing::drainMainContext;
 using testing::FakeSecrets;
+using testing::HeldPrompter;
 using testing::LockedKeyring;
 using testing::TempHome;
 
@@ -137,130 +139,6 @@ ItemDescription describe(const std::string& path)
     g_object_unref(item);
     return description;
 }
-
-// The desktop's prompter as the keyring sees it (org.gnome.keyring.SystemPrompter on the private
-// bus): it takes every prompt and shows it until closed, counting what the keyring asks of it. A
-// prompt withdrawn by its caller reaches it as StopPrompting. Closing it ends every prompt, as a
-// user dismissing the dialog does.
-class HeldPrompter
-{
-public:
-    HeldPrompter()
-    {
-        m_thread = std::thread([this] { run(); });
-        std::unique_lock lock(m_mutex);
-        m_changed.wait(lock, [this] { return m_ready; });
-    }
-    ~HeldPrompter() { close(); }
-    HeldPrompter(const HeldPrompter&) = delete;
-    HeldPrompter& operator=(const HeldPrompter&) = delete;
-
-    int begun() const { return count(m_begun); }
-    int stopped() const { return count(m_stopped); }
-    bool waitForBegun(int wanted)
-    {
-        std::unique_lock lock(m_mutex);
-        return m_changed.wait_for(lock, 20s, [&] { return m_begun >= wanted; });
-    }
-    void close()
-    {
-        if (!m_thread.joinable())
-            return;
-        g_main_context_invoke(
-            m_context,
-            [](gpointer loop) -> gboolean {
-                g_main_loop_quit(static_cast<GMainLoop*>(loop));
-                return G_SOURCE_REMOVE;
-            },
-            m_loop);
-        m_thread.join();
-    }
-
-private:
-    int count(const int& value) const
-    {
-        const std::lock_guard lock(m_mutex);
-        return value;
-    }
-
-    static void onCall(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar* method, GVariant*,
-                       GDBusMethodInvocation* invocation, gpointer self)
-    {
-        auto& prompter = *static_cast<HeldPrompter*>(self);
-        {
-            const std::lock_guard lock(prompter.m_mutex);
-            if (g_str_equal(method, "BeginPrompting"))
-                ++prompter.m_begun;
-            else if (g_str_equal(method, "StopPrompting"))
-                ++prompter.m_stopped;
-            prompter.m_changed.notify_all();
-        }
-        g_dbus_method_invocation_return_value(invocation, g_variant_new("()"));
-    }
-
-    void run()
-    {
-        m_context = g_main_context_new();
-        g_main_context_push_thread_default(m_context);
-        m_loop = g_main_loop_new(m_context, FALSE);
-        GError* error = nullptr;
-        gchar* address = g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SESSION, nullptr, &error);
-        // A connection of its own, so closing it takes the name away.
-        GDBusConnection* bus = address ? g_dbus_connection_new_for_address_sync(
-                                             address,
-                                             GDBusConnectionFlags(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
-                                                                  G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
-                                             nullptr, nullptr, &error)
-                                       : nullptr;
-        g_free(address);
-        GDBusNodeInfo* node = g_dbus_node_info_new_for_xml(
-            "<node><interface name='org.gnome.keyring.internal.Prompter'>"
-            "<method name='BeginPrompting'><arg type='o' direction='in'/></method>"
-            "<method name='PerformPrompt'><arg type='o' direction='in'/><arg type='s' direction='in'/>"
-            "<arg type='a{sv}' direction='in'/><arg type='s' direction='in'/></method>"
-            "<method name='StopPrompting'><arg type='o' direction='in'/></method>"
-            "</interface></node>",
-            nullptr);
-        static const GDBusInterfaceVTable vtable = {&HeldPrompter::onCall, nullptr, nullptr, {}};
-        if (bus) {
-            g_dbus_connection_register_object(bus, "/org/gnome/keyring/Prompter", node->interfaces[0], &vtable, this,
-                                              nullptr, &error);
-            GVariant* owned = g_dbus_connection_call_sync(
-                bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "RequestName",
-                g_variant_new("(su)", "org.gnome.keyring.SystemPrompter", 4u /* do not queue */), G_VARIANT_TYPE("(u)"),
-                G_DBUS_CALL_FLAGS_NONE, -1, nullptr, &error);
-            if (owned)
-                g_variant_unref(owned);
-        }
-        EXPECT_TRUE(bus && !error) << (error ? error->message : "no bus");
-        g_clear_error(&error);
-        {
-            const std::lock_guard lock(m_mutex);
-            m_ready = true;
-            m_changed.notify_all();
-        }
-        g_main_loop_run(m_loop);
-        if (bus) {
-            g_dbus_connection_close_sync(bus, nullptr, nullptr);
-            g_object_unref(bus);
-        }
-        g_dbus_node_info_unref(node);
-        while (g_main_context_iteration(m_context, FALSE)) {
-        }
-        g_main_loop_unref(m_loop);
-        g_main_context_pop_thread_default(m_context);
-        g_main_context_unref(m_context);
-    }
-
-    std::thread m_thread;
-    GMainContext* m_context = nullptr;
-    GMainLoop* m_loop = nullptr;
-    mutable std::mutex m_mutex;
-    std::condition_variable m_changed;
-    bool m_ready = false;
-    int m_begun = 0;
-    int m_stopped = 0;
-};
 
 // Sets or unsets one environment variable for the life of the object.
 class ScopedEnv
@@ -546,7 +424,7 @@ TEST_F(LibsecretSecretsTest, busThatNeverAnswersEndsAtTheDeadlineAsTransientAndC
         const UnixSocket silent(path, true);
         const ScopedEnv bus("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + path).c_str());
         LibsecretSecrets impatient(300ms);
-        expectStatus(impatient.get(service, account), SecretsStatus::interactionNotAllowed);
+        expectStatus(impatient.get(service, account), SecretsStatus::timedOut);
     }
     // The abandoned worker lets go of the dead connection once it sees the cancellation; until
     // then calls may share its failure, afterwards they reach the real bus again.
@@ -591,15 +469,15 @@ TEST_F(LibsecretSecretsTest, anUnlockPromptOutlivesItsCallersAndIsTheOnlyOne)
         const LockedKeyring locked;
         LibsecretSecrets impatient(300ms);
         // The first caller stops waiting while the prompt is shown; the prompt stays.
-        expectStatus(impatient.get(service, account), SecretsStatus::interactionNotAllowed);
+        expectStatus(impatient.get(service, account), SecretsStatus::timedOut);
         ASSERT_TRUE(prompter.waitForBegun(1));
         // Others meanwhile, of any operation, wait for it and open none of their own.
         std::vector<std::future<Result<StoredSecret>>> others;
         for (int i = 0; i < 3; ++i)
             others.push_back(std::async(std::launch::async, [&] { return impatient.get(service, account); }));
         for (auto& other : others)
-            expectStatus(other.get(), SecretsStatus::interactionNotAllowed);
-        expectStatus(impatient.set(service, account, "x"), SecretsStatus::interactionNotAllowed);
+            expectStatus(other.get(), SecretsStatus::timedOut);
+        expectStatus(impatient.set(service, account, "x"), SecretsStatus::timedOut);
         std::this_thread::sleep_for(1s);
         EXPECT_EQ(prompter.begun(), 1);
         EXPECT_EQ(prompter.stopped(), 0) << "no caller withdrew the prompt";
@@ -617,6 +495,69 @@ TEST_F(LibsecretSecretsTest, anUnlockPromptOutlivesItsCallersAndIsTheOnlyOne)
     const auto read = secrets.get(service, account);
     ASSERT_TRUE(read.ok()) << read.error().message;
     EXPECT_EQ(read->secret, "behind the lock");
+}
+
+// Calls that may not prompt find a locked keyring locked, at once: they open no prompt, wait for
+// none the user has open, and add nothing to a keyring that would have to be unlocked first.
+TEST_F(LibsecretSecretsTest, aCallThatMayNotPromptAnswersLockedWithoutAPrompt)
+{
+    const auto service = uniqueService();
+    ASSERT_TRUE(secrets.set(service, account, "behind the lock").ok());
+    const auto reference = secrets.get(service, account)->reference;
+    HeldPrompter prompter;
+    LibsecretSecrets quiet(20s, LibsecretSecrets::Prompts::never);
+    {
+        const LockedKeyring locked;
+        expectStatus(quiet.get(service, account), SecretsStatus::interactionNotAllowed);
+        expectStatus(quiet.read(reference), SecretsStatus::interactionNotAllowed);
+        expectStatus(quiet.update(reference, "x"), SecretsStatus::interactionNotAllowed);
+        expectStatus(quiet.set(uniqueService("new"), account, "x"), SecretsStatus::interactionNotAllowed);
+        expectStatus(quiet.remove(service, account), SecretsStatus::interactionNotAllowed);
+        EXPECT_EQ(prompter.begun(), 0);
+
+        // The user's own call shows the prompt; a quiet call meanwhile is answered, not queued.
+        auto users = std::async(std::launch::async, [&] { return secrets.get(service, account); });
+        ASSERT_TRUE(prompter.waitForBegun(1));
+        expectStatus(quiet.get(service, account), SecretsStatus::interactionNotAllowed);
+        EXPECT_EQ(users.wait_for(0s), std::future_status::timeout) << "the prompt is still open";
+        prompter.close();
+        expectStatus(users.get(), SecretsStatus::interactionNotAllowed);
+        EXPECT_EQ(prompter.begun(), 1);
+    }
+    const auto read = quiet.get(service, account);
+    ASSERT_TRUE(read.ok()) << read.error().message;
+    EXPECT_EQ(read->secret, "behind the lock");
+    EXPECT_FALSE(quiet.list(uniqueService("new"), account)->size()) << "nothing was added while locked";
+}
+
+// Whoever shows the keyring's state hears of it locking and unlocking, whoever did it.
+TEST_F(LibsecretSecretsTest, changesOfTheKeyringAreHeard)
+{
+    std::mutex mutex;
+    std::condition_variable heard;
+    int changes = 0;
+    const auto connection = secrets.onChange([&] {
+        const std::lock_guard lock(mutex);
+        ++changes;
+        heard.notify_all();
+    });
+    const auto waitForMore = [&](int seen) {
+        std::unique_lock lock(mutex);
+        return heard.wait_for(lock, 20s, [&] { return changes > seen; });
+    };
+    const auto count = [&] {
+        const std::lock_guard lock(mutex);
+        return changes;
+    };
+    // The watch starts with the first listener, and says so once it listens.
+    ASSERT_TRUE(waitForMore(0));
+    int seen = count();
+    {
+        const LockedKeyring locked;
+        EXPECT_TRUE(waitForMore(seen)) << "locked";
+        seen = count();
+    }
+    EXPECT_TRUE(waitForMore(seen)) << "unlocked";
 }
 
 // ---- The fake's own controls ----

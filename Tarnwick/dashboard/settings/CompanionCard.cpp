@@ -4,6 +4,8 @@
 #include "dashboard/settings/SettingToggle.h"
 #include "design/TarnwickPalette.h"
 #include "design/kit/SednikButton.h"
+#include "model/AppModel.h"
+#include "model/AppModelKey.h"
 #include "ui/Views.h"
 
 namespace tarnwick::dashboard {
@@ -11,8 +13,52 @@ namespace tarnwick::dashboard {
 namespace {
 
 using Pairing = companion::CompanionSettings::Pairing;
+using Keyring = companion::CompanionPairingCode::Keyring;
 
 } // namespace
+
+std::optional<std::string> CompanionCard::keyringNote(const Pairing& pairing)
+{
+    const bool known = !pairing.code.empty();
+    const bool notMade = pairing.renewal == Pairing::Renewal::notMade;
+    // What the state costs: the code cannot be read, or no new one was made.
+    const std::string effect = notMade ? (known ? ", so no new code was made; the code above still pairs."
+                                                : ", so no new code was made.")
+                                       : ", so the pairing code cannot be read.";
+    switch (pairing.keyring) {
+    case Keyring::open:
+        if (notMade)
+            return std::string("No new code could be made; the code above still pairs. Choose New code to try again.");
+        return std::nullopt;
+    case Keyring::missing:
+        return known ? std::optional<std::string>(inMemoryNote) : std::nullopt;
+    case Keyring::locked:
+        return "The keyring is locked" + effect +
+               " Unlock it when your desktop asks, or in its passwords and keys program, then choose Try again.";
+    case Keyring::silent:
+        return "The keyring did not answer" + effect +
+               " Choose Try again in a moment; if it keeps happening, log out and back in to restart the keyring.";
+    case Keyring::failed:
+        return "The keyring failed (" + (pairing.reason.empty() ? std::string("no reason given") : pairing.reason) +
+               ")" + effect + " Choose Try again; if it keeps failing, log out and back in to restart the keyring.";
+    }
+    return std::nullopt;
+}
+
+bool CompanionCard::offersTryAgain(const Pairing& pairing)
+{
+    return pairing.keyring != Keyring::open;
+}
+
+std::string CompanionCard::resultText(const Pairing& pairing)
+{
+    if (pairing.renewal == Pairing::Renewal::made && !pairing.code.empty())
+        return "New pairing code " + spokenCode(pairing.code);
+    if (const auto note = keyringNote(pairing);
+        note && (pairing.code.empty() || pairing.renewal == Pairing::Renewal::notMade))
+        return *note;
+    return pairing.code.empty() ? std::string("No pairing code yet") : "Pairing code " + spokenCode(pairing.code);
+}
 
 std::string CompanionCard::advertisingLine(const platform::ServiceAdvertiser::Status& status, std::int64_t port)
 {
@@ -41,12 +87,16 @@ ui::View CompanionCard::body(ui::Context& context) const
 {
     const auto palette = design::TarnwickPalette::resolve(context.get<ui::ColorSchemeKey>());
     const auto settings = context.get<CompanionSettingsKey>();
+    const auto& model = context.get<app::AppModelKey>();
+    // Built ahead with the settings pane, hidden, the card asks the keyring nothing until it shows.
+    const bool shown = !model || model->activeTab.get() == app::AppTab::settings;
     const auto announce = [changed = settingChanged] {
         if (changed)
             changed();
     };
     const auto pairing = context.state(std::optional<Pairing>());
-    const auto renewing = context.state(false); // "New code" waits for the keyring
+    const auto busy = context.state<const char*>(nullptr); // what the card waits for the keyring to do
+    const auto asked = context.state(false);               // the code was read for the user once
     // Bumped after each change the card makes, so it shows what the publisher did in answer.
     const auto revision = context.state(0);
 
@@ -60,33 +110,61 @@ ui::View CompanionCard::body(ui::Context& context) const
                                                announce();
                                                revision.set(revision.get() + 1);
                                            });
-    // What a screen reader says once "New code" made a code.
+    // What a screen reader says once "New code" or "Try again" ended.
     const auto announced = context.state<std::string>("");
-    const auto newCode = [settings, announce, pairing, renewing, announced, queue = context.mainQueue()] {
-        if (!settings || renewing.get())
+    const auto queue = context.mainQueue();
+    const auto newCode = [settings, announce, pairing, busy, announced, queue] {
+        if (!settings || busy.get())
             return;
-        renewing.set(true);
-        settings->renewPairing([announce, pairing, renewing, announced, queue](Pairing renewed) {
-            renewing.set(false);
-            const bool changed = !renewed.renewFailed;
-            if (changed && !renewed.code.empty())
-                ui::announce(announced, "New pairing code " + spokenCode(renewed.code), queue);
+        busy.set(renewingText);
+        settings->renewPairing([announce, pairing, busy, announced, queue](Pairing renewed) {
+            busy.set(nullptr);
+            const bool changed = renewed.renewal == Pairing::Renewal::made;
+            ui::announce(announced, resultText(renewed), queue);
             pairing.set(std::move(renewed));
             if (changed)
                 announce();
         });
     };
+    // The user's own read: the keyring may ask to be unlocked, or to be made.
+    const auto readForUser = [settings, pairing, busy, announced, queue](bool spoken) {
+        if (!settings || busy.get())
+            return;
+        busy.set(askingText);
+        settings->readPairing([pairing, busy, announced, queue, spoken](Pairing read) {
+            busy.set(nullptr);
+            if (spoken)
+                ui::announce(announced, resultText(read), queue);
+            pairing.set(std::move(read));
+        });
+    };
+    const auto firstShown = [settings, pairing, asked, readForUser] {
+        if (!settings || asked.get())
+            return;
+        asked.set(true);
+        readForUser(false);
+        settings->onPairingChange([pairing](Pairing read) {
+            // A quiet read after the keyring changed: it says nothing of a "New code" that failed.
+            const auto before = pairing.get();
+            if (before && before->renewal == Pairing::Renewal::notMade && read.keyring != Keyring::open &&
+                read.code == before->code)
+                read.renewal = Pairing::Renewal::notMade;
+            pairing.set(std::move(read));
+        });
+    };
 
-    const auto shown = pairing.get();
-    const bool known = shown && !shown->code.empty();
+    const auto shownPairing = pairing.get();
+    const bool known = shownPairing && !shownPairing->code.empty();
     const std::optional<std::string> saveProblem = settings ? settings->saveProblem() : std::nullopt;
-    // At most one note on the code, the most pressing first.
-    const char* codeNote = renewing.get()                   ? renewingText
-                           : shown && shown->keyringLocked  ? lockedNote
-                           : shown && shown->renewFailed    ? renewFailedNote
-                           : known && shown->lastsUntilQuit ? inMemoryNote
-                                                            : nullptr;
-    const auto noteColor = renewing.get() ? palette.tertiary : palette.ink(palette.warn);
+    // At most one note on the code.
+    const std::optional<std::string> codeNote = busy.get()      ? std::optional<std::string>(busy.get())
+                                                : shownPairing ? keyringNote(*shownPairing)
+                                                               : std::nullopt;
+    const bool tryAgain = !busy.get() && shownPairing && offersTryAgain(*shownPairing);
+    const auto noteColor = busy.get() || (shownPairing && shownPairing->lastsUntilQuit()) ? palette.tertiary
+                                                                                           : palette.ink(palette.warn);
+    const design::SednikButtonOptions small{.variant = design::SednikButtonVariant::outline,
+                                            .size = design::SednikButtonSize::small};
     const auto codeRow = ui::hstack(
         {.alignment = ui::VerticalAlignment::firstTextBaseline},
         {
@@ -98,7 +176,7 @@ ui::View CompanionCard::body(ui::Context& context) const
                                .foreground(palette.tertiary),
                        }),
             ui::spacer(),
-            ui::text(known ? shown->code : "······")
+            ui::text(known ? shownPairing->code : "······")
                 .font({.size = 20,
                        .weight = design::FontWeight::bold,
                        .design = design::FontDescription::Design::monospaced})
@@ -106,10 +184,15 @@ ui::View CompanionCard::body(ui::Context& context) const
                 .foreground(known ? ui::Paint(palette.text) : ui::Paint(palette.tertiary))
                 .lineLimit(1)
                 .fixedSize()
-                .accessibilityLabel(known ? spokenCode(shown->code) : std::string("No pairing code yet")),
-            design::SednikButton::titled(
-                "New code", {.variant = design::SednikButtonVariant::outline, .size = design::SednikButtonSize::small},
-                newCode),
+                .accessibilityLabel(known ? spokenCode(shownPairing->code) : std::string("No pairing code yet")),
+            design::SednikButton::titled("New code", small, newCode),
+        });
+    const auto noteRow = ui::hstack(
+        {.alignment = ui::VerticalAlignment::firstTextBaseline, .spacing = 10},
+        {
+            ui::text(codeNote.value_or("")).font({.size = 11}).foreground(noteColor).fixedSize(false, true),
+            ui::spacer(),
+            ui::when(tryAgain, design::SednikButton::titled(tryAgainTitle, small, [readForUser] { readForUser(true); })),
         });
 
     return sectionCard(
@@ -126,10 +209,7 @@ ui::View CompanionCard::body(ui::Context& context) const
                                                               .foreground(palette.ink(palette.warn))
                                                               .fixedSize(false, true)),
                         ui::when(enabled, codeRow.accessibilityAnnouncement(announced.get())),
-                        ui::when(enabled && codeNote != nullptr, ui::text(codeNote ? codeNote : "")
-                                                                     .font({.size = 11})
-                                                                     .foreground(noteColor)
-                                                                     .fixedSize(false, true)),
+                        ui::when(enabled && (codeNote.has_value() || tryAgain), noteRow),
                         ui::when(enabled && port >= 1,
                                  ui::text(advertisingLine(settings ? settings->advertisement()
                                                                    : platform::ServiceAdvertiser::Status{},
@@ -138,12 +218,16 @@ ui::View CompanionCard::body(ui::Context& context) const
                                      .foreground(palette.tertiary)
                                      .fixedSize(false, true)),
                     })})
-        .onAppear([settings, pairing, revision] {
+        .onAppear([settings, revision, shown, firstShown] {
             if (!settings)
                 return;
-            settings->readPairing([pairing](Pairing read) { pairing.set(std::move(read)); });
-            settings->onPairingChange([pairing](Pairing read) { pairing.set(std::move(read)); });
             settings->onAdvertisementChange([revision] { revision.set(revision.get() + 1); });
+            if (shown)
+                firstShown();
+        })
+        .onChange(shown, [firstShown](bool now) {
+            if (now)
+                firstShown();
         });
 }
 

@@ -3,8 +3,11 @@
 // The settings pane's companion section: the companion sync switch, the pairing code with its
 // "New code" button, and the name and port this computer is advertised under, or why it is not.
 // It reaches the publisher only through the companion settings and `settingChanged`, which it
-// calls after every change it makes. The pairing code is read when the card appears and again
-// once a locked keyring is unlocked; the advertising line follows the advertiser as it changes.
+// calls after every change it makes. The pairing code is read when the card is first shown (not
+// while the settings pane is built ahead, hidden) and on the user's "Try again", where the keyring
+// may ask to be unlocked, and read again without a prompt whenever the keyring changes; a line
+// under it says what the keyring's state means and what the user can do. The advertising line
+// follows the advertiser as it changes.
 #include "companion/CompanionSettings.h"
 #include "ui/Context.h"
 #include "ui/View.h"
@@ -33,12 +36,19 @@ struct CompanionCard
     static constexpr const char* fallbackHostName = "Computer";
 
     static constexpr const char* inMemoryNote =
-        "No keyring could keep this code, so it lasts until Tarnwick quits; the next start makes a new one.";
-    static constexpr const char* lockedNote =
-        "The keyring is locked, so the pairing code cannot be read; it shows here once the keyring is unlocked.";
-    static constexpr const char* renewFailedNote =
-        "The keyring is locked or did not answer, so no new code was made; the code above still pairs.";
+        "No keyring could keep this code, so it lasts until Tarnwick quits; the next start makes a new one. "
+        "Start a keyring (such as GNOME Keyring), then choose Try again to keep it there.";
     static constexpr const char* renewingText = "Making a new code…";
+    static constexpr const char* askingText = "Asking the keyring…";
+    static constexpr const char* tryAgainTitle = "Try again";
+
+    // The line under the code: what the keyring's state means for the code and what the user can
+    // do; none while all is well.
+    static std::optional<std::string> keyringNote(const companion::CompanionSettings::Pairing& pairing);
+    // Whether "Try again" could change what the card shows.
+    static bool offersTryAgain(const companion::CompanionSettings::Pairing& pairing);
+    // What a screen reader is told when "New code" or "Try again" ends.
+    static std::string resultText(const companion::CompanionSettings::Pairing& pairing);
 
     // The pairing code as a screen reader should say it: its digits one by one.
     static std::string spokenCode(const std::string& code);

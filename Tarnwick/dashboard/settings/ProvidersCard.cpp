@@ -5,7 +5,10 @@
 #include "dashboard/settings/ProviderTile.h"
 #include "design/TarnwickPalette.h"
 #include "limits/ConnectedProvidersStore.h"
+#include "design/kit/SednikButton.h"
 #include "limits/ProviderCatalog.h"
+#include "model/AppModel.h"
+#include "model/AppModelKey.h"
 #include "ui/Views.h"
 
 #include <memory>
@@ -39,6 +42,27 @@ std::string ProvidersCard::resultText(bool saved, const std::string& name)
     return saved ? name + " key saved" : name + " key removed";
 }
 
+std::string ProvidersCard::checkFailureText(const platform::Error& error)
+{
+    std::string advice;
+    switch (error.code) {
+    case platform::SecretsStatus::itemNotFound:
+        advice = "Start a keyring (such as GNOME Keyring), then choose Try again.";
+        break;
+    case platform::SecretsStatus::interactionNotAllowed:
+        advice = "Unlock it when your desktop asks, or in its passwords and keys program, then choose Try again.";
+        break;
+    case platform::SecretsStatus::timedOut:
+        advice = "Choose Try again in a moment; if it keeps happening, log out and back in to restart the keyring.";
+        break;
+    default:
+        advice = "Choose Try again; if it keeps failing, log out and back in to restart the keyring.";
+        break;
+    }
+    return "Could not check which providers hold a key: " + limits::ConnectedProvidersStore::keyringReason(error) +
+           ". " + advice;
+}
+
 ui::View ProvidersCard::body(ui::Context& context) const
 {
     using Keyed = std::optional<std::set<std::string>>;                // none: still asking the keyring
@@ -51,6 +75,11 @@ ui::View ProvidersCard::body(ui::Context& context) const
     const auto refreshToken = context.state<int>(0);
     const auto keyed = context.state<Keyed>(keys ? Keyed() : Keyed(std::set<std::string>()));
     const auto checkFailure = context.state<std::optional<std::string>>(std::nullopt);
+    const auto checking = context.state(false); // "Try again" waits for the keyring
+    const auto asked = context.state(false);    // the keyring was asked for the user once
+    const auto& model = context.get<app::AppModelKey>();
+    // Built ahead with the settings pane, hidden, the card asks the keyring nothing until it shows.
+    const bool shown = !model || model->activeTab.get() == app::AppTab::settings;
     const auto busy = context.state<Notice>(std::nullopt);   // the provider the keyring works on
     const auto notice = context.state<Notice>(std::nullopt); // why its last save or removal failed
     const auto announced = context.state<std::string>("");   // what the last save or removal did
@@ -93,6 +122,40 @@ ui::View ProvidersCard::body(ui::Context& context) const
             ui::announce(announced, resultText(saving, name), queue);
             refreshToken.set(refreshToken.get() + 1);
         });
+    };
+
+    // Which providers hold a key; a keyring that cannot say keeps what it said before.
+    // Held by the keys themselves once it follows their changes: it must not keep them alive.
+    const auto check = [weakKeys = std::weak_ptr<limits::ProviderKeys>(keys), connectable, keyed, checkFailure,
+                        checking, announced, queue](platform::SecretsAsking asking, bool spoken) {
+        const auto keys = weakKeys.lock();
+        if (!keys)
+            return;
+        if (asking == platform::SecretsAsking::byTheUser)
+            checking.set(true);
+        keys->readKeyed(connectable, asking,
+                        [keyed, checkFailure, checking, announced, queue, asking,
+                         spoken](platform::Result<std::set<std::string>> read) {
+                            if (asking == platform::SecretsAsking::byTheUser)
+                                checking.set(false);
+                            checkFailure.set(read ? std::nullopt
+                                                  : std::optional<std::string>(checkFailureText(read.error())));
+                            if (read)
+                                keyed.set(std::move(*read));
+                            else if (!keyed.get())
+                                keyed.set(std::set<std::string>());
+                            if (spoken)
+                                ui::announce(announced,
+                                             checkFailure.get().value_or("The keyring answered; the tiles are up to date"),
+                                             queue);
+                        });
+    };
+    const auto firstShown = [keys, asked, check] {
+        if (!keys || asked.get())
+            return;
+        asked.set(true);
+        check(platform::SecretsAsking::byTheUser, false);
+        keys->onKeyringChange([check] { check(platform::SecretsAsking::quietly, false); });
     };
 
     std::vector<ui::View> tiles;
@@ -160,10 +223,23 @@ ui::View ProvidersCard::body(ui::Context& context) const
                                .font({.size = 11})
                                .foreground(palette.secondary)
                                .fixedSize(false, true),
-                           ui::when(checkFailure.get().has_value(), ui::text(checkFailure.get().value_or(""))
-                                                                        .font({.size = 11})
-                                                                        .foreground(palette.ink(palette.critical))
-                                                                        .fixedSize(false, true)),
+                           ui::when(checkFailure.get().has_value(),
+                                    ui::hstack({.alignment = ui::VerticalAlignment::firstTextBaseline, .spacing = 10},
+                                               {
+                                                   ui::text(checkFailure.get().value_or(""))
+                                                       .font({.size = 11})
+                                                       .foreground(palette.ink(palette.critical))
+                                                       .fixedSize(false, true),
+                                                   ui::spacer(),
+                                                   ui::when(!checking.get(),
+                                                            design::SednikButton::titled(
+                                                                "Try again",
+                                                                {.variant = design::SednikButtonVariant::outline,
+                                                                 .size = design::SednikButtonSize::small},
+                                                                [check] {
+                                                                    check(platform::SecretsAsking::byTheUser, true);
+                                                                })),
+                                               })),
                            providerGrid(std::move(tiles)),
                            ui::text("All product names and logos are trademarks of their respective owners — shown for "
                                     "identification only. Click a tile to open that provider's site.")
@@ -173,16 +249,13 @@ ui::View ProvidersCard::body(ui::Context& context) const
                        }),
                })
         .accessibilityAnnouncement(announced.get())
-        .onAppear([keys, connectable, keyed, checkFailure] {
-            if (!keys)
-                return;
-            keys->readKeyed(connectable, [keyed, checkFailure](platform::Result<std::set<std::string>> read) {
-                checkFailure.set(
-                    read ? std::nullopt
-                         : std::optional<std::string>("Could not check which providers hold a key: " +
-                                                      limits::ConnectedProvidersStore::keyringReason(read.error())));
-                keyed.set(read ? std::move(*read) : std::set<std::string>());
-            });
+        .onAppear([shown, firstShown] {
+            if (shown)
+                firstShown();
+        })
+        .onChange(shown, [firstShown](bool now) {
+            if (now)
+                firstShown();
         });
 }
 

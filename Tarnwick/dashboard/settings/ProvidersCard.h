@@ -3,8 +3,11 @@
 // The settings pane's providers section: every catalogue provider as a tile in an adaptive grid,
 // and the API-key connect flow. The only place that writes API keys, through the provider keys in
 // the environment, which ask the keyring off the main thread: tiles say "Checking…" until it
-// answered which providers hold a key, and "Saving…" while a key is stored. Its state (the tile
-// being connected, the typed key, what the keyring answered) lives as long as the section is shown.
+// answered which providers hold a key, and "Saving…" while a key is stored. The keyring is first
+// asked when the card shows (not while the settings pane is built ahead, hidden), and asked again,
+// without a prompt, whenever it changes; a keyring that cannot be asked is named in one line that
+// says what the user can do, with "Try again". Its state (the tile being connected, the typed
+// key, what the keyring answered) lives as long as the section is shown.
 // What the tiles' tooltips tell and what a click on a tile does come from the settings pane.
 #include "limits/ProviderDescriptor.h"
 #include "limits/ProviderKeys.h"
@@ -52,6 +55,9 @@ struct ProvidersCard
     static std::string failureText(bool saving, const platform::Error& error);
     // What a screen reader is told once a key was saved or removed.
     static std::string resultText(bool saved, const std::string& name);
+    // The line naming a keyring that could not be asked which providers hold a key, and what the
+    // user can do about it.
+    static std::string checkFailureText(const platform::Error& error);
 
     ui::View body(ui::Context& context) const;
 };

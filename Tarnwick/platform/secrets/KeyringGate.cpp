@@ -32,7 +32,7 @@ struct KeyringGate::Shared
     // Raised by every call that ends with the keyring locked; `locked` is its answer.
     std::uint64_t lockedEpoch = 0;
     Error locked;
-    Signal<> unlocked;
+    Signal<> changedSignal;
 };
 
 void KeyringGate::Call::onAbandon(std::function<void()> stop)
@@ -54,14 +54,14 @@ bool KeyringGate::Call::isAbandoned() const
 
 KeyringGate::KeyringGate() : m_shared(std::make_shared<Shared>()) {}
 
-Connection KeyringGate::onUnlock(std::function<void()> unlocked)
+Connection KeyringGate::onChange(std::function<void()> changed)
 {
-    return m_shared->unlocked.connect(std::move(unlocked));
+    return m_shared->changedSignal.connect(std::move(changed));
 }
 
-void KeyringGate::reportUnlock()
+void KeyringGate::reportChange()
 {
-    m_shared->unlocked.emit();
+    m_shared->changedSignal.emit();
 }
 
 std::uint64_t KeyringGate::finishedCalls() const
@@ -81,7 +81,7 @@ std::optional<Error> KeyringGate::enter(std::chrono::milliseconds wait, ErasedJo
     if (shared->lockedEpoch != epoch)
         return shared->locked;
     if (!turn)
-        return secretsError(SecretsStatus::interactionNotAllowed, "The keyring did not answer in time");
+        return secretsError(SecretsStatus::timedOut, "The keyring did not answer in time");
     shared->busy = true;
 
     auto callState = std::make_shared<Call::State>();
@@ -122,7 +122,7 @@ std::optional<Error> KeyringGate::enter(std::chrono::milliseconds wait, ErasedJo
     }
     if (stop)
         stop();
-    return secretsError(SecretsStatus::interactionNotAllowed, "The keyring did not answer in time");
+    return secretsError(SecretsStatus::timedOut, "The keyring did not answer in time");
 }
 
 } // namespace tarnwick::platform

@@ -44,8 +44,8 @@ public:
 
     KeyringGate();
 
-    // Runs `job` once no other call runs, and returns its result; interactionNotAllowed when the
-    // wait ran out first, or when a call that ended meanwhile found the keyring locked.
+    // Runs `job` once no other call runs, and returns its result; timedOut when the
+    // wait ran out first; interactionNotAllowed when a call that ended meanwhile found the keyring locked.
     template <class T> Result<T> run(std::chrono::milliseconds wait, std::function<Result<T>(Call&)> job)
     {
         auto slot = std::make_shared<std::optional<Result<T>>>();
@@ -63,10 +63,10 @@ public:
         return std::move(slot->value());
     }
 
-    // Calls `unlocked` on the reporting thread after each reportUnlock().
-    Connection onUnlock(std::function<void()> unlocked);
-    // A call's job saw the keyring unlocked through its prompt (also when its caller left).
-    void reportUnlock();
+    // Calls `changed` on the reporting thread after each reportChange().
+    Connection onChange(std::function<void()> changed);
+    // A call's job saw a prompt close (also when its caller left), or the keyring changed.
+    void reportChange();
 
     // How many calls have ended since the gate was made; for tests and benches.
     std::uint64_t finishedCalls() const;

@@ -8,6 +8,8 @@
 #include <libsecret/secret.h>
 #include <memory>
 #include <optional>
+#include <system_error>
+#include <thread>
 #include <utility>
 
 namespace tarnwick::platform {
@@ -43,6 +45,7 @@ struct FreeError
 using OwnedError = std::unique_ptr<GError, FreeError>;
 
 KeyringGate& sessionKeyringGate();
+using Prompts = LibsecretSecrets::Prompts;
 
 Error secretsError(long code, std::string message)
 {
@@ -51,8 +54,14 @@ Error secretsError(long code, std::string message)
 
 long statusOf(const GError* error)
 {
+    // Cancelled: the caller stopped waiting, past its deadline.
     if (g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED) ||
-        g_error_matches(error, SECRET_ERROR, SECRET_ERROR_IS_LOCKED))
+        g_error_matches(error, G_IO_ERROR, G_IO_ERROR_TIMED_OUT) ||
+        g_error_matches(error, G_DBUS_ERROR, G_DBUS_ERROR_NO_REPLY) ||
+        g_error_matches(error, G_DBUS_ERROR, G_DBUS_ERROR_TIMEOUT) ||
+        g_error_matches(error, G_DBUS_ERROR, G_DBUS_ERROR_TIMED_OUT))
+        return SecretsStatus::timedOut;
+    if (g_error_matches(error, SECRET_ERROR, SECRET_ERROR_IS_LOCKED))
         return SecretsStatus::interactionNotAllowed;
     if (g_error_matches(error, SECRET_ERROR, SECRET_ERROR_NO_SUCH_OBJECT))
         return SecretsStatus::itemNotFound;
@@ -137,7 +146,7 @@ private:
 class ServiceSession
 {
 public:
-    static Result<std::unique_ptr<ServiceSession>> open(GCancellable* cancellable)
+    static Result<std::unique_ptr<ServiceSession>> open(Prompts prompts, GCancellable* cancellable)
     {
         GError* error = nullptr;
         GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, cancellable, &error);
@@ -146,7 +155,7 @@ public:
         // The shared session connection would otherwise end the whole process when the bus closes.
         g_dbus_connection_set_exit_on_close(bus, FALSE);
 
-        std::unique_ptr<ServiceSession> session(new ServiceSession(bus));
+        std::unique_ptr<ServiceSession> session(new ServiceSession(bus, prompts));
         SecretService* service =
             secret_service_open_sync(SECRET_TYPE_SERVICE, nullptr, SECRET_SERVICE_OPEN_SESSION, cancellable, &error);
         if (!service)
@@ -164,6 +173,23 @@ public:
     ServiceSession& operator=(const ServiceSession&) = delete;
 
     SecretService* service() const { return m_service.get(); }
+    bool mayPrompt() const { return m_prompts == Prompts::whenNeeded; }
+
+    // Whether storing into the default keyring takes a prompt first: there is none yet, or it is
+    // locked. Unknown (nothing) when the keyring could not be asked.
+    Result<bool> storingPrompts(GCancellable* cancellable) const
+    {
+        GError* error = nullptr;
+        SecretCollection* collection = secret_collection_for_alias_sync(
+            m_service.get(), SECRET_COLLECTION_DEFAULT, SECRET_COLLECTION_NONE, cancellable, &error);
+        if (error)
+            return fromGError(error, "Could not find the default keyring");
+        if (!collection)
+            return true;
+        const bool locked = secret_collection_get_locked(collection);
+        g_object_unref(collection);
+        return locked;
+    }
 
     // Items matching the account and, when given, the service, whatever their schema; items the
     // keyring lists as unlocked come first.
@@ -188,8 +214,9 @@ public:
         return items;
     }
 
-    // Unlocks whichever of the items are locked; the keyring may show its unlock prompt. Never
-    // cancelled: a prompt stays until the user answers it.
+    // Unlocks whichever of the items are locked; the keyring may show its unlock prompt, unless
+    // this session may not prompt, when a locked item is the answer. Never cancelled: a prompt
+    // stays until the user answers it.
     Result<void> unlock(const Items& items) const
     {
         GList* locked = nullptr;
@@ -199,6 +226,10 @@ public:
         }
         if (!locked)
             return {};
+        if (!mayPrompt()) {
+            g_list_free(locked);
+            return secretsError(SecretsStatus::interactionNotAllowed, "The keyring is locked");
+        }
         const guint wanted = g_list_length(locked);
         GList* unlocked = nullptr;
         GError* error = nullptr;
@@ -206,11 +237,12 @@ public:
         const guint opened = g_list_length(unlocked);
         g_list_free(locked);
         g_list_free_full(unlocked, g_object_unref);
+        // The prompt closed, whatever the user chose: whoever shows the keyring's state looks again.
+        sessionKeyringGate().reportChange();
         if (error)
             return fromGError(error, "Could not unlock the keyring");
         if (opened < wanted)
             return secretsError(SecretsStatus::interactionNotAllowed, "The keyring is locked and was not unlocked");
-        sessionKeyringGate().reportUnlock();
         return {};
     }
 
@@ -223,7 +255,7 @@ public:
         if (auto unlocked = unlock(*found); !unlocked)
             return unlocked.error();
         if (g_cancellable_is_cancelled(cancellable))
-            return secretsError(SecretsStatus::interactionNotAllowed, "The keyring call was given up");
+            return secretsError(SecretsStatus::timedOut, "The keyring call was given up");
         return found;
     }
 
@@ -240,22 +272,23 @@ public:
         if (auto unlocked = unlock(items); !unlocked)
             return unlocked.error();
         if (g_cancellable_is_cancelled(cancellable))
-            return secretsError(SecretsStatus::interactionNotAllowed, "The keyring call was given up");
+            return secretsError(SecretsStatus::timedOut, "The keyring call was given up");
         return std::move(items.front());
     }
 
 private:
-    explicit ServiceSession(GDBusConnection* bus) : m_bus(bus) {}
+    ServiceSession(GDBusConnection* bus, Prompts prompts) : m_bus(bus), m_prompts(prompts) {}
 
     static Error busError(GError* error, std::string_view what)
     {
         Error result = fromGError(error, what);
-        if (result.code != SecretsStatus::interactionNotAllowed)
+        if (result.code != SecretsStatus::timedOut)
             result.code = SecretsStatus::itemNotFound;
         return result;
     }
 
     GDBusConnection* m_bus;
+    Prompts m_prompts;
     Ref<SecretService> m_service;
 };
 
@@ -291,18 +324,104 @@ Error notFound(const std::string& service)
     return secretsError(SecretsStatus::itemNotFound, "No keyring item for service \"" + service + "\"");
 }
 
-// Every instance talks to the same keyring, and so to the same unlock prompt.
+// Every instance talks to the same keyring, and so to the same unlock prompt. Never destroyed:
+// workers and the watch may still use it while the process ends.
 KeyringGate& sessionKeyringGate()
 {
-    static KeyringGate gate;
+    static KeyringGate& gate = *new KeyringGate;
     return gate;
 }
 
+// Calls that open no prompt wait for none either: they pass one at a time through a gate of their own.
+KeyringGate& quietKeyringGate()
+{
+    static KeyringGate& gate = *new KeyringGate;
+    return gate;
+}
+
+// Follows the Secret Service on the session bus from a thread of its own and tells the session
+// gate's listeners when a keyring is created, removed, locked or unlocked, or the service comes or
+// goes. A lost bus is connected to again a few seconds later. Lives until the process ends.
+class KeyringWatch
+{
+public:
+    static void start()
+    {
+        static const bool started = [] {
+            try {
+                std::thread(&KeyringWatch::run).detach();
+            } catch (const std::system_error&) {
+                return false; // nothing followed: shown states change on the user's actions only
+            }
+            return true;
+        }();
+        (void)started;
+    }
+
+private:
+    static void changed(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*, GVariant*, gpointer)
+    {
+        sessionKeyringGate().reportChange();
+    }
+
+    static void run()
+    {
+        GMainContext* context = g_main_context_new();
+        g_main_context_push_thread_default(context);
+        for (;;) {
+            watchUntilClosed(context);
+            std::this_thread::sleep_for(std::chrono::seconds(5));
+        }
+    }
+
+    static void watchUntilClosed(GMainContext* context)
+    {
+        gchar* address = g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+        if (!address)
+            return;
+        // A connection of its own: the calls' shared one comes and goes with them.
+        GDBusConnection* bus = g_dbus_connection_new_for_address_sync(
+            address,
+            GDBusConnectionFlags(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                 G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+            nullptr, nullptr, nullptr);
+        g_free(address);
+        if (!bus)
+            return;
+        g_dbus_connection_set_exit_on_close(bus, FALSE);
+        const guint subscriptions[] = {
+            g_dbus_connection_signal_subscribe(bus, "org.freedesktop.secrets", "org.freedesktop.Secret.Service",
+                                               nullptr, "/org/freedesktop/secrets", nullptr,
+                                               G_DBUS_SIGNAL_FLAGS_NONE, &KeyringWatch::changed, nullptr, nullptr),
+            g_dbus_connection_signal_subscribe(bus, "org.freedesktop.secrets", "org.freedesktop.DBus.Properties",
+                                               "PropertiesChanged", nullptr, "org.freedesktop.Secret.Collection",
+                                               G_DBUS_SIGNAL_FLAGS_NONE, &KeyringWatch::changed, nullptr, nullptr),
+            g_dbus_connection_signal_subscribe(bus, "org.freedesktop.DBus", "org.freedesktop.DBus",
+                                               "NameOwnerChanged", "/org/freedesktop/DBus", "org.freedesktop.secrets",
+                                               G_DBUS_SIGNAL_FLAGS_NONE, &KeyringWatch::changed, nullptr, nullptr),
+        };
+        GMainLoop* loop = g_main_loop_new(context, FALSE);
+        const gulong closed = g_signal_connect_swapped(bus, "closed", G_CALLBACK(g_main_loop_quit), loop);
+        // The service may have changed while nobody watched.
+        sessionKeyringGate().reportChange();
+        if (!g_dbus_connection_is_closed(bus))
+            g_main_loop_run(loop);
+        g_signal_handler_disconnect(bus, closed);
+        for (const guint subscription : subscriptions)
+            g_dbus_connection_signal_unsubscribe(bus, subscription);
+        g_object_unref(bus);
+        while (g_main_context_iteration(context, FALSE)) {
+        }
+        g_main_loop_unref(loop);
+    }
+};
+
 // Runs `job` through the gate on a worker that owns everything the job uses. When the caller stops
 // waiting, the job's cancellable is cancelled: its remaining bus calls end, an unlock prompt does not.
-template <class T, class Job> Result<T> runGated(std::chrono::milliseconds wait, Job job)
+template <class T, class Job> Result<T> runGated(Prompts prompts, std::chrono::milliseconds wait, Job job)
 {
-    return sessionKeyringGate().run<T>(wait, [job = std::move(job)](KeyringGate::Call& call) -> Result<T> {
+    auto& gate = prompts == Prompts::never ? quietKeyringGate() : sessionKeyringGate();
+    return gate.run<T>(wait, [job = std::move(job)](KeyringGate::Call& call) -> Result<T> {
         const MainContextScope scope;
         const std::shared_ptr<GCancellable> cancellable(g_cancellable_new(), g_object_unref);
         call.onAbandon([cancellable] { g_cancellable_cancel(cancellable.get()); });
@@ -312,15 +431,18 @@ template <class T, class Job> Result<T> runGated(std::chrono::milliseconds wait,
 
 } // namespace
 
-LibsecretSecrets::LibsecretSecrets(std::chrono::milliseconds deadline) : m_deadline(deadline) {}
+LibsecretSecrets::LibsecretSecrets(std::chrono::milliseconds deadline, Prompts prompts)
+    : m_deadline(deadline), m_prompts(prompts)
+{
+}
 
 Result<std::vector<SecretListing>> LibsecretSecrets::list(std::string_view servicePrefix, std::string_view account)
 {
     if (!isAttributeText(servicePrefix) || !isAttributeText(account))
         return notAttributeText();
-    auto job = [prefix = std::string(servicePrefix),
+    auto job = [prompts = m_prompts, prefix = std::string(servicePrefix),
                 account = std::string(account)](GCancellable* cancellable) -> Result<std::vector<SecretListing>> {
-        auto session = ServiceSession::open(cancellable);
+        auto session = ServiceSession::open(prompts, cancellable);
         if (!session)
             return session.error();
         auto found = (*session)->search(nullptr, account, cancellable);
@@ -350,16 +472,16 @@ Result<std::vector<SecretListing>> LibsecretSecrets::list(std::string_view servi
         }
         return listings;
     };
-    return runGated<std::vector<SecretListing>>(m_deadline, std::move(job));
+    return runGated<std::vector<SecretListing>>(m_prompts, m_deadline, std::move(job));
 }
 
 Result<StoredSecret> LibsecretSecrets::get(std::string_view service, std::string_view account)
 {
     if (!isAttributeText(service) || !isAttributeText(account))
         return notAttributeText();
-    auto job = [service = std::string(service),
+    auto job = [prompts = m_prompts, service = std::string(service),
                 account = std::string(account)](GCancellable* cancellable) -> Result<StoredSecret> {
-        auto session = ServiceSession::open(cancellable);
+        auto session = ServiceSession::open(prompts, cancellable);
         if (!session)
             return session.error();
         auto found = (*session)->unlockedItems(service, account, cancellable);
@@ -373,7 +495,7 @@ Result<StoredSecret> LibsecretSecrets::get(std::string_view service, std::string
             return secret.error();
         return StoredSecret{std::move(*secret), g_dbus_proxy_get_object_path(G_DBUS_PROXY(item))};
     };
-    return runGated<StoredSecret>(m_deadline, std::move(job));
+    return runGated<StoredSecret>(m_prompts, m_deadline, std::move(job));
 }
 
 Result<std::string> LibsecretSecrets::read(std::string_view reference)
@@ -381,8 +503,8 @@ Result<std::string> LibsecretSecrets::read(std::string_view reference)
     const std::string path(reference);
     if (!g_variant_is_object_path(path.c_str()) || path.size() != reference.size())
         return secretsError(SecretsStatus::itemNotFound, "Not a keyring item reference");
-    auto job = [path](GCancellable* cancellable) -> Result<std::string> {
-        auto session = ServiceSession::open(cancellable);
+    auto job = [prompts = m_prompts, path](GCancellable* cancellable) -> Result<std::string> {
+        auto session = ServiceSession::open(prompts, cancellable);
         if (!session)
             return session.error();
         auto item = (*session)->unlockedItemAt(path, cancellable);
@@ -390,7 +512,7 @@ Result<std::string> LibsecretSecrets::read(std::string_view reference)
             return item.error();
         return loadSecret(item->get(), cancellable, "by its reference");
     };
-    return runGated<std::string>(m_deadline, std::move(job));
+    return runGated<std::string>(m_prompts, m_deadline, std::move(job));
 }
 
 Result<void> LibsecretSecrets::update(std::string_view reference, std::string_view secret)
@@ -398,8 +520,8 @@ Result<void> LibsecretSecrets::update(std::string_view reference, std::string_vi
     const std::string path(reference);
     if (!g_variant_is_object_path(path.c_str()) || path.size() != reference.size())
         return secretsError(SecretsStatus::itemNotFound, "Not a keyring item reference");
-    auto job = [path, secret = std::string(secret)](GCancellable* cancellable) -> Result<void> {
-        auto session = ServiceSession::open(cancellable);
+    auto job = [prompts = m_prompts, path, secret = std::string(secret)](GCancellable* cancellable) -> Result<void> {
+        auto session = ServiceSession::open(prompts, cancellable);
         if (!session)
             return session.error();
         auto item = (*session)->unlockedItemAt(path, cancellable);
@@ -407,16 +529,16 @@ Result<void> LibsecretSecrets::update(std::string_view reference, std::string_vi
             return item.error();
         return setSecret(item->get(), secret, cancellable);
     };
-    return runGated<void>(m_deadline, std::move(job));
+    return runGated<void>(m_prompts, m_deadline, std::move(job));
 }
 
 Result<void> LibsecretSecrets::set(std::string_view service, std::string_view account, std::string_view secret)
 {
     if (!isAttributeText(service) || !isAttributeText(account))
         return notAttributeText();
-    auto job = [service = std::string(service), account = std::string(account),
+    auto job = [prompts = m_prompts, service = std::string(service), account = std::string(account),
                 secret = std::string(secret)](GCancellable* cancellable) -> Result<void> {
-        auto session = ServiceSession::open(cancellable);
+        auto session = ServiceSession::open(prompts, cancellable);
         if (!session)
             return session.error();
         auto found = (*session)->unlockedItems(service, account, cancellable);
@@ -436,6 +558,14 @@ Result<void> LibsecretSecrets::set(std::string_view service, std::string_view ac
             return {};
         }
 
+        // Storing into a keyring that is locked, or not made yet, takes a prompt.
+        const auto prompting = (*session)->storingPrompts(cancellable);
+        if (!prompting)
+            return prompting.error();
+        if (*prompting && !(*session)->mayPrompt())
+            return secretsError(SecretsStatus::interactionNotAllowed,
+                                "The keyring is locked, or none is made yet, so nothing can be added to it");
+
         GHashTable* attributes = g_hash_table_new(g_str_hash, g_str_equal);
         g_hash_table_insert(attributes, const_cast<char*>("service"), const_cast<char*>(service.c_str()));
         g_hash_table_insert(attributes, const_cast<char*>("account"), const_cast<char*>(account.c_str()));
@@ -447,6 +577,8 @@ Result<void> LibsecretSecrets::set(std::string_view service, std::string_view ac
                                       service.c_str(), value, nullptr, &error);
         secret_value_unref(value);
         g_hash_table_unref(attributes);
+        if (*prompting)
+            sessionKeyringGate().reportChange();
         if (!stored) {
             Error failure = fromGError(error, "Could not add a keyring item for service \"" + service + "\"");
             // No default keyring to add to: making one takes a prompt, which was dismissed or could
@@ -457,16 +589,16 @@ Result<void> LibsecretSecrets::set(std::string_view service, std::string_view ac
         }
         return {};
     };
-    return runGated<void>(m_deadline, std::move(job));
+    return runGated<void>(m_prompts, m_deadline, std::move(job));
 }
 
 Result<void> LibsecretSecrets::remove(std::string_view service, std::string_view account)
 {
     if (!isAttributeText(service) || !isAttributeText(account))
         return notAttributeText();
-    auto job = [service = std::string(service),
+    auto job = [prompts = m_prompts, service = std::string(service),
                 account = std::string(account)](GCancellable* cancellable) -> Result<void> {
-        auto session = ServiceSession::open(cancellable);
+        auto session = ServiceSession::open(prompts, cancellable);
         if (!session)
             return session.error();
         auto found = (*session)->unlockedItems(service, account, cancellable);
@@ -481,12 +613,13 @@ Result<void> LibsecretSecrets::remove(std::string_view service, std::string_view
         }
         return {};
     };
-    return runGated<void>(m_deadline, std::move(job));
+    return runGated<void>(m_prompts, m_deadline, std::move(job));
 }
 
-Connection LibsecretSecrets::onUnlock(std::function<void()> unlocked)
+Connection LibsecretSecrets::onChange(std::function<void()> changed)
 {
-    return sessionKeyringGate().onUnlock(std::move(unlocked));
+    KeyringWatch::start();
+    return sessionKeyringGate().onChange(std::move(changed));
 }
 
 } // namespace tarnwick::platform

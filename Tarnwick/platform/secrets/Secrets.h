@@ -25,11 +25,20 @@ struct SecretsStatus
     // A permanent refusal. The keyring on Linux never answers with these two; fakes may.
     static constexpr long authorizationFailed = -25293;
     static constexpr long userCanceled = -128;
-    // Transient: the keyring stayed locked (unlock prompt dismissed or unanswered) or the call ran
-    // past its deadline. Worth trying again later; never a reason to stop asking.
+    // Transient: the keyring stayed locked (unlock prompt dismissed or unanswered, or no prompt
+    // allowed). Worth trying again later; never a reason to stop asking.
     static constexpr long interactionNotAllowed = -25308;
+    // Transient: the keyring did not answer within the call's deadline.
+    static constexpr long timedOut = -25309;
     // Any other failure of the keyring service or the bus.
     static constexpr long failed = -2070;
+};
+
+// Whom a keyring call serves: only the user's own actions may make the keyring show a prompt.
+enum class SecretsAsking
+{
+    quietly,   // never opens a prompt: a locked keyring is the answer at once
+    byTheUser, // the user acted: the keyring may ask to be unlocked, or to be made
 };
 
 // One item found by a search.
@@ -75,12 +84,13 @@ public:
     // Removes every item with this service and account; itemNotFound when there was none.
     virtual Result<void> remove(std::string_view service, std::string_view account) = 0;
 
-    // Calls `unlocked`, on any thread, each time a call of this program unlocked the keyring through
-    // its unlock prompt (also one whose caller had stopped waiting). A keyring that never locks, or
-    // one unlocked elsewhere, never calls it: the next call finds it open.
-    virtual Connection onUnlock(std::function<void()> unlocked)
+    // Calls `changed`, on any thread, whenever the keyring may answer differently: a prompt of this
+    // program closed (whatever the user chose there, also one whose caller had stopped waiting), or
+    // a keyring was created, removed, locked or unlocked, by anyone, or the keyring service came or
+    // went. Several may come for one change.
+    virtual Connection onChange(std::function<void()> changed)
     {
-        (void)unlocked;
+        (void)changed;
         return {};
     }
 };

@@ -473,6 +473,7 @@ TEST_F(HostViews, aHiddenHostHoldsNoHoverAndAShownOneFindsThePointer)
         host.flush();
         EXPECT_EQ(hovered, c.hovered);
     }
+    TestApplication::parkCursor();
 }
 
 // Qt's tip stays until the pointer moves, and fades for a moment after it is told to hide. The tip
@@ -523,7 +524,7 @@ TEST_F(HostViews, theTipOfAViewThatLeavesThePointerGoesAtOnce)
         host.flush();
         EXPECT_EQ(hovered, c.hovered);
         EXPECT_FALSE(QToolTip::isVisible());
-        QCursor::setPos(host.mapToGlobal(QPoint(300, 300)));
+        TestApplication::parkCursor();
         QCoreApplication::processEvents();
     }
 }

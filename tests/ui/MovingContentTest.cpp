@@ -46,8 +46,10 @@ View withTips(const View& content)
             const QRectF at = proxy.resolve(mark);
             tips.push_back(text("tip")
                                .fixedSize()
-                               .offset(at.left(), at.top())
-                               .frame({.maxWidth = infinity, .maxHeight = infinity, .alignment = Alignment::topLeading}));
+                               .padding(EdgeInsets{.top = at.top(), .leading = at.left()})
+                               .frame({.width = proxy.size.width(),
+                                       .height = proxy.size.height(),
+                                       .alignment = Alignment::topLeading}));
         }
         return zstack(std::move(tips));
     });

@@ -28,7 +28,15 @@ using design::Color;
 class HostViews : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite() { testApplication(); }
+    static void SetUpTestSuite()
+    {
+        testApplication();
+        parkCursor();
+    }
+
+    // Puts Qt's cursor where no window is (the offscreen one starts over every test window): hosts
+    // that look for the pointer when shown or resized find none unless a test points somewhere.
+    static void parkCursor() { QCursor::setPos(-10000, -10000); }
 
     static void send(QWidget& widget, QEvent::Type type, QPointF at)
     {
@@ -473,7 +481,7 @@ TEST_F(HostViews, aHiddenHostHoldsNoHoverAndAShownOneFindsThePointer)
         host.flush();
         EXPECT_EQ(hovered, c.hovered);
     }
-    TestApplication::parkCursor();
+    parkCursor();
 }
 
 // Qt's tip stays until the pointer moves, and fades for a moment after it is told to hide. The tip
@@ -524,7 +532,7 @@ TEST_F(HostViews, theTipOfAViewThatLeavesThePointerGoesAtOnce)
         host.flush();
         EXPECT_EQ(hovered, c.hovered);
         EXPECT_FALSE(QToolTip::isVisible());
-        TestApplication::parkCursor();
+        parkCursor();
         QCoreApplication::processEvents();
     }
 }

@@ -90,7 +90,7 @@ TEST_F(MovingContent, anOverlayFollowsItsAnchorThroughScrolls)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         scene.setContent(c.view);
-        scene.setContainerSize({50, 100});
+        scene.setContainerSize({50, 200});
         scene.update();
         clock.advance(5);
         scene.advance();
@@ -99,7 +99,7 @@ TEST_F(MovingContent, anOverlayFollowsItsAnchorThroughScrolls)
         // Every tip is built again under an animation.
         withAnimation(Animation::linear(1), [&] { scene.invalidate(); });
         scene.update();
-        const QPointF pointer(25, 50);
+        const QPointF pointer(25, 100);
         scene.scroll(pointer, {0, -120});
         scene.update();
         EXPECT_EQ(tip(), QPointF(0, 160 + c.shift - 120));

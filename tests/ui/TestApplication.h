@@ -3,7 +3,6 @@
 // The Qt application the view tests draw with, on the offscreen platform: made on first use and
 // destroyed after the last test, so nothing of it is left to leak checks.
 #include <QApplication>
-#include <QCursor>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <memory>
@@ -18,16 +17,11 @@ public:
         if (!s_application) {
             ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
             s_application = std::make_unique<QApplication>(s_argc, s_argv);
-            parkCursor();
         }
         return *s_application;
     }
 
     void TearDown() override { s_application.reset(); }
-
-    // Puts Qt's cursor where no window is: hosts that look for the pointer when shown or resized
-    // find none unless a test points somewhere.
-    static void parkCursor() { QCursor::setPos(-10000, -10000); }
 
 private:
     static inline int s_argc = 1;

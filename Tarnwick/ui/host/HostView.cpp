@@ -360,10 +360,8 @@ bool HostView::eventFilter(QObject* watched, QEvent* event)
     // The window is covered, minimised or shown again: frames stop or resume.
     const bool covering = event->type() == QEvent::DynamicPropertyChange &&
                           static_cast<QDynamicPropertyChangeEvent*>(event)->propertyName() == coveredProperty;
-    // The window moved under a resting pointer, or was mapped or uncovered (at a show the pointer
-    // can be found over it only now): what it rests on is found again.
-    const bool exposed = event->type() == QEvent::Expose && m_watchedWindow && m_watchedWindow->isExposed();
-    if (watched == m_watchedWindow && (event->type() == QEvent::Move || exposed)) {
+    // The window moved under a resting pointer: what it rests on is found again.
+    if (watched == m_watchedWindow && event->type() == QEvent::Move) {
         m_pointerStale = true;
         scheduleUpdate();
     }

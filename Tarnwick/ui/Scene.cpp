@@ -122,8 +122,10 @@ void Scene::advance()
     m_frames->beginTick();
     const bool changes = needsUpdate();
     const auto outcome = m_frames->frame(m_environment, FramePipeline::Trigger::tick);
-    if (changes)
-        m_input->frameDone(outcome == FramePipeline::Outcome::built);
+    // Hit testing follows what is drawn: content that came to rest (a pane faded out, a view that
+    // moved into place) may lie under a resting pointer now.
+    if (changes || m_frames->showsAnimationEnd())
+        m_input->frameDone(outcome == FramePipeline::Outcome::built, m_frames->showsAnimationEnd());
     m_build->runActions();
     if (outcome == FramePipeline::Outcome::presented)
         m_frames->changed();

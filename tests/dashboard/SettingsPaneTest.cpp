@@ -321,6 +321,38 @@ TEST_F(SettingsPaneTest, anotherSectionComesInFromTheTrailingEdgeWhileTheOldOneF
     EXPECT_NEAR(drawn("APP")->frame.left(), resting->frame.left(), 0.5);
 }
 
+// Scrolling one section leaves the others alone: each section chosen opens with its title where an
+// unscrolled pane shows it, whatever the sections before it were scrolled to.
+TEST_F(SettingsPaneTest, eachSectionOpensAtItsTop)
+{
+    model = fixture->makeModel();
+    model->activeTab = app::AppTab::settings;
+    model->settingsSection = SettingsSection::providers;
+    show(pane({false, "/usr/local/bin/tarnwick"}), {700, 360});
+    runMain();
+    const auto title = [&](SettingsSection section) { return drawn(std::string(app::title(section))); };
+    ASSERT_TRUE(title(SettingsSection::providers));
+    const double top = title(SettingsSection::providers)->frame.top();
+    const QPointF pointer(350, 300);
+    scene.scroll(pointer, {0, -120});
+    settle();
+    ASSERT_FALSE(title(SettingsSection::providers) && title(SettingsSection::providers)->frame.top() > top - 100)
+        << "the providers scroll";
+
+    for (const auto section : {SettingsSection::general, SettingsSection::companion, SettingsSection::menubar,
+                               SettingsSection::appearance}) {
+        SCOPED_TRACE(app::title(section));
+        model->settingsSection = section;
+        settle();
+        advance(2);
+        const auto shown = title(section);
+        ASSERT_TRUE(shown);
+        EXPECT_NEAR(shown->frame.top(), top, 0.5);
+        scene.scroll(pointer, {0, -40});
+        settle();
+    }
+}
+
 TEST_F(SettingsPaneTest, rendersEverySectionInBothSchemes)
 {
     model = fixture->makeModel();

@@ -9,7 +9,10 @@
 #include "ui/Views.h"
 
 #include <QAccessible>
+#include <QCursor>
 #include <QEventLoop>
+#include <QHelpEvent>
+#include <QToolTip>
 #include <cmath>
 #include <functional>
 #include <QLineEdit>
@@ -25,7 +28,15 @@ using design::Color;
 class HostViews : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite() { testApplication(); }
+    static void SetUpTestSuite()
+    {
+        testApplication();
+        parkCursor();
+    }
+
+    // Puts Qt's cursor where no window is (the offscreen one starts over every test window): hosts
+    // that look for the pointer when shown or resized find none unless a test points somewhere.
+    static void parkCursor() { QCursor::setPos(-10000, -10000); }
 
     static void send(QWidget& widget, QEvent::Type type, QPointF at)
     {
@@ -33,6 +44,18 @@ protected:
                           type == QEvent::MouseButtonRelease || type == QEvent::MouseMove ? Qt::NoButton
                                                                                           : Qt::LeftButton,
                           Qt::NoModifier);
+        QCoreApplication::sendEvent(&widget, &event);
+    }
+    // Moves Qt's cursor over the host's point; the platform sends the move to a shown window.
+    static void pointAt(QWidget& widget, QPoint at)
+    {
+        QCursor::setPos(widget.mapToGlobal(at));
+        QCoreApplication::processEvents();
+    }
+    // What Qt asks when the pointer rests: the host shows its tip, if the view there has one.
+    static void restPointer(QWidget& widget, QPoint at)
+    {
+        QHelpEvent event(QEvent::ToolTip, at, widget.mapToGlobal(at));
         QCoreApplication::sendEvent(&widget, &event);
     }
 };
@@ -418,6 +441,100 @@ TEST_F(HostViews, aHiddenHostFollowsNoChangeKeepsNoDrawingAndCatchesUpOnceWhenSh
     // The first paint after showing draws everything again.
     ASSERT_TRUE(testing::spinUntil([&] { return host.lastPaint().items > 0; }));
     EXPECT_TRUE(host.lastPaint().region.boundingRect().contains(QRect(0, 0, 120, 120)));
+}
+
+// Hidden (the window closed), a host holds no hover and no tip; shown again, it hovers what the
+// pointer rests on then, which may be nothing, without waiting for the pointer to move.
+TEST_F(HostViews, aHiddenHostHoldsNoHoverAndAShownOneFindsThePointer)
+{
+    bool hovered = false;
+    HostView host(color(Color::black())
+                      .frame({.width = 40, .height = 40})
+                      .onHover([&](bool inside) { hovered = inside; })
+                      .help("Box")
+                      .frame({.maxWidth = infinity, .maxHeight = infinity, .alignment = Alignment::topLeading}));
+    host.resize(100, 100);
+    host.show();
+    host.flush();
+    pointAt(host, {10, 10});
+    ASSERT_TRUE(hovered);
+    restPointer(host, {10, 10});
+    ASSERT_TRUE(QToolTip::isVisible());
+
+    host.hide();
+    EXPECT_FALSE(hovered);
+    EXPECT_FALSE(QToolTip::isVisible());
+
+    const struct
+    {
+        const char* name;
+        QPoint pointer;
+        bool hovered;
+    } cases[] = {{"shown with the pointer elsewhere", {300, 300}, false},
+                 {"shown under the pointer", {10, 10}, true},
+                 {"shown beside the view", {60, 60}, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        host.hide();
+        QCursor::setPos(host.mapToGlobal(c.pointer));
+        host.show();
+        host.flush();
+        EXPECT_EQ(hovered, c.hovered);
+    }
+    parkCursor();
+}
+
+// Qt's tip stays until the pointer moves, and fades for a moment after it is told to hide. The tip
+// of a view that is no longer under the resting pointer goes at once: the view was hidden by a
+// build (a pane left with Escape), or the window was resized and another view came under it.
+TEST_F(HostViews, theTipOfAViewThatLeavesThePointerGoesAtOnce)
+{
+    platform::Published<bool> first(true);
+    std::vector<std::string> hovered;
+    const auto box = [&](const std::string& name) {
+        return color(Color::black())
+            .frame({.maxWidth = infinity, .minHeight = 40, .maxHeight = 40})
+            .onHover([&hovered, name](bool inside) {
+                if (inside)
+                    hovered.push_back(name);
+                else
+                    std::erase(hovered, name);
+            })
+            .help(name);
+    };
+    HostView host(component([&](Context&) {
+                      return hstack({.spacing = 0}, {box("A").opacity(first.get() ? 1 : 0), box("B")});
+                  }).frame({.maxWidth = infinity, .maxHeight = infinity, .alignment = Alignment::topLeading}));
+    host.observe(first);
+
+    const struct
+    {
+        const char* name;
+        std::function<void()> change;
+        std::vector<std::string> hovered;
+    } cases[] = {
+        {"the view was hidden", [&] { first.set(false); }, {}},
+        {"the window narrowed under the pointer", [&] { host.resize(60, 100); }, {"B"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        first.set(true);
+        host.resize(100, 100);
+        host.show();
+        host.flush();
+        pointAt(host, {40, 10});
+        ASSERT_EQ(hovered, std::vector<std::string>{"A"});
+        restPointer(host, {40, 10});
+        ASSERT_TRUE(QToolTip::isVisible());
+        ASSERT_EQ(QToolTip::text(), "A");
+
+        c.change();
+        host.flush();
+        EXPECT_EQ(hovered, c.hovered);
+        EXPECT_FALSE(QToolTip::isVisible());
+        parkCursor();
+        QCoreApplication::processEvents();
+    }
 }
 
 TEST_F(HostViews, aTickingTimelineRepaintsOnlyItselfAndNothingWhileHidden)

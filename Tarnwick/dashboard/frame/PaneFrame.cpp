@@ -15,7 +15,7 @@ ui::View PaneFrame::body(ui::Context& context) const
                                   .frame(ui::View::FlexibleFrame{.maxWidth = ui::infinity,
                                                                  .alignment = ui::Alignment::topLeading}),
                               // The window's top bar, its backing and fade lie over the pane's top.
-                              DashboardView::topFadeHeight)
+                              DashboardView::topFadeHeight, position)
         .scrollIndicators(false)
         .frame(ui::View::FlexibleFrame{.maxWidth = ui::infinity, .maxHeight = ui::infinity,
                                        .alignment = ui::Alignment::topLeading})
@@ -43,9 +43,9 @@ ui::View paneHeader(std::string title, std::optional<std::string> subtitle, Pane
     });
 }
 
-ui::View paneFrame(std::vector<ui::View> children, double topPadding)
+ui::View paneFrame(std::vector<ui::View> children, double topPadding, std::optional<ui::Binding<double>> position)
 {
-    return ui::component(PaneFrame{std::move(children), topPadding});
+    return ui::component(PaneFrame{std::move(children), topPadding, std::move(position)});
 }
 
 } // namespace tarnwick::dashboard

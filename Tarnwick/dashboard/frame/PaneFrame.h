@@ -2,6 +2,7 @@
 
 // The frame every dashboard pane shares: a vertically scrolling column (hidden indicators) on the
 // palette's background, 20 points at the sides and bottom, spacing 14, opened by the pane's header.
+#include "ui/Binding.h"
 #include "ui/Context.h"
 #include "ui/View.h"
 
@@ -17,6 +18,8 @@ struct PaneFrame
 
     std::vector<ui::View> children; // the header first
     double topPadding = 0;          // the header's own 54 points clear the top bar
+    // Where the pane is scrolled to, kept by the pane; absent: kept by the frame's scroll view.
+    std::optional<ui::Binding<double>> position;
 
     ui::View body(ui::Context& context) const;
 };
@@ -31,6 +34,7 @@ struct PaneHeaderOptions
 // The title at 21 points bold, 54 points below the pane's top, and the subtitle in secondary.
 ui::View paneHeader(std::string title, std::optional<std::string> subtitle = std::nullopt,
                     PaneHeaderOptions options = {});
-ui::View paneFrame(std::vector<ui::View> children, double topPadding = 0);
+ui::View paneFrame(std::vector<ui::View> children, double topPadding = 0,
+                   std::optional<ui::Binding<double>> position = std::nullopt);
 
 } // namespace tarnwick::dashboard

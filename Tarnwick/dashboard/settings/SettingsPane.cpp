@@ -20,6 +20,7 @@
 #include "model/ModelAction.h"
 #include "ui/Views.h"
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -183,6 +184,12 @@ ui::View SettingsPane::body(ui::Context& context) const
     auto& settings = SettingsStore::shared();
     const auto loadProblem = settings.loadProblem();
     const auto writeProblem = settings.writeProblem();
+    // Each section keeps its own scroll offset: one chosen for the first time opens at its top.
+    // Scrolling writes it without building the pane again.
+    using Offsets = std::map<app::SettingsSection, double>;
+    const auto offsets = context.state(std::make_shared<Offsets>()).get();
+    const ui::Binding<double> position([offsets, section] { return (*offsets)[section]; },
+                                       [offsets, section](double offset) { (*offsets)[section] = offset; });
 
     const auto content =
         ui::vstack({.alignment = ui::HorizontalAlignment::leading, .spacing = 14},
@@ -197,7 +204,7 @@ ui::View SettingsPane::body(ui::Context& context) const
                                ui::Transition::opacity())),
                    })
             .animation(ui::Animation::spring(0.32, 0.85), section);
-    return paneFrame({content});
+    return paneFrame({content}, 0, position);
 }
 
 } // namespace tarnwick::dashboard

@@ -2,7 +2,8 @@
 
 // The pane of the dashboard's settings tab: the selected section's title and body (providers,
 // companion, tray, appearance or general). A change of section brings the new body in from the
-// trailing edge while the old one fades out. Every switch, style card and selector writes one
+// trailing edge while the old one fades out; each section keeps its own scroll offset, so one
+// chosen for the first time opens at its top. Every switch, style card and selector writes one
 // setting of the shared settings store; the privacy card's buttons and a click on a provider tile
 // act on the app model, and the tiles' tooltips tell what it knows.
 #include "ui/Context.h"

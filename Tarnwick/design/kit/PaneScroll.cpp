@@ -10,12 +10,15 @@ ui::View PaneScroll::body(ui::Context& context) const
     if (context.get<IsPreviewRenderKey>())
         return ui::vstack({.alignment = ui::HorizontalAlignment::leading, .spacing = 0}, {content})
             .frame({.maxWidth = ui::infinity, .alignment = ui::Alignment::leading});
-    return ui::scrollView(content, {.vertical = true, .showsIndicators = true, .revealInsets = {.top = coveredTop}});
+    return ui::scrollView(content, {.vertical = true,
+                                    .showsIndicators = true,
+                                    .position = position,
+                                    .revealInsets = {.top = coveredTop}});
 }
 
-ui::View paneScroll(ui::View content, double coveredTop)
+ui::View paneScroll(ui::View content, double coveredTop, std::optional<ui::Binding<double>> position)
 {
-    return ui::component(PaneScroll{std::move(content), coveredTop});
+    return ui::component(PaneScroll{std::move(content), coveredTop, std::move(position)});
 }
 
 } // namespace tarnwick::design

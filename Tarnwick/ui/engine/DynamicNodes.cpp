@@ -53,16 +53,17 @@ void rebuildChild(Node& node, Resolver& resolver, const View& view, const Resolv
 
 } // namespace
 
-std::shared_ptr<const void> collectPreference(Node* node, const detail::PreferenceOps& ops)
+std::shared_ptr<const void> collectPreference(Node* node, const detail::PreferenceOps& ops, QPointF shift)
 {
     // A hidden view (a pane kept at opacity 0) shows nothing, so nothing it writes is shown for it.
     if (!node->hasPreferences || node->isHidden())
         return nullptr;
     if (auto* p = node->asPreference(); p && p->writes == &ops && p->value)
-        return p->value(Anchor{node->frame});
+        return p->value(Anchor{node->frame.translated(shift)});
+    shift += node->contentShift();
     std::shared_ptr<const void> value;
     for (auto& child : node->children) {
-        auto next = collectPreference(child.get(), ops);
+        auto next = collectPreference(child.get(), ops, shift);
         if (!next)
             continue;
         value = value ? ops.reduce(value, next) : next;
@@ -390,6 +391,11 @@ bool ScrollNode::scrollBy(double amount)
         return false;
     m_offset.set(next);
     return true;
+}
+
+QPointF ScrollNode::contentShift() const
+{
+    return m_options.vertical ? QPointF(0, -offset()) : QPointF(-offset(), 0);
 }
 
 void ScrollNode::present(Presenter& presenter, const QPointF& parentTarget, const QPointF& parentPresented)

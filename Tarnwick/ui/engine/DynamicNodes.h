@@ -48,8 +48,10 @@ protected:
     std::uint8_t computeIndependence() override { return contentIndependence(); }
 };
 
-// The value a subtree collected for a preference key; null when nothing in it set one.
-std::shared_ptr<const void> collectPreference(Node* node, const detail::PreferenceOps& ops);
+// The value a subtree collected for a preference key; null when nothing in it set one. Anchors
+// are where their views are presented, seen from the collector: the scroll offsets and offset
+// effects between it and them (`shift` so far) move them.
+std::shared_ptr<const void> collectPreference(Node* node, const detail::PreferenceOps& ops, QPointF shift = {});
 
 // Writes a preference for its content, observes what its content collected, or both.
 class PreferenceNode : public Node
@@ -201,6 +203,8 @@ public:
     bool isVertical() const { return m_options.vertical; }
     // The viewport as shown, less the reveal insets (what is laid over it).
     std::optional<QRectF> contentClip() const override;
+    // Its content is presented moved back by the offset.
+    QPointF contentShift() const override;
     // The indicator's knob where it is drawn; absent when no indicator shows.
     std::optional<QRectF> knob() const;
     // Moves the offset as dragging the knob by `distance` points from `startOffset` does.

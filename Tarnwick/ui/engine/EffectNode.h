@@ -47,6 +47,7 @@ public:
     {
         return m_effects.clip ? std::optional<QRectF>(presented) : std::nullopt;
     }
+    QPointF contentShift() const override { return m_effects.offset.value_or(QPointF()); }
 
 protected:
     QSizeF measure(const ProposedSize& proposal) override;

@@ -113,6 +113,13 @@ void FramePipeline::presentAgain()
     changed();
 }
 
+void FramePipeline::placeAgain(Node& node)
+{
+    node.needPlacement();
+    m_needsLayout = true;
+    changed();
+}
+
 void FramePipeline::changed()
 {
     m_listDirty = true;

@@ -55,6 +55,9 @@ public:
     // Presents again after content moved without a layout (scrolling, focus brought into view),
     // and asks for the list to be recorded again.
     void presentAgain();
+    // The node and those around it are placed again at the next frame, with their answers kept
+    // (what collects anchors above a scroll view that scrolled).
+    void placeAgain(Node& node);
     // The list must be recorded again.
     void changed();
 
@@ -63,6 +66,8 @@ public:
     std::optional<std::vector<QRectF>> takeFrameDamage();
 
     bool isAnimating() const;
+    // Whether this tick shows an animation at its end (begun with beginTick).
+    bool showsAnimationEnd() const { return m_endUnshown; }
     std::optional<double> nextFrameDelay() const;
     // Whether the node is drawn: neither it nor a view around it is hidden or scrolled out.
     static bool shows(const Node& node);

@@ -56,13 +56,13 @@ void InputRouter::focusOn(Node* node, bool visible, bool reveal)
     }
     // The keyboard (or a view that asked for focus) brings what it focuses into view, innermost
     // scroll view first.
-    bool scrolled = false;
+    std::vector<ScrollNode*> scrolled;
     if (node && (m_focusVisible || reveal) && moved)
         for (Node* n = node->parent; n; n = n->parent)
-            if (auto* s = n->asScroll())
-                scrolled = s->reveal(node) || scrolled;
-    if (scrolled)
-        this->scrolled();
+            if (auto* s = n->asScroll(); s && s->reveal(node))
+                scrolled.push_back(s);
+    if (!scrolled.empty())
+        this->scrolled(scrolled);
     else
         m_frames.changed();
     if (moved && m_hooks.focusChanged)

@@ -13,9 +13,9 @@ InputRouter::InputRouter(BuildOwner& build, FramePipeline& frames, Hooks hooks)
 {
 }
 
-void InputRouter::frameDone(bool laidOut)
+void InputRouter::frameDone(bool laidOut, bool settled)
 {
-    if (laidOut && m_pointer)
+    if ((laidOut || settled) && m_pointer)
         m_build.queue([this] { updateHover(); });
     syncFocus();
 }
@@ -36,7 +36,7 @@ void InputRouter::pointerMoved(const QPointF& point)
         auto* s = node ? node->asScroll() : nullptr;
         const QPointF moved = point - m_knobDrag->start;
         if (s && s->dragKnob(m_knobDrag->startOffset, m_knobDrag->vertical ? moved.y() : moved.x()))
-            scrolled();
+            scrolled({s});
         return;
     }
     updateHover();
@@ -155,7 +155,7 @@ bool InputRouter::scroll(const QPointF& point, const QPointF& delta)
             continue;
         if (!s->scrollBy(std::abs(delta.y()) >= std::abs(delta.x()) ? -delta.y() : -delta.x()))
             return false;
-        scrolled();
+        scrolled({s});
         return true;
     }
     return false;
@@ -210,7 +210,7 @@ bool InputRouter::keyPressed(int key, Qt::KeyboardModifiers modifiers)
     }
     if (amount == 0 || !scroll->scrollBy(amount))
         return false;
-    scrolled();
+    scrolled({scroll});
     return true;
 }
 
@@ -262,8 +262,13 @@ std::optional<Qt::CursorShape> InputRouter::cursor() const
     return std::nullopt;
 }
 
-void InputRouter::scrolled()
+void InputRouter::scrolled(const std::vector<ScrollNode*>& moved)
 {
+    // Anchors are collected where they are presented: the preference layers and observers above a
+    // scroll view whose content writes preferences collect again in the next frame.
+    for (ScrollNode* s : moved)
+        if (s->hasPreferences)
+            m_frames.placeAgain(*s);
     m_frames.presentAgain();
     // Content moved under a resting pointer: what it points at now is hovered.
     if (m_pointer)

@@ -33,7 +33,8 @@ public:
 
     // After a frame: what lies under the pointer is checked again when layout ran, and focus
     // follows the tree (a view that left, a scope that appeared, bindings).
-    void frameDone(bool laidOut);
+    // `settled`: an animation ended, so what is drawn (and hit) under a resting pointer may differ.
+    void frameDone(bool laidOut, bool settled = false);
 
     void pointerMoved(const QPointF& point);
     void pointerPressed(const QPointF& point, int clickCount);
@@ -56,8 +57,9 @@ public:
 private:
     std::vector<Node*> hitPath(const QPointF& point) const;
     void updateHover();
-    // Content scrolled: presented again, and the pointer hit-tested again.
-    void scrolled();
+    // Content of these scroll views scrolled: presented again, and the pointer hit-tested again;
+    // what collects anchors from inside them is placed again at the next frame.
+    void scrolled(const std::vector<ScrollNode*>& moved);
     // Moves focus to the node (null: nowhere) and tells the host.
     // `reveal`: scroll the node into view even when focus is not visible (a binding asked for it).
     void focusOn(Node* node, bool visible, bool reveal = false);

@@ -203,6 +203,9 @@ public:
     // Where its content can be seen, in root coordinates: a clip's bounds, a scroll view's viewport
     // clear of what lies over it; none when its content shows whole.
     virtual std::optional<QRectF> contentClip() const { return std::nullopt; }
+    // How far from where layout put them its children are presented, animations aside: a scroll
+    // view's offset, an offset effect's target.
+    virtual QPointF contentShift() const { return {}; }
     virtual InteractionNode* asInteraction() { return nullptr; }
     virtual PreferenceNode* asPreference() { return nullptr; }
     virtual TimelineNode* asTimeline() { return nullptr; }

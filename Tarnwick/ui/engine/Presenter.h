@@ -35,10 +35,12 @@ public:
 
     AnimValue animate(const Node& node, Channel channel, const AnimValue& target, int dims)
     {
-        // A node kept from an earlier build moves without animation, as if built again now.
+        // A node kept from an earlier build moves without animation, as if built again now; so does
+        // every node in a frame that no build came before (a resize, a scroll): only a build's own
+        // changes take its animation. What already moves goes on.
         return m_store.sample(key(node.identity, channel), target, dims,
-                              node.generation == m_generation ? node.animation.get() : nullptr, m_now, m_instant,
-                              m_generation);
+                              m_built && node.generation == m_generation ? node.animation.get() : nullptr, m_now,
+                              m_instant, m_generation);
     }
     double animate(const Node& node, Channel channel, double target)
     {

@@ -4,6 +4,7 @@
 #include "ui/paint/DisplayListPainter.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QFocusEvent>
 #include <QDynamicPropertyChangeEvent>
 #include <QHelpEvent>
@@ -89,7 +90,17 @@ void HostView::scheduleUpdate()
         return;
     m_updatePending = true;
     QMetaObject::invokeMethod(
-        this, [this] { flush(); }, Qt::QueuedConnection);
+        this,
+        [this] {
+            // Hidden since it was asked for: it waits for the next show.
+            if (isVisible()) {
+                flush();
+            } else {
+                m_updatePending = false;
+                m_updateDeferred = true;
+            }
+        },
+        Qt::QueuedConnection);
 }
 
 void HostView::flush()
@@ -98,6 +109,12 @@ void HostView::flush()
     m_updateDeferred = false;
     if (m_scene.needsUpdate())
         m_scene.update();
+    if (std::exchange(m_pointerStale, false)) {
+        syncPointer();
+        // What the pointer now rests on may have changed view state.
+        if (m_scene.needsUpdate())
+            m_scene.update();
+    }
     if (m_options.sizing == Sizing::content) {
         const QSize ideal = sizeHint();
         if (ideal != m_lastIdeal) {
@@ -112,6 +129,7 @@ void HostView::flush()
     setFocusPolicy(m_scene.hasFocusStops() ? Qt::StrongFocus : Qt::ClickFocus);
     // A rebuild may put another view under a resting pointer.
     applyCursor();
+    dropStaleTip();
     m_accessibility.sceneUpdated();
     updateChanged();
     scheduleFrames();
@@ -206,6 +224,7 @@ void HostView::frame()
         m_accessibility.framesMoved();
         syncInputs();
         updateChanged();
+        dropStaleTip();
     }
     scheduleFrames();
 }
@@ -341,6 +360,11 @@ bool HostView::eventFilter(QObject* watched, QEvent* event)
     // The window is covered, minimised or shown again: frames stop or resume.
     const bool covering = event->type() == QEvent::DynamicPropertyChange &&
                           static_cast<QDynamicPropertyChangeEvent*>(event)->propertyName() == coveredProperty;
+    // The window moved under a resting pointer: what it rests on is found again.
+    if (watched == m_watchedWindow && event->type() == QEvent::Move) {
+        m_pointerStale = true;
+        scheduleUpdate();
+    }
     if (watched == m_watchedWindow && (event->type() == QEvent::Expose || covering)) {
         if (covering)
             m_covered = m_watchedWindow->property(coveredProperty).toBool();
@@ -444,15 +468,58 @@ void HostView::applyCursor()
         unsetCursor();
 }
 
+void HostView::syncPointer()
+{
+    // A pressed button holds the pointer where the press put it.
+    if (QGuiApplication::mouseButtons() != Qt::NoButton)
+        return;
+    const QPoint global = QCursor::pos();
+    const QWidget* under = isVisible() ? QApplication::widgetAt(global) : nullptr;
+    if (under && (under == this || isAncestorOf(under))) {
+        m_pointer = mapFromGlobal(QPointF(global));
+        m_scene.pointerMoved(*m_pointer);
+    } else {
+        m_pointer.reset();
+        m_scene.pointerExited();
+    }
+    applyCursor();
+}
+
+void HostView::dropStaleTip()
+{
+    if (!m_tip)
+        return;
+    if (!QToolTip::isVisible() || QToolTip::text() != *m_tip) {
+        m_tip.reset();
+        return;
+    }
+    const auto help = m_pointer && isVisible() ? m_scene.helpAt(*m_pointer) : std::nullopt;
+    if (!help || QString::fromStdString(help->text) != *m_tip)
+        hideTipNow();
+}
+
+void HostView::hideTipNow()
+{
+    m_tip.reset();
+    // Qt lets a hidden tip linger for a moment; its window is closed at once instead.
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (widget->inherits("QTipLabel") && widget->isVisible())
+            widget->close();
+}
+
 void HostView::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
+    // The window may have grown towards the pointer: what it rests on is found again after layout.
+    m_pointerStale = true;
     if (m_options.sizing == Sizing::container)
         m_scene.setContainerSize(QSizeF(width(), height()));
+    scheduleUpdate();
 }
 
 void HostView::mouseMoveEvent(QMouseEvent* event)
 {
+    m_pointer = event->position();
     m_scene.pointerMoved(event->position());
     applyCursor();
 }
@@ -478,8 +545,10 @@ void HostView::mouseReleaseEvent(QMouseEvent* event)
 void HostView::leaveEvent(QEvent* event)
 {
     QWidget::leaveEvent(event);
+    m_pointer.reset();
     m_scene.pointerExited();
     applyCursor();
+    dropStaleTip();
 }
 
 void HostView::wheelEvent(QWheelEvent* event)
@@ -487,13 +556,15 @@ void HostView::wheelEvent(QWheelEvent* event)
     QPointF delta = event->pixelDelta();
     if (delta.isNull())
         delta = QPointF(event->angleDelta()) / 120.0 * pointsPerNotch;
+    m_pointer = event->position();
     if (!m_scene.scroll(event->position(), delta)) {
         event->ignore();
         return;
     }
     event->accept();
     // The tip belonged to what was under the pointer before the content moved.
-    QToolTip::hideText();
+    if (m_tip)
+        hideTipNow();
     applyCursor();
 }
 
@@ -514,8 +585,12 @@ void HostView::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     watchWindow();
-    if (m_updateDeferred)
-        scheduleUpdate();
+    // The pointer may rest on it now, or anywhere else: the next update finds out.
+    m_pointerStale = true;
+    // The hover left when it hid shows as ended from the first paint.
+    if (std::exchange(m_presentOnShow, false))
+        m_scene.advance();
+    scheduleUpdate();
     resumeFrames();
 }
 
@@ -523,6 +598,16 @@ void HostView::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
     m_frameTimer.stop();
+    // A hidden host holds no hover: its views leave it now, so none still shows it when the host
+    // shows again with the pointer elsewhere.
+    if (m_tip)
+        hideTipNow();
+    m_pointer.reset();
+    m_scene.pointerExited();
+    if (m_scene.needsUpdate()) {
+        m_scene.update();
+        m_presentOnShow = true;
+    }
     // What was drawn is made again on the next show; the views keep their state.
     m_cache.clear();
     m_scene.releaseDrawing();
@@ -539,9 +624,13 @@ bool HostView::event(QEvent* event)
             // while the pointer stays over that view. Qt puts a tip 16 points below the point.
             const QRect frame = shown->frame.toAlignedRect();
             const QPoint under(help->pos().x(), frame.bottom() + 4 - 16);
-            QToolTip::showText(mapToGlobal(under), QString::fromStdString(shown->text), this, frame);
-        } else
+            m_tip = QString::fromStdString(shown->text);
+            QToolTip::showText(mapToGlobal(under), *m_tip, this, frame);
+        } else if (m_tip) {
+            hideTipNow();
+        } else {
             QToolTip::hideText();
+        }
         return true;
     }
     return QWidget::event(event);

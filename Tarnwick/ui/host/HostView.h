@@ -122,6 +122,13 @@ private:
     void resumeFrames();
     // Shows the cursor of the view under the pointer (View::cursor), the arrow elsewhere.
     void applyCursor();
+    // Tests the pointer again where it is now (the window was shown, resized or moved under it
+    // without a pointer event): over this host, the view under it is hovered; elsewhere none is.
+    void syncPointer();
+    // Hides the tip this host showed, at once, when the pointer no longer rests on a view with
+    // that help (it left, hid or moved away under a resting pointer).
+    void dropStaleTip();
+    void hideTipNow();
     void frame();
     // Asks to repaint where the display list changed since the last request; the widget is marked
     // opaque while its content covers it.
@@ -152,6 +159,13 @@ private:
     std::unordered_map<Identity, Input> m_inputs;
     bool m_syncingInputs = false;
     std::optional<Qt::CursorShape> m_cursor;
+    // Where the pointer rests over this host (none when it is elsewhere); read again at the next
+    // update when `m_pointerStale`.
+    std::optional<QPointF> m_pointer;
+    bool m_pointerStale = false;
+    // The hover was cleared while hidden: the first frame after showing presents it at its end.
+    bool m_presentOnShow = false;
+    std::optional<QString> m_tip; // the text of the Qt tip this host shows
 };
 
 } // namespace tarnwick::ui

@@ -7,6 +7,7 @@
 #include "app/CommandLine.h"
 #include "app/InstallationPolicy.h"
 #include "app/SingleInstanceLock.h"
+#include "platform/core/FreeMemory.h"
 #include "platform/files/Paths.h"
 #include "platform/http/CurlHttpTransport.h"
 #include "shell/ProductionShell.h"
@@ -49,6 +50,8 @@ extern "C" int tarnwick_application_main(int argc, char** argv)
             return 0;
         }
     }
+    // The tray runs all day: its heap is capped before its first thread.
+    platform::limitHeapArenas();
     return app::runInteractiveApplication(argc, argv,
                                           productionInstanceLock ? productionInstanceLock->handOverSocket() : -1);
 }

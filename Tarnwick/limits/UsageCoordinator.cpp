@@ -58,7 +58,7 @@ UsageCoordinator::UsageCoordinator(Parts parts, const ConnectedProvidersStore& p
     : m_parts(std::move(parts)), m_providers(providers), m_main(main), m_clock(clock), m_settings(settings),
       m_mainThread(std::this_thread::get_id()),
       m_sync("com.quillmoor.tarnwick.sync", std::max<std::size_t>(1, settings.fetchThreads),
-             platform::ThreadPool::defaultIdleTime, keptFetchThreads)
+             settings.fetchIdleTime, keptFetchThreads)
 {
     if (auto cached = m_parts.cache->load()) {
         for (const auto& snapshot : cached->providers)

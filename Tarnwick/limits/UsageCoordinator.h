@@ -60,6 +60,8 @@ public:
         // two: every refresh fetches Codex and Claude side by side, and the fast update reads on
         // one of them, so the timers' work starts no thread.
         std::size_t fetchThreads = 4;
+        // How long a fetch thread beyond those two rests before it ends.
+        std::chrono::milliseconds fetchIdleTime = platform::ThreadPool::defaultIdleTime;
     };
 
     // Call on the main thread; it becomes the coordinator's thread. Loads the cached state, each

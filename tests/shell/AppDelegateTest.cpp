@@ -236,9 +236,10 @@ TEST_F(DelegateFixture, timersTickOneIntervalAfterLaunch)
 // the model's change signal); a tick that brings a change does all three.
 TEST_F(DelegateFixture, aMinuteTickThatBringsNothingNewPublishesAndRedrawsNothing)
 {
-    make(true);
     fixture.history.saved = analytics::AnalyticsReport{};
+    make(true);
     delegate->launch();
+    ASSERT_TRUE(fixture.runUntil([this] { return !model->isIndexingHistory.get(); }));
     drain();
     auto* tick = const_cast<QTimer*>(delegate->claudeFastTimer());
     ASSERT_NE(tick, nullptr);

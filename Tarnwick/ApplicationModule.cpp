@@ -50,8 +50,8 @@ extern "C" int tarnwick_application_main(int argc, char** argv)
             return 0;
         }
     }
-    // The tray runs all day: its heap is capped before its first thread.
-    platform::limitHeapArenas();
+    // The tray runs all day: its heap is set up for that before its first thread.
+    platform::limitHeap();
     return app::runInteractiveApplication(argc, argv,
                                           productionInstanceLock ? productionInstanceLock->handOverSocket() : -1);
 }

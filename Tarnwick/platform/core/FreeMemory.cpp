@@ -11,10 +11,12 @@ void returnFreeMemory()
     ::malloc_trim(0);
 }
 
-void limitHeapArenas()
+void limitHeap()
 {
     if (std::getenv("MALLOC_ARENA_MAX") == nullptr)
         ::mallopt(M_ARENA_MAX, 2);
+    if (std::getenv("MALLOC_MMAP_THRESHOLD_") == nullptr)
+        ::mallopt(M_MMAP_THRESHOLD, 128 * 1024);
 }
 
 } // namespace tarnwick::platform

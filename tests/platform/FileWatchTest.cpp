@@ -63,7 +63,7 @@ TEST(InotifyFileWatch, saysOnlyWhenTheFileOrTheWayToItChanged)
          }, true},
         {"removed", [&] { fs::remove(file); }, true},
         {"missing again", [] {}, false},
-        {"the folder goes", [&] { fs::remove(folder); }, true},
+        {"the folder goes", [&] { fs::remove_all(folder); }, true},
         {"both come back at once", [&] {
              fs::create_directory(folder);
              append(file, "{}");

@@ -7,6 +7,7 @@
 #include "app/CommandLine.h"
 #include "app/InstallationPolicy.h"
 #include "app/SingleInstanceLock.h"
+#include "platform/core/FreeMemory.h"
 #include "platform/files/Paths.h"
 #include "platform/http/CurlHttpTransport.h"
 #include "shell/ProductionShell.h"
@@ -53,6 +54,8 @@ extern "C" int tarnwick_application_main(int argc, char** argv)
                                  "this one\n",
                          app::SingleInstanceLock::handOverAddress(supportDir).description.c_str());
     }
+    // The tray runs all day: its heap is set up for that before its first thread.
+    platform::limitHeap();
     return app::runInteractiveApplication(argc, argv,
                                           productionInstanceLock ? productionInstanceLock->handOverSocket() : -1);
 }

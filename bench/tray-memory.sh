@@ -14,9 +14,10 @@
 #             finds nothing new rewrites the saved report (it should not).
 #   day       before each of --ticks history refreshes, --grow MB of new lines are appended to
 #             the logs (a new Codex session and a growing Claude one); RSS 20 s after each
-#             refresh saved its report. Target: at most 70 MB each.
+#             refresh saved its report. Target: at most 65 MB each.
 #   session   opens the dashboard, visits every tab and every settings section, closes it; RSS
-#             60 s later, three times. Target: at most 75 MB after each.
+#             60 s later, three times. Target: at most 75 MB after each. Run after the day (as by
+#             default), this is the figure that decides: a tray's memory after a day of use.
 #   dashboard for each scheme of --schemes (a tray of its own, the appearance set to it): the
 #             open, untouched overview's CPU, --runs windows of --window seconds (target: median
 #             at most 0.5 % of a core; run it with a long --history-interval, or a refresh lands
@@ -36,7 +37,9 @@
 # accessibility bus, for example /work/shared/tools/try-desktop; xdotool, xwininfo, xmessage,
 # python3-pyatspi). The history refreshes come every --history-interval seconds
 # (TARNWICK_BENCH_HISTORY_INTERVAL; the real 900 s otherwise). Each figure is printed beside its
-# goal, each CPU figure with the load average of the minute it was taken in.
+# goal, each CPU figure with the load average of the minute it was taken in. Beside each RSS
+# figure stand malloc's arenas and the bytes in use in them against the bytes they hold, asked
+# through gdb (malloc_stats() writes them to the tray's standard error, kept in the home).
 #
 # Usage: bench/tray-memory.sh --tarnwick PATH [--mb N] [--keep DIR] [--variants LIST]
 #        [--ticks N] [--grow MB] [--idle SECONDS] [--window SECONDS] [--history-interval SECONDS]
@@ -178,9 +181,23 @@ wait_report() {
 }
 say() { printf '%s\n' "$*"; }
 load() { cut -d' ' -f1 /proc/loadavg; }
+# The allocator's own view: arenas, and malloc's bytes in use against the bytes its arenas hold.
+tray_err="$home/.bench-tray-stderr"
+heap() {
+    command -v gdb >/dev/null || { echo "heap: no gdb"; return; }
+    local seen
+    seen=$(wc -l <"$tray_err")
+    gdb -p "$pid" -batch -nx -ex 'call (void)malloc_stats()' >/dev/null 2>&1 || { echo "heap: gdb could not attach"; return; }
+    tail -n +"$((seen + 1))" "$tray_err" | awk '
+        /^Arena [0-9]+:/ {arenas++}
+        /^Total/ {total = 1}
+        total && /system bytes/ {held = $NF}
+        total && /in use bytes/ {used = $NF}
+        END {printf "arenas %d, malloc in use %.1f MB of %.1f MB held", arenas, used / 1048576, held / 1048576}'
+}
 memory() {
     echo "VmRSS $(mb_of "$(status "$pid" VmRSS)") MB (anonymous $(mb_of "$(status "$pid" RssAnon)") MB)," \
-        "VmHWM $(mb_of "$(status "$pid" VmHWM)") MB, threads $(threads)"
+        "VmHWM $(mb_of "$(status "$pid" VmHWM)") MB, threads $(threads); $(heap)"
 }
 
 # The limits a last run saved, as the tray keeps them in its defaults: a reading with a plan for
@@ -213,8 +230,9 @@ start_tray() {
     append_logs "$grow"
     local stamp
     stamp=$(report_stamp)
+    : >"$tray_err"
     env -u XDG_CONFIG_HOME -u XDG_DATA_HOME -u XDG_CACHE_HOME HOME="$home" \
-        TARNWICK_BENCH_HISTORY_INTERVAL="$interval" "$tarnwick" >/dev/null 2>&1 &
+        TARNWICK_BENCH_HISTORY_INTERVAL="$interval" "$tarnwick" >/dev/null 2>>"$tray_err" &
     pid=$!
     wait_report 600 "$stamp" || say "start-up: the tray saved no report within 10 min"
     sleep 20
@@ -326,7 +344,7 @@ if wants day; then
             continue
         fi
         sleep 20
-        say "day tick $i: $(memory) (goal: RSS at most 70 MB)"
+        say "day tick $i: $(memory) (goal: RSS at most 65 MB; load $(load))"
     done
 fi
 
@@ -340,7 +358,7 @@ if wants session; then
         click Overview; sleep 1
         close_dashboard
         sleep 60
-        say "session $n (every tab and section, closed, 60 s later): $(memory) (goal: RSS at most 75 MB);" \
+        say "session $n (every tab and section, closed, 60 s later): $(memory) (goal: RSS at most 75 MB; load $(load));" \
             "closed: $(measured) (goal: 0 %)"
     done
 fi

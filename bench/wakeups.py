@@ -7,7 +7,8 @@ Samples /proc/PID/task/*/ every 0.2 s, so threads that start and end meanwhile c
 thread's first sample counts from zero; the switches of its last 0.2 s are lost). Groups the
 wake-ups into bursts (runs of samples with any) and prints one JSON line: the total, per minute,
 the main thread's, the CPU milliseconds, the largest thread count seen, and each burst's start
-(seconds from the beginning), length and size. A timer's tick shows as one burst.
+(seconds from the beginning), length, size, CPU milliseconds and the threads started in it. A
+timer's tick shows as one burst.
 """
 import json
 import os
@@ -40,10 +41,12 @@ def main():
         time.sleep(0.2)
         now = sample(pid)
         most = max(most, len(now))
-        woke = 0
+        woke = spent = started = 0
         for tid, (switches, ns) in now.items():
             before = last.get(tid, (0, 0))
+            started += tid not in last
             woke += switches - before[0]
+            spent += ns - before[1]
             cpu += ns - before[1]
             if tid == str(pid):
                 main_thread += switches - before[0]
@@ -54,8 +57,10 @@ def main():
             if bursts and at - bursts[-1]["end"] <= 0.45:
                 bursts[-1]["end"] = at
                 bursts[-1]["wakeups"] += woke
+                bursts[-1]["cpu"] += spent
+                bursts[-1]["threads"] += started
             else:
-                bursts.append({"start": at, "end": at, "wakeups": woke})
+                bursts.append({"start": at, "end": at, "wakeups": woke, "cpu": spent, "threads": started})
     minutes = seconds / 60
     print(json.dumps({
         "seconds": seconds,
@@ -64,7 +69,8 @@ def main():
         "mainThreadPerMinute": round(main_thread / minutes, 1),
         "cpuMsPerMinute": round(cpu / 1e6 / minutes, 1),
         "mostThreads": most,
-        "bursts": [{"at": b["start"], "seconds": round(b["end"] - b["start"] + 0.2, 1), "wakeups": b["wakeups"]}
+        "bursts": [{"at": b["start"], "seconds": round(b["end"] - b["start"] + 0.2, 1), "wakeups": b["wakeups"],
+                    "cpuMs": round(b["cpu"] / 1e6, 2), "newThreads": b["threads"]}
                    for b in bursts],
     }))
 

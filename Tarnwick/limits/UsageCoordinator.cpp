@@ -15,6 +15,8 @@ namespace {
 
 using platform::Date;
 
+constexpr std::size_t keptFetchThreads = 2;
+
 // A client that throws instead of answering still gives the provider a result.
 LimitsResult<ProviderSnapshot> guarded(const std::function<LimitsResult<ProviderSnapshot>()>& fetch)
 {
@@ -56,7 +58,7 @@ UsageCoordinator::UsageCoordinator(Parts parts, const ConnectedProvidersStore& p
     : m_parts(std::move(parts)), m_providers(providers), m_main(main), m_clock(clock), m_settings(settings),
       m_mainThread(std::this_thread::get_id()),
       m_sync("com.quillmoor.tarnwick.sync", std::max<std::size_t>(1, settings.fetchThreads),
-             platform::ThreadPool::defaultIdleTime)
+             settings.fetchIdleTime, keptFetchThreads)
 {
     if (auto cached = m_parts.cache->load()) {
         for (const auto& snapshot : cached->providers)
@@ -180,6 +182,14 @@ ProviderSnapshot UsageCoordinator::merged(const LimitsResult<ProviderSnapshot>& 
 void UsageCoordinator::refreshClaudeFast(Completion completion)
 {
     requireMainThread();
+    if (m_parts.claudeFile && !m_parts.claudeFile->takeChange()) {
+        // The file is as the last read found it, so its reading is no newer: nothing to read.
+        m_main.post([this, alive = std::weak_ptr<int>(m_alive), completion = std::move(completion)] {
+            if (alive.lock())
+                completion(m_state);
+        });
+        return;
+    }
     m_sync.post([this, alive = std::weak_ptr<int>(m_alive), completion = std::move(completion)]() mutable {
         auto reading = m_parts.claude->fileSnapshot();
         m_main.post([this, alive, reading = std::move(reading), completion = std::move(completion)] {

@@ -19,6 +19,7 @@
 #include "platform/dispatch/MainExecutor.h"
 #include "platform/dispatch/SerialQueue.h"
 #include "platform/dispatch/ThreadPool.h"
+#include "platform/files/FileWatch.h"
 
 #include <chrono>
 #include <cstddef>
@@ -48,12 +49,19 @@ public:
         std::unique_ptr<SnapshotCache> cache;
         std::unique_ptr<DealsEngine> deals;
         std::unique_ptr<NotificationManager> notifications;
+        // Tells when the Claude desktop app's file may have changed; without it the fast update
+        // reads the file every time.
+        std::unique_ptr<platform::FileWatch> claudeFile = nullptr;
     };
 
     struct Settings
     {
-        // At most this many fetches run at once; the threads end when idle.
+        // At most this many fetches run at once; the threads end when idle, but for the first
+        // two: every refresh fetches Codex and Claude side by side, and the fast update reads on
+        // one of them, so the timers' work starts no thread.
         std::size_t fetchThreads = 4;
+        // How long a fetch thread beyond those two rests before it ends.
+        std::chrono::milliseconds fetchIdleTime = platform::ThreadPool::defaultIdleTime;
     };
 
     // Call on the main thread; it becomes the coordinator's thread. Loads the cached state, each
@@ -70,8 +78,9 @@ public:
     // started less than 45 s ago; then `completion` runs at once with the current state.
     // Otherwise it runs once, later, on the main thread, with the merged state.
     void refresh(bool force, Completion completion);
-    // Takes a newer reading of the Claude desktop app's local file; `completion` runs once,
-    // later, on the main thread.
+    // Takes a newer reading of the Claude desktop app's local file, unless the file watch says it
+    // has not changed since the last read (or is still missing); `completion` runs once, later, on
+    // the main thread.
     void refreshClaudeFast(Completion completion);
 
     const LimitsState& state() const { return m_state; }
@@ -100,7 +109,7 @@ private:
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);
     // Last, so they are joined first, while everything their jobs use still exists.
     platform::ThreadPool m_sync;
-    platform::SerialQueue m_watchers{"com.quillmoor.tarnwick.watchers"};
+    platform::SerialQueue m_watchers{"com.quillmoor.tarnwick.watchers", platform::SerialQueue::Idle::keepThread};
 };
 
 } // namespace tarnwick::limits

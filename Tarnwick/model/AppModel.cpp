@@ -82,7 +82,9 @@ void AppModel::refreshLimits(bool force)
 void AppModel::refreshClaudeFast()
 {
     m_services.limits->refreshClaudeFast([weak = weak_from_this()](const tarnwick::limits::LimitsState& state) {
-        if (auto self = weak.lock()) {
+        // Most minutes bring nothing new: then nothing is published, so the meter is not drawn
+        // again and an open dashboard not rebuilt.
+        if (auto self = weak.lock(); self && !(state == self->limits.get())) {
             self->limits = state;
             self->recomputeDashboard();
         }

@@ -83,6 +83,7 @@ public:
     void start();
     // Dropped while a limits refresh runs.
     void refreshLimits(bool force = false);
+    // Publishes the limits and recomputes the dashboard only when the fast reading changed them.
     void refreshClaudeFast();
     // Reads Cursor activity on every call; starts a scan unless one runs (its rebuild flag is then
     // dropped).
@@ -116,7 +117,8 @@ private:
     AppTab m_lastDashboardTab = AppTab::overview;
     std::vector<platform::Connection> m_connections;
     // Last, so it is joined first while the services its jobs use still exist.
-    platform::SerialQueue m_analyticsQueue{"com.quillmoor.tarnwick.analytics"};
+    // Kept: the history timer and the Cursor reads come back to it all day.
+    platform::SerialQueue m_analyticsQueue{"com.quillmoor.tarnwick.analytics", platform::SerialQueue::Idle::keepThread};
 };
 
 } // namespace tarnwick::app

@@ -7,12 +7,14 @@
 #include "app/InstallationPolicy.h"
 #include "app/SettingsStore.h"
 #include "limits/APIKeyLimitsAdapter.h"
+#include "limits/ClaudeDesktopUsage.h"
 #include "limits/ClaudeLimitsAdapter.h"
 #include "limits/CodexLimitsAdapter.h"
 #include "limits/UsageCoordinator.h"
 #include "platform/core/FreeMemory.h"
 #include "platform/defaults/JsonFileUserDefaults.h"
 #include "platform/desktop/FreedesktopDesktop.h"
+#include "platform/files/InotifyFileWatch.h"
 #include "platform/http/CurlHttpTransport.h"
 #include "platform/notifications/FreedesktopNotifier.h"
 #include "platform/process/PosixSpawnLauncher.h"
@@ -64,6 +66,7 @@ private:
             std::make_unique<limits::DealsEngine>(paths, clock, dateTexts()),
             std::make_unique<limits::NotificationManager>(m_notifier, m_switches,
                                                           InstallationPolicy::isProductionBundle, clock, dateTexts()),
+            std::make_unique<platform::InotifyFileWatch>(limits::ClaudeDesktopUsage::file(paths)),
         };
     }
 

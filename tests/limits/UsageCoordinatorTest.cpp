@@ -17,6 +17,8 @@
 #include <gtest/gtest.h>
 #include <mutex>
 #include <stdexcept>
+#include <unistd.h>
+#include <utility>
 
 namespace tarnwick::limits {
 namespace {
@@ -58,6 +60,7 @@ public:
     std::optional<ProviderSnapshot> fileSnapshot() const override
     {
         std::lock_guard lock(m_mutex);
+        fileReaders.push_back(::gettid());
         return file;
     }
 
@@ -70,11 +73,17 @@ public:
     mutable std::atomic<int> calls = 0;
     mutable Gate gate;
     std::optional<ProviderSnapshot> file; // set before use
+    mutable std::vector<pid_t> fileReaders; // the kernel thread id of each file read, under m_mutex
+    mutable std::vector<pid_t> fetchers;    // and of each fetch
 
 private:
     LimitsResult<ProviderSnapshot> answer() const
     {
         ++calls;
+        {
+            std::lock_guard lock(m_mutex);
+            fetchers.push_back(::gettid());
+        }
         gate.pass();
         std::function<LimitsResult<ProviderSnapshot>()> next;
         {
@@ -115,6 +124,13 @@ public:
 
 private:
     platform::Secrets& m_inner;
+};
+
+// Says the file changed when the test says so.
+struct ScriptedFileWatch final : platform::FileWatch
+{
+    std::shared_ptr<bool> changed = std::make_shared<bool>(true);
+    bool takeChange() override { return std::exchange(*changed, false); }
 };
 
 // Forwards one interface of a client the test keeps.
@@ -185,6 +201,7 @@ protected:
                 std::make_unique<NotificationManager>(
                     notifier, switches, [] { return true; }, clock,
                     DateTexts{[](Date) { return "day"; }, [](std::optional<Date>, Date) { return "soon"; }}),
+                std::move(claudeFileWatch),
             };
             m_coordinator = std::make_unique<UsageCoordinator>(std::move(parts), providers, main, clock, settings);
         }
@@ -227,6 +244,7 @@ protected:
     ScriptedClient codex, claude, apiKeys;
     platform::PosixSpawnLauncher launcher;
     std::unique_ptr<LimitsClient> codexClient; // instead of the scripted one when set
+    std::unique_ptr<platform::FileWatch> claudeFileWatch;
     std::unique_ptr<UsageCoordinator> m_coordinator;
 
     ~UsageCoordinatorTest() override
@@ -426,6 +444,65 @@ TEST_F(UsageCoordinatorTest, fastClaudeUpdate)
     coordinator().refreshClaudeFast([&](const LimitsState& s) { completions.push_back(s); });
     ASSERT_TRUE(main.runUntil([&] { return !completions.empty(); }, 20s));
     EXPECT_EQ(completions[0], coordinator().state()) << "no file reading is no news";
+}
+
+// The minute tick reads the desktop app's file only when its watch saw a change, and does so on
+// the thread that stays, never on a new one.
+TEST_F(UsageCoordinatorTest, fastUpdatesReadOnlyAChangedFileOnAThreadThatStays)
+{
+    auto watch = std::make_unique<ScriptedFileWatch>();
+    const auto changed = watch->changed;
+    claudeFileWatch = std::move(watch);
+    UsageCoordinator::Settings settings;
+    settings.fetchIdleTime = 1ms;
+    (void)coordinator(settings);
+    // Both fetches held at once: two fetch threads, the ones that stay.
+    codex.gate.close();
+    claude.gate.close();
+    auto first = refresh(true);
+    while (codex.calls == 0 || claude.calls == 0)
+        std::this_thread::sleep_for(1ms);
+    codex.gate.open();
+    claude.gate.open();
+    ASSERT_TRUE(main.runUntil([&] { return !first->empty(); }, 20s));
+    const std::vector<pid_t> kept{codex.fetchers.front(), claude.fetchers.front()};
+    ASSERT_NE(kept[0], kept[1]);
+    const auto current = coordinator().state();
+    const int writes = cacheDefaults.writes;
+
+    const auto tick = [&] {
+        std::vector<LimitsState> completions;
+        coordinator().refreshClaudeFast([&](const LimitsState& s) { completions.push_back(s); });
+        EXPECT_TRUE(completions.empty()) << "later, on the main thread";
+        EXPECT_TRUE(main.runUntil([&] { return !completions.empty(); }, 20s));
+        return completions;
+    };
+    struct Step
+    {
+        const char* name;
+        bool fileChanged;
+        bool reads;
+    } steps[] = {
+        {"first tick: the file was never read", true, true},
+        {"nothing changed: not read again", false, false},
+        {"still nothing", false, false},
+        {"the watch saw a change", true, true},
+        {"nothing since", false, false},
+    };
+    std::size_t reads = 0;
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        std::this_thread::sleep_for(20ms); // past the idle time of threads that are not kept
+        *changed = step.fileChanged;
+        const auto completions = tick();
+        ASSERT_EQ(completions.size(), 1u);
+        EXPECT_EQ(completions[0], current);
+        reads += step.reads ? 1 : 0;
+        EXPECT_EQ(claude.fileReaders.size(), reads);
+    }
+    EXPECT_EQ(cacheDefaults.writes, writes);
+    for (const auto reader : claude.fileReaders)
+        EXPECT_NE(std::find(kept.begin(), kept.end(), reader), kept.end()) << "read on a thread that stayed";
 }
 
 TEST_F(UsageCoordinatorTest, watcherPassesRunInOrderAndNeverOverlap)

@@ -18,6 +18,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace tarnwick::platform {
@@ -178,6 +179,43 @@ TEST(ThreadPool, onDemandThreadsStartWithWorkStayWithinTheBoundAndEndWhenIdle)
     EXPECT_EQ(finished, 5);
     EXPECT_EQ(pool.threadCount(), 0u);
     EXPECT_TRUE(settles(pool)); // and a later job starts a thread again
+}
+
+// Work that comes back after the idle time, as a timer's does, finds the kept thread resting and
+// starts none; threads beyond it still end. Kernel thread ids, as a new thread may reuse an old
+// one's std::thread::id.
+TEST(ThreadPool, keptThreadsStayAndTakeWorkThatComesBack)
+{
+    ThreadPool pool("sync", 3, 5ms, 1);
+    Semaphore started;
+    Semaphore gate;
+    for (int i = 0; i < 3; ++i) {
+        pool.post([&] {
+            started.signal();
+            gate.wait();
+        });
+    }
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(started.wait(patience()));
+    for (int i = 0; i < 3; ++i)
+        gate.signal();
+    const auto deadline = patience();
+    while (pool.threadCount() > 1 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(5ms);
+    ASSERT_EQ(pool.threadCount(), 1u);
+
+    std::vector<pid_t> ticks;
+    for (int tick = 0; tick < 4; ++tick) {
+        std::this_thread::sleep_for(30ms); // well past the idle time
+        EXPECT_EQ(pool.threadCount(), 1u);
+        auto done = std::make_shared<Semaphore>();
+        pool.post([&ticks, done] {
+            ticks.push_back(::gettid());
+            done->signal();
+        });
+        ASSERT_TRUE(done->wait(patience()));
+    }
+    EXPECT_EQ(std::count(ticks.begin(), ticks.end(), ticks.front()), 4) << "one thread took every tick";
 }
 
 struct WorkerCase

@@ -237,6 +237,52 @@ TEST_F(DelegateFixture, timersTickOneIntervalAfterLaunch)
     EXPECT_FALSE(activation->listening);
 }
 
+// The minute tick that brings the limits as they were changes nothing anyone sees: no limits
+// published, so no meter drawn again and nothing for an open dashboard to rebuild (it rebuilds on
+// the model's change signal); a tick that brings a change does all three.
+TEST_F(DelegateFixture, aMinuteTickThatBringsNothingNewPublishesAndRedrawsNothing)
+{
+    fixture.history.saved = analytics::AnalyticsReport{};
+    make(true);
+    delegate->launch();
+    ASSERT_TRUE(fixture.runUntil([this] { return !model->isIndexingHistory.get(); }));
+    drain();
+    auto* tick = const_cast<QTimer*>(delegate->claudeFastTimer());
+    ASSERT_NE(tick, nullptr);
+    int modelChanges = 0;
+    int limitsWrites = 0;
+    auto changes = model->willChange.connect([&] { ++modelChanges; });
+    auto writes = model->limits.willChange.connect([&](const limits::LimitsState&) { ++limitsWrites; });
+
+    struct Step
+    {
+        const char* name;
+        std::optional<std::string> claudePlan; // the fast reading's change, if any
+    } steps[] = {
+        {"nothing new", std::nullopt},
+        {"still nothing", std::nullopt},
+        {"a new plan", "Max 5x"},
+        {"nothing new since", std::nullopt},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        const int drawn = statusItem->imageUpdates;
+        const auto computed = fixture.dashboard.calls.size();
+        modelChanges = limitsWrites = 0;
+        ASSERT_TRUE(QMetaObject::invokeMethod(tick, "timeout"));
+        ASSERT_EQ(fixture.limits.pendingFast.size(), 1u);
+        if (step.claudePlan)
+            fixture.limits.current.providers.back().plan = *step.claudePlan;
+        fixture.limits.completeFast();
+        drain();
+        const int changed = step.claudePlan ? 1 : 0;
+        EXPECT_EQ(limitsWrites, changed);
+        EXPECT_EQ(statusItem->imageUpdates, drawn + changed);
+        EXPECT_EQ(fixture.dashboard.calls.size(), computed + std::size_t(changed));
+        EXPECT_EQ(modelChanges > 0, step.claudePlan.has_value());
+    }
+}
+
 TEST_F(DelegateFixture, everySettingsChangeRunsItsOwnBlockOfFourSteps)
 {
     make(true);

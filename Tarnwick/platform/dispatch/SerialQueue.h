@@ -1,8 +1,9 @@
 #pragma once
 
 // A serial queue: one worker thread runs jobs one at a time, in the order posted; the thread
-// starts with a job and ends after resting idle. Its owner destroys it; the destructor runs every
-// job already queued (and any they post), then joins.
+// starts with a job and ends after resting idle, or, for work that comes back on a timer, stays
+// once started. Its owner destroys it; the destructor runs every job already queued (and any they
+// post), then joins.
 #include "platform/dispatch/ThreadPool.h"
 
 #include <string>
@@ -12,7 +13,12 @@ namespace tarnwick::platform {
 class SerialQueue final : public Executor
 {
 public:
-    explicit SerialQueue(std::string label) : m_worker(std::move(label), 1, ThreadPool::defaultIdleTime) {}
+    enum class Idle { endThread, keepThread };
+
+    explicit SerialQueue(std::string label, Idle idle = Idle::endThread)
+        : m_worker(std::move(label), 1, ThreadPool::defaultIdleTime, idle == Idle::keepThread ? 1 : 0)
+    {
+    }
 
     void post(Job job) override { m_worker.post(std::move(job)); }
 

@@ -20,8 +20,10 @@ std::string threadName(const std::string& label)
 
 } // namespace
 
-ThreadPool::ThreadPool(std::string label, std::size_t threadCount, std::optional<std::chrono::milliseconds> idleTime)
-    : m_label(std::move(label)), m_maxThreads(std::max<std::size_t>(threadCount, 1)), m_idleTime(idleTime)
+ThreadPool::ThreadPool(std::string label, std::size_t threadCount, std::optional<std::chrono::milliseconds> idleTime,
+                       std::size_t keptThreads)
+    : m_label(std::move(label)), m_maxThreads(std::max<std::size_t>(threadCount, 1)), m_idleTime(idleTime),
+      m_keptThreads(std::min(keptThreads, m_maxThreads))
 {
     if (m_idleTime)
         return;
@@ -64,7 +66,9 @@ ThreadPool::~ThreadPool()
 
 void ThreadPool::startWorker()
 {
+    const auto kept = std::size_t(std::count_if(m_workers.begin(), m_workers.end(), [](const Worker& w) { return w.kept; }));
     Worker& worker = m_workers.emplace_back();
+    worker.kept = !m_idleTime || kept < m_keptThreads;
     try {
         worker.thread = std::thread([this, &worker] { work(worker); });
     } catch (...) {
@@ -132,7 +136,8 @@ void ThreadPool::work(Worker& self)
     for (;;) {
         ++m_resting;
         const auto due = [this] { return m_stopping || !m_jobs.empty(); };
-        const bool woken = m_idleTime ? m_wake.wait_for(lock, *m_idleTime, due) : (m_wake.wait(lock, due), true);
+        const bool woken =
+            self.kept ? (m_wake.wait(lock, due), true) : m_wake.wait_for(lock, *m_idleTime, due);
         --m_resting;
         if (m_jobs.empty()) {
             if (!woken || m_stopping) {

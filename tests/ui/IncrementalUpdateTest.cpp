@@ -268,16 +268,28 @@ TEST_F(IncrementalUpdates, aWholeBuildPassesOverHiddenContentUntilItShows)
     EXPECT_FALSE(scene.needsUpdate());
 }
 
-TEST_F(IncrementalUpdates, hiddenMeasuringContentFollowsEveryBuildAroundIt)
+TEST_F(IncrementalUpdates, hiddenMeasuringContentFollowsEveryBuildAroundItAndItsOwnState)
 {
-    // Unlike faded-out content, `hidden` content is laid out for its size, so it stays current.
+    // Unlike kept (faded-out) content, `hidden` content is laid out for its size, so it stays current.
     std::string label = "ab";
-    show(component([&](Context&) { return text(label).fixedSize().hidden().id(IdKey(7)); }), {400, 100});
+    std::optional<Binding<std::string>> own;
+    show(component([&](Context&) {
+             return vstack({text(label).fixedSize().hidden().id(IdKey(7)),
+                            component([&](Context& context) {
+                                own = context.state(std::string("ab"));
+                                return text(own->get()).fixedSize().id(IdKey(8));
+                            }).hidden()});
+         }),
+         {400, 100});
     const double narrow = scene.frameOf(IdKey(7))->width();
+    ASSERT_EQ(scene.frameOf(IdKey(8))->width(), narrow);
     label = "abcdefghij";
     scene.invalidate();
     scene.update();
     EXPECT_GT(scene.frameOf(IdKey(7))->width(), narrow + 10);
+    own->set("abcdefghij");
+    scene.update();
+    EXPECT_GT(scene.frameOf(IdKey(8))->width(), narrow + 10);
 }
 
 TEST_F(IncrementalUpdates, aHoveredTileRaisedAboveItsNeighboursRebuildsItselfOnly)

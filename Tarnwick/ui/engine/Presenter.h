@@ -36,9 +36,12 @@ public:
     AnimValue animate(const Node& node, Channel channel, const AnimValue& target, int dims)
     {
         // A node kept from an earlier build moves without animation, as if built again now.
-        return m_store.sample(key(node.identity, channel), target, dims,
-                              node.generation == m_generation ? node.animation.get() : nullptr, m_now, m_instant,
-                              m_generation);
+        const Animation* animation = node.generation == m_generation ? node.animation.get() : nullptr;
+        // Arriving content shows its targets at once; only what repeats forever goes on moving.
+        if (m_arriving > 0 && animation && !animation->repeatsForever())
+            animation = nullptr;
+        return m_store.sample(key(node.identity, channel), target, dims, animation, m_now, m_instant, m_generation,
+                              m_arriving > 0);
     }
     double animate(const Node& node, Channel channel, double target)
     {
@@ -62,6 +65,11 @@ public:
     std::uint64_t generation() const { return m_generation; }
     // Whether a build came right before this present.
     bool afterBuild() const { return m_built; }
+    // Kept content that shows again is presented current (Resolver::keepContent): between these,
+    // every channel shows its target, nothing departs and nothing starts an insertion.
+    void beginArrival() { ++m_arriving; }
+    void endArrival() { --m_arriving; }
+    bool arriving() const { return m_arriving > 0; }
     // The viewport of the innermost scroll view being presented (none outside every scroll view).
     const std::optional<QRectF>& viewport() const { return m_viewport; }
     std::optional<QRectF> exchangeViewport(std::optional<QRectF> viewport)
@@ -75,6 +83,7 @@ private:
     bool m_instant;
     std::uint64_t m_generation;
     bool m_built; // a build came before
+    int m_arriving = 0;
     std::optional<QRectF> m_viewport;
 };
 

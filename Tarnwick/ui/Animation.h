@@ -28,7 +28,6 @@ public:
     bool isFinished(double elapsed) const;
     // Seconds from the start until the animation has settled, delay included; infinite when it repeats forever.
     double totalDuration() const;
-    bool repeatsForever() const { return !m_repeats; }
 
     bool isSpring() const { return m_kind == Kind::spring; }
     double duration() const { return m_duration; }

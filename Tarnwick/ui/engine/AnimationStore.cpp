@@ -31,7 +31,7 @@ AnimValue AnimationStore::sample(std::uint64_t key, const AnimValue& target, int
         return target;
     }
     channel.generation = generation;
-    if (settle && channel.animator && !channel.animator->animation.repeatsForever())
+    if (settle && channel.animator && std::isfinite(channel.animator->animation.totalDuration()))
         setAnimator(key, channel, std::nullopt);
     if (channel.target != target) {
         if (animation && !instant) {

@@ -40,8 +40,8 @@ void EffectNode::present(Presenter& presenter, const QPointF& parentTarget, cons
         presentChildren(presenter, frame.topLeft(), presented.topLeft() + m_offset);
         return;
     }
-    // The build that showed it built all of it (but kept content inside it) again.
-    assert(!presenter.afterBuild() || children.front()->generation == presenter.generation());
+    // The build that showed it built what it holds again.
+    assert(generation != presenter.generation() || children.front()->generation == presenter.generation());
     presenter.beginArrival();
     presentChildren(presenter, frame.topLeft(), presented.topLeft() + m_offset);
     presenter.endArrival();

@@ -5,6 +5,7 @@
 #include "ui/engine/AnimationStore.h"
 #include "ui/engine/Node.h"
 
+#include <cmath>
 #include <optional>
 #include <utility>
 
@@ -38,7 +39,7 @@ public:
         // A node kept from an earlier build moves without animation, as if built again now.
         const Animation* animation = node.generation == m_generation ? node.animation.get() : nullptr;
         // Arriving content shows its targets at once; only what repeats forever goes on moving.
-        if (m_arriving > 0 && animation && !animation->repeatsForever())
+        if (m_arriving > 0 && animation && std::isfinite(animation->totalDuration()))
             animation = nullptr;
         return m_store.sample(key(node.identity, channel), target, dims, animation, m_now, m_instant, m_generation,
                               m_arriving > 0);

@@ -172,9 +172,9 @@ TEST_F(SceneAnimation, aCrossFadesFirstFrameRepaintsTheTabAloneAndDrawsNoLayer)
     EXPECT_GT(cache.imageBytes(), 0u);
 }
 
-// A repeating animation begun inside a hidden pane, which waits to be built until it shows, runs
+// A repeating animation begun inside a kept pane, which waits to be built until it shows, runs
 // once the pane shows.
-TEST_F(SceneAnimation, aRepeatingAnimationInHiddenContentGoesOnWhenItShows)
+TEST_F(SceneAnimation, aRepeatingAnimationInKeptContentGoesOnWhenItShows)
 {
     std::optional<Binding<int>> tab;
     const auto pulse = component([](Context& c) {

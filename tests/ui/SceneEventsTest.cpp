@@ -243,7 +243,7 @@ TEST_F(SceneEvents, anchorsResolveInTheAncestorsSpace)
     EXPECT_EQ(seen[0], QRectF(7 + 7.5 + 20, 7 + 30, 15, 10));
 }
 
-// A view kept hidden at opacity 0 writes nothing that shows: an overlay it asked for (a tooltip
+// Kept content (a view at opacity 0) writes nothing that shows: an overlay it asked for (a tooltip
 // over a tile) goes with it and comes back when it shows again.
 TEST_F(SceneEvents, aHiddenViewsPreferencesAreNotCollected)
 {

@@ -118,9 +118,11 @@ void BuildOwner::build(const Environment& environment)
         if (!holder || !Resolver::isKept(*holder))
             m_buildAnimation = animation;
     }
-    // One inside a holder built before it was built with it, or left the tree with it.
+    // One inside a holder built before it was built with it, left the tree with it, or now lies in
+    // content that build faded out and kept.
     for (auto [depth, holder] : holders)
-        if (holder->generation != m_resolver.generation && &holder->treeRoot() == m_root.get())
+        if (holder->generation != m_resolver.generation && &holder->treeRoot() == m_root.get() &&
+            !Resolver::isKept(*holder))
             rebuild(*holder);
     m_pendingAnimation.reset();
     m_built = true;

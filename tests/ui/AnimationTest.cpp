@@ -12,6 +12,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <sstream>
 
 #include <gtest/gtest.h>
 #include <utility>
@@ -171,9 +172,9 @@ TEST_F(SceneAnimation, aCrossFadesFirstFrameRepaintsTheTabAloneAndDrawsNoLayer)
     EXPECT_GT(cache.imageBytes(), 0u);
 }
 
-// A repeating animation begun inside a hidden pane, which waits to be built until it shows, runs
+// A repeating animation begun inside a kept pane, which waits to be built until it shows, runs
 // once the pane shows.
-TEST_F(SceneAnimation, aRepeatingAnimationInHiddenContentGoesOnWhenItShows)
+TEST_F(SceneAnimation, aRepeatingAnimationInKeptContentGoesOnWhenItShows)
 {
     std::optional<Binding<int>> tab;
     const auto pulse = component([](Context& c) {
@@ -204,6 +205,177 @@ TEST_F(SceneAnimation, aRepeatingAnimationInHiddenContentGoesOnWhenItShows)
     EXPECT_LT(first, 1);
     EXPECT_NE(first, second);
     EXPECT_TRUE(scene.isAnimating());
+}
+
+// What a scene draws, texts and fills with their frames and colours, leaving out one text.
+std::vector<std::string> drawnContent(Scene& scene, const std::string& leftOut)
+{
+    const auto rect = [](const QRectF& r) {
+        std::ostringstream out;
+        out << r.x() << "," << r.y() << " " << r.width() << "x" << r.height();
+        return out.str();
+    };
+    const auto colour = [](const Paint& paint) {
+        std::ostringstream out;
+        if (const auto* c = paint.color())
+            out << c->red << "/" << c->green << "/" << c->blue << "/" << c->alpha;
+        return out.str();
+    };
+    std::vector<std::string> content;
+    for (const auto& t : scene.displayList().texts())
+        if (t.text != leftOut)
+            content.push_back("text " + t.text + " " + colour(t.paint) + " at " + rect(t.frame));
+    for (const auto& [fill, drawn] : scene.displayList().drawnOf<FillOp>())
+        content.push_back("fill " + colour(fill->paint) + " at " + rect(drawn.bounds));
+    return content;
+}
+
+// The dashboard's panes: the active one shown, the others kept at opacity 0 inside a container
+// that cross-fades them when the tab changes. A pane that comes back draws, from the first frame
+// of its fade, what a pane made now would: nothing of what it kept (old rows sliding or fading
+// out, old colours, the old width, a meter springing from its old length).
+TEST_F(SceneAnimation, aKeptPaneArrivesCurrentInItsFirstFrame)
+{
+    struct Model
+    {
+        int rows = 1;
+        int meter = 1;
+        design::ColorScheme scheme = design::ColorScheme::light;
+        double width = 300;
+    };
+    const struct
+    {
+        const char* name;
+        Model changed;
+    } cases[] = {
+        {"rows and meter changed with an animation", {.rows = 3, .meter = 4}},
+        {"scheme", {.scheme = design::ColorScheme::dark}},
+        {"width", {.width = 480}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Model model;
+        std::optional<Binding<int>> meter;
+        std::optional<Binding<int>> tab;
+        const auto pane = component([&](Context& context) {
+            auto length = context.state(model.meter);
+            meter = length;
+            const bool dark = context.get<ColorSchemeKey>() == design::ColorScheme::dark;
+            std::vector<View> rows;
+            for (int i = 0; i < model.rows; ++i)
+                rows.push_back(text("row " + std::to_string(i) + " of " + std::to_string(model.rows))
+                                   .id(IdKey(std::uint64_t(model.rows * 10 + i))));
+            rows.push_back(color(dark ? Color{0.9, 0.5, 0.1, 1} : Color{0.1, 0.3, 0.9, 1})
+                               .frame({.maxWidth = infinity, .minHeight = 10, .maxHeight = 10}));
+            rows.push_back(color(Color::black())
+                               .frame({.width = 20.0 * length.get(), .height = 6})
+                               .animation(Animation::spring(0.5, 1), length.get()));
+            return vstack({.alignment = HorizontalAlignment::leading, .spacing = 2}, std::move(rows))
+                .frame({.maxWidth = infinity, .maxHeight = infinity, .alignment = Alignment::topLeading});
+        });
+        const auto environment = [&] { return Environment().with<ColorSchemeKey>(model.scheme); };
+        Scene dashboard{Scene::Options{&clock, false}};
+        dashboard.setContent(component([&](Context& context) {
+            tab = context.state(1);
+            return zstack({text("other pane").opacity(tab->get() == 0 ? 1 : 0).zIndex(tab->get() == 0 ? 1 : 0).id(IdKey(1)),
+                           pane.opacity(tab->get() == 1 ? 1 : 0).zIndex(tab->get() == 1 ? 1 : 0).id(IdKey(2))})
+                .animation(Animation::easeOut(0.12), tab->get());
+        }));
+        dashboard.setContainerSize({model.width, 200});
+        dashboard.update();
+        const auto after = [&](double seconds) {
+            clock.advance(seconds);
+            dashboard.advance();
+        };
+        tab->set(0);
+        dashboard.update();
+        after(1);
+
+        // Changed while the other pane shows, each with builds around the kept pane.
+        model.rows = c.changed.rows;
+        withAnimation(Animation::linear(2), [&] { meter->set(c.changed.meter); });
+        model.scheme = c.changed.scheme;
+        dashboard.setEnvironment(environment());
+        model.width = c.changed.width;
+        dashboard.setContainerSize({model.width, 200});
+        dashboard.update();
+        after(1);
+
+        tab->set(1);
+        dashboard.update();
+        after(1.0 / 60);
+        const auto first = drawnContent(dashboard, "other pane");
+
+        Scene fresh{Scene::Options{&clock, false}};
+        fresh.setEnvironment(environment());
+        fresh.setContent(pane);
+        fresh.setContainerSize({model.width, 200});
+        fresh.update();
+        meter->set(c.changed.meter);
+        fresh.update();
+        clock.advance(5);
+        fresh.advance();
+        const auto expected = drawnContent(fresh, "");
+        ASSERT_FALSE(expected.empty());
+        EXPECT_EQ(first, expected);
+    }
+}
+
+// A change made with an animation inside a kept pane waits for that pane: later changes made
+// without one, outside it, show at once, the first time and every time after.
+TEST_F(SceneAnimation, anAnimationMadeInsideKeptContentStaysThere)
+{
+    struct Marks
+    {
+        using Value = std::vector<Anchor>;
+        static Value defaultValue() { return {}; }
+        static void reduce(Value& value, Value next) { value.insert(value.end(), next.begin(), next.end()); }
+    };
+    std::optional<Binding<bool>> hovered;
+    std::optional<Binding<double>> x;
+    const auto tile = component([&](Context& context) {
+        hovered = context.state(true);
+        return color(Color::black()).frame({.width = 10, .height = 10}).scaleEffect(hovered->get() ? 1.1 : 1);
+    });
+    show(component([&](Context& context) {
+        x = context.state(0.0);
+        const auto marked = hstack({.spacing = 0}, {color(Color::black(0)).frame({.width = x->get(), .height = 10}),
+                                                    color(Color::white())
+                                                        .frame({.width = 10, .height = 10})
+                                                        .anchorPreference<Marks>([](const Anchor& a) {
+                                                            return std::vector<Anchor>{a};
+                                                        })});
+        return zstack({tile.opacity(0).id(IdKey(1)), marked.id(IdKey(2))})
+            .frame({.width = 400, .height = 100, .alignment = Alignment::topLeading})
+            .overlayPreferenceValue<Marks>([](const std::vector<Anchor>& marks, const GeometryProxy& proxy) {
+                if (marks.empty())
+                    return View();
+                const QRectF mark = proxy.resolve(marks.front());
+                return color(Color{1, 0, 0, 1})
+                    .frame({.width = 4, .height = 4})
+                    .padding(Edges::leading, mark.left())
+                    .frame({.maxWidth = infinity, .maxHeight = infinity, .alignment = Alignment::topLeading});
+            });
+    }));
+    at(1);
+    const auto marker = [this] {
+        for (const auto& [fill, drawn] : scene.displayList().drawnOf<FillOp>())
+            if (const auto* c = fill->paint.color(); c && c->red == 1 && c->green == 0)
+                return drawn.bounds.left();
+        return -1.0;
+    };
+    ASSERT_EQ(marker(), 0);
+    // The pointer leaves a tile of the kept pane: its animation waits there.
+    withAnimation(Animation::linear(10), [&] { hovered->set(false); });
+    scene.update();
+    at(2);
+    for (const double to : {100.0, 200.0}) {
+        x->set(to);
+        scene.update();
+        at(elapsed + 1.0 / 60);
+        EXPECT_EQ(marker(), to);
+        at(elapsed + 30);
+    }
 }
 
 TEST_F(SceneAnimation, changesMadeWithAnimationMoveOverTime)

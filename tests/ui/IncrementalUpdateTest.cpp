@@ -154,7 +154,7 @@ TEST_F(IncrementalUpdates, rowsOutsideTheViewportAreNotLaidOut)
     EXPECT_TRUE(shows("row 0"));
 }
 
-TEST_F(IncrementalUpdates, hiddenPanesAreNotRebuilt)
+TEST_F(IncrementalUpdates, keptPanesAreNotRebuilt)
 {
     std::map<std::string, int> paneBuilds;
     std::optional<Binding<int>> tab;
@@ -185,7 +185,7 @@ TEST_F(IncrementalUpdates, hiddenPanesAreNotRebuilt)
     EXPECT_EQ(paneBuilds, (std::map<std::string, int>{{"a", 2}, {"b", 1}}));
     EXPECT_TRUE(shows("a 1"));
 
-    // A change in the hidden pane waits until it shows.
+    // A change in the kept pane waits until it shows.
     counts.at("b").set(5);
     scene.update();
     EXPECT_EQ(paneBuilds, (std::map<std::string, int>{{"a", 2}, {"b", 1}}));
@@ -199,7 +199,7 @@ TEST_F(IncrementalUpdates, hiddenPanesAreNotRebuilt)
 // A model change builds the whole tree again but passes over hidden content: it keeps its nodes and
 // its state (that of a body of several views too) until it shows, and is then built with what the
 // model says by then, its change actions running for what changed meanwhile.
-TEST_F(IncrementalUpdates, aWholeBuildPassesOverHiddenContentUntilItShows)
+TEST_F(IncrementalUpdates, aWholeBuildPassesOverKeptContentUntilItShows)
 {
     int model = 0;
     int tab = 0;
@@ -268,16 +268,28 @@ TEST_F(IncrementalUpdates, aWholeBuildPassesOverHiddenContentUntilItShows)
     EXPECT_FALSE(scene.needsUpdate());
 }
 
-TEST_F(IncrementalUpdates, hiddenMeasuringContentFollowsEveryBuildAroundIt)
+TEST_F(IncrementalUpdates, hiddenMeasuringContentFollowsEveryBuildAroundItAndItsOwnState)
 {
-    // Unlike faded-out content, `hidden` content is laid out for its size, so it stays current.
+    // Unlike kept (faded-out) content, `hidden` content is laid out for its size, so it stays current.
     std::string label = "ab";
-    show(component([&](Context&) { return text(label).fixedSize().hidden().id(IdKey(7)); }), {400, 100});
+    std::optional<Binding<std::string>> own;
+    show(component([&](Context&) {
+             return vstack({text(label).fixedSize().hidden().id(IdKey(7)),
+                            component([&](Context& context) {
+                                own = context.state(std::string("ab"));
+                                return text(own->get()).fixedSize().id(IdKey(8));
+                            }).hidden()});
+         }),
+         {400, 100});
     const double narrow = scene.frameOf(IdKey(7))->width();
+    ASSERT_EQ(scene.frameOf(IdKey(8))->width(), narrow);
     label = "abcdefghij";
     scene.invalidate();
     scene.update();
     EXPECT_GT(scene.frameOf(IdKey(7))->width(), narrow + 10);
+    own->set("abcdefghij");
+    scene.update();
+    EXPECT_GT(scene.frameOf(IdKey(8))->width(), narrow + 10);
 }
 
 TEST_F(IncrementalUpdates, aHoveredTileRaisedAboveItsNeighboursRebuildsItselfOnly)

@@ -235,17 +235,17 @@ TEST_F(RetainedTree, aLayoutChangeStopsAtAViewWhoseSizeIsItsOwn)
     }
 }
 
-// A hidden pane's state changes in the same turn as the container's size: the frame builds nothing
+// A kept pane's state changes in the same turn as the container's size: the frame builds nothing
 // but still lays out for the new size.
-TEST_F(RetainedTree, aFrameWithOnlyHiddenHoldersDirtyKeepsItsPendingLayout)
+TEST_F(RetainedTree, aFrameWithOnlyKeptHoldersDirtyKeepsItsPendingLayout)
 {
     std::optional<Binding<int>> hiddenCount;
     show(zstack({text("shown").frame({.maxWidth = infinity}).id(IdKey("shown")),
                  component([&hiddenCount](Context& c) {
                      auto count = c.state(0);
                      hiddenCount = count;
-                     return text("hidden " + std::to_string(count.get()));
-                 }).hidden()}),
+                     return text("kept " + std::to_string(count.get()));
+                 }).opacity(0)}),
          {200, 100});
     ASSERT_EQ(scene.frameOf(IdKey("shown"))->width(), 200);
 

@@ -243,7 +243,7 @@ TEST_F(SceneEvents, anchorsResolveInTheAncestorsSpace)
     EXPECT_EQ(seen[0], QRectF(7 + 7.5 + 20, 7 + 30, 15, 10));
 }
 
-// A view kept hidden at opacity 0 writes nothing that shows: an overlay it asked for (a tooltip
+// Kept content (a view at opacity 0) writes nothing that shows: an overlay it asked for (a tooltip
 // over a tile) goes with it and comes back when it shows again.
 TEST_F(SceneEvents, aHiddenViewsPreferencesAreNotCollected)
 {
@@ -264,6 +264,40 @@ TEST_F(SceneEvents, aHiddenViewsPreferencesAreNotCollected)
     EXPECT_EQ(marks, 0u);
     show(build(true));
     EXPECT_EQ(marks, 1u);
+}
+
+// Measuring content (`hidden`) is current, so what it writes counts; kept content writes nothing.
+// Either way, the order of a view's modifiers does not change the answer.
+TEST_F(SceneEvents, aPreferenceCountsTheSameWhateverTheOrderOfTheModifiers)
+{
+    const auto mark = [](const View& view) {
+        return view.anchorPreference<Marks>([](const Anchor& a) { return std::vector<Anchor>{a}; });
+    };
+    const struct
+    {
+        const char* name;
+        View view;
+        std::size_t marks;
+    } cases[] = {
+        {"marked, then hidden", mark(box(15, 10)).hidden(), 1},
+        {"hidden, then marked", mark(box(15, 10).hidden()), 1},
+        {"marked, then faded out", mark(box(15, 10)).opacity(0), 0},
+        {"faded out, then marked", mark(box(15, 10).opacity(0)), 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::optional<std::size_t> marks;
+        const auto build = [&] {
+            return zstack({box(40, 40), c.view})
+                .overlayPreferenceValue<Marks>([&](const std::vector<Anchor>& found, const GeometryProxy&) {
+                    marks = found.size();
+                    return View();
+                });
+        };
+        show(build());
+        show(build()); // built around the faded view again: it keeps its content now
+        EXPECT_EQ(marks, c.marks);
+    }
 }
 
 TEST_F(SceneEvents, appearAndDisappearRunOncePerStay)

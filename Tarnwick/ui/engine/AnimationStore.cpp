@@ -18,7 +18,7 @@ AnimValue AnimationStore::valueAt(const Channel& channel, double now)
 }
 
 AnimValue AnimationStore::sample(std::uint64_t key, const AnimValue& target, int dims, const Animation* animation,
-                                 double now, bool instant, std::uint64_t generation)
+                                 double now, bool instant, std::uint64_t generation, bool settle)
 {
     auto [it, inserted] = m_channels.try_emplace(key);
     Channel& channel = it->second;
@@ -31,6 +31,8 @@ AnimValue AnimationStore::sample(std::uint64_t key, const AnimValue& target, int
         return target;
     }
     channel.generation = generation;
+    if (settle && channel.animator && std::isfinite(channel.animator->animation.totalDuration()))
+        setAnimator(key, channel, std::nullopt);
     if (channel.target != target) {
         if (animation && !instant) {
             const AnimValue shown = valueAt(channel, now);
@@ -66,6 +68,12 @@ std::optional<AnimValue> AnimationStore::running(std::uint64_t key, double now)
         return std::nullopt;
     }
     return valueAt(it->second, now);
+}
+
+void AnimationStore::drop(std::uint64_t key)
+{
+    m_moving.erase(key);
+    m_channels.erase(key);
 }
 
 void AnimationStore::setAnimator(std::uint64_t key, Channel& channel, std::optional<Animator> animator)

@@ -10,7 +10,6 @@
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
-#include <unordered_set>
 
 namespace tarnwick::ui {
 
@@ -20,15 +19,17 @@ class AnimationStore
 {
 public:
     // The value to show now for the target. `generation` is the current build; a channel not seen
-    // in the previous build counts as new and shows its target at once.
+    // in the previous build counts as new and shows its target at once. With `settle`, an animation
+    // that ends is taken to its end first (one that repeats forever goes on).
     AnimValue sample(std::uint64_t key, const AnimValue& target, int dims, const Animation* animation, double now,
-                     bool instant, std::uint64_t generation);
+                     bool instant, std::uint64_t generation, bool settle = false);
     // Starts an animation from one value to another regardless of earlier targets (transitions).
     void start(std::uint64_t key, const AnimValue& from, const AnimValue& to, const Animation& animation, double now,
                std::uint64_t generation);
     // The value of a channel started with start(); absent once it has finished or was never started.
     std::optional<AnimValue> running(std::uint64_t key, double now);
     bool has(std::uint64_t key) const { return m_channels.count(key) != 0; }
+    void drop(std::uint64_t key);
 
     // Whether any animator is still moving at the time.
     bool isAnimating(double now) const { return movingAt(now); }

@@ -4,6 +4,7 @@
 #include "ui/engine/TreeWalk.h"
 
 #include <algorithm>
+#include <cassert>
 
 namespace tarnwick::ui {
 namespace {
@@ -98,8 +99,8 @@ void BuildOwner::build(const Environment& environment)
             holders.assign(1, {0, m_root.get()});
             break;
         }
-        // One inside hidden content waits until it shows, which builds it again anyway.
-        if (!holder->insideHidden())
+        // One inside kept content waits until it shows, which builds it again anyway.
+        if (!Resolver::isKept(*holder))
             holders.push_back({depth(*holder), holder});
     }
     m_dirty.clear();
@@ -108,12 +109,20 @@ void BuildOwner::build(const Environment& environment)
     std::sort(holders.begin(), holders.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     m_environment = environment;
     ++m_resolver.generation;
+    // The animation of a change this build makes: one made inside kept content waits for it.
     m_buildAnimation = m_pendingAnimation;
-    if (!m_buildAnimation && !m_resolver.animatedChanges.empty())
-        m_buildAnimation = m_resolver.animatedChanges.begin()->second;
-    // One inside a holder built before it was built with it, or left the tree with it.
+    for (const auto& [owner, animation] : m_resolver.animatedChanges) {
+        if (m_buildAnimation)
+            break;
+        const Node* holder = find(owner);
+        if (!holder || !Resolver::isKept(*holder))
+            m_buildAnimation = animation;
+    }
+    // One inside a holder built before it was built with it, left the tree with it, or now lies in
+    // content that build faded out and kept.
     for (auto [depth, holder] : holders)
-        if (holder->generation != m_resolver.generation && &holder->treeRoot() == m_root.get())
+        if (holder->generation != m_resolver.generation && &holder->treeRoot() == m_root.get() &&
+            !Resolver::isKept(*holder))
             rebuild(*holder);
     m_pendingAnimation.reset();
     m_built = true;
@@ -126,6 +135,7 @@ void BuildOwner::rebuild(Node& holder)
     const Node* was = part->children.empty() ? nullptr : part->children.front().get();
     // A body that no longer fits its holder changes what the holder gave the views around it:
     // the holder around it builds again (the root's body always fits).
+    assert(!Resolver::isKept(holder));
     while (!part->rebuildContent(*part)) {
         do
             part = part->parent;
@@ -160,10 +170,11 @@ bool BuildOwner::finishBuild(bool atOnce)
                 detail::walkNodes(node, [&](Node* n) { owners.insert(n->identity); });
             m_resolver.collect(&owners);
         }
-        // A change inside hidden content keeps its animation until the content shows and is built.
+        // A change inside kept content keeps its animation until the content shows and is built;
+        // any other was built now.
         std::erase_if(m_resolver.animatedChanges, [&](const auto& change) {
             const Node* holder = find(change.first);
-            return !holder || holder->generation == m_resolver.generation || !holder->insideHidden();
+            return !holder || holder->generation == m_resolver.generation || !Resolver::isKept(*holder);
         });
     }
     m_buildAnimation.reset();

@@ -51,15 +51,29 @@ void rebuildChild(Node& node, Resolver& resolver, const View& view, const Resolv
     node.adopt(std::move(content));
 }
 
+// Whether a writer writes for kept content: the view it wraps, through wrappers of its own frame,
+// is faded out. Then `.opacity(0).anchorPreference(…)` writes what `.anchorPreference(…).opacity(0)`
+// does: nothing.
+bool writesForKeptContent(const Node& writer)
+{
+    for (const Node* n = &writer; n->children.size() == 1 && n->children.front()->frame == writer.frame;) {
+        n = n->children.front().get();
+        if (n->keepsContent())
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 std::shared_ptr<const void> collectPreference(Node* node, const detail::PreferenceOps& ops, QPointF shift)
 {
-    // A hidden view (a pane kept at opacity 0) shows nothing, so nothing it writes is shown for it.
-    if (!node->hasPreferences || node->isHidden())
+    // Kept content (a pane kept at opacity 0) shows nothing, so nothing it writes is shown for it.
+    // Measuring content (`hidden`) is current: what it writes counts.
+    if (!node->hasPreferences || node->keepsContent())
         return nullptr;
     if (auto* p = node->asPreference(); p && p->writes == &ops && p->value)
-        return p->value(Anchor{node->frame.translated(shift)});
+        return writesForKeptContent(*p) ? nullptr : p->value(Anchor{node->frame.translated(shift)});
     shift += node->contentShift();
     std::shared_ptr<const void> value;
     for (auto& child : node->children) {

@@ -3,7 +3,9 @@
 #include "ui/engine/Presenter.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
+#include <utility>
 
 namespace tarnwick::ui {
 
@@ -28,11 +30,21 @@ void EffectNode::present(Presenter& presenter, const QPointF& parentTarget, cons
         m_scale = presenter.animate(*this, Channel::scale, *e.scale);
     if (e.rotation)
         m_rotation = presenter.animate(*this, Channel::rotation, *e.rotation);
-    // Hidden content that has faded out is presented after a build alone (so its animations go on),
-    // not on the ticks between.
-    if ((e.hidden || (isTransparent() && !(m_opacity > 0))) && !presenter.afterBuild())
+    // Content not drawn is presented after a build alone (so its animations go on), not on the
+    // ticks between; kept content that missed one lags.
+    if ((e.hidden || (keepsContent() && !(m_opacity > 0))) && !presenter.afterBuild()) {
+        lags = lags || keepsContent();
         return;
+    }
+    if (!std::exchange(arrives, false)) {
+        presentChildren(presenter, frame.topLeft(), presented.topLeft() + m_offset);
+        return;
+    }
+    // The build that showed it built what it holds again.
+    assert(generation != presenter.generation() || children.front()->generation == presenter.generation());
+    presenter.beginArrival();
     presentChildren(presenter, frame.topLeft(), presented.topLeft() + m_offset);
+    presenter.endArrival();
 }
 
 QTransform EffectNode::transform() const

@@ -40,9 +40,14 @@ public:
 
     void present(Presenter& presenter, const QPointF& parentTarget, const QPointF& parentPresented) override;
     bool hitTest(const QPointF& point, std::vector<Node*>& path) override;
-    bool isHidden() const override { return m_effects.hidden || isTransparent(); }
+    bool isHidden() const override { return m_effects.hidden || keepsContent(); }
     // Faded out by its opacity (not `hidden`, which measuring content uses and keeps current).
-    bool isTransparent() const { return m_effects.opacity && *m_effects.opacity <= 0; }
+    bool keepsContent() const override { return m_effects.opacity && *m_effects.opacity <= 0; }
+    // What the kept-content rule (Resolver::keepContent) notes here. `lags`: its content missed a
+    // build or a presentation while faded out, so it may be stale. `arrives`: a build showed it
+    // again and built it; the next present shows it current.
+    bool lags = false;
+    bool arrives = false;
     std::optional<QRectF> contentClip() const override
     {
         return m_effects.clip ? std::optional<QRectF>(presented) : std::nullopt;

@@ -270,6 +270,9 @@ void Node::presentSelf(Presenter& presenter, const QPointF& parentTarget, const 
 
 void Node::presentChildren(Presenter& presenter, const QPointF& target, const QPointF& presentedOrigin)
 {
+    // Content arriving current shows nothing that left it while it was kept.
+    if (presenter.arriving())
+        departing.clear();
     const LayoutContext context{presenter.viewport()};
     for (auto& child : children) {
         child->culled = child->leftUnplaced || !context.shows(child->frame);
@@ -290,14 +293,6 @@ void Node::presentChildren(Presenter& presenter, const QPointF& target, const QP
         d.node->transitionInserting = false;
         return false;
     });
-}
-
-bool Node::insideHidden() const
-{
-    for (const Node* p = parent; p; p = p->parent)
-        if (p->isHidden())
-            return true;
-    return false;
 }
 
 bool Node::hasLayeredChildren() const
@@ -398,6 +393,10 @@ bool Node::hitTest(const QPointF& point, std::vector<Node*>& path)
 double Presenter::insertion(const Node& node)
 {
     const auto k = key(node.identity, Channel::transition);
+    if (arriving()) {
+        m_store.drop(k);
+        return 0;
+    }
     // Made by this build, under a node that was there before it.
     if (m_built && !m_instant && node.animation && node.madeIn == m_generation && node.parent &&
         node.parent->madeIn != m_generation &&

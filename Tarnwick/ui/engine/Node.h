@@ -2,7 +2,10 @@
 
 // A live node of a built view tree: laid out with proposed sizes, presented with its animations,
 // recorded into a display list and hit-tested. Frames are in the root's coordinates. Nodes are
-// rebuilt with the tree; what must survive a rebuild lives in the scene's stores, by identity.
+// updated or replaced by every build of the part of the tree they are in; what must survive a
+// rebuild lives in the scene's stores, by identity. Kept content (what a view faded out to an
+// opacity of 0 holds, see Resolver) is the one part a build around it passes over: its nodes stay
+// as the build that last reached them left them until it shows again.
 #include "ui/Accessibility.h"
 #include "ui/ProposedSize.h"
 #include "ui/Transition.h"
@@ -158,7 +161,7 @@ public:
         double priority = 0; // its layout priority before the build
         bool spare = false;  // waiting to be taken
         bool sameInputs = false;
-        bool contentKept = false; // hidden, it kept its old content unbuilt
+        bool contentKept = false; // faded out, it kept its old content unbuilt
     };
     Reconciled reconciled;
 
@@ -196,10 +199,12 @@ public:
     // measured again.
     bool answersAlone() const { return !m_baselineRead && !sizedByChildren(); }
     virtual bool isSpacer() const { return false; }
-    // Laid out but never drawn nor hit (with all it holds).
+    // Laid out but never drawn nor hit (with all it holds): measuring content (`hidden`), which
+    // stays current, and kept content.
     virtual bool isHidden() const { return false; }
-    // Whether a node around it is hidden.
-    bool insideHidden() const;
+    // Whether what it holds is kept content: it is faded out to an opacity of 0. The one test of
+    // the rule; Resolver::isKept asks it of a node's ancestors.
+    virtual bool keepsContent() const { return false; }
     // Where its content can be seen, in root coordinates: a clip's bounds, a scroll view's viewport
     // clear of what lies over it; none when its content shows whole.
     virtual std::optional<QRectF> contentClip() const { return std::nullopt; }

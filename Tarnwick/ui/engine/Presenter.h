@@ -5,6 +5,7 @@
 #include "ui/engine/AnimationStore.h"
 #include "ui/engine/Node.h"
 
+#include <cmath>
 #include <optional>
 #include <utility>
 
@@ -38,9 +39,12 @@ public:
         // A node kept from an earlier build moves without animation, as if built again now; so does
         // every node in a frame that no build came before (a resize, a scroll): only a build's own
         // changes take its animation. What already moves goes on.
-        return m_store.sample(key(node.identity, channel), target, dims,
-                              m_built && node.generation == m_generation ? node.animation.get() : nullptr, m_now,
-                              m_instant, m_generation);
+        const Animation* animation = m_built && node.generation == m_generation ? node.animation.get() : nullptr;
+        // Arriving content shows its targets at once; only what repeats forever goes on moving.
+        if (m_arriving > 0 && animation && std::isfinite(animation->totalDuration()))
+            animation = nullptr;
+        return m_store.sample(key(node.identity, channel), target, dims, animation, m_now, m_instant, m_generation,
+                              m_arriving > 0);
     }
     double animate(const Node& node, Channel channel, double target)
     {
@@ -64,6 +68,11 @@ public:
     std::uint64_t generation() const { return m_generation; }
     // Whether a build came right before this present.
     bool afterBuild() const { return m_built; }
+    // Kept content that shows again is presented current (Resolver::keepContent): between these,
+    // every channel shows its target, nothing departs and nothing starts an insertion.
+    void beginArrival() { ++m_arriving; }
+    void endArrival() { --m_arriving; }
+    bool arriving() const { return m_arriving > 0; }
     // The viewport of the innermost scroll view being presented (none outside every scroll view).
     const std::optional<QRectF>& viewport() const { return m_viewport; }
     std::optional<QRectF> exchangeViewport(std::optional<QRectF> viewport)
@@ -77,6 +86,7 @@ private:
     bool m_instant;
     std::uint64_t m_generation;
     bool m_built; // a build came before
+    int m_arriving = 0;
     std::optional<QRectF> m_viewport;
 };
 

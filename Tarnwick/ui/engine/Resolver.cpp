@@ -101,7 +101,7 @@ bool Resolver::reconcile(Node& parent, NodeList& nodes, const std::function<void
 bool Resolver::settle(Node& node, std::uint32_t list, std::size_t index, bool& placed)
 {
     Node::Reconciled& r = node.reconciled;
-    // Content kept hidden was not built: it keeps its answers.
+    // Kept content was not built: it keeps its answers.
     bool childrenKept = r.contentKept || node.children.size() == r.childCount;
     bool childPlaced = false;
     for (std::size_t i = 0; i < node.children.size() && !r.contentKept; ++i)
@@ -146,28 +146,45 @@ bool Resolver::rebuildHolder(Node& holder, const std::function<void(NodeList&)>&
     return fits;
 }
 
-bool Resolver::keepHiddenContent(EffectNode& node)
+bool Resolver::keepContent(EffectNode& node, ResolveContext& content)
 {
     Node::Reconciled& r = node.reconciled;
-    if (!node.isTransparent() || r.childList == 0 || r.childCount != 1)
+    if (!node.keepsContent()) {
+        if (std::exchange(node.lags, false)) {
+            node.arrives = true;
+            content.animation.reset();
+        }
+        return false;
+    }
+    if (r.childList == 0 || r.childCount != 1)
         return false;
     NodeList& aside = m_setAside[r.childList - 1].nodes;
     if (aside.size() != 1 || !aside.front())
         return false;
-    std::unique_ptr<Node> content = std::move(aside.front());
+    std::unique_ptr<Node> kept = std::move(aside.front());
     aside.clear();
-    content->reconciled = {};
-    node.addChild(std::move(content));
+    kept->reconciled = {};
+    node.addChild(std::move(kept));
     r.childList = 0;
     r.contentKept = true;
-    m_keptHidden = true;
+    node.lags = true;
+    node.arrives = false;
+    m_kept = true;
     return true;
 }
 
-bool Resolver::keptHidden(Identity identity) const
+bool Resolver::isKept(const Node& node)
+{
+    for (const Node* p = node.parent; p; p = p->parent)
+        if (p->keepsContent())
+            return true;
+    return false;
+}
+
+bool Resolver::isKept(Identity identity) const
 {
     const auto it = index->find(identity);
-    return it != index->end() && it->second->insideHidden();
+    return it != index->end() && isKept(*it->second);
 }
 
 void Resolver::discard(std::unique_ptr<Node> node)
@@ -260,14 +277,14 @@ void Resolver::collect(const std::unordered_set<Identity>* owners)
         states.collect(generation, [owners](Identity owner) { return !owners->count(owner); });
         return;
     }
-    // What content kept hidden used when it was last built stays with it.
-    const bool kept = std::exchange(m_keptHidden, false) && index;
+    // What kept content used when it was last built stays with it.
+    const bool kept = std::exchange(m_kept, false) && index;
     const auto keeps = [&](Identity identity) {
         if (!kept)
             return false;
         if (const auto loose = m_looseOwners.find(identity); loose != m_looseOwners.end())
             identity = loose->second;
-        return keptHidden(identity);
+        return isKept(identity);
     };
     states.collect(generation, keeps);
     std::erase_if(m_values, [&](const auto& entry) {

@@ -55,8 +55,9 @@ public:
     std::vector<std::function<void()>> changeActions;
     platform::Date date() const { return m_date(); }
 
-    // Components whose state changed inside withAnimation since the last build, with that
-    // animation: their subtrees animate the changes in the next build.
+    // Components whose state changed inside withAnimation, with that animation: their subtrees
+    // animate the changes in the next build that builds them. One inside kept content waits for
+    // that content to show; no other build takes it.
     std::unordered_map<Identity, Animation> animatedChanges;
     std::optional<Animation> animationForComponent(Identity identity) const;
 
@@ -90,10 +91,20 @@ public:
     // then held as it is until the holder around it builds again.
     bool rebuildHolder(Node& holder, const std::function<void(NodeList&)>& build);
     static bool fitsHolder(const NodeList& content);
-    // A node faded out now (an opacity of 0) that was there before keeps its old content as it is,
-    // unbuilt, until it shows again (a build then builds it): answers whether it did. Its view state
-    // and kept values stay while it is hidden.
-    bool keepHiddenContent(EffectNode& node);
+    // Kept content: what a view faded out to an opacity of 0 (Node::keepsContent) holds. A build
+    // around it passes over it: it keeps its nodes, sizes, view state, kept values and the
+    // animations of changes made inside it as the last build that reached it left them, and its
+    // dirty holders wait. It is laid out with the tree, never drawn, hit or asked for preferences,
+    // and presented after a build alone. When a build shows the view again it arrives: that build
+    // builds it whole without the build's animation, and the present after it shows every target
+    // at once (an animation made inside it while kept ends there, unless it repeats forever).
+    //
+    // In a build, for a view made from an EffectSpec: answers true when it keeps its old content
+    // (it is faded out and had some), which it then holds again; else it is to build `content`,
+    // whose animation this clears when the content arrives.
+    bool keepContent(EffectNode& node, ResolveContext& content);
+    // Whether the node lies inside kept content.
+    static bool isKept(const Node& node);
     // The view state of a component whose body is several views (it has no holder) belongs with
     // the first of them.
     void noteLooseOwner(Identity owner, Identity firstNode) { m_looseOwners.insert_or_assign(owner, firstNode); }
@@ -123,9 +134,9 @@ private:
     };
     std::unordered_map<Identity, ValueMemory> m_values;
     std::unordered_map<Identity, Identity> m_looseOwners;
-    bool m_keptHidden = false; // content was kept hidden since the last collection
-    // Whether the identity's node is in the tree inside hidden content.
-    bool keptHidden(Identity identity) const;
+    bool m_kept = false; // content was kept since the last collection
+    // Whether the identity's node is in the tree inside kept content.
+    bool isKept(Identity identity) const;
 
     std::unique_ptr<Node> take(Identity identity, const std::type_info& kind);
     // Sets nodes aside, the children of `parent` (none for a discarded node), in a list of their

@@ -63,8 +63,9 @@ void LayersSpec::resolve(Resolver& resolver, const ResolveContext& context, Node
 void EffectSpec::resolve(Resolver& resolver, const ResolveContext& context, NodeList& out) const
 {
     auto node = resolver.make<EffectNode>(context, m_effects);
-    if (!resolver.keepHiddenContent(*node))
-        node->addChild(resolver.resolveOne(m_content, Resolver::wrappedContext(context, m_content)));
+    ResolveContext content = Resolver::wrappedContext(context, m_content);
+    if (!resolver.keepContent(*node, content))
+        node->addChild(resolver.resolveOne(m_content, content));
     node->inheritTraits(*node->children.front());
     out.push_back(std::move(node));
 }

@@ -54,6 +54,19 @@ ui::View ProvidersCard::body(ui::Context& context) const
     const auto busy = context.state<Notice>(std::nullopt);   // the provider the keyring works on
     const auto notice = context.state<Notice>(std::nullopt); // why its last save or removal failed
     const auto announced = context.state<std::string>("");   // what the last save or removal did
+    // The tile button the keyboard goes to next (a removal's Connect, a save's Remove), kept across
+    // the new tiles a save or removal makes.
+    using KeyboardAt = std::optional<std::pair<std::string, bool>>; // provider id, whether Remove
+    const auto keyboardAt = context.state<KeyboardAt>(std::nullopt);
+    const auto focusOn = [keyboardAt](const std::string& id, bool remove) {
+        return ui::Binding<bool>([keyboardAt, id, remove] { return keyboardAt.get() == KeyboardAt(std::pair(id, remove)); },
+                                 [keyboardAt, id, remove](bool holds) {
+                                     if (holds)
+                                         keyboardAt.set(std::pair(id, remove));
+                                     else if (keyboardAt.get() == KeyboardAt(std::pair(id, remove)))
+                                         keyboardAt.set(std::nullopt);
+                                 });
+    };
     const auto queue = context.mainQueue();
     const auto& catalog = providers ? *providers : limits::ProviderCatalog::all();
 
@@ -123,6 +136,8 @@ ui::View ProvidersCard::body(ui::Context& context) const
                         notice.set(std::pair(id, std::string(lineBreakRefusal)));
                         return;
                     }
+                    // Saved, the field closes and the tile's Remove takes the keyboard.
+                    keyboardAt.set(std::pair(id, true));
                     store(key, id, name);
                 },
             .onDisconnect = [=, name = descriptor.name()] { store(std::nullopt, id, name); },
@@ -144,6 +159,8 @@ ui::View ProvidersCard::body(ui::Context& context) const
             .isChecking = !keyed.get().has_value(),
             .busy = busyHere,
             .facts = facts,
+            .connectFocused = focusOn(id, false),
+            .removeFocused = focusOn(id, true),
         };
         tiles.push_back(providerTile(std::move(tile)).id(ui::IdKey(id + "-" + std::to_string(refreshToken.get()))));
     }

@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <cerrno>
+
 namespace tarnwick::platform {
 
 namespace {
@@ -21,12 +23,14 @@ QUrl fileUrl(const std::filesystem::path& path)
 
 } // namespace
 
-void FreedesktopDesktop::openUrl(const std::string& url)
+Result<void> FreedesktopDesktop::openUrl(const std::string& url)
 {
-    QDesktopServices::openUrl(QUrl(QString::fromStdString(url), QUrl::StrictMode));
+    if (!QDesktopServices::openUrl(QUrl(QString::fromStdString(url), QUrl::StrictMode)))
+        return Error{"desktop", ENOENT, "no web browser could be started on this computer"};
+    return {};
 }
 
-void FreedesktopDesktop::revealFile(const std::filesystem::path& file)
+Result<void> FreedesktopDesktop::revealFile(const std::filesystem::path& file)
 {
     auto bus = QDBusConnection::sessionBus();
     const auto* names = bus.isConnected() ? bus.interface() : nullptr;
@@ -38,9 +42,11 @@ void FreedesktopDesktop::revealFile(const std::filesystem::path& file)
                                                    fileManagerService, QStringLiteral("ShowItems"));
         call << QStringList{fileUrl(file).toString(QUrl::FullyEncoded)} << QString();
         if (bus.send(call))
-            return;
+            return {};
     }
-    QDesktopServices::openUrl(fileUrl(file.parent_path()));
+    if (!QDesktopServices::openUrl(fileUrl(file.parent_path())))
+        return Error{"desktop", ENOENT, "no file manager could be started on this computer"};
+    return {};
 }
 
 } // namespace tarnwick::platform

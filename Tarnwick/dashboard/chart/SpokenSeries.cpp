@@ -58,13 +58,14 @@ ui::View SpokenSeries::body(ui::Context& context) const
                                                      .accessibilityTraits(ui::AccessibilityTraits::activeItem)
                                                      .allowsHitTesting(false)
                                                      .id(ui::IdKey(day))));
-    return clearOfAxisLabels(drawn.focusable({.focused = focus, .onKeyPress = std::move(arrows)}))
-        .accessibilityElement(ui::AccessibilityChildren::contain)
-        .accessibilityLabel(label)
-        .accessibilityValue(shown ? summary + ". " + day : summary)
-        // Screen readers speak a chart's description: the highlighted day first, then the period.
-        .accessibilityHint(shown ? day + ". " + summary : summary)
-        .accessibilityTraits(ui::AccessibilityTraits::chart);
+    return clearOfAxisLabels(drawn.focusable({.focused = focus, .onKeyPress = std::move(arrows)})
+                                 .accessibilityElement(ui::AccessibilityChildren::contain)
+                                 .accessibilityLabel(label)
+                                 .accessibilityValue(shown ? summary + ". " + day : summary)
+                                 // Screen readers speak a chart's description: the highlighted day
+                                 // first, then the period.
+                                 .accessibilityHint(shown ? day + ". " + summary : summary)
+                                 .accessibilityTraits(ui::AccessibilityTraits::chart));
 }
 
 ui::View clearOfAxisLabels(const ui::View& focusableChart)

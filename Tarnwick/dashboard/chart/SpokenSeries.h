@@ -31,8 +31,8 @@ struct SpokenSeries
     ui::View body(ui::Context& context) const;
 };
 
-// Widens the environment's focus ring by SpokenSeries::ringGap, so a chart's ring runs clear of
-// the axis labels drawn at its edges.
+// Widens the environment's focus ring by SpokenSeries::ringGap for the focusable chart inside, so
+// its ring runs clear of the axis labels drawn at its edges.
 ui::View clearOfAxisLabels(const ui::View& focusableChart);
 
 } // namespace tarnwick::chart

@@ -110,8 +110,8 @@ ui::View ModelsPane::body(ui::Context& context) const
     const auto selected = model->selectedModel();
     // A newly selected model is said with what the inspector now shows.
     const auto announced = context.state<std::string>("");
-    const auto announceSelection = [model, announced, queue = context.mainQueue()](const std::optional<std::string>&) {
-        if (const auto now = model->selectedModel())
+    const auto announceSelection = [model, announced, queue = context.mainQueue()](const std::optional<std::string>& id) {
+        if (const auto now = model->selectedModel(); id && now)
             ui::announce(announced, selectionAnnouncement(*now), queue);
     };
     auto table = ui::component(ModelTable{
@@ -135,7 +135,8 @@ ui::View ModelsPane::body(ui::Context& context) const
                                     .frame(ui::View::FlexibleFrame{.maxWidth = ui::infinity, .minHeight = 150, .maxHeight = 150})}),
     })
         .accessibilityAnnouncement(announced.get())
-        .onChange(selected ? std::optional(selected->id()) : std::nullopt, announceSelection);
+        // The user's choice, not the first model shown when there is none.
+        .onChange(model->selectedModelID.get(), announceSelection);
 }
 
 std::string ModelsPane::selectionAnnouncement(const analytics::ModelSummary& model)

@@ -344,13 +344,14 @@ ui::View HeatmapGrid::body(ui::Context& context) const
     // Screen readers speak a chart's description: the highlighted day first, then the whole period.
     const std::string overall = accessibilityValue + ". " + accessibilitySummary;
     // The ring runs clear of the weekday and month labels at the grid's edges.
-    return chart::clearOfAxisLabels(area.animation(animation, hovered.value_or(static_cast<std::size_t>(-1)))
-                                        .focusable({.focused = focus, .onKeyPress = std::move(arrows)}))
-        .accessibilityElement(ui::AccessibilityChildren::contain)
-        .accessibilityLabel(ActivityHeatmap::accessibilityLabel)
-        .accessibilityValue(hasDay ? accessibilityValue + ". " + G::spokenDay((*days)[*hovered]) : accessibilityValue)
-        .accessibilityHint(hasDay ? G::spokenDay((*days)[*hovered]) + ". " + overall : overall)
-        .accessibilityTraits(ui::AccessibilityTraits::chart);
+    return chart::clearOfAxisLabels(
+        area.animation(animation, hovered.value_or(static_cast<std::size_t>(-1)))
+            .focusable({.focused = focus, .onKeyPress = std::move(arrows)})
+            .accessibilityElement(ui::AccessibilityChildren::contain)
+            .accessibilityLabel(ActivityHeatmap::accessibilityLabel)
+            .accessibilityValue(hasDay ? accessibilityValue + ". " + G::spokenDay((*days)[*hovered]) : accessibilityValue)
+            .accessibilityHint(hasDay ? G::spokenDay((*days)[*hovered]) + ". " + overall : overall)
+            .accessibilityTraits(ui::AccessibilityTraits::chart));
 }
 
 ui::View activityHeatmap(std::vector<analytics::HeatmapDay> days)

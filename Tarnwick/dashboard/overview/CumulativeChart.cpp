@@ -294,13 +294,14 @@ ui::View CumulativeChartHover::body(ui::Context& context) const
                  ui::Alignment::topLeading)
         .animation(animation, hoveredDay);
     // The ring runs clear of the axis labels at the chart's edges.
-    return chart::clearOfAxisLabels(drawn.focusable({.focused = focus, .onKeyPress = std::move(arrows)}))
-        .accessibilityElement(ui::AccessibilityChildren::contain)
-        .accessibilityLabel(CumulativeChart::accessibilityLabel)
-        .accessibilityValue(hovered ? summary + ". " + CumulativeChart::spokenPoint(*hovered) : summary)
-        // Screen readers speak a chart's description: the highlighted day first, then the period.
-        .accessibilityHint(hovered ? CumulativeChart::spokenPoint(*hovered) + ". " + summary : summary)
-        .accessibilityTraits(ui::AccessibilityTraits::chart);
+    return chart::clearOfAxisLabels(
+        drawn.focusable({.focused = focus, .onKeyPress = std::move(arrows)})
+            .accessibilityElement(ui::AccessibilityChildren::contain)
+            .accessibilityLabel(CumulativeChart::accessibilityLabel)
+            .accessibilityValue(hovered ? summary + ". " + CumulativeChart::spokenPoint(*hovered) : summary)
+            // Screen readers speak a chart's description: the highlighted day first, then the period.
+            .accessibilityHint(hovered ? CumulativeChart::spokenPoint(*hovered) + ". " + summary : summary)
+            .accessibilityTraits(ui::AccessibilityTraits::chart));
 }
 
 ui::View cumulativeChart(const analytics::DashboardSnapshot& snapshot)

@@ -289,23 +289,23 @@ ui::View InsightsCard::body(ui::Context& context) const
     for (int i = 0; i < n; ++i) {
         const bool current = i == s;
         auto dot = ui::Shape::capsule()
-                           .fill(current ? palette.valueViolet : palette.border)
-                           .frame(ui::View::Frame{.width = current ? 22.0 : 6.0, .height = 6})
-                           .padding(ui::Edges::vertical, 3)
-                           .contentShape(ui::Shape::rectangle())
-                           .onTapGesture([go, i, s] {
-                               if (i != s)
-                                   go(s, i);
-                           })
-                           .accessibilityElement()
+                       .fill(current ? palette.valueViolet : palette.border)
+                       .frame(ui::View::Frame{.width = current ? 22.0 : 6.0, .height = 6})
+                       .padding(ui::Edges::vertical, 3)
+                       .contentShape(ui::Shape::rectangle())
+                       .onTapGesture([go, i, s] {
+                           if (i != s)
+                               go(s, i);
+                       });
+        if (current)
+            dot = dot.focusable({.focused = dotFocused, .onKeyPress = arrows});
+        dots.push_back(dot.accessibilityElement()
                            .accessibilityLabel("Insight " + std::to_string(i + 1) + " of " + std::to_string(n))
                            .accessibilityTraits(current ? ui::AccessibilityTraits::selected
-                                                        : ui::AccessibilityTraits::none);
-        if (current)
-            dot = dot.focusable({.focused = dotFocused, .onKeyPress = arrows})
-                      .transformEnvironment<ui::FocusRingKey>(
-                          [](ui::FocusRing& ring) { ring.outline = ui::Shape::capsule(); });
-        dots.push_back(std::move(dot).id(ui::IdKey(i)));
+                                                        : ui::AccessibilityTraits::none)
+                           .transformEnvironment<ui::FocusRingKey>(
+                               [](ui::FocusRing& ring) { ring.outline = ui::Shape::capsule(); })
+                           .id(ui::IdKey(i)));
     }
     const auto dotRow = ui::hstack({.alignment = ui::VerticalAlignment::center, .spacing = 5}, std::move(dots))
                             .frame(ui::View::FlexibleFrame{.maxWidth = ui::infinity})

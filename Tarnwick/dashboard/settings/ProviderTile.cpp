@@ -371,12 +371,12 @@ ui::View ProviderTile::body(ui::Context& context) const
     if (descriptor.connectivity == ProviderConnectivity::connectable)
         return shown.accessibilityElement(ui::AccessibilityChildren::contain).accessibilityLabel(label);
     return shown.focusable()
-        .transformEnvironment<ui::FocusRingKey>(
-            [](ui::FocusRing& ring) { ring.outline = ui::Shape::roundedRectangle(cornerRadius); })
         .accessibilityElement(ui::AccessibilityChildren::combine)
         .accessibilityLabel(label)
         .accessibilityHint(pageHelp)
-        .accessibilityTraits(ui::AccessibilityTraits::button);
+        .accessibilityTraits(ui::AccessibilityTraits::button)
+        .transformEnvironment<ui::FocusRingKey>(
+            [](ui::FocusRing& ring) { ring.outline = ui::Shape::roundedRectangle(cornerRadius); });
 }
 
 ui::View providerTile(ProviderTile tile)

@@ -327,7 +327,7 @@ TEST_F(CumulativeChartTest, aChartBuiltAgainFromTheSameDaysKeepsItsFingerprints)
 TEST_F(CumulativeChartTest, theFocusRingRunsClearOfTheAxisLabels)
 {
     std::vector<analytics::HeatmapDay> heat;
-    for (const auto& point : days({{1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 5}, {6, 6}, {7, 7}, {8, 8}, {9, 9}})) {
+    for (const auto& point : days(std::vector<std::pair<double, double>>(84, {1, 1}))) {
         analytics::HeatmapDay day;
         day.date = point.date;
         day.day = point.day;

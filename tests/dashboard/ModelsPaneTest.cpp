@@ -254,9 +254,10 @@ TEST_F(ModelsPaneScene, theChartsReadTheirSeriesDayByDay)
         snapshot.daily.push_back(point);
     }
     showPane(snapshot);
+    // The chart of that name (the inspector's "Last 7 days" is also a text above its chart).
     const auto element = [this](const std::string& label) -> std::optional<ui::AccessibilityElement> {
         for (const auto& e : scene.accessibilityElements())
-            if (e.label == label)
+            if (e.label == label && ui::hasTrait(e.traits, ui::AccessibilityTraits::chart))
                 return e;
         return std::nullopt;
     };
@@ -277,9 +278,11 @@ TEST_F(ModelsPaneScene, theChartsReadTheirSeriesDayByDay)
     const auto& day = snapshot.daily[snapshot.daily.size() - 2];
     const std::string spoken = DailyWorthChart::spokenDay(day);
     // The day holds the accessible focus in the chart's place, and leads the chart's description.
-    const auto active = std::find_if(scene.accessibilityElements().begin(), scene.accessibilityElements().end(),
-                                     [](const auto& e) { return ui::hasTrait(e.traits, ui::AccessibilityTraits::activeItem); });
-    ASSERT_NE(active, scene.accessibilityElements().end());
+    const auto elements = scene.accessibilityElements();
+    const auto active = std::find_if(elements.begin(), elements.end(), [](const auto& e) {
+        return ui::hasTrait(e.traits, ui::AccessibilityTraits::activeItem);
+    });
+    ASSERT_NE(active, elements.end());
     EXPECT_EQ(active->label, spoken);
     EXPECT_TRUE(element(DailyWorthChart::accessibilityLabel)->hint.starts_with(spoken + ". "));
     EXPECT_TRUE(spoken.ends_with(" worth")) << spoken;

@@ -426,8 +426,9 @@ TEST_F(InsightsCardScene, theKeyboardReachesEveryInsight)
 {
     showInsights(true);
     ASSERT_TRUE(tabTo("Insight 1 of 3"));
-    EXPECT_FALSE(scene.moveFocus(false) && focusedLabel().starts_with("Insight ")) << "one Tab stop for the row";
-    ASSERT_TRUE(tabTo("Insight 1 of 3"));
+    // The card's only stop: Tab comes round to the same dot, not to the others.
+    ASSERT_TRUE(scene.moveFocus(true));
+    EXPECT_EQ(focusedLabel(), "Insight 1 of 3");
     const struct
     {
         int key;

@@ -298,7 +298,7 @@ TEST_F(ProvidersCardTest, focusLandsInTheSameTileAfterEachResult)
 }
 
 // A tile without buttons of its own is one element, read as a sentence, and one Tab stop whose
-// Space opens the provider's page; a tile with buttons holds them, under the same sentence.
+// Space opens the provider's page; a tile with buttons leaves them elements of their own.
 TEST_F(ProvidersCardTest, aTileReadsAsOneElementAndTheKeyboardReachesIt)
 {
     EXPECT_TRUE(store().setAPIKey("stored", "openrouter").ok());
@@ -316,15 +316,13 @@ TEST_F(ProvidersCardTest, aTileReadsAsOneElementAndTheKeyboardReachesIt)
     } tiles[] = {
         {"Codex, sign-in, live", true},
         {"Cursor, local files, read from local files", true},
-        {"OpenRouter, api key, connected", false},
     };
     for (const auto& tile : tiles) {
         SCOPED_TRACE(tile.label);
         const auto e = element(tile.label);
         ASSERT_TRUE(e);
         EXPECT_EQ(e->focusable, tile.focusable);
-        if (tile.focusable)
-            EXPECT_TRUE(e->children.empty()) << "its texts are read as part of it";
+        EXPECT_TRUE(e->children.empty()) << "its texts are read as part of it";
     }
     EXPECT_TRUE(element("Remove")) << "a tile's own buttons stay elements";
     const auto cataloged = std::find_if(limits::ProviderCatalog::all().begin(), limits::ProviderCatalog::all().end(),

@@ -173,7 +173,7 @@ TEST_F(PanelPiecesTest, cardShowsWindowsTheLimiterAndItsBottomLine)
     const auto figure = scene.displayList().text("Waiting for Codex");
     ASSERT_TRUE(figure.has_value());
     EXPECT_EQ(figure->font.size, 11);
-    EXPECT_EQ(figure->paint, ui::Paint(light.ink(light.secondary, QuickProviderCard::inkGround(light, true))));
+    EXPECT_EQ(figure->paint, ui::Paint(light.ink(light.secondary, QuickProviderCard::inkGround(light, false))));
 }
 
 // A stale card is drawn at 0.82 opacity with its texts: each text still reads at 4.5:1 on the card's
@@ -186,6 +186,8 @@ TEST_F(PanelPiecesTest, everyTextOfAStaleCardReadsWhereItIsDrawn)
     auto desktop = reading(ProviderIdentity::claude(), 8, {window("Weekly", 92)}).retainingData("Last saved reading");
     desktop.updatedAt = testNow.adding(-180);
     desktop.statusMessage = "Via Claude Desktop — run `claude` in a terminal to reconnect for per-model limits";
+    auto signedOut = reading(ProviderIdentity::claude(), 40).retainingData("Sign in to Claude Code");
+    signedOut.updatedAt = testNow.adding(-180);
     const struct
     {
         const char* name;
@@ -193,7 +195,7 @@ TEST_F(PanelPiecesTest, everyTextOfAStaleCardReadsWhereItIsDrawn)
         std::size_t texts; // at least this many drawn, so a card that draws nothing fails
     } cases[] = {
         {"cached reading", cached, 6},
-        {"never read", ProviderSnapshot::placeholder(ProviderIdentity::claude(), "Sign in to Claude Code"), 3},
+        {"signed out", signedOut, 4},
         {"partial Claude", desktop, 5},
     };
     for (const auto& c : cases) {
@@ -313,7 +315,11 @@ TEST_F(PanelPiecesTest, fixButtonCopiesTheCommandAndConfirmsForAWhile)
          ui::Environment().with<ClipboardKey>(clipboard));
     const auto fix = scene.displayList().text("Fix: copy claude");
     ASSERT_TRUE(fix.has_value());
-    EXPECT_EQ(fix->paint, ui::Paint(light.ink(light.warn)));
+    // The warn colour, darkened just enough to read on the notice's tint over the card.
+    ASSERT_NE(fix->paint.color(), nullptr);
+    EXPECT_EQ(*fix->paint.color(), light.ink(light.warn, {.fill = light.warn.opacity(0.1).over(light.surface)}));
+    EXPECT_GE(light.contrast(*fix->paint.color(), {.fill = light.warn.opacity(0.1).over(light.surface)}),
+              design::TarnwickPalette::textContrast);
     tap(fix->frame.center());
     EXPECT_EQ(clipboard->texts, std::vector<std::string>{"claude"});
     EXPECT_TRUE(drawsText("Copied ✓"));

@@ -3,7 +3,7 @@
 #include "ui/FocusRing.h"
 #include "ui/Views.h"
 
-namespace tarnwick::chart {
+namespace tarnwick::dashboard::chart {
 
 std::optional<std::size_t> SpokenSeries::step(int key, std::optional<std::size_t> at, std::size_t count)
 {
@@ -77,4 +77,4 @@ ui::View clearOfAxisLabels(const ui::View& focusableChart)
     });
 }
 
-} // namespace tarnwick::chart
+} // namespace tarnwick::dashboard::chart

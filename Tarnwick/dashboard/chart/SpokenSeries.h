@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-namespace tarnwick::chart {
+namespace tarnwick::dashboard::chart {
 
 struct SpokenSeries
 {
@@ -35,4 +35,4 @@ struct SpokenSeries
 // its ring runs clear of the axis labels drawn at its edges.
 ui::View clearOfAxisLabels(const ui::View& focusableChart);
 
-} // namespace tarnwick::chart
+} // namespace tarnwick::dashboard::chart

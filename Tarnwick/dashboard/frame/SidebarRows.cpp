@@ -56,11 +56,12 @@ ui::View row(const RowParts& parts, ui::Context& context)
                         ui::Shape::roundedRectangle(7))
             .overlay(ui::Shape::roundedRectangle(8).stroke(palette.valueViolet.opacity(parts.active ? 0.4 : 0), 1))
             .contentShape(ui::Shape::roundedRectangle(8));
-    auto button = ui::button(parts.press, label);
-    if (parts.focused)
-        button = button.focusable({.focused = *parts.focused});
-    return withHover(button
+    // Every row the same shape, so the active one can take focus through its binding; the focused
+    // view is the row's element.
+    return withHover(ui::button(parts.press, label)
                          .buttonStyle(design::SednikBareButtonStyle::sednikBare())
+                         .focusable({.focused = parts.focused})
+                         .accessibilityElement(ui::AccessibilityChildren::combine)
                          .accessibilityTraits(ui::AccessibilityTraits::tab |
                                               (parts.active ? ui::AccessibilityTraits::selected
                                                             : ui::AccessibilityTraits::none)),

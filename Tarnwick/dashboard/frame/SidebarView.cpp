@@ -72,12 +72,14 @@ ui::View SidebarView::body(ui::Context& context) const
     struct ModeFocus
     {
         bool settingsMode;
-        bool wanted = false;
+        bool wanted = false;  // asked for by the mode change, until the row holds focus
+        bool holding = false; // the active row holds focus
         app::AppTab tab; // what the last choice announced left
         app::SettingsSection section;
     };
     const auto modeFocus =
-        context.state(std::make_shared<ModeFocus>(ModeFocus{settingsMode, false, activeTab, settingsSection})).get();
+        context.state(std::make_shared<ModeFocus>(ModeFocus{settingsMode, false, false, activeTab, settingsSection}))
+            .get();
     if (modeFocus->settingsMode != settingsMode) {
         modeFocus->settingsMode = settingsMode;
         modeFocus->wanted = true;
@@ -100,8 +102,14 @@ ui::View SidebarView::body(ui::Context& context) const
         if (!said.empty())
             ui::announce(announced, said, queue);
     };
-    const ui::Binding<bool> activeFocused([modeFocus] { return modeFocus->wanted; },
-                                          [modeFocus](bool holds) { modeFocus->wanted = holds; });
+    // The request lasts until the row can take focus (its group may still be sliding in): focus
+    // dropped meanwhile does not cancel it.
+    const ui::Binding<bool> activeFocused([modeFocus] { return modeFocus->wanted || modeFocus->holding; },
+                                          [modeFocus](bool holds) {
+                                              modeFocus->holding = holds;
+                                              if (holds)
+                                                  modeFocus->wanted = false;
+                                          });
     const design::Color tint = scheme == design::ColorScheme::dark ? design::Color::white(0.02)
                                                                    : design::Color::black(0.02);
     return ui::vstack({.alignment = ui::HorizontalAlignment::leading, .spacing = 4},

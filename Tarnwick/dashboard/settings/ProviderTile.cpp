@@ -144,8 +144,8 @@ ui::View ProviderTile::actionRow(const design::TarnwickPalette& palette,
         if (busy || isChecking) {
             auto status = ui::text(busy.value_or(checkingText)).font({.size = 10}).foreground(ink(palette.tertiary));
             // Holds the keyboard while the keyring works on a removal, so it comes back to Connect.
-            if (connectFocused)
-                status = status.focusable({.focused = *connectFocused, .tabStop = false});
+            if (const auto held = statusFocused ? statusFocused : connectFocused)
+                status = status.focusable({.focused = *held, .tabStop = false});
             return status;
         }
         if (hasKey)
@@ -154,14 +154,7 @@ ui::View ProviderTile::actionRow(const design::TarnwickPalette& palette,
                                   ui::text("Connected")
                                       .font({.size = 10, .weight = design::FontWeight::semibold})
                                       .foreground(ink(palette.good)),
-                                  ui::button(
-                                      [disconnect = onDisconnect, connectFocused] {
-                                          if (connectFocused)
-                                              connectFocused->set(true);
-                                          if (disconnect)
-                                              disconnect();
-                                      },
-                                      ui::text("Remove"))
+                                  ui::button(onDisconnect, ui::text("Remove"))
                                       .focusable({.focused = removeFocused})
                                       .font({.size = 10})
                                       .foreground(ink(palette.tertiary))
@@ -366,10 +359,10 @@ ui::View ProviderTile::body(ui::Context& context) const
         .cursor(Qt::PointingHandCursor)
         .help(pageHelp);
     const std::string label = accessibilityLabel(descriptor, hasKey, isChecking, busy);
-    // A tile with buttons of its own holds them as elements and Tab stops; any other tile is one
-    // element and one Tab stop, whose press opens the provider's page.
+    // A tile with buttons of its own leaves them as they are, elements and Tab stops; any other tile
+    // is one element and one Tab stop, whose press opens the provider's page.
     if (descriptor.connectivity == ProviderConnectivity::connectable)
-        return shown.accessibilityElement(ui::AccessibilityChildren::contain).accessibilityLabel(label);
+        return shown;
     return shown.focusable()
         .accessibilityElement(ui::AccessibilityChildren::combine)
         .accessibilityLabel(label)

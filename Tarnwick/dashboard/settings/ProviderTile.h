@@ -44,10 +44,11 @@ struct ProviderTile
     bool isChecking = false;            // whether a key is stored is still being asked
     std::optional<std::string> busy;    // "Saving…" or "Removing…" while the keyring works on this provider
     std::shared_ptr<const ProviderFacts> facts; // null: nothing known yet
-    // Follow and move the keyboard focus of Connect (and the status shown while a removal runs)
-    // and of Remove; absent, the tile keeps its own.
+    // Follow and move the keyboard focus of Connect, of Remove and of the status shown while the
+    // keyring works; absent, the tile keeps its own for Connect.
     std::optional<ui::Binding<bool>> connectFocused;
     std::optional<ui::Binding<bool>> removeFocused;
+    std::optional<ui::Binding<bool>> statusFocused; // "Removing…" and the like; absent: as Connect
 
     // The tooltip's lines: the live reading, what was measured here, Cursor's share, else one
     // line by connectivity and whether a key is stored for the provider.

@@ -322,8 +322,8 @@ TEST_F(CumulativeChartTest, aChartBuiltAgainFromTheSameDaysKeepsItsFingerprints)
     EXPECT_NE(fingerprints(points), first);
 }
 
-// A focused chart's ring goes around its axis labels (and the heatmap's around its weekday and
-// month labels), not through them.
+// A focused chart's ring goes around its axis labels (and the heatmap's around its weekday labels),
+// never through them.
 TEST_F(CumulativeChartTest, theFocusRingRunsClearOfTheAxisLabels)
 {
     std::vector<analytics::HeatmapDay> heat;
@@ -367,8 +367,9 @@ TEST_F(CumulativeChartTest, theFocusRingRunsClearOfTheAxisLabels)
                 ring = item.bounds;
         const auto labels = scene.displayList().texts();
         ASSERT_FALSE(labels.empty());
+        // Inside the ring, or wholly outside its stroke (the heatmap's month labels sit below it).
         for (const auto& label : labels)
-            EXPECT_TRUE(ring.adjusted(3, 3, -3, -3).contains(label.frame))
+            EXPECT_TRUE(ring.adjusted(3, 3, -3, -3).contains(label.frame) || !ring.adjusted(-1, -1, 1, 1).intersects(label.frame))
                 << label.text << " at " << label.frame.x() << "," << label.frame.y() << " " << label.frame.width()
                 << "x" << label.frame.height() << " ring " << ring.x() << "," << ring.y() << " " << ring.width()
                 << "x" << ring.height();

@@ -279,6 +279,8 @@ TEST_F(ProvidersCardTest, focusLandsInTheSameTileAfterEachResult)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        scene.setContent({}); // a card of its own, not the last one's state
+        settle();
         (void)store().setAPIKey(std::nullopt, "alpha");
         if (c.stored)
             ASSERT_TRUE(store().setAPIKey("stored", "alpha").ok());

@@ -61,7 +61,8 @@ TEST_F(SettingsPaneTest, focusLandsOnTheActiveRowWhenTheSettingsOpenOrClose)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        freshModel();
+        if (!model)
+            model = fixture->makeModel();
         model->activeTab = c.from;
         model->settingsSection = c.section;
         if (c.inSettings)

@@ -29,27 +29,29 @@ std::function<void()> pressing(const std::function<void(Values...)>& action, Val
     };
 }
 
-ui::View settingsGroup(const SidebarView& sidebar, const ui::Binding<bool>& activeFocused)
+using RowFocus = std::function<ui::Binding<bool>(std::string title, bool active)>;
+
+ui::View settingsGroup(const SidebarView& sidebar, const RowFocus& rowFocus)
 {
     std::vector<ui::View> rows{ui::component(SidebarBackItem{pressing(sidebar.exitSettings)}).id("back"),
                                design::hairline().padding(ui::Edges::vertical, 6)};
     for (const auto section : app::allSettingsSections)
         rows.push_back(ui::component(SettingsSidebarItem{
                                      section, section == sidebar.settingsSection, pressing(sidebar.selectSection, section),
-                                     section == sidebar.settingsSection ? std::optional(activeFocused) : std::nullopt})
+                                     rowFocus(std::string(app::title(section)), section == sidebar.settingsSection)})
                            .id(ui::IdKey(app::rawValue(section))));
     rows.push_back(ui::spacer());
     return groupStack(std::move(rows))
         .transition(ui::Transition::move(ui::Transition::Edge::trailing).combined(ui::Transition::opacity()));
 }
 
-ui::View dashboardGroup(const SidebarView& sidebar, const ui::Binding<bool>& activeFocused)
+ui::View dashboardGroup(const SidebarView& sidebar, const RowFocus& rowFocus)
 {
     const auto item = [&](app::AppTab tab) {
         const bool active = tab == sidebar.activeTab;
         return ui::component(SidebarItem{tab, active, tab == app::AppTab::deals && sidebar.recentDeals > 0,
                                          pressing(sidebar.selectTab, tab),
-                                         active ? std::optional(activeFocused) : std::nullopt});
+                                         rowFocus(std::string(app::title(tab)), active)});
     };
     std::vector<ui::View> rows;
     for (const auto tab : {app::AppTab::overview, app::AppTab::deals, app::AppTab::models, app::AppTab::history})
@@ -72,13 +74,13 @@ ui::View SidebarView::body(ui::Context& context) const
     struct ModeFocus
     {
         bool settingsMode;
-        bool wanted = false;  // asked for by the mode change, until the row holds focus
-        bool holding = false; // the active row holds focus
+        bool wanted = false;   // asked for by the mode change, until the active row holds focus
+        std::string holding;   // the row that holds focus, by title
         app::AppTab tab; // what the last choice announced left
         app::SettingsSection section;
     };
     const auto modeFocus =
-        context.state(std::make_shared<ModeFocus>(ModeFocus{settingsMode, false, false, activeTab, settingsSection}))
+        context.state(std::make_shared<ModeFocus>(ModeFocus{settingsMode, false, {}, activeTab, settingsSection}))
             .get();
     if (modeFocus->settingsMode != settingsMode) {
         modeFocus->settingsMode = settingsMode;
@@ -104,20 +106,27 @@ ui::View SidebarView::body(ui::Context& context) const
     };
     // The request lasts until the row can take focus (its group may still be sliding in): focus
     // dropped meanwhile does not cancel it.
-    const ui::Binding<bool> activeFocused([modeFocus] { return modeFocus->wanted || modeFocus->holding; },
-                                          [modeFocus](bool holds) {
-                                              modeFocus->holding = holds;
-                                              if (holds)
-                                                  modeFocus->wanted = false;
-                                          });
+    // Every row follows its focus, so one that becomes active while it holds focus keeps it.
+    const auto rowFocus = [modeFocus](std::string title, bool active) {
+        return ui::Binding<bool>([modeFocus, title, active] { return (active && modeFocus->wanted) || modeFocus->holding == title; },
+                                 [modeFocus, title, active](bool holds) {
+                                     if (holds) {
+                                         modeFocus->holding = title;
+                                         if (active)
+                                             modeFocus->wanted = false;
+                                     } else if (modeFocus->holding == title) {
+                                         modeFocus->holding.clear();
+                                     }
+                                 });
+    };
     const design::Color tint = scheme == design::ColorScheme::dark ? design::Color::white(0.02)
                                                                    : design::Color::black(0.02);
     return ui::vstack({.alignment = ui::HorizontalAlignment::leading, .spacing = 4},
                       {
                           ui::color(ui::Paint::clear()).frame({.height = 58}),
                           ui::zstack({.alignment = ui::Alignment::topLeading},
-                                     {ui::branch(settingsMode, settingsGroup(*this, activeFocused),
-                                                 dashboardGroup(*this, activeFocused))})
+                                     {ui::branch(settingsMode, settingsGroup(*this, rowFocus),
+                                                 dashboardGroup(*this, rowFocus))})
                               .animation(ui::Animation::spring(0.34, 0.82, 0), settingsMode),
                       })
         .padding(ui::Edges::horizontal, 10)

@@ -84,7 +84,7 @@ ui::View SidebarView::body(ui::Context& context) const
             .get();
     if (modeFocus->settingsMode != settingsMode) {
         modeFocus->settingsMode = settingsMode;
-        modeFocus->wanted = true;
+        modeFocus->wanted = !paneTakesFocus;
     }
     // A tab or section chosen within the group is said once; a mode change is heard from the row
     // that takes focus.

@@ -24,6 +24,7 @@ struct SidebarView
     std::function<void(app::AppTab)> selectTab;
     std::function<void(app::SettingsSection)> selectSection;
     std::function<void()> exitSettings; // the back row
+    bool paneTakesFocus = false; // the pane shown brings focus to a place of its own (How the math works)
 
     // What is said when a tab or section is chosen within its group.
     static std::string choiceAnnouncement(const std::string& title);

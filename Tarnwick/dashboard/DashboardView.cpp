@@ -46,6 +46,7 @@ SidebarView DashboardView::sidebar(const std::shared_ptr<app::AppModel>& model)
         .selectSection =
             app::onModel(model, [](app::AppModel& m, app::SettingsSection section) { m.settingsSection = section; }),
         .exitSettings = app::onModel(model, [](app::AppModel& m) { m.exitSettings(); }),
+        .paneTakesFocus = model->methodologyRequested.get(),
     };
 }
 

@@ -121,14 +121,24 @@ Color TarnwickPalette::urgency(std::optional<double> remainingPercent, std::opti
     return neutral.value_or(good);
 }
 
-Color TarnwickPalette::ink(const Color& color) const
+double TarnwickPalette::contrast(const Color& color, const InkGround& where) const
 {
-    const Color ground = background;
-    const Color raised = card();
-    const auto reads = [&](const Color& c) {
-        const Color shown = c.over(ground);
-        return std::min(Color::contrast(shown, ground), Color::contrast(c.over(raised), raised)) >= textContrast;
-    };
+    double lowest = 21;
+    for (const Color& below : {background, card()}) {
+        // Within the faded layer the text lies on the fill; the layer is then drawn at the opacity.
+        const Color ground = where.fill ? where.fill->over(below) : below;
+        const Color text = color.over(ground);
+        const Color shownGround = where.opacity < 1 ? ground.opacity(where.opacity).over(below) : ground;
+        const Color shownText = where.opacity < 1 ? text.opacity(where.opacity).over(below) : text;
+        lowest = std::min(lowest, Color::contrast(shownText, shownGround));
+    }
+    return lowest;
+}
+
+Color TarnwickPalette::ink(const Color& color, const InkGround& where) const
+{
+    const double needed = where.large ? largeTextContrast : textContrast;
+    const auto reads = [&](const Color& c) { return contrast(c, where) >= needed; };
     if (reads(color))
         return color;
     const auto mix = [&](double t) {

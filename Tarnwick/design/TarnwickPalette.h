@@ -13,6 +13,18 @@
 
 namespace tarnwick::design {
 
+// Where a text is drawn, beyond the background and a card: ink() makes it read there too.
+struct InkGround
+{
+    // A fill the text sits on inside the card or the background (a provider tile's own surface), drawn
+    // over them; absent: the text sits on the background or a card directly.
+    std::optional<Color> fill;
+    // The opacity the text and its ground are faded to together (a stale card); what lies beneath
+    // shows through both.
+    double opacity = 1;
+    bool large = false; // 18 pt, or 14 pt bold: largeTextContrast is enough
+};
+
 struct TarnwickPalette
 {
     Color background;
@@ -59,10 +71,13 @@ struct TarnwickPalette
     // The card surface texts sit on, over the background; with the background itself, the two
     // grounds every text must read on.
     Color card() const { return surface.over(background); }
-    // A colour for text: the colour itself when it reads at textContrast on the background and the
-    // card, else mixed toward `text` just enough that it does. Status and accent colours used as
-    // text go through it; fills and marks keep the colour.
-    Color ink(const Color& color) const;
+    // A colour for text: the colour itself when it reads at textContrast (largeTextContrast for
+    // large text) on the background and the card, through the ground's fill and opacity, else mixed
+    // toward `text` just enough that it does. Status and accent colours used as text go through it,
+    // and every text drawn on a tile's fill or inside a faded card; fills and marks keep the colour.
+    Color ink(const Color& color, const InkGround& where = {}) const;
+    // How the colour reads as text there: the lowest contrast over the background and the card.
+    double contrast(const Color& color, const InkGround& where = {}) const;
 };
 
 } // namespace tarnwick::design

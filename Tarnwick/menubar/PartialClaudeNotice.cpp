@@ -23,13 +23,16 @@ ui::View PartialClaudeNotice::body(ui::Context& context) const
         queue.after(confirmationSeconds, [copied]() mutable { copied.set(false); });
     };
 
+    const design::Color tint = palette.warn.opacity(scheme == design::ColorScheme::dark ? 0.08 : 0.1);
+    // Texts sit on the tint over the card's surface, faded with the card.
+    const design::InkGround ground{.fill = tint.over(palette.surface), .opacity = cardOpacity};
     const design::FontDescription buttonFont{.size = 9, .weight = design::FontWeight::semibold};
     const ui::View label =
         copied.get()
-            ? ui::text("Copied ✓").font(buttonFont).foreground(palette.ink(palette.good))
+            ? ui::text("Copied ✓").font(buttonFont).foreground(palette.ink(palette.good, ground))
             : ui::text({ui::TextRun{.text = "Fix: copy "}, ui::TextRun{.text = command, .monospaced = true}})
                   .font(buttonFont)
-                  .foreground(palette.ink(palette.warn));
+                  .foreground(palette.ink(palette.warn, ground));
 
     const auto shape = ui::Shape::roundedRectangle(7);
     return ui::hstack(
@@ -38,7 +41,7 @@ ui::View PartialClaudeNotice::body(ui::Context& context) const
                    ui::symbol("exclamationmark.triangle.fill").font({.size = 8.5}).foreground(palette.warn),
                    ui::text(warning)
                        .font({.size = 9.5})
-                       .foreground(palette.secondary)
+                       .foreground(palette.ink(palette.secondary, ground))
                        .lineLimit(2)
                        .multilineTextAlignment(ui::TextAlignment::leading)
                        .fixedSize(false, true)
@@ -50,13 +53,13 @@ ui::View PartialClaudeNotice::body(ui::Context& context) const
                        .help("Copies the command — paste it in a terminal and sign in once to restore full data"),
                })
         .padding({.top = 5, .leading = 8, .bottom = 5, .trailing = 8})
-        .background(shape.fill(palette.warn.opacity(scheme == design::ColorScheme::dark ? 0.08 : 0.1)))
+        .background(shape.fill(tint))
         .overlay(shape.stroke(palette.warn.opacity(0.3), 1));
 }
 
-ui::View partialClaudeNotice()
+ui::View partialClaudeNotice(double cardOpacity)
 {
-    return ui::component(PartialClaudeNotice{});
+    return ui::component(PartialClaudeNotice{.cardOpacity = cardOpacity});
 }
 
 } // namespace tarnwick::menubar

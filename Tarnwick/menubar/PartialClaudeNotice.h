@@ -13,10 +13,12 @@ struct PartialClaudeNotice
     static constexpr const char* command = "claude";
     static constexpr const char* warning = "Model-specific weekly cap not visible — it may be lower";
     static constexpr double confirmationSeconds = 1.8;
+    // The opacity of the card it sits in (a stale card fades its texts with it).
+    double cardOpacity = 1;
 
     ui::View body(ui::Context& context) const;
 };
 
-ui::View partialClaudeNotice();
+ui::View partialClaudeNotice(double cardOpacity = 1);
 
 } // namespace tarnwick::menubar

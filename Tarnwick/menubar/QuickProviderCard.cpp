@@ -147,17 +147,19 @@ ui::View QuickProviderCard::body(ui::Context& context) const
     const design::Color accent = palette.accent(snapshot.provider);
     const auto binding = snapshot.bindingWindow();
     const bool stale = snapshot.isStale(now);
+    const design::InkGround ground = inkGround(palette, stale);
+    const auto ink = [&](const design::Color& color) { return palette.ink(color, ground); };
 
     ui::View figure;
     if (binding) {
         const double w = binding->remainingPercent();
         figure = ui::text(analytics::TarnwickFormat::leftText(binding->usedPercent))
                      .font({.size = 16, .weight = design::FontWeight::bold})
-                     .foreground(palette.ink(palette.urgency(w, accent)));
+                     .foreground(ink(palette.urgency(w, accent)));
     } else {
         figure = ui::text(snapshot.statusMessage.value_or("No reading"))
                      .font({.size = 11, .weight = design::FontWeight::bold})
-                     .foreground(palette.secondary);
+                     .foreground(ink(palette.secondary));
     }
     figure = figure.monospacedDigit()
                  .contentTransition(ui::ContentTransition::numericText)
@@ -173,7 +175,7 @@ ui::View QuickProviderCard::body(ui::Context& context) const
                            ui::text(snapshot.provider.name)
                                .font({.size = 13.5, .weight = design::FontWeight::semibold})
                                .lineLimit(1),
-                           ui::text(snapshot.plan).font({.size = 10.5}).foreground(palette.tertiary).lineLimit(1),
+                           ui::text(snapshot.plan).font({.size = 10.5}).foreground(ink(palette.tertiary)).lineLimit(1),
                        })
                 .fixedSize(),
             ui::spacer(),
@@ -183,7 +185,7 @@ ui::View QuickProviderCard::body(ui::Context& context) const
                            ui::when(binding.has_value(),
                                     ui::text(binding ? shortScope(binding->title) : std::string())
                                         .font({.size = 10})
-                                        .foreground(palette.tertiary)
+                                        .foreground(ink(palette.tertiary))
                                         .lineLimit(1)),
                        }),
         });
@@ -206,16 +208,16 @@ ui::View QuickProviderCard::body(ui::Context& context) const
                        ui::forEach(
                            shown, [](const limits::UsageWindow& window) { return window.id(); },
                            [&](const limits::UsageWindow& window) {
-                               return windowRow({window, binding && window == *binding, snapshot.provider, now});
+                               return windowRow({window, binding && window == *binding, snapshot.provider, now, ground});
                            }),
                        ui::when(overflow.has_value(),
-                                ui::hstack({ui::text(overflow.value_or("")).font({.size = 9.5}).foreground(palette.tertiary),
+                                ui::hstack({ui::text(overflow.value_or("")).font({.size = 9.5}).foreground(ink(palette.tertiary)),
                                             ui::spacer()})),
                    }));
 
     ui::View bottom;
     if (showsPartialClaudeNotice(snapshot)) {
-        bottom = partialClaudeNotice();
+        bottom = partialClaudeNotice(ground.opacity);
     } else if (stale || !snapshot.isLive) {
         const std::string footer = staleText(snapshot, now);
         bottom = ui::hstack({.alignment = ui::VerticalAlignment::center, .spacing = 6},
@@ -223,7 +225,7 @@ ui::View QuickProviderCard::body(ui::Context& context) const
                                 ui::Shape::circle().fill(palette.warn).frame({.width = 5, .height = 5}),
                                 ui::text(footer)
                                     .font({.size = 9.5})
-                                    .foreground(palette.tertiary)
+                                    .foreground(ink(palette.tertiary))
                                     .lineLimit(1)
                                     .help(snapshot.statusMessage && !snapshot.statusMessage->empty()
                                               ? *snapshot.statusMessage
@@ -236,9 +238,14 @@ ui::View QuickProviderCard::body(ui::Context& context) const
         .padding(11)
         .background(ui::Shape::roundedRectangle(12).fill(palette.surface))
         .overlay(ui::Shape::roundedRectangle(12).stroke(palette.border, 1))
-        .opacity(stale ? 0.82 : 1)
+        .opacity(ground.opacity)
         .accessibilityElement(ui::AccessibilityChildren::combine)
         .accessibilityLabel(spokenCard(snapshot, now, maximumWindows));
+}
+
+design::InkGround QuickProviderCard::inkGround(const design::TarnwickPalette& palette, bool stale)
+{
+    return {.fill = palette.surface, .opacity = stale ? staleOpacity : 1};
 }
 
 ui::View quickProviderCard(QuickProviderCard card)

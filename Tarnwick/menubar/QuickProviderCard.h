@@ -3,6 +3,7 @@
 // One provider in the quick panel: logo, name and plan, what is left of its tightest window, a
 // meter, its windows (up to a maximum, then a summary line) and, at the bottom, the partial-Claude
 // notice or a footer on how old a stale reading is.
+#include "design/TarnwickPalette.h"
 #include "limits/ProviderSnapshot.h"
 #include "limits/UsageWindow.h"
 #include "platform/clock/Date.h"
@@ -43,6 +44,11 @@ struct QuickProviderCard
                                   std::size_t maximumWindows);
     // When a window refills, in words: "resets Fri 5:00 PM, in 2 days", "refills continuously".
     static std::string spokenReset(std::optional<platform::Date> resetsAt, platform::Date now);
+
+    // A stale reading's card is drawn at this opacity.
+    static constexpr double staleOpacity = 0.82;
+    // What the card's texts are drawn on: its surface, faded with it when stale.
+    static design::InkGround inkGround(const design::TarnwickPalette& palette, bool stale);
 
     ui::View body(ui::Context& context) const;
 };

@@ -50,7 +50,8 @@ design::Color RunwayHeadline::bigNumberColor(const limits::LimitsState& limits,
     const auto binding = limits.bindingSnapshot();
     if (!binding)
         return palette.secondary;
-    return palette.urgency(binding->remainingPercent(), palette.text);
+    // The figure is large text (32 pt bold): the status colour darkened only as far as 3:1 needs.
+    return palette.ink(palette.urgency(binding->remainingPercent(), palette.text), {.large = true});
 }
 
 std::string RunwayHeadline::subline(const limits::LimitsState& limits, platform::Date now)

@@ -29,7 +29,7 @@ ui::View WindowRow::body(ui::Context& context) const
 {
     const auto palette = design::TarnwickPalette::resolve(context.get<ui::ColorSchemeKey>());
     const design::Color accent = palette.accent(identity);
-    const design::Color strong = isBinding ? palette.text : palette.secondary;
+    const design::Color strong = palette.ink(isBinding ? palette.text : palette.secondary, ground);
     return ui::hstack(
         {.alignment = ui::VerticalAlignment::center, .spacing = 7},
         {
@@ -42,7 +42,7 @@ ui::View WindowRow::body(ui::Context& context) const
                          .font({.size = 8.5, .weight = design::FontWeight::bold})
                          .kerning(0.6)
                          .textCase(ui::TextCase::uppercase)
-                         .foreground(accent)
+                         .foreground(palette.ink(accent, ground))
                          .fixedSize()
                          .padding({.top = 1.5, .leading = 5, .bottom = 1.5, .trailing = 5})
                          .overlay(ui::Shape::roundedRectangle(4).stroke(accent.opacity(0.5), 1))),
@@ -54,7 +54,7 @@ ui::View WindowRow::body(ui::Context& context) const
                 .fixedSize(),
             ui::text(resetText(window, now))
                 .font({.size = 10})
-                .foreground(palette.tertiary)
+                .foreground(palette.ink(palette.tertiary, ground))
                 .lineLimit(1)
                 .fixedSize()
                 .help(resetTooltip(window)),

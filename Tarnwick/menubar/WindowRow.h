@@ -2,6 +2,7 @@
 
 // One rate-limit window inside a quick provider card: its title, the limiter badge on the binding
 // window, what is left and when it refills.
+#include "design/TarnwickPalette.h"
 #include "limits/ProviderIdentity.h"
 #include "limits/UsageWindow.h"
 #include "platform/clock/Date.h"
@@ -18,6 +19,7 @@ struct WindowRow
     bool isBinding = false; // the card's tightest window
     limits::ProviderIdentity identity;
     platform::Date now;
+    design::InkGround ground; // what the card around it draws it on (a stale card fades)
 
     // "· ongoing" without a reset time, else "· " and the reset phrase.
     static std::string resetText(const limits::UsageWindow& window, platform::Date now);

@@ -2,6 +2,7 @@
 
 #include "analytics/TarnwickFormat.h"
 
+#include <cerrno>
 #include <filesystem>
 #include <system_error>
 #include <utility>
@@ -34,6 +35,7 @@ AppModel::AppModel(Token, AppModelServices services, platform::MainExecutor& mai
     forwardChanges(activeTab);
     forwardChanges(settingsSection);
     forwardChanges(methodologyRequested);
+    forwardChanges(syncAsked);
     m_connections.push_back(providerFilter.didSet.connect([this] { recomputeDashboard(); }));
     m_connections.push_back(historyRange.didSet.connect([this] { recomputeDashboard(); }));
     m_connections.push_back(activeTab.didSet.connect([this] {
@@ -228,22 +230,35 @@ void AppModel::loadCursorActivityNow()
     cursorActivity = m_services.cursor->read(m_clock.now());
 }
 
-void AppModel::openCodexUsage()
+namespace {
+
+void tell(const platform::Result<void>& result, const std::function<void(const platform::Error&)>& failed)
 {
-    m_services.desktop->openUrl(std::string(codexUsageURL));
+    if (!result && failed)
+        failed(result.error());
 }
 
-void AppModel::openClaudeUsage()
+} // namespace
+
+void AppModel::openCodexUsage(const std::function<void(const platform::Error&)>& failed)
 {
-    m_services.desktop->openUrl(std::string(claudeUsageURL));
+    tell(m_services.desktop->openUrl(std::string(codexUsageURL)), failed);
 }
 
-void AppModel::revealRawActivity()
+void AppModel::openClaudeUsage(const std::function<void(const platform::Error&)>& failed)
+{
+    tell(m_services.desktop->openUrl(std::string(claudeUsageURL)), failed);
+}
+
+void AppModel::revealRawActivity(const std::function<void(const platform::Error&)>& failed)
 {
     const auto file = m_services.history->reportFile();
     std::error_code error;
-    if (std::filesystem::exists(file, error))
-        m_services.desktop->revealFile(file);
+    if (!std::filesystem::exists(file, error)) {
+        tell(platform::Error{"desktop", ENOENT, "the report has not been written yet"}, failed);
+        return;
+    }
+    tell(m_services.desktop->revealFile(file), failed);
 }
 
 } // namespace tarnwick::app

@@ -18,11 +18,13 @@
 #include "model/AppTab.h"
 #include "model/SettingsSection.h"
 #include "platform/clock/Clock.h"
+#include "platform/core/Result.h"
 #include "platform/dispatch/MainExecutor.h"
 #include "platform/dispatch/SerialQueue.h"
 #include "platform/observe/Published.h"
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -71,6 +73,9 @@ public:
     // Set by showMethodology; the history pane takes it (clears it) and focuses the heading of how
     // its numbers are made, which brings it into view.
     platform::Published<bool> methodologyRequested{false};
+    // Set by a sync the user asked for (Sync, Ctrl+R); the top bar says when it starts and ends,
+    // and clears it.
+    platform::Published<bool> syncAsked{false};
 
     // The desktop the model opens addresses and files with.
     platform::Desktop& desktop() const { return *m_services.desktop; }
@@ -101,10 +106,12 @@ public:
     std::size_t dealsBadgeCount() const;
     // Reads Cursor activity on this thread, blocking it.
     void loadCursorActivityNow();
-    void openCodexUsage();
-    void openClaudeUsage();
-    // Shows the saved report in the file manager; nothing when it has not been written.
-    void revealRawActivity();
+    // Each says why nothing opened through `failed`, when given (no browser or file manager, no
+    // report written yet).
+    void openCodexUsage(const std::function<void(const platform::Error&)>& failed = {});
+    void openClaudeUsage(const std::function<void(const platform::Error&)>& failed = {});
+    // Shows the saved report in the file manager.
+    void revealRawActivity(const std::function<void(const platform::Error&)>& failed = {});
 
 private:
     void recomputeDashboard();

@@ -68,8 +68,9 @@ void ShareCardAction::share(QImage card, std::function<void(platform::Result<std
                 // The clipboard belongs to the UI thread; both only after the file is in place.
                 if (m_clipboard)
                     m_clipboard->setPngImage(saved->png, dashboard::ShareCardRenderer::scale);
+                // The card is saved and copied whether or not a file manager shows it.
                 if (m_desktop)
-                    m_desktop->revealFile(saved->file);
+                    static_cast<void>(m_desktop->revealFile(saved->file));
                 done(saved->file);
             });
         });

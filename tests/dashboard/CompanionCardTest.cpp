@@ -286,6 +286,19 @@ TEST_F(CompanionCardTest, aNewCodeSaysItIsBeingMadeAndWhenItCouldNotBe)
     EXPECT_EQ(announcements, 1) << "nothing changed to tell the publisher";
 }
 
+// "New code" keeps the keyboard while the keyring makes the code and after, its ring showing.
+TEST_F(CompanionCardTest, newCodeKeepsTheKeyboard)
+{
+    showSection(app::SettingsSection::companion);
+    waitForCode();
+    const std::string old = pairingCode.current();
+    ASSERT_TRUE(tabTo("New code"));
+    press(Qt::Key_Space);
+    waitForCode(old);
+    EXPECT_EQ(focusedLabel(), "New code");
+    EXPECT_TRUE(scene.isFocusVisible());
+}
+
 // The switch turned off on a disk that refuses the write: the publisher stops for this run all the
 // same, and the card says the choice was not saved.
 TEST_F(CompanionCardTest, anOffThatCannotBeSavedStillStopsThePublisherAndIsSaid)

@@ -4,6 +4,7 @@
 #include "analytics/TarnwickFormat.h"
 #include "dashboard/chart/ChartView.h"
 #include "dashboard/models/ModelCharts.h"
+#include "dashboard/overview/ActivityHeatmap.h"
 #include "dashboard/overview/CumulativeChart.h"
 #include "design/QtConversion.h"
 #include "design/TarnwickPalette.h"
@@ -319,6 +320,60 @@ TEST_F(CumulativeChartTest, aChartBuiltAgainFromTheSameDaysKeepsItsFingerprints)
     EXPECT_EQ(fingerprints(points), first);
     points[200].codexAPI += 50;
     EXPECT_NE(fingerprints(points), first);
+}
+
+// A focused chart's ring goes around its axis labels (and the heatmap's around its weekday labels),
+// never through them.
+TEST_F(CumulativeChartTest, theFocusRingRunsClearOfTheAxisLabels)
+{
+    std::vector<analytics::HeatmapDay> heat;
+    for (const auto& point : days(std::vector<std::pair<double, double>>(84, {1, 1}))) {
+        analytics::HeatmapDay day;
+        day.date = point.date;
+        day.day = point.day;
+        day.tokens = 1000;
+        day.intensity = 0.5;
+        heat.push_back(day);
+    }
+    auto daily = days({{12, 100}, {300, 250}, {1250, 400}});
+    for (auto& point : daily)
+        point.codexAPI = point.cumulativeAPI;
+    const struct
+    {
+        const char* name;
+        ui::View chart;
+        QSizeF size;
+    } charts[] = {
+        {"worth", ui::component(CumulativeChart(days({{12, 100}, {300, 250}, {1250, 400}}), "id")), {480, 220}},
+        {"heatmap", activityHeatmap(heat), {600, 140}},
+        {"daily worth", ui::component(DailyWorthChart{ColorScheme::light, daily}), {480, 150}},
+    };
+    for (const auto& c : charts) {
+        SCOPED_TRACE(c.name);
+        ui::Scene scene(ui::Scene::Options{.instantAnimations = true});
+        // Room around the chart, as its card gives it.
+        scene.setContent(c.chart.frame({.width = c.size.width(), .height = c.size.height()}).padding(14));
+        scene.setContainerSize(c.size + QSizeF(28, 28));
+        scene.update();
+        const auto before = scene.displayList().drawnOf<ui::StrokeOp>().size();
+        ASSERT_TRUE(scene.moveFocus(true));
+        scene.update();
+        const auto strokes = scene.displayList().drawnOf<ui::StrokeOp>();
+        ASSERT_GT(strokes.size(), before);
+        // The ring is the stroke around everything else.
+        QRectF ring;
+        for (const auto& [op, item] : strokes)
+            if (item.bounds.width() * item.bounds.height() > ring.width() * ring.height())
+                ring = item.bounds;
+        const auto labels = scene.displayList().texts();
+        ASSERT_FALSE(labels.empty());
+        // Inside the ring, or wholly outside its stroke (the heatmap's month labels sit below it).
+        for (const auto& label : labels)
+            EXPECT_TRUE(ring.adjusted(3, 3, -3, -3).contains(label.frame) || !ring.adjusted(-1, -1, 1, 1).intersects(label.frame))
+                << label.text << " at " << label.frame.x() << "," << label.frame.y() << " " << label.frame.width()
+                << "x" << label.frame.height() << " ring " << ring.x() << "," << ring.y() << " " << ring.width()
+                << "x" << ring.height();
+    }
 }
 
 } // namespace

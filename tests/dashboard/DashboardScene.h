@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
+#include <Qt>
 #include <string>
 
 namespace tarnwick::dashboard {
@@ -46,6 +47,35 @@ protected:
         const auto found = drawn(text);
         ASSERT_TRUE(found) << "no text " << text;
         click(found->frame.center());
+    }
+
+    // The label of the element that holds keyboard focus; empty when none does.
+    std::string focusedLabel()
+    {
+        for (const auto& e : scene.accessibilityElements())
+            if (e.focused)
+                return e.label;
+        return {};
+    }
+    // Presses Tab until the element labelled `label` holds focus; false when a round finds none.
+    bool tabTo(const std::string& label)
+    {
+        for (int i = 0; i < 400; ++i) {
+            if (!scene.moveFocus(true))
+                return false;
+            settle();
+            if (focusedLabel() == label)
+                return true;
+        }
+        return false;
+    }
+    // A key press as the window hands it on, and what it started settled.
+    bool press(int key)
+    {
+        const bool taken = scene.keyPressed(key, Qt::NoModifier);
+        settle();
+        advance(2);
+        return taken;
     }
 
     // A new model on new fakes, set up by `prepare` first (fakes are moved into the model).

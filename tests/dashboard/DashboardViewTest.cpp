@@ -210,5 +210,44 @@ TEST_F(DashboardViewTest, backgroundAndTopFadeFollowTheScheme)
     }
 }
 
+// Page Down, End and Home scroll the pane shown, not one kept faded out behind it, with nothing
+// focused and the pointer away.
+TEST_F(DashboardViewTest, pageKeysScrollThePaneShown)
+{
+    const auto tallPane = [](AppTab tab) {
+        const std::string name(app::rawValue(tab));
+        std::vector<ui::View> rows;
+        for (int i = 0; i < 80; ++i)
+            rows.push_back(ui::text(name + " row " + std::to_string(i)).frame({.height = 30}));
+        return ui::scrollView(ui::vstack(std::move(rows)));
+    };
+    freshModel();
+    show(ui::component(DashboardView{tallPane}), {1100, 700});
+    model->activeTab = AppTab::history; // the overview stays behind it
+    settle();
+    advance(2);
+    const auto topOf = [this](const std::string& text) -> std::optional<double> {
+        const auto found = drawn(text);
+        return found ? std::optional(found->frame.top()) : std::nullopt;
+    };
+    const auto historyTop = topOf("history row 0");
+    ASSERT_TRUE(historyTop);
+    const struct
+    {
+        int key;
+        bool atTop; // history's first row where it started
+    } steps[] = {{Qt::Key_PageDown, false}, {Qt::Key_Home, true}, {Qt::Key_End, false}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.key);
+        EXPECT_TRUE(press(step.key));
+        EXPECT_EQ(topOf("history row 0") == historyTop, step.atTop);
+    }
+    EXPECT_TRUE(drawn("history row 79"));
+    model->activeTab = AppTab::overview;
+    settle();
+    advance(2);
+    EXPECT_EQ(topOf("overview row 0"), historyTop) << "the overview never moved";
+}
+
 } // namespace
 } // namespace tarnwick::dashboard

@@ -163,18 +163,27 @@ TEST_F(HistoryPaneScene, pagerStepsThroughFifteenDays)
     EXPECT_TRUE(looksEnabled("Older"));
     EXPECT_TRUE(drawn("Tue, Aug 11"));
 
+    EXPECT_TRUE(announced().empty());
     clickText("Older");
     EXPECT_EQ(rowsShown(), 1);
     EXPECT_TRUE(drawn("Tue, Jul 28"));
     EXPECT_TRUE(looksEnabled("Newer"));
     EXPECT_FALSE(looksEnabled("Older"));
     const auto day = *analytics::TarnwickFormat::dayDate("2026-07-28");
-    EXPECT_TRUE(drawn(analytics::TarnwickFormat::dateRange(day, day)));
+    const std::string oldest = analytics::TarnwickFormat::dateRange(day, day);
+    EXPECT_TRUE(drawn(oldest));
+    // The page's days are said once.
+    EXPECT_EQ(announced(), std::vector<std::string>{DailyHistoryCard::pageAnnouncement(oldest)});
+    EXPECT_EQ(DailyHistoryCard::pageAnnouncement(oldest), "Showing " + oldest);
 
-    clickText("Older"); // disabled: stays
+    advance(6);
+    clickText("Older"); // disabled: stays, and nothing is said
     EXPECT_EQ(rowsShown(), 1);
+    EXPECT_TRUE(announced().empty());
     clickText("Newer");
     EXPECT_EQ(rowsShown(), 14);
+    ASSERT_EQ(announced().size(), 1u);
+    EXPECT_TRUE(announced()[0].starts_with("Showing ")) << announced()[0];
 }
 
 TEST_F(HistoryPaneScene, aReportThatShrinksShowsItsLastPage)
@@ -327,6 +336,66 @@ TEST_F(HistoryPaneScene, aRebuildKeepsTheKeyboardOnItsButtonAndSaysWhenItIsDone)
     EXPECT_EQ(focusedLabel(), std::string(HistoryPane::rebuildTitle));
     advance(6);
     EXPECT_TRUE(announced().empty()) << "said once, not again when the pane comes back";
+    // Under the button the result stays in sight until the next rebuild.
+    EXPECT_TRUE(drawn(std::string(HistoryPane::rebuiltAnnouncement)));
+    fixture->history.hold();
+    scene.keyPressed(Qt::Key_Space, Qt::NoModifier);
+    ASSERT_TRUE(fixture->history.waitForRunningScan());
+    settle();
+    EXPECT_FALSE(drawn(std::string(HistoryPane::rebuiltAnnouncement)));
+    fixture->history.next = platform::Error{"analytics", 5, "the logs could not be read"};
+    fixture->history.release();
+    ASSERT_TRUE(fixture->runUntil([&] {
+        fixture->main.drain();
+        settle();
+        return !model->isIndexingHistory.get();
+    }));
+    settle();
+    const std::string failed = HistoryPane::rebuildFailedAnnouncement("the logs could not be read");
+    EXPECT_EQ(announced(), std::vector<std::string>{failed});
+    const auto shown = drawn(failed);
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->paint, ui::Paint(design::TarnwickPalette::light().ink(design::TarnwickPalette::light().critical)));
+}
+
+// "Show Raw Report" that shows nothing says why, on screen and once to a screen reader: no report
+// written yet, or no file manager to show it.
+TEST_F(HistoryPaneScene, aRawReportThatCannotBeShownSaysWhy)
+{
+    testing::TempHome home;
+    const auto file = home.path() / "analytics-report-v3.json";
+    freshModel([&](testing::ModelFixture& f) { f.history.file = file; });
+    model->report = reportOfDays(3);
+    show(ui::component(HistoryPane{}), {1140, 780});
+    const struct
+    {
+        const char* name;
+        bool written;
+        std::optional<platform::Error> failure;
+        std::string reason; // empty: shown
+    } cases[] = {
+        {"not written", false, std::nullopt, "the report has not been written yet"},
+        {"no file manager", true, platform::Error{"desktop", 2, "no file manager could be started on this computer"},
+         "no file manager could be started on this computer"},
+        {"shown", true, std::nullopt, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.written)
+            std::ofstream(file) << "{}";
+        fixture->desktop.failure = c.failure;
+        advance(6);
+        clickText(std::string(HistoryPane::showReportTitle));
+        const std::string text = HistoryPane::revealFailedText(c.reason);
+        if (c.reason.empty()) {
+            EXPECT_TRUE(announced().empty());
+            EXPECT_FALSE(drawn(HistoryPane::revealFailedText("no file manager could be started on this computer")));
+        } else {
+            EXPECT_EQ(announced(), std::vector<std::string>{text});
+            EXPECT_TRUE(drawn(text));
+        }
+    }
+    EXPECT_EQ(fixture->desktop.revealedFiles.size(), 2u) << "a report not written is not asked for";
 }
 
 } // namespace

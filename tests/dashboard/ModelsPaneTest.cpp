@@ -1,6 +1,8 @@
 // The models pane: its header, the table's rows, meters, marks, hover and selection, and the
 // inspector of the selected model.
 #include "DashboardScene.h"
+#include "dashboard/chart/SpokenSeries.h"
+#include "dashboard/models/ModelCharts.h"
 #include "analytics/TarnwickFormat.h"
 #include "dashboard/models/ModelInspector.h"
 #include "dashboard/models/ModelTable.h"
@@ -202,21 +204,107 @@ TEST_F(ModelsPaneScene, rowsReadAsOneElementEachWithTheSelectedOneSelected)
     struct Row
     {
         bool selected;
-        bool enabled;
+        bool button;
         bool focusable;
     };
     std::map<std::string, Row> rows;
     for (const auto& element : scene.accessibilityElements())
-        rows[element.label] = {ui::hasTrait(element.traits, ui::AccessibilityTraits::selected), element.enabled,
-                               element.focusable};
+        rows[element.label] = {ui::hasTrait(element.traits, ui::AccessibilityTraits::selected),
+                               ui::hasTrait(element.traits, ui::AccessibilityTraits::button), element.focusable};
     for (const auto* row : {&codex, &sonnet, &folded}) {
         SCOPED_TRACE(row->model);
         const auto found = rows.find(ModelRow::accessibilityLabel(*row));
         ASSERT_NE(found, rows.end());
         EXPECT_EQ(found->second.selected, row == &sonnet);
-        EXPECT_EQ(found->second.enabled, row != &folded) << "the folded row cannot be picked";
-        EXPECT_EQ(found->second.focusable, row != &folded) << "Tab passes over it, so it is no stop";
+        EXPECT_EQ(found->second.button, row != &folded) << "the folded row picks nothing";
+        EXPECT_TRUE(found->second.focusable) << "the keyboard reaches every row, the folded one too";
     }
+    // Tab reaches the folded row, and Space there changes nothing.
+    ASSERT_TRUE(tabTo(ModelRow::accessibilityLabel(folded)));
+    press(Qt::Key_Space);
+    EXPECT_EQ(model->selectedModelID.get(), sonnet.id());
+}
+
+// A model chosen from the keyboard is said with what the inspector now shows, once.
+TEST_F(ModelsPaneScene, choosingARowSaysWhatTheInspectorShows)
+{
+    showPane(fourModels());
+    EXPECT_TRUE(announced().empty()) << "the first model is inspected without a word";
+    ASSERT_TRUE(tabTo(ModelRow::accessibilityLabel(sonnet)));
+    press(Qt::Key_Space);
+    EXPECT_EQ(model->selectedModelID.get(), sonnet.id());
+    EXPECT_EQ(announced(), std::vector<std::string>{"Inspector: " + ModelRow::accessibilityLabel(sonnet)});
+    EXPECT_EQ(focusedLabel(), ModelRow::accessibilityLabel(sonnet));
+    advance(6);
+    press(Qt::Key_Space); // the same row again: nothing changed, nothing said
+    EXPECT_TRUE(announced().empty());
+}
+
+// The daily worth chart and the inspector's seven days read as charts, not as their axis labels:
+// one element each whose description speaks the period, and whose days the arrows walk.
+TEST_F(ModelsPaneScene, theChartsReadTheirSeriesDayByDay)
+{
+    auto snapshot = fourModels();
+    for (int day = 7; day <= 11; ++day) {
+        analytics::DailyValuePoint point;
+        point.day = "2026-08-" + std::string(day < 10 ? "0" : "") + std::to_string(day);
+        point.date = *analytics::TarnwickFormat::dayDate(point.day);
+        point.codexAPI = 10.0 * day;
+        point.tokens = 1000u * static_cast<std::uint64_t>(day);
+        snapshot.daily.push_back(point);
+    }
+    showPane(snapshot);
+    // The chart of that name (the inspector's "Last 7 days" is also a text above its chart).
+    const auto element = [this](const std::string& label) -> std::optional<ui::AccessibilityElement> {
+        for (const auto& e : scene.accessibilityElements())
+            if (e.label == label && ui::hasTrait(e.traits, ui::AccessibilityTraits::chart))
+                return e;
+        return std::nullopt;
+    };
+    for (const char* label : {DailyWorthChart::accessibilityLabel, ModelSparkline::accessibilityLabel}) {
+        SCOPED_TRACE(label);
+        const auto chart = element(label);
+        ASSERT_TRUE(chart);
+        EXPECT_TRUE(ui::hasTrait(chart->traits, ui::AccessibilityTraits::chart));
+        EXPECT_TRUE(chart->focusable);
+        EXPECT_FALSE(chart->hint.empty());
+        EXPECT_TRUE(chart->children.empty()) << "no axis label is an element of its own";
+    }
+    EXPECT_EQ(element(DailyWorthChart::accessibilityLabel)->hint, DailyWorthChart::spokenSummary(snapshot.daily));
+
+    ASSERT_TRUE(tabTo(DailyWorthChart::accessibilityLabel));
+    EXPECT_TRUE(press(Qt::Key_End));
+    EXPECT_TRUE(press(Qt::Key_Left));
+    const auto& day = snapshot.daily[snapshot.daily.size() - 2];
+    const std::string spoken = DailyWorthChart::spokenDay(day);
+    // The day holds the accessible focus in the chart's place, and leads the chart's description.
+    const auto elements = scene.accessibilityElements();
+    const auto active = std::find_if(elements.begin(), elements.end(), [](const auto& e) {
+        return ui::hasTrait(e.traits, ui::AccessibilityTraits::activeItem);
+    });
+    ASSERT_NE(active, elements.end());
+    EXPECT_EQ(active->label, spoken);
+    EXPECT_TRUE(element(DailyWorthChart::accessibilityLabel)->hint.starts_with(spoken + ". "));
+    EXPECT_TRUE(spoken.ends_with(" worth")) << spoken;
+}
+
+// Left and Right from no day start at the last; Home and End go to the ends; other keys are left.
+TEST(SpokenSeries, keysMoveTheHighlightWithinTheDays)
+{
+    using chart::SpokenSeries;
+    const struct
+    {
+        int key;
+        std::optional<std::size_t> at;
+        std::optional<std::size_t> next;
+    } cases[] = {
+        {Qt::Key_Left, std::nullopt, 4}, {Qt::Key_Right, std::nullopt, 4}, {Qt::Key_Left, 2, 1},
+        {Qt::Key_Left, 0, 0},            {Qt::Key_Right, 4, 4},            {Qt::Key_Right, 1, 2},
+        {Qt::Key_Home, 3, 0},            {Qt::Key_End, 0, 4},              {Qt::Key_Up, 2, std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SpokenSeries::step(c.key, c.at, 5), c.next) << c.key << " from " << c.at.value_or(99);
+    EXPECT_EQ(SpokenSeries::step(Qt::Key_Left, std::nullopt, 0), std::nullopt);
 }
 
 TEST_F(ModelsPaneScene, hoverFillsOnlyAnUnselectedRow)

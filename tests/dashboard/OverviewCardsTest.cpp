@@ -420,5 +420,34 @@ TEST_F(InsightsCardScene, dotsReadAsInsightNOfCountWithTheCurrentOneSelected)
     EXPECT_EQ(dots(), (Dots{{"Insight 1 of 3", false}, {"Insight 2 of 3", true}, {"Insight 3 of 3", false}}));
 }
 
+// The keyboard reaches every insight: Tab stops on the current dot, Left and Right show the one
+// beside it (stopping at the ends), and focus follows to its dot, ring and all.
+TEST_F(InsightsCardScene, theKeyboardReachesEveryInsight)
+{
+    showInsights(true);
+    ASSERT_TRUE(tabTo("Insight 1 of 3"));
+    // The card's only stop: Tab comes round to the same dot, not to the others.
+    ASSERT_TRUE(scene.moveFocus(true));
+    EXPECT_EQ(focusedLabel(), "Insight 1 of 3");
+    const struct
+    {
+        int key;
+        const char* focused;
+        const char* shows;
+    } steps[] = {
+        {Qt::Key_Right, "Insight 2 of 3", "DEAL DETECTED"},
+        {Qt::Key_Right, "Insight 3 of 3", "THIS WEEK"},
+        {Qt::Key_Right, "Insight 3 of 3", "THIS WEEK"},
+        {Qt::Key_Left, "Insight 2 of 3", "DEAL DETECTED"},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.focused);
+        EXPECT_TRUE(press(step.key));
+        EXPECT_EQ(focusedLabel(), step.focused);
+        EXPECT_TRUE(scene.isFocusVisible());
+        EXPECT_TRUE(drawn(step.shows));
+    }
+}
+
 } // namespace
 } // namespace tarnwick::dashboard

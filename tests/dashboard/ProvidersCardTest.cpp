@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <set>
 
 namespace tarnwick::dashboard {
 namespace {
@@ -235,6 +236,139 @@ TEST_F(ProvidersCardTest, escapeInTheKeyFieldClosesItAndGivesFocusBackToConnect)
     clickText("Connect");
     ASSERT_EQ(inputs().size(), 1u);
     EXPECT_EQ(inputs()[0].text.get(), "");
+}
+
+// A save or a removal makes every tile anew: the keyboard lands on the button the result leaves in
+// the same tile, its ring showing, not somewhere else on the page.
+TEST_F(ProvidersCardTest, focusLandsInTheSameTileAfterEachResult)
+{
+    const struct
+    {
+        const char* name;
+        bool stored; // alpha holds a key first
+        std::function<void()> act;
+        const char* lands;
+        std::optional<std::string> key; // alpha's afterwards
+    } cases[] = {
+        {"Remove", true, [this] { ASSERT_TRUE(tabTo("Remove")); press(Qt::Key_Space); settleKeys(); }, "Connect",
+         std::nullopt},
+        {"Return in the key field", false,
+         [this] {
+             ASSERT_TRUE(tabTo("Connect"));
+             press(Qt::Key_Space);
+             type("sk-alpha");
+             submit();
+         },
+         "Remove", "sk-alpha"},
+        {"Save", false,
+         [this] {
+             ASSERT_TRUE(tabTo("Connect"));
+             press(Qt::Key_Space);
+             type("sk-alpha");
+             ASSERT_TRUE(tabTo("Save"));
+             press(Qt::Key_Space);
+             settleKeys();
+         },
+         "Remove", "sk-alpha"},
+        {"Escape in the key field", false,
+         [this] {
+             ASSERT_TRUE(tabTo("Connect"));
+             press(Qt::Key_Space);
+             type("half a key");
+             inputs()[0].options.onCancel();
+             settle();
+         },
+         "Connect", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        scene.setContent({}); // a card of its own, not the last one's state
+        settle();
+        (void)store().setAPIKey(std::nullopt, "alpha");
+        if (c.stored)
+            ASSERT_TRUE(store().setAPIKey("stored", "alpha").ok());
+        showCard(true);
+        c.act();
+        EXPECT_EQ(storedKey("alpha"), c.key);
+        EXPECT_EQ(focusedLabel(), c.lands);
+        EXPECT_TRUE(scene.isFocusVisible());
+        const auto focused = scene.focusedFrame();
+        ASSERT_TRUE(focused);
+        bool inAlpha = false;
+        for (int token = 0; token < 4; ++token)
+            if (const auto tile = scene.frameOf(ui::IdKey("alpha-" + std::to_string(token))))
+                inAlpha = inAlpha || tile->contains(*focused);
+        EXPECT_TRUE(inAlpha) << "focus stays in alpha's tile";
+    }
+}
+
+// A tile without buttons of its own is one element, read as a sentence, and one Tab stop whose
+// Space opens the provider's page; a tile with buttons leaves them elements of their own.
+TEST_F(ProvidersCardTest, aTileReadsAsOneElementAndTheKeyboardReachesIt)
+{
+    EXPECT_TRUE(store().setAPIKey("stored", "openrouter").ok());
+    showCard();
+    const auto element = [this](const std::string& label) -> std::optional<ui::AccessibilityElement> {
+        for (const auto& e : scene.accessibilityElements())
+            if (e.label == label)
+                return e;
+        return std::nullopt;
+    };
+    const struct
+    {
+        const char* label;
+        bool focusable;
+    } tiles[] = {
+        {"Codex, sign-in, live", true},
+        {"Cursor, local files, read from local files", true},
+    };
+    for (const auto& tile : tiles) {
+        SCOPED_TRACE(tile.label);
+        const auto e = element(tile.label);
+        ASSERT_TRUE(e);
+        EXPECT_EQ(e->focusable, tile.focusable);
+        EXPECT_TRUE(e->children.empty()) << "its texts are read as part of it";
+    }
+    EXPECT_TRUE(element("Remove")) << "a tile's own buttons stay elements";
+    const auto cataloged = std::find_if(limits::ProviderCatalog::all().begin(), limits::ProviderCatalog::all().end(),
+                                        [](const auto& d) {
+                                            return d.connectivity == limits::ProviderConnectivity::cataloged;
+                                        });
+    ASSERT_NE(cataloged, limits::ProviderCatalog::all().end());
+    const std::string coming = ProviderTile::accessibilityLabel(*cataloged, false, false, {});
+    EXPECT_TRUE(coming.ends_with(", adapter coming")) << coming;
+    EXPECT_TRUE(element(coming));
+
+    ASSERT_TRUE(tabTo("Codex, sign-in, live"));
+    press(Qt::Key_Space);
+    EXPECT_EQ(fixture->desktop.openedUrls, std::vector<std::string>{"https://openai.com/codex"});
+}
+
+// A tile's texts sit on its own surface over the card: each reads at 4.5:1 there, in both schemes.
+TEST_F(ProvidersCardTest, everyTileTextReadsOnTheTile)
+{
+    EXPECT_TRUE(store().setAPIKey("stored", "openrouter").ok());
+    for (const auto scheme : {design::ColorScheme::light, design::ColorScheme::dark}) {
+        SCOPED_TRACE(scheme == design::ColorScheme::dark ? "dark" : "light");
+        const auto& palette = design::TarnwickPalette::resolve(scheme);
+        showCard(false, scheme);
+        std::set<std::string> checked;
+        for (const auto& descriptor : limits::ProviderCatalog::all()) {
+            const QRectF tile = tileFrame(descriptor.id());
+            for (const auto& text : scene.displayList().texts()) {
+                // Letters drawn on a provider's own mark are not on the tile's surface.
+                if (!tile.contains(text.frame) || text.opacity <= 0 || text.text.size() <= 2 || text.text == "Connect")
+                    continue;
+                SCOPED_TRACE(text.text);
+                ASSERT_NE(text.paint.color(), nullptr);
+                EXPECT_GE(palette.contrast(*text.paint.color(), ProviderTile::onTile(palette)),
+                          design::TarnwickPalette::textContrast);
+                checked.insert(text.text);
+            }
+        }
+        for (const char* seen : {"Sign-in", "API key", "Live", "Adapter coming", "Read from local files", "Remove"})
+            EXPECT_TRUE(checked.contains(seen)) << seen;
+    }
 }
 
 TEST_F(ProvidersCardTest, eachButtonOfATileSaysWhatItDoesNotWhatTheTileDoes)

@@ -1,5 +1,7 @@
 #include "dashboard/settings/SettingsPane.h"
 
+#include "dashboard/DashboardView.h"
+
 #include "SettingsScene.h"
 #include "app/SettingsStore.h"
 #include "dashboard/settings/MenuBarStyleCard.h"
@@ -16,7 +18,65 @@ class SettingsPaneTest : public SettingsScene
 {
 protected:
     std::optional<bool> stored(const char* key) const { return defaults->boolean(key); }
+    // The whole dashboard, as its window shows it.
+    void showDashboard()
+    {
+        if (!model)
+            model = fixture->makeModel();
+        show(ui::component(DashboardView{})
+                 .environment<CompanionSettingsKey>(companion)
+                 .environment<InstallationInfoKey>(InstallationInfo{true, "/usr/bin/tarnwick"}),
+             {1140, 780});
+        runMain();
+    }
 };
+
+// Entering or leaving the settings takes away the control that held focus (the pane goes, the
+// sidebar's groups swap): the active row of the group shown takes it, its ring showing.
+TEST_F(SettingsPaneTest, focusLandsOnTheActiveRowWhenTheSettingsOpenOrClose)
+{
+    const auto escape = [this] { DashboardView::pressEscape(*model); };
+    const auto space = [this] { press(Qt::Key_Space); };
+    const struct
+    {
+        const char* name;
+        app::AppTab from; // the tab before the settings opened
+        bool inSettings;
+        SettingsSection section;
+        const char* focus; // what the keyboard is on first
+        std::function<void()> action;
+        const char* lands;
+        app::AppTab active;
+    } cases[] = {
+        {"Escape on a switch", app::AppTab::overview, true, SettingsSection::general, "Start at login", escape,
+         "Overview", app::AppTab::overview},
+        {"Escape on the section's row", app::AppTab::history, true, SettingsSection::appearance, "Appearance", escape,
+         "History", app::AppTab::history},
+        {"Escape on a style card", app::AppTab::models, true, SettingsSection::menubar, "Runway tray style", escape,
+         "Models", app::AppTab::models},
+        {"the back row", app::AppTab::deals, true, SettingsSection::companion, "Dashboard", space, "Deals",
+         app::AppTab::deals},
+        {"the Settings row", app::AppTab::overview, false, SettingsSection::menubar, "Settings", space, "Tray",
+         app::AppTab::settings},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!model)
+            model = fixture->makeModel();
+        model->activeTab = c.from;
+        model->settingsSection = c.section;
+        if (c.inSettings)
+            model->activeTab = app::AppTab::settings;
+        showDashboard();
+        ASSERT_TRUE(tabTo(c.focus));
+        c.action();
+        settle();
+        advance(2);
+        EXPECT_EQ(model->activeTab.get(), c.active);
+        EXPECT_EQ(focusedLabel(), c.lands);
+        EXPECT_TRUE(scene.isFocusVisible());
+    }
+}
 
 TEST_F(SettingsPaneTest, everySwitchWritesItsOwnSetting)
 {
@@ -64,17 +124,58 @@ TEST_F(SettingsPaneTest, everySwitchReadsAsItsRowsTitle)
                                                 "Fresh tank", "Deals & cap changes"}));
 }
 
+// The cards are one choice among four: radio buttons, the chosen one checked and selected, and a
+// choice said once.
 TEST_F(SettingsPaneTest, styleCardsReadAsMenuBarStylesWithTheChosenOneSelected)
 {
     showSection(SettingsSection::menubar);
-    std::vector<std::pair<std::string, bool>> cards;
-    for (const auto& e : scene.accessibilityElements())
-        if (e.label.ends_with(" tray style"))
-            cards.emplace_back(e.label, hasTrait(e.traits, ui::AccessibilityTraits::selected));
-    EXPECT_EQ(cards, (std::vector<std::pair<std::string, bool>>{{"Signal Stack tray style", true},
-                                                                {"Binding Ring tray style", false},
-                                                                {"Runway tray style", false},
-                                                                {"Quiet tray style", false}}));
+    const auto cards = [this] {
+        std::vector<std::pair<std::string, bool>> found;
+        for (const auto& e : scene.accessibilityElements())
+            if (e.label.ends_with(" tray style")) {
+                EXPECT_TRUE(hasTrait(e.traits, ui::AccessibilityTraits::radioButton)) << e.label;
+                EXPECT_EQ(hasTrait(e.traits, ui::AccessibilityTraits::checked),
+                          hasTrait(e.traits, ui::AccessibilityTraits::selected))
+                    << e.label;
+                found.emplace_back(e.label, hasTrait(e.traits, ui::AccessibilityTraits::selected));
+            }
+        return found;
+    };
+    EXPECT_EQ(cards(), (std::vector<std::pair<std::string, bool>>{{"Signal Stack tray style", true},
+                                                                  {"Binding Ring tray style", false},
+                                                                  {"Runway tray style", false},
+                                                                  {"Quiet tray style", false}}));
+    EXPECT_TRUE(announced().empty());
+    ASSERT_TRUE(tabTo("Runway tray style"));
+    press(Qt::Key_Space);
+    EXPECT_EQ(cards()[2], (std::pair<std::string, bool>{"Runway tray style", true}));
+    EXPECT_EQ(announced(), std::vector<std::string>{"Runway tray style selected"});
+    EXPECT_EQ(focusedLabel(), "Runway tray style");
+    // Pressed again, nothing changes and nothing more is said.
+    advance(6);
+    press(Qt::Key_Space);
+    EXPECT_TRUE(announced().empty());
+}
+
+// A usage page that no browser could open says so on screen and to a screen reader.
+TEST_F(SettingsPaneTest, aUsagePageThatCannotOpenIsShownAndSaid)
+{
+    showSection(SettingsSection::general);
+    clickText("Open Codex Usage Page");
+    EXPECT_EQ(fixture->desktop.openedUrls.size(), 1u);
+    EXPECT_TRUE(announced().empty());
+
+    fixture->desktop.failure = platform::Error{"desktop", 2, "no web browser could be started on this computer"};
+    clickText("Open Claude Usage Page");
+    const std::string said =
+        SettingsPane::openFailedText("Claude", "no web browser could be started on this computer");
+    EXPECT_EQ(said, "Could not open the Claude usage page: no web browser could be started on this computer");
+    EXPECT_TRUE(drawn(said));
+    EXPECT_EQ(announced(), std::vector<std::string>{said});
+    // A later try that works takes the message away.
+    fixture->desktop.failure.reset();
+    clickText("Open Claude Usage Page");
+    EXPECT_FALSE(drawn(said));
 }
 
 TEST_F(SettingsPaneTest, aSettingChangedElsewhereShowsOnTheNextDraw)

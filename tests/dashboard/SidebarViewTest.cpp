@@ -242,5 +242,33 @@ TEST_F(SidebarViewTest, readsAsNavigationWithTheActiveRowSelected)
                             {"Settings", false}}));
 }
 
+// A tab or section chosen with the keyboard is said once; a change of group is heard from the
+// row that takes focus instead.
+TEST_F(SidebarViewTest, aChosenTabOrSectionIsSaidOnce)
+{
+    freshModel();
+    showSidebar();
+    const struct
+    {
+        const char* row;
+        std::vector<std::string> said;
+        const char* focused; // afterwards
+    } steps[] = {
+        {"Models", {SidebarView::choiceAnnouncement("Models")}, "Models"},
+        {"History", {"History, selected"}, "History"},
+        {"Settings", {}, "Providers"},
+        {"Appearance", {"Appearance, selected"}, "Appearance"},
+        {"Dashboard", {}, "History"},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.row);
+        advance(6); // what the step before said is gone
+        ASSERT_TRUE(tabTo(step.row));
+        press(Qt::Key_Space);
+        EXPECT_EQ(announced(), step.said);
+        EXPECT_EQ(focusedLabel(), step.focused);
+    }
+}
+
 } // namespace
 } // namespace tarnwick::dashboard

@@ -257,5 +257,40 @@ TEST_F(ToolbarControlsTest, syncKeepsTheKeyboardFocusWhileItIsBusy)
     EXPECT_FALSE(focused()->enabled);
 }
 
+// A sync the user asked for is said when it starts and when it ends, once each; the timed
+// refreshes that run while the window is open are not.
+TEST_F(ToolbarControlsTest, aSyncTheUserAskedForIsSaidWhenItStartsAndEnds)
+{
+    freshModel();
+    showControls();
+    ASSERT_TRUE(tabTo("Sync"));
+    press(Qt::Key_Space);
+    EXPECT_EQ(announced(), std::vector<std::string>{DashboardToolbarControls::syncStartAnnouncement});
+    fixture->limits.complete(limits::LimitsState::empty());
+    ASSERT_TRUE(fixture->runUntil([this] { return !DashboardToolbarControls::isSyncing(*model); }));
+    settle();
+    EXPECT_EQ(announced(), std::vector<std::string>{"Sync finished"});
+    EXPECT_FALSE(model->syncAsked.get());
+
+    advance(10); // the result is said once, not again later
+    EXPECT_TRUE(announced().empty());
+    model->refreshLimits(false); // the timer's
+    settle();
+    fixture->limits.complete(limits::LimitsState::empty());
+    settle();
+    EXPECT_TRUE(announced().empty());
+
+    // Ctrl+R, and a history scan that fails: the end says so.
+    fixture->history.next = platform::Error{"analytics", 5, "the logs could not be read"};
+    DashboardToolbarControls::sync(*model);
+    settle();
+    EXPECT_EQ(announced(), std::vector<std::string>{DashboardToolbarControls::syncStartAnnouncement});
+    fixture->limits.complete(limits::LimitsState::empty());
+    ASSERT_TRUE(fixture->runUntil([this] { return !DashboardToolbarControls::isSyncing(*model); }));
+    settle();
+    ASSERT_EQ(announced().size(), 1u);
+    EXPECT_TRUE(announced()[0].starts_with("Sync finished; history not updated: ")) << announced()[0];
+}
+
 } // namespace
 } // namespace tarnwick::dashboard

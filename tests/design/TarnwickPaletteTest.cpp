@@ -89,36 +89,79 @@ TEST(TarnwickPalette, urgencyByRemainingPercent)
     EXPECT_EQ(limits::criticalRemaining, 10.0);
 }
 
-// Every colour texts are drawn in, in both schemes, on the background and on a card: the plain
-// text roles as they are, status and accent colours (and a provider's own colour) through ink().
-TEST(TarnwickPalette, everyTextStyleReadsInBothSchemes)
+// Every colour texts are drawn in, in both schemes, on every ground they are drawn on: the plain
+// text roles as they are on the background and a card; every colour through ink() on the grounds
+// that need it (a tile's fill, a stale card faded to 0.82, the notice tint inside it, large text).
+TEST(TarnwickPalette, everyTextStyleReadsOnEveryGroundInBothSchemes)
 {
     for (const auto scheme : {ColorScheme::light, ColorScheme::dark}) {
         const auto p = TarnwickPalette::resolve(scheme);
         const struct
         {
             const char* style;
-            Color ink;
+            Color color;
+            bool readsAsItIs; // drawn without ink() on the background and cards
         } styles[] = {
-            {"text", p.text},
-            {"secondary", p.secondary},
-            {"tertiary", p.tertiary},
-            {"codex", p.ink(p.codex)},
-            {"claude", p.ink(p.claude)},
-            {"valueViolet", p.ink(p.valueViolet)},
-            {"planGold", p.ink(p.planGold)},
-            {"good", p.ink(p.good)},
-            {"warn", p.ink(p.warn)},
-            {"critical", p.ink(p.critical)},
-            {"provider yellow", p.ink(*Color::fromHex("FFE600"))},
-            {"provider navy", p.ink(*Color::fromHex("101040"))},
+            {"text", p.text, true},
+            {"secondary", p.secondary, true},
+            {"tertiary", p.tertiary, true},
+            {"codex", p.codex, false},
+            {"claude", p.claude, false},
+            {"valueViolet", p.valueViolet, false},
+            {"planGold", p.planGold, false},
+            {"good", p.good, false},
+            {"warn", p.warn, false},
+            {"critical", p.critical, false},
+            {"provider yellow", *Color::fromHex("FFE600"), false},
+            {"provider navy", *Color::fromHex("101040"), false},
+        };
+        const struct
+        {
+            const char* name;
+            InkGround ground;
+            double needed;
+        } grounds[] = {
+            {"background and card", {}, TarnwickPalette::textContrast},
+            {"tile", {.fill = p.surface}, TarnwickPalette::textContrast},
+            {"stale card", {.fill = p.surface, .opacity = 0.82}, TarnwickPalette::textContrast},
+            {"notice in a stale card", {.fill = p.warn.opacity(0.1).over(p.surface), .opacity = 0.82},
+             TarnwickPalette::textContrast},
+            {"large", {.large = true}, TarnwickPalette::largeTextContrast},
         };
         for (const auto& style : styles) {
-            SCOPED_TRACE(std::string(scheme == ColorScheme::dark ? "dark " : "light ") + style.style);
-            for (const Color& ground : {p.background, p.card()})
-                EXPECT_GE(Color::contrast(style.ink.over(ground), ground), TarnwickPalette::textContrast);
+            for (const auto& ground : grounds) {
+                SCOPED_TRACE(std::string(scheme == ColorScheme::dark ? "dark " : "light ") + style.style + " on " +
+                             ground.name);
+                EXPECT_GE(p.contrast(p.ink(style.color, ground.ground), ground.ground), ground.needed);
+            }
+            if (style.readsAsItIs)
+                EXPECT_GE(p.contrast(style.color), TarnwickPalette::textContrast) << style.style;
         }
     }
+}
+
+// The grounds are measured where the text is drawn: a fade lets the background through text and
+// fill alike, and a fill under the text counts.
+TEST(TarnwickPalette, contrastMeasuresTheGroundAsDrawn)
+{
+    const auto& light = TarnwickPalette::light();
+    const Color black = Color::black();
+    // Black over the light background: close to the full 21:1 less the background's grey.
+    EXPECT_NEAR(light.contrast(black), Color::contrast(black, light.card()), 1e-9);
+    const double faded = light.contrast(black, {.opacity = 0.5});
+    const Color halfBlack = black.opacity(0.5).over(light.background);
+    EXPECT_NEAR(faded, std::min(Color::contrast(halfBlack, light.background),
+                                Color::contrast(black.opacity(0.5).over(light.card()), light.card())),
+                1e-9);
+    // A dark fill under light text raises its contrast.
+    const Color white = Color::white();
+    EXPECT_GT(light.contrast(white, {.fill = black}), 15);
+    EXPECT_LT(light.contrast(white), 1.2);
+    // Large text is darkened less: it needs 3:1, not 4.5:1.
+    const Color largeWarn = light.ink(light.warn, {.large = true});
+    EXPECT_GE(light.contrast(largeWarn), TarnwickPalette::largeTextContrast);
+    EXPECT_LT(light.contrast(largeWarn), TarnwickPalette::textContrast);
+    EXPECT_GT(largeWarn.luminance(), light.ink(light.warn).luminance());
 }
 
 TEST(TarnwickPalette, inkKeepsWhatReadsAndChangesTheRestLeast)

@@ -43,15 +43,15 @@ TEST_F(PanelPiecesTest, headlineNamesTheTightestLimit)
          "You're set — nothing runs out soon", "63%", light.text,
          "back to full " + analytics::TarnwickFormat::resetPhrase(testNow.adding(3 * 3600), testNow)},
         {"weekly in any case", {{codex(18, {window("All Models WEEKLY", 82, 86400 * 3)})}}, "Codex hits its weekly cap first",
-         "18%", light.warn, "back to full " + analytics::TarnwickFormat::resetPhrase(testNow.adding(86400 * 3), testNow)},
+         "18%", light.ink(light.warn, {.large = true}), "back to full " + analytics::TarnwickFormat::resetPhrase(testNow.adding(86400 * 3), testNow)},
         {"critical by the unrounded value", {{codex(9.6, {window("Per day", 90.4)})}}, "Codex hits its daily cap first",
          "10%", light.critical, "Codex · lowest right now"},
         {"session before day", {{codex(20, {window("Session of the day", 80)})}}, "Codex hits its session cap first",
-         "20%", light.warn, "Codex · lowest right now"},
-        {"other title", {{codex(20, {window("Requests", 80)})}}, "Codex hits its usage cap first", "20%", light.warn,
-         "Codex · lowest right now"},
-        {"no windows", {{codex(20, {})}}, "Codex hits its limit cap first", "20%", light.warn,
-         "Codex · lowest right now"},
+         "20%", light.ink(light.warn, {.large = true}), "Codex · lowest right now"},
+        {"other title", {{codex(20, {window("Requests", 80)})}}, "Codex hits its usage cap first", "20%",
+         light.ink(light.warn, {.large = true}), "Codex · lowest right now"},
+        {"no windows", {{codex(20, {})}}, "Codex hits its limit cap first", "20%",
+         light.ink(light.warn, {.large = true}), "Codex · lowest right now"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -59,6 +59,12 @@ TEST_F(PanelPiecesTest, headlineNamesTheTightestLimit)
         EXPECT_EQ(RunwayHeadline::bigNumber(c.limits), c.number);
         EXPECT_EQ(RunwayHeadline::bigNumberColor(c.limits, light), c.color);
         EXPECT_EQ(RunwayHeadline::subline(c.limits, testNow), c.subline);
+        // The figure is large text on the panel: 3:1 in both schemes.
+        for (const auto scheme : {design::ColorScheme::light, design::ColorScheme::dark}) {
+            const auto& palette = design::TarnwickPalette::resolve(scheme);
+            EXPECT_GE(palette.contrast(RunwayHeadline::bigNumberColor(c.limits, palette)),
+                      design::TarnwickPalette::largeTextContrast);
+        }
     }
 
     show(runwayHeadline(cases[3].limits, testNow), QSizeF(344, 120));
@@ -167,7 +173,51 @@ TEST_F(PanelPiecesTest, cardShowsWindowsTheLimiterAndItsBottomLine)
     const auto figure = scene.displayList().text("Waiting for Codex");
     ASSERT_TRUE(figure.has_value());
     EXPECT_EQ(figure->font.size, 11);
-    EXPECT_EQ(figure->paint, ui::Paint(light.secondary));
+    EXPECT_EQ(figure->paint, ui::Paint(light.ink(light.secondary, QuickProviderCard::inkGround(light, false))));
+}
+
+// A stale card is drawn at 0.82 opacity with its texts: each text still reads at 4.5:1 on the card's
+// surface faded with it, and the notice's on its tint, in both schemes.
+TEST_F(PanelPiecesTest, everyTextOfAStaleCardReadsWhereItIsDrawn)
+{
+    auto cached = reading(ProviderIdentity::codex(), 18, {window("Weekly", 82, 86400), window("Session", 95, 3600)})
+                      .retainingData("Last saved reading");
+    cached.updatedAt = testNow.adding(-180);
+    auto desktop = reading(ProviderIdentity::claude(), 8, {window("Weekly", 92)}).retainingData("Last saved reading");
+    desktop.updatedAt = testNow.adding(-180);
+    desktop.statusMessage = "Via Claude Desktop — run `claude` in a terminal to reconnect for per-model limits";
+    auto signedOut = reading(ProviderIdentity::claude(), 40).retainingData("Sign in to Claude Code");
+    signedOut.updatedAt = testNow.adding(-180);
+    const struct
+    {
+        const char* name;
+        ProviderSnapshot snapshot;
+        std::size_t texts; // at least this many drawn, so a card that draws nothing fails
+    } cases[] = {
+        {"cached reading", cached, 6},
+        {"signed out", signedOut, 4},
+        {"partial Claude", desktop, 5},
+    };
+    for (const auto& c : cases) {
+        for (const auto scheme : {design::ColorScheme::light, design::ColorScheme::dark}) {
+            SCOPED_TRACE(std::string(c.name) + (scheme == design::ColorScheme::dark ? " dark" : " light"));
+            ASSERT_TRUE(c.snapshot.isStale(testNow));
+            const auto& palette = design::TarnwickPalette::resolve(scheme);
+            show(quickProviderCard({c.snapshot, 4, testNow}), QSizeF(344, 400), scheme);
+            const auto texts = scene.displayList().texts();
+            EXPECT_GE(texts.size(), c.texts);
+            const design::Color tint =
+                palette.warn.opacity(scheme == design::ColorScheme::dark ? 0.08 : 0.1).over(palette.surface);
+            for (const auto& text : texts) {
+                SCOPED_TRACE(text.text);
+                ASSERT_NE(text.paint.color(), nullptr);
+                EXPECT_LT(text.opacity, 1); // faded with the card
+                const bool inNotice = text.text == PartialClaudeNotice::warning || text.text.starts_with("Fix: ");
+                const design::InkGround ground{.fill = inNotice ? tint : palette.surface, .opacity = text.opacity};
+                EXPECT_GE(palette.contrast(*text.paint.color(), ground), design::TarnwickPalette::textContrast);
+            }
+        }
+    }
 }
 
 TEST_F(PanelPiecesTest, aCardReadsItsWholeContentAfterItsLabel)
@@ -265,7 +315,11 @@ TEST_F(PanelPiecesTest, fixButtonCopiesTheCommandAndConfirmsForAWhile)
          ui::Environment().with<ClipboardKey>(clipboard));
     const auto fix = scene.displayList().text("Fix: copy claude");
     ASSERT_TRUE(fix.has_value());
-    EXPECT_EQ(fix->paint, ui::Paint(light.ink(light.warn)));
+    // The warn colour, darkened just enough to read on the notice's tint over the card.
+    ASSERT_NE(fix->paint.color(), nullptr);
+    EXPECT_EQ(*fix->paint.color(), light.ink(light.warn, {.fill = light.warn.opacity(0.1).over(light.surface)}));
+    EXPECT_GE(light.contrast(*fix->paint.color(), {.fill = light.warn.opacity(0.1).over(light.surface)}),
+              design::TarnwickPalette::textContrast);
     tap(fix->frame.center());
     EXPECT_EQ(clipboard->texts, std::vector<std::string>{"claude"});
     EXPECT_TRUE(drawsText("Copied ✓"));

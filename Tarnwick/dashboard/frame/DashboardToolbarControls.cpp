@@ -51,8 +51,10 @@ bool DashboardToolbarControls::isSyncing(const app::AppModel& model)
 
 void DashboardToolbarControls::sync(app::AppModel& model)
 {
-    if (!isSyncing(model))
-        model.refreshAll(true);
+    if (isSyncing(model))
+        return;
+    model.syncAsked = true;
+    model.refreshAll(true);
 }
 
 std::vector<ui::View> DashboardToolbarControls::controls(ui::Context& context)
@@ -79,9 +81,36 @@ std::vector<ui::View> DashboardToolbarControls::controls(ui::Context& context)
     };
 }
 
+std::string DashboardToolbarControls::syncEndAnnouncement(const app::AppModel& model)
+{
+    if (const auto& error = model.analyticsError.get())
+        return "Sync finished; history not updated: " + *error;
+    return "Sync finished";
+}
+
 ui::View DashboardToolbarControls::body(ui::Context& context) const
 {
-    return ui::hstack({.alignment = ui::VerticalAlignment::center, .spacing = 10}, controls(context));
+    const auto& model = context.get<app::AppModelKey>();
+    const auto announced = context.state<std::string>("");
+    const bool syncing = model && isSyncing(*model);
+    // A sync the user asked for is said when it starts and when it ends; timed ones are quiet.
+    return ui::hstack({.alignment = ui::VerticalAlignment::center, .spacing = 10}, controls(context))
+        .accessibilityAnnouncement(announced.get())
+        .onChange(syncing, [model, announced, queue = context.mainQueue()](const bool& now) {
+            if (!model || !model->syncAsked.get())
+                return;
+            if (now) {
+                ui::announce(announced, syncStartAnnouncement, queue);
+                return;
+            }
+            model->syncAsked = false;
+            ui::announce(announced, syncEndAnnouncement(*model), queue);
+        })
+        // One that ended while the window was closed is not said later.
+        .onAppear([model] {
+            if (model && model->syncAsked.get() && !isSyncing(*model))
+                model->syncAsked = false;
+        });
 }
 
 } // namespace tarnwick::dashboard

@@ -23,6 +23,9 @@ struct DashboardToolbarControls
     static bool isSyncing(const app::AppModel& model);
     // Sync's action and Ctrl+R: a forced refresh of everything, nothing while busy.
     static void sync(app::AppModel& model);
+    // What is said when a sync the user asked for starts and ends.
+    static constexpr const char* syncStartAnnouncement = "Syncing";
+    static std::string syncEndAnnouncement(const app::AppModel& model);
 
     // The controls in order, for the top bar and the overview's preview-only copy of it.
     static std::vector<ui::View> controls(ui::Context& context);

@@ -17,6 +17,7 @@ struct RowParts
     std::string title;
     bool active = false;
     std::function<void()> press;
+    std::optional<ui::Binding<bool>> focused;
 };
 
 // The hover fill behind a row: text at 6 % while hovered and not active, fading over 0.14 s.
@@ -55,8 +56,12 @@ ui::View row(const RowParts& parts, ui::Context& context)
                         ui::Shape::roundedRectangle(7))
             .overlay(ui::Shape::roundedRectangle(8).stroke(palette.valueViolet.opacity(parts.active ? 0.4 : 0), 1))
             .contentShape(ui::Shape::roundedRectangle(8));
+    // Every row the same shape, so the active one can take focus through its binding; the focused
+    // view is the row's element.
     return withHover(ui::button(parts.press, label)
                          .buttonStyle(design::SednikBareButtonStyle::sednikBare())
+                         .focusable({.focused = parts.focused})
+                         .accessibilityElement(ui::AccessibilityChildren::combine)
                          .accessibilityTraits(ui::AccessibilityTraits::tab |
                                               (parts.active ? ui::AccessibilityTraits::selected
                                                             : ui::AccessibilityTraits::none)),
@@ -78,12 +83,12 @@ ui::View SidebarItem::body(ui::Context& context) const
     std::optional<design::Color> iconColor = active ? palette.text : palette.secondary;
     if (badged)
         iconColor = palette.good;
-    return row({iconName(tab, active), iconColor, std::string(app::title(tab)), active, press}, context);
+    return row({iconName(tab, active), iconColor, std::string(app::title(tab)), active, press, focused}, context);
 }
 
 ui::View SettingsSidebarItem::body(ui::Context& context) const
 {
-    return row({std::string(app::icon(section)), std::nullopt, std::string(app::title(section)), active, press},
+    return row({std::string(app::icon(section)), std::nullopt, std::string(app::title(section)), active, press, focused},
                context);
 }
 

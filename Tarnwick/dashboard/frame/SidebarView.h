@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <string>
 
 namespace tarnwick::dashboard {
 
@@ -23,6 +24,10 @@ struct SidebarView
     std::function<void(app::AppTab)> selectTab;
     std::function<void(app::SettingsSection)> selectSection;
     std::function<void()> exitSettings; // the back row
+    bool paneTakesFocus = false; // the pane shown brings focus to a place of its own (How the math works)
+
+    // What is said when a tab or section is chosen within its group.
+    static std::string choiceAnnouncement(const std::string& title);
 
     ui::View body(ui::Context& context) const;
 };

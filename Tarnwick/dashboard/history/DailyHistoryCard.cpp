@@ -11,6 +11,9 @@
 #include "ui/Views.h"
 
 #include <algorithm>
+#include <memory>
+#include <string>
+#include <utility>
 
 namespace tarnwick::dashboard {
 
@@ -174,9 +177,25 @@ ui::View DailyHistoryCard::body(ui::Context& context) const
                                })
                         .padding(ui::Edges::top, 10));
 
+    // Older and Newer say which days they brought, once.
+    const auto announced = context.state<std::string>("");
+    const auto shownPage = context.state(std::make_shared<int>(current)).get();
+    const auto announcePage = [announced, shownPage, queue = context.mainQueue()](const std::pair<int, std::string>& now) {
+        if (now.first == *shownPage)
+            return;
+        *shownPage = now.first;
+        ui::announce(announced, pageAnnouncement(now.second), queue);
+    };
     return sectionCard({.title = title(rows.size()),
                         .content = ui::vstack({.alignment = ui::HorizontalAlignment::leading, .spacing = 0},
-                                              std::move(items))});
+                                              std::move(items))})
+        .accessibilityAnnouncement(announced.get())
+        .onChange(std::pair(current, pageLabel(visible)), announcePage);
+}
+
+std::string DailyHistoryCard::pageAnnouncement(const std::string& range)
+{
+    return "Showing " + range;
 }
 
 } // namespace tarnwick::dashboard

@@ -44,6 +44,8 @@ struct DailyHistoryCard
     static std::string spokenRow(const analytics::DashboardCalculator::DayRow& row);
     // The days the rows cover, oldest to newest; empty without rows.
     static std::string pageLabel(const std::vector<analytics::DashboardCalculator::DayRow>& rows);
+    // Said when Older or Newer shows another page: "Showing " and its days.
+    static std::string pageAnnouncement(const std::string& range);
 
     ui::View body(ui::Context& context) const;
 };

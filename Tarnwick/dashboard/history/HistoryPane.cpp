@@ -3,6 +3,7 @@
 #include "dashboard/frame/MethodText.h"
 #include "dashboard/frame/PaneFrame.h"
 #include "dashboard/frame/SectionCard.h"
+#include "dashboard/frame/WarningLine.h"
 #include "dashboard/history/DailyHistoryCard.h"
 #include "dashboard/history/HistoryMethodText.h"
 #include "dashboard/overview/DashboardLoadingState.h"
@@ -14,6 +15,7 @@
 #include "ui/Views.h"
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace tarnwick::dashboard {
@@ -28,9 +30,18 @@ ui::View paragraphs(const std::vector<std::string>& texts)
     return ui::vstack({.alignment = ui::HorizontalAlignment::leading, .spacing = 8}, std::move(views));
 }
 
+// What the last rebuild the user asked for gave, shown under its button until the next one.
+struct RebuildResult
+{
+    std::string text;
+    bool failed = false;
+
+    bool operator==(const RebuildResult&) const = default;
+};
+
 std::vector<ui::View> methodology(const analytics::DashboardSnapshot& snapshot, bool indexing,
                                   std::function<void()> rebuild, ui::Binding<bool> headingFocused,
-                                  const design::TarnwickPalette& palette)
+                                  const RebuildResult& rebuilt, const design::TarnwickPalette& palette)
 {
     static const analytics::AnalyticsReport emptyReport;
     const auto& report = snapshot.report ? *snapshot.report : emptyReport;
@@ -76,11 +87,21 @@ std::vector<ui::View> methodology(const analytics::DashboardSnapshot& snapshot, 
                                                    .size = design::SednikButtonSize::small},
                                                   std::move(rebuild))
                          .disabled(indexing),
+                     ui::when(!rebuilt.text.empty(),
+                              ui::text(rebuilt.text)
+                                  .font({.size = 11})
+                                  .foreground(palette.ink(rebuilt.failed ? palette.critical : palette.good))
+                                  .fixedSize(false, true)),
                  })}),
     };
 }
 
 } // namespace
+
+std::string HistoryPane::revealFailedText(const std::string& reason)
+{
+    return "Could not show the report: " + reason;
+}
 
 std::string HistoryPane::rebuildFailedAnnouncement(const std::string& error)
 {
@@ -92,7 +113,11 @@ ui::View HistoryPane::body(ui::Context& context) const
     const auto& model = context.get<app::AppModelKey>();
     // A rebuild the user asked for is said to be done when the scan ends.
     const auto rebuildAsked = context.state(false);
+    const auto rebuilt = context.state(RebuildResult{});
+    // Why "Show Raw Report" showed nothing, until it shows the report.
+    const auto revealFailure = context.state<std::string>("");
     const auto announced = context.state<std::string>("");
+    const auto queue = context.mainQueue();
     // Whether the methodology heading holds focus; the model's request moves it there.
     const auto headingFocused = context.state(false);
     const auto takeRequest = [model, headingFocused] {
@@ -109,8 +134,12 @@ ui::View HistoryPane::body(ui::Context& context) const
                                                    {.variant = design::SednikButtonVariant::outline,
                                                     .size = design::SednikButtonSize::small,
                                                     .hasIcon = true},
-                                                   app::onModel(model, [](app::AppModel& model) {
-                                                       model.revealRawActivity();
+                                                   app::onModel(model, [revealFailure, announced, queue](app::AppModel& model) {
+                                                       revealFailure.set("");
+                                                       model.revealRawActivity([&](const platform::Error& error) {
+                                                           revealFailure.set(revealFailedText(error.message));
+                                                           ui::announce(announced, revealFailedText(error.message), queue);
+                                                       });
                                                    }))
                           .disabled(report == nullptr)
                           .help(std::string(showReportHelp));
@@ -118,14 +147,17 @@ ui::View HistoryPane::body(ui::Context& context) const
     std::vector<ui::View> children{
         paneHeader("History", "Your day-by-day activity on this computer",
                    {.spacing = 3, .subtitleSize = 11.5, .trailing = showReport}),
+        ui::when(!revealFailure.get().empty(), warningLine(revealFailure.get())),
         ui::when(report != nullptr, ui::component(DailyHistoryCard{report, 0, 14}).id("daily")),
     };
     if (snapshot && *snapshot) {
-        const auto rebuild = app::onModel(model, [rebuildAsked](app::AppModel& model) {
+        const auto rebuild = app::onModel(model, [rebuildAsked, rebuilt](app::AppModel& model) {
             rebuildAsked.set(!model.isIndexingHistory.get());
+            rebuilt.set({});
             model.refreshHistory(true);
         });
-        for (auto& view : methodology(**snapshot, model->isIndexingHistory.get(), rebuild, headingFocused, palette))
+        for (auto& view :
+             methodology(**snapshot, model->isIndexingHistory.get(), rebuild, headingFocused, rebuilt.get(), palette))
             children.push_back(std::move(view));
     } else {
         children.push_back(dashboardLoadingState(model).frame(ui::View::FlexibleFrame{.minHeight = 300}));
@@ -136,12 +168,14 @@ ui::View HistoryPane::body(ui::Context& context) const
         .accessibilityAnnouncement(announced.get())
         .onAppear(takeRequest)
         .onChange(requested, [takeRequest](const bool&) { takeRequest(); })
-        .onChange(indexing, [model, rebuildAsked, announced, queue = context.mainQueue()](const bool& now) {
+        .onChange(indexing, [model, rebuildAsked, rebuilt, announced, queue](const bool& now) {
             if (now || !rebuildAsked.get() || !model)
                 return;
             rebuildAsked.set(false);
             const auto& error = model->analyticsError.get();
-            ui::announce(announced, error ? rebuildFailedAnnouncement(*error) : std::string(rebuiltAnnouncement), queue);
+            const std::string said = error ? rebuildFailedAnnouncement(*error) : std::string(rebuiltAnnouncement);
+            rebuilt.set({said, error.has_value()});
+            ui::announce(announced, said, queue);
         });
 }
 

@@ -20,6 +20,8 @@ struct HistoryPane
     // Spoken when a rebuild the user asked for ends.
     static constexpr std::string_view rebuiltAnnouncement = "History index rebuilt";
     static std::string rebuildFailedAnnouncement(const std::string& error);
+    // Shown and said when "Show Raw Report" could show nothing.
+    static std::string revealFailedText(const std::string& reason);
 
     ui::View body(ui::Context& context) const;
 };

@@ -1,7 +1,7 @@
 #pragma once
 
 // The models pane's charts: the period's worth per day as an area and line, and the seven-day
-// token sparkline of the inspected model.
+// token sparkline of the inspected model. Each reads as a chart whose days the keyboard walks.
 #include "analytics/DailyValuePoint.h"
 #include "dashboard/chart/ChartContent.h"
 #include "design/Color.h"
@@ -9,6 +9,9 @@
 #include "ui/Context.h"
 #include "ui/View.h"
 
+#include <cstddef>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace tarnwick::dashboard {
@@ -20,7 +23,12 @@ struct DailyWorthChart
     design::ColorScheme scheme = design::ColorScheme::light;
     std::vector<analytics::DailyValuePoint> points;
 
-    chart::ChartContent content() const;
+    static constexpr const char* accessibilityLabel = "Daily worth";
+    // The chart with the highlighted day (an index into points) marked.
+    chart::ChartContent content(std::optional<std::size_t> highlighted = std::nullopt) const;
+    // The period's dates, its worth in all and its costliest day, in words.
+    static std::string spokenSummary(const std::vector<analytics::DailyValuePoint>& points);
+    static std::string spokenDay(const analytics::DailyValuePoint& point);
     ui::View body(ui::Context& context) const;
 };
 
@@ -31,7 +39,11 @@ struct ModelSparkline
     std::vector<analytics::DailyValuePoint> points;
     design::Color accent;
 
-    chart::ChartContent content() const;
+    static constexpr const char* accessibilityLabel = "Last 7 days";
+    chart::ChartContent content(std::optional<std::size_t> highlighted = std::nullopt) const;
+    // The days' dates and their tokens in all, in words.
+    static std::string spokenSummary(const std::vector<analytics::DailyValuePoint>& points);
+    static std::string spokenDay(const analytics::DailyValuePoint& point);
     ui::View body(ui::Context& context) const;
 };
 

@@ -92,12 +92,13 @@ ui::View ModelRow::body(ui::Context& context) const
             .padding(ui::EdgeInsets{.top = 8, .leading = 8, .bottom = 8, .trailing = 8})
             .background(ui::Paint(fill(selected, hovered, palette)), shape)
             .contentShape(ui::Shape::rectangle());
-    return ui::button(select, label)
-        .buttonStyle(design::SednikBareButtonStyle::sednikBare())
-        .accessibilityElement(ui::AccessibilityChildren::combine)
+    // The folded row selects nothing, but the keyboard still reaches it to read its figures.
+    const ui::View control = row.isFolded()
+                                 ? label.focusable()
+                                 : ui::button(select, label).buttonStyle(design::SednikBareButtonStyle::sednikBare());
+    return control.accessibilityElement(ui::AccessibilityChildren::combine)
         .accessibilityLabel(accessibilityLabel(row))
         .accessibilityTraits(selected ? ui::AccessibilityTraits::selected : ui::AccessibilityTraits::none)
-        .disabled(row.isFolded())
         .onHover([hovering](bool inside) { hovering.set(inside); })
         .animation(ui::Animation::easeOut(0.12), hovered);
 }

@@ -2,7 +2,8 @@
 
 // The models pane's "By model" table: a column header and one row per displayed model, each row its
 // own component with its own hover state, so moving the pointer repaints one row, not the pane.
-// Clicking a row selects its model through the app model; the folded "Other (" row is disabled.
+// Clicking a row selects its model through the app model; the folded "Other (" row selects
+// nothing, though the keyboard reaches it.
 #include "analytics/ModelSummary.h"
 #include "design/Color.h"
 #include "design/TarnwickPalette.h"

@@ -108,6 +108,12 @@ ui::View ModelsPane::body(ui::Context& context) const
         texts->period = dashboard.periodLabel();
     }
     const auto selected = model->selectedModel();
+    // A newly selected model is said with what the inspector now shows.
+    const auto announced = context.state<std::string>("");
+    const auto announceSelection = [model, announced, queue = context.mainQueue()](const std::optional<std::string>& id) {
+        if (const auto now = model->selectedModel(); id && now)
+            ui::announce(announced, selectionAnnouncement(*now), queue);
+    };
     auto table = ui::component(ModelTable{
         dashboard.displayModels,
         selected ? std::optional<std::string>(selected->id()) : std::nullopt,
@@ -127,7 +133,15 @@ ui::View ModelsPane::body(ui::Context& context) const
         sectionCard({.title = "Daily worth \u00B7 " + texts->period,
                      .content = ui::component(DailyWorthChart{scheme, dashboard.daily})
                                     .frame(ui::View::FlexibleFrame{.maxWidth = ui::infinity, .minHeight = 150, .maxHeight = 150})}),
-    });
+    })
+        .accessibilityAnnouncement(announced.get())
+        // The user's choice, not the first model shown when there is none.
+        .onChange(model->selectedModelID.get(), announceSelection);
+}
+
+std::string ModelsPane::selectionAnnouncement(const analytics::ModelSummary& model)
+{
+    return "Inspector: " + ModelRow::accessibilityLabel(model);
 }
 
 } // namespace tarnwick::dashboard

@@ -51,6 +51,9 @@ struct ModelsPane
     // "12 models · 1.23M tokens · " and the period.
     static std::string subtitle(const analytics::DashboardSnapshot& snapshot);
 
+    // Said once when a model is selected: what the inspector now shows.
+    static std::string selectionAnnouncement(const analytics::ModelSummary& model);
+
     ui::View body(ui::Context& context) const;
 };
 

@@ -5,6 +5,7 @@
 #include "analytics/TarnwickFormat.h"
 #include "dashboard/chart/ChartPointer.h"
 #include "dashboard/chart/PlacedLayout.h"
+#include "dashboard/chart/SpokenSeries.h"
 #include "ui/EnvironmentValues.h"
 #include "ui/Views.h"
 
@@ -342,13 +343,15 @@ ui::View HeatmapGrid::body(ui::Context& context) const
     const bool hasDay = hovered.has_value();
     // Screen readers speak a chart's description: the highlighted day first, then the whole period.
     const std::string overall = accessibilityValue + ". " + accessibilitySummary;
-    return area.animation(animation, hovered.value_or(static_cast<std::size_t>(-1)))
-        .focusable({.focused = focus, .onKeyPress = std::move(arrows)})
-        .accessibilityElement(ui::AccessibilityChildren::contain)
-        .accessibilityLabel(ActivityHeatmap::accessibilityLabel)
-        .accessibilityValue(hasDay ? accessibilityValue + ". " + G::spokenDay((*days)[*hovered]) : accessibilityValue)
-        .accessibilityHint(hasDay ? G::spokenDay((*days)[*hovered]) + ". " + overall : overall)
-        .accessibilityTraits(ui::AccessibilityTraits::chart);
+    // The ring runs clear of the weekday and month labels at the grid's edges.
+    return chart::clearOfAxisLabels(
+        area.animation(animation, hovered.value_or(static_cast<std::size_t>(-1)))
+            .focusable({.focused = focus, .onKeyPress = std::move(arrows)})
+            .accessibilityElement(ui::AccessibilityChildren::contain)
+            .accessibilityLabel(ActivityHeatmap::accessibilityLabel)
+            .accessibilityValue(hasDay ? accessibilityValue + ". " + G::spokenDay((*days)[*hovered]) : accessibilityValue)
+            .accessibilityHint(hasDay ? G::spokenDay((*days)[*hovered]) + ". " + overall : overall)
+            .accessibilityTraits(ui::AccessibilityTraits::chart));
 }
 
 ui::View activityHeatmap(std::vector<analytics::HeatmapDay> days)

@@ -4,6 +4,7 @@
 
 #include "analytics/TarnwickFormat.h"
 #include "dashboard/chart/ChartPointer.h"
+#include "dashboard/chart/SpokenSeries.h"
 #include "design/kit/Hairline.h"
 #include "ui/EnvironmentValues.h"
 #include "ui/Views.h"
@@ -277,7 +278,7 @@ ui::View CumulativeChartHover::body(ui::Context& context) const
         return true;
     };
     const std::string summary = owner->accessibilitySummary();
-    return chart::chartMarksLayer(base, hovered ? hoverMarks(*hovered, palette) : std::vector<chart::ChartMark>(), overlay)
+    const ui::View drawn = chart::chartMarksLayer(base, hovered ? hoverMarks(*hovered, palette) : std::vector<chart::ChartMark>(), overlay)
         .overlay(ui::when(hovered.has_value(), hovered ? ui::component(ChartTooltip{*hovered})
                                                              .accessibilityHidden()
                                                              // The day the arrows are on, read by a screen reader as
@@ -291,14 +292,16 @@ ui::View CumulativeChartHover::body(ui::Context& context) const
                                                              .transition(ui::Transition::opacity())
                                                        : ui::View()),
                  ui::Alignment::topLeading)
-        .animation(animation, hoveredDay)
-        .focusable({.focused = focus, .onKeyPress = std::move(arrows)})
-        .accessibilityElement(ui::AccessibilityChildren::contain)
-        .accessibilityLabel(CumulativeChart::accessibilityLabel)
-        .accessibilityValue(hovered ? summary + ". " + CumulativeChart::spokenPoint(*hovered) : summary)
-        // Screen readers speak a chart's description: the highlighted day first, then the period.
-        .accessibilityHint(hovered ? CumulativeChart::spokenPoint(*hovered) + ". " + summary : summary)
-        .accessibilityTraits(ui::AccessibilityTraits::chart);
+        .animation(animation, hoveredDay);
+    // The ring runs clear of the axis labels at the chart's edges.
+    return chart::clearOfAxisLabels(
+        drawn.focusable({.focused = focus, .onKeyPress = std::move(arrows)})
+            .accessibilityElement(ui::AccessibilityChildren::contain)
+            .accessibilityLabel(CumulativeChart::accessibilityLabel)
+            .accessibilityValue(hovered ? summary + ". " + CumulativeChart::spokenPoint(*hovered) : summary)
+            // Screen readers speak a chart's description: the highlighted day first, then the period.
+            .accessibilityHint(hovered ? CumulativeChart::spokenPoint(*hovered) + ". " + summary : summary)
+            .accessibilityTraits(ui::AccessibilityTraits::chart));
 }
 
 ui::View cumulativeChart(const analytics::DashboardSnapshot& snapshot)

@@ -2,6 +2,7 @@
 
 #include "analytics/TarnwickFormat.h"
 #include "dashboard/frame/SectionCard.h"
+#include "ui/FocusRing.h"
 #include "ui/Transaction.h"
 #include "ui/Views.h"
 
@@ -272,22 +273,39 @@ ui::View InsightsCard::body(ui::Context& context) const
             })
             .animation(slideAnimation, s);
 
+    // The current dot is the row's Tab stop; Left and Right show the insight beside it, and focus
+    // follows to its dot.
+    const auto dotFocused = context.state(false);
+    const auto arrows = [n, s, go](const ui::KeyPress& press) {
+        const auto held = Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier | Qt::MetaModifier;
+        if ((press.key != Qt::Key_Left && press.key != Qt::Key_Right) || (press.modifiers & held))
+            return false;
+        const int next = s + (press.key == Qt::Key_Right ? 1 : -1);
+        if (next >= 0 && next < n)
+            go(s, next);
+        return true;
+    };
     std::vector<ui::View> dots;
     for (int i = 0; i < n; ++i) {
         const bool current = i == s;
-        dots.push_back(ui::Shape::capsule()
-                           .fill(current ? palette.valueViolet : palette.border)
-                           .frame(ui::View::Frame{.width = current ? 22.0 : 6.0, .height = 6})
-                           .padding(ui::Edges::vertical, 3)
-                           .contentShape(ui::Shape::rectangle())
-                           .onTapGesture([go, i, s] {
-                               if (i != s)
-                                   go(s, i);
-                           })
-                           .accessibilityElement()
+        auto dot = ui::Shape::capsule()
+                       .fill(current ? palette.valueViolet : palette.border)
+                       .frame(ui::View::Frame{.width = current ? 22.0 : 6.0, .height = 6})
+                       .padding(ui::Edges::vertical, 3)
+                       .contentShape(ui::Shape::rectangle())
+                       .onTapGesture([go, i, s] {
+                           if (i != s)
+                               go(s, i);
+                       });
+        if (current)
+            dot = dot.focusable({.focused = dotFocused, .onKeyPress = arrows});
+        dots.push_back(dot.accessibilityElement()
                            .accessibilityLabel("Insight " + std::to_string(i + 1) + " of " + std::to_string(n))
                            .accessibilityTraits(current ? ui::AccessibilityTraits::selected
-                                                        : ui::AccessibilityTraits::none));
+                                                        : ui::AccessibilityTraits::none)
+                           .transformEnvironment<ui::FocusRingKey>(
+                               [](ui::FocusRing& ring) { ring.outline = ui::Shape::capsule(); })
+                           .id(ui::IdKey(i)));
     }
     const auto dotRow = ui::hstack({.alignment = ui::VerticalAlignment::center, .spacing = 5}, std::move(dots))
                             .frame(ui::View::FlexibleFrame{.maxWidth = ui::infinity})

@@ -71,10 +71,24 @@ ui::View MenuBarStyleCard::body(ui::Context& context) const
             .background(ui::Paint(fill), shape)
             .overlay(outline)
             .contentShape(shape);
+    const auto announced = context.state<std::string>("");
+    // One choice of a group: read as a radio button, checked when chosen, and said once when chosen.
     return ui::button(choose, label)
         .buttonStyle(design::SednikBareButtonStyle::sednikBare())
-        .accessibilityLabel(std::string(app::displayName(style)) + " tray style")
-        .accessibilityTraits(selected ? ui::AccessibilityTraits::selected : ui::AccessibilityTraits::none);
+        .accessibilityLabel(accessibilityLabel(style))
+        .accessibilityTraits(ui::AccessibilityTraits::radioButton |
+                             (selected ? ui::AccessibilityTraits::selected | ui::AccessibilityTraits::checked
+                                       : ui::AccessibilityTraits::none))
+        .accessibilityAnnouncement(announced.get())
+        .onChange(selected, [style = style, announced, queue = context.mainQueue()](const bool& now) {
+            if (now)
+                ui::announce(announced, accessibilityLabel(style) + " selected", queue);
+        });
+}
+
+std::string MenuBarStyleCard::accessibilityLabel(app::MenuBarStyle style)
+{
+    return std::string(app::displayName(style)) + " tray style";
 }
 
 } // namespace tarnwick::dashboard

@@ -12,6 +12,7 @@
 
 #include <QImage>
 #include <functional>
+#include <string>
 
 namespace tarnwick::dashboard {
 
@@ -29,6 +30,9 @@ struct MenuBarStyleCard
     // The tray meter in `style` for the sample, at `scale` pixels per point, drawn in `label`.
     static QImage preview(app::MenuBarStyle style, bool colorizeOnlyWhenLow, platform::Date now,
                           const design::Color& label, double scale);
+
+    // "Runway tray style"
+    static std::string accessibilityLabel(app::MenuBarStyle style);
 
     ui::View body(ui::Context& context) const;
 };

@@ -66,7 +66,7 @@ void openHomepage(std::string_view id, platform::Desktop& desktop)
     const QUrl url(QString::fromStdString(it->second), QUrl::StrictMode);
     if (!url.isValid() || url.scheme() != "https" || url.host().isEmpty())
         return;
-    desktop.openUrl(it->second);
+    static_cast<void>(desktop.openUrl(it->second)); // the tile's press has nowhere to say more
 }
 
 std::string homepageText(std::string_view id)

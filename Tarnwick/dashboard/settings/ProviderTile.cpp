@@ -7,6 +7,7 @@
 #include "design/kit/SednikButtonStyle.h"
 #include "design/kit/SednikOverlay.h"
 #include "limits/WholePercent.h"
+#include "ui/FocusRing.h"
 #include "ui/Transaction.h"
 #include "ui/Views.h"
 
@@ -102,6 +103,15 @@ std::string fallbackLine(ProviderConnectivity connectivity, bool hasKey)
     return "No local data yet";
 }
 
+// The ring a focused control shows, drawn around a shape by hand.
+ui::View fieldRing(const ui::FocusRing& ring, const ui::Shape& shape)
+{
+    std::vector<ui::View> strokes;
+    for (const auto& stroke : ring.strokes)
+        strokes.push_back(shape.stroke(stroke.color, stroke.lineWidth).padding(-stroke.outset));
+    return ui::zstack(std::move(strokes)).allowsHitTesting(false);
+}
+
 } // namespace
 
 std::vector<std::string> ProviderTile::metricsLines(const limits::ProviderDescriptor& descriptor,
@@ -124,23 +134,30 @@ std::vector<std::string> ProviderTile::metricsLines(const limits::ProviderDescri
 ui::View ProviderTile::actionRow(const design::TarnwickPalette& palette,
                                  std::optional<ui::Binding<bool>> connectFocused) const
 {
+    const auto ink = [&](const design::Color& color) { return palette.ink(color, onTile(palette)); };
     switch (descriptor.connectivity) {
     case ProviderConnectivity::live:
-        return ui::text("Live").font({.size = 10, .weight = design::FontWeight::semibold}).foreground(palette.ink(palette.good));
+        return ui::text("Live").font({.size = 10, .weight = design::FontWeight::semibold}).foreground(ink(palette.good));
     case ProviderConnectivity::localActivity:
-        return ui::text("Read from local files").font({.size = 10}).foreground(palette.secondary);
+        return ui::text("Read from local files").font({.size = 10}).foreground(ink(palette.secondary));
     case ProviderConnectivity::connectable:
-        if (busy || isChecking)
-            return ui::text(busy.value_or(checkingText)).font({.size = 10}).foreground(palette.tertiary);
+        if (busy || isChecking) {
+            auto status = ui::text(busy.value_or(checkingText)).font({.size = 10}).foreground(ink(palette.tertiary));
+            // Holds the keyboard while the keyring works on a removal, so it comes back to Connect.
+            if (const auto held = statusFocused ? statusFocused : connectFocused)
+                status = status.focusable({.focused = *held, .tabStop = false});
+            return status;
+        }
         if (hasKey)
             return ui::hstack({.alignment = ui::VerticalAlignment::center, .spacing = 8},
                               {
                                   ui::text("Connected")
                                       .font({.size = 10, .weight = design::FontWeight::semibold})
-                                      .foreground(palette.ink(palette.good)),
+                                      .foreground(ink(palette.good)),
                                   ui::button(onDisconnect, ui::text("Remove"))
+                                      .focusable({.focused = removeFocused})
                                       .font({.size = 10})
-                                      .foreground(palette.tertiary)
+                                      .foreground(ink(palette.tertiary))
                                       .buttonStyle(design::SednikBareButtonStyle::sednikBare())
                                       .help(removeHelp(descriptor.name())),
                               });
@@ -148,11 +165,43 @@ ui::View ProviderTile::actionRow(const design::TarnwickPalette& palette,
             .buttonStyle(design::SednikButtonStyle::sednik(
                 {.variant = design::SednikButtonVariant::outline, .size = design::SednikButtonSize::small}))
             .help(connectHelp(descriptor.name()))
-            .focusable({.focused = std::move(connectFocused)});
+            .focusable({.focused = connectFocused});
     case ProviderConnectivity::cataloged:
         break;
     }
-    return ui::text("Adapter coming").font({.size = 10}).foreground(palette.tertiary);
+    return ui::text("Adapter coming").font({.size = 10}).foreground(ink(palette.tertiary));
+}
+
+design::InkGround ProviderTile::onTile(const design::TarnwickPalette& palette)
+{
+    return {.fill = palette.surface};
+}
+
+std::string ProviderTile::statusWord(const limits::ProviderDescriptor& descriptor, bool hasKey, bool isChecking,
+                                     const std::optional<std::string>& busy)
+{
+    switch (descriptor.connectivity) {
+    case ProviderConnectivity::live:
+        return "live";
+    case ProviderConnectivity::localActivity:
+        return "read from local files";
+    case ProviderConnectivity::connectable:
+        if (busy)
+            return lower(*busy);
+        if (isChecking)
+            return lower(checkingText);
+        return hasKey ? "connected" : "not connected";
+    case ProviderConnectivity::cataloged:
+        break;
+    }
+    return "adapter coming";
+}
+
+std::string ProviderTile::accessibilityLabel(const limits::ProviderDescriptor& descriptor, bool hasKey,
+                                             bool isChecking, const std::optional<std::string>& busy)
+{
+    return descriptor.name() + ", " + lower(std::string(limits::label(descriptor.auth))) + ", " +
+           statusWord(descriptor, hasKey, isChecking, busy);
 }
 
 std::string ProviderTile::connectHelp(const std::string& name)
@@ -178,7 +227,7 @@ ui::View ProviderTile::refusalText(const design::TarnwickPalette& palette) const
             .accessibilityTraits(ui::AccessibilityTraits::announcement)
             .accessibilityHint("") // the result alone, not the tile's "Open …'s page"
             .font({.size = 9.5})
-            .foreground(palette.ink(palette.critical))
+            .foreground(palette.ink(palette.critical, onTile(palette)))
             .fixedSize(false, true));
 }
 
@@ -189,7 +238,8 @@ ui::View ProviderTile::body(ui::Context& context) const
     // The key field takes the keyboard focus when Connect opens it, and Connect takes it back when
     // Escape closes the field.
     const auto fieldFocused = context.state(false);
-    const auto connectFocused = context.state(false);
+    const auto ownConnectFocused = context.state(false);
+    const ui::Binding<bool> connectFocused = this->connectFocused.value_or(ownConnectFocused);
     const bool hovered = hovering.get();
     const design::Color accent = design::Color::fromHex(descriptor.identity.colorHex).value_or(palette.text);
 
@@ -204,7 +254,7 @@ ui::View ProviderTile::body(ui::Context& context) const
                                           .lineLimit(1),
                                       ui::text(std::string(limits::label(descriptor.auth)))
                                           .font({.size = 9.5})
-                                          .foreground(palette.tertiary)
+                                          .foreground(palette.ink(palette.tertiary, onTile(palette)))
                                           .lineLimit(1),
                                   })
                            .layoutPriority(1),
@@ -212,7 +262,7 @@ ui::View ProviderTile::body(ui::Context& context) const
                        ui::branch(hovered,
                                   ui::symbol("arrow.up.right")
                                       .font({.size = 9, .weight = design::FontWeight::bold})
-                                      .foreground(palette.tertiary)
+                                      .foreground(palette.ink(palette.tertiary, onTile(palette)))
                                       .transition(ui::Transition::opacity()),
                                   statusDot(palette, descriptor.connectivity, hasKey && !isChecking)),
                    });
@@ -240,11 +290,13 @@ ui::View ProviderTile::body(ui::Context& context) const
                     .font({.size = 11})
                     .padding(ui::EdgeInsets{3, 6, 3, 6})
                     .background(ui::Paint(palette.background), fieldShape)
-                    .overlay(fieldShape.stroke(palette.border, 1)),
+                    .overlay(fieldShape.stroke(palette.border, 1))
+                    // A text field draws no ring of its own: the environment's ring follows its focus.
+                    .overlay(ui::when(fieldFocused.get(), fieldRing(context.get<ui::FocusRingKey>(), fieldShape))),
                 refusalText(palette),
                 ui::hstack({.alignment = ui::VerticalAlignment::center, .spacing = 6},
                            {
-                               busy ? ui::text(*busy).font({.size = 10}).foreground(palette.tertiary)
+                               busy ? ui::text(*busy).font({.size = 10}).foreground(palette.ink(palette.tertiary, onTile(palette)))
                                     : ui::button(onSaveKey, ui::text("Save"))
                                           .buttonStyle(design::SednikButtonStyle::sednik(
                                               {.variant = design::SednikButtonVariant::secondary,
@@ -286,7 +338,8 @@ ui::View ProviderTile::body(ui::Context& context) const
     };
 
     const bool connecting = isConnecting;
-    return design::sednikOverlay(tile, hovered,
+    const std::string pageHelp = "Open " + descriptor.name() + "'s page";
+    const auto shown = design::sednikOverlay(tile, hovered,
                                  {.edge = design::SednikOverlayEdge::top,
                                   .alignment = ui::HorizontalAlignment::center,
                                   .gap = tooltipLift,
@@ -304,7 +357,19 @@ ui::View ProviderTile::body(ui::Context& context) const
             ui::withAnimation(ui::Animation::spring(0.26, 0.75), [&] { hovering.set(inside); });
         })
         .cursor(Qt::PointingHandCursor)
-        .help("Open " + descriptor.name() + "'s page");
+        .help(pageHelp);
+    const std::string label = accessibilityLabel(descriptor, hasKey, isChecking, busy);
+    // A tile with buttons of its own leaves them as they are, elements and Tab stops; any other tile
+    // is one element and one Tab stop, whose press opens the provider's page.
+    if (descriptor.connectivity == ProviderConnectivity::connectable)
+        return shown;
+    return shown.focusable()
+        .accessibilityElement(ui::AccessibilityChildren::combine)
+        .accessibilityLabel(label)
+        .accessibilityHint(pageHelp)
+        .accessibilityTraits(ui::AccessibilityTraits::button)
+        .transformEnvironment<ui::FocusRingKey>(
+            [](ui::FocusRing& ring) { ring.outline = ui::Shape::roundedRectangle(cornerRadius); });
 }
 
 ui::View providerTile(ProviderTile tile)

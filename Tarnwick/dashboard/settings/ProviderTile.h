@@ -44,6 +44,11 @@ struct ProviderTile
     bool isChecking = false;            // whether a key is stored is still being asked
     std::optional<std::string> busy;    // "Saving…" or "Removing…" while the keyring works on this provider
     std::shared_ptr<const ProviderFacts> facts; // null: nothing known yet
+    // Follow and move the keyboard focus of Connect, of Remove and of the status shown while the
+    // keyring works; absent, the tile keeps its own for Connect.
+    std::optional<ui::Binding<bool>> connectFocused;
+    std::optional<ui::Binding<bool>> removeFocused;
+    std::optional<ui::Binding<bool>> statusFocused; // "Removing…" and the like; absent: as Connect
 
     // The tooltip's lines: the live reading, what was measured here, Cursor's share, else one
     // line by connectivity and whether a key is stored for the provider.
@@ -51,14 +56,21 @@ struct ProviderTile
                                                  const ProviderFacts& facts, bool hasKey);
 
     ui::View body(ui::Context& context) const;
+    // What a screen reader reads of the tile: "Codex, sign-in, live".
+    static std::string accessibilityLabel(const limits::ProviderDescriptor& descriptor, bool hasKey, bool isChecking,
+                                          const std::optional<std::string>& busy);
+    static std::string statusWord(const limits::ProviderDescriptor& descriptor, bool hasKey, bool isChecking,
+                                  const std::optional<std::string>& busy);
     // What the tile's buttons say they do, as tooltips and to screen readers.
     static std::string connectHelp(const std::string& name);
     static std::string saveHelp(const std::string& name);
     static std::string removeHelp(const std::string& name);
     static constexpr const char* checkingText = "Checking…";
+    // What the tile's texts are drawn on: its own surface over the providers card.
+    static design::InkGround onTile(const design::TarnwickPalette& palette);
 
     // The status or action row below the header; `connectFocused` follows and moves the keyboard
-    // focus of its Connect button.
+    // focus of its Connect button, removeFocused (the member) that of Remove.
     ui::View actionRow(const design::TarnwickPalette& palette,
                        std::optional<ui::Binding<bool>> connectFocused = std::nullopt) const;
     // Why the last save or removal failed, in the critical colour; nothing when it did not.

@@ -83,6 +83,38 @@ ui::View ProvidersCard::body(ui::Context& context) const
     const auto busy = context.state<Notice>(std::nullopt);   // the provider the keyring works on
     const auto notice = context.state<Notice>(std::nullopt); // why its last save or removal failed
     const auto announced = context.state<std::string>("");   // what the last save or removal did
+    // The tile button the keyboard goes to next (a removal's Connect, a save's Remove), kept across
+    // the new tiles a save or removal makes.
+    // Asked for, it lasts until that button holds focus: focus dropped while the tiles are made
+    // anew does not cancel it.
+    // The status shown while the keyring works holds it on the way to Connect, without ending the
+    // request.
+    enum Control
+    {
+        connectButton,
+        removeButton,
+        statusText,
+    };
+    using KeyboardAt = std::optional<std::pair<std::string, int>>; // provider id, Control
+    const auto keyboardAt = context.state<KeyboardAt>(std::nullopt);   // asked for
+    const auto keyboardHeld = context.state<KeyboardAt>(std::nullopt); // where it is
+    const auto focusOn = [keyboardAt, keyboardHeld](const std::string& id, Control control) {
+        const KeyboardAt me(std::pair(id, int(control)));
+        const KeyboardAt asked(std::pair(id, int(control == statusText ? connectButton : control)));
+        return ui::Binding<bool>([keyboardAt, keyboardHeld, me, asked] {
+                                     return keyboardAt.get() == asked || keyboardHeld.get() == me;
+                                 },
+                                 [keyboardAt, keyboardHeld, me](bool holds) {
+                                     if (holds) {
+                                         if (keyboardHeld.get() != me)
+                                             keyboardHeld.set(me);
+                                         if (keyboardAt.get() == me)
+                                             keyboardAt.set(std::nullopt);
+                                     } else if (keyboardHeld.get() == me) {
+                                         keyboardHeld.set(std::nullopt);
+                                     }
+                                 });
+    };
     const auto queue = context.mainQueue();
     const auto& catalog = providers ? *providers : limits::ProviderCatalog::all();
 
@@ -186,13 +218,21 @@ ui::View ProvidersCard::body(ui::Context& context) const
                         notice.set(std::pair(id, std::string(lineBreakRefusal)));
                         return;
                     }
+                    // Saved, the field closes and the tile's Remove takes the keyboard.
+                    keyboardAt.set(std::pair(id, int(removeButton)));
                     store(key, id, name);
                 },
-            .onDisconnect = [=, name = descriptor.name()] { store(std::nullopt, id, name); },
+            .onDisconnect =
+                [=, name = descriptor.name()] {
+                    // Removed, the tile's Connect takes the keyboard.
+                    keyboardAt.set(std::pair(id, int(connectButton)));
+                    store(std::nullopt, id, name);
+                },
             .onCancelConnect =
                 [=] {
                     if (connectingID.get() != id)
                         return;
+                    keyboardAt.set(std::pair(id, int(connectButton)));
                     connectingID.set(std::nullopt);
                     keyDraft.set("");
                     notice.set(std::nullopt);
@@ -207,6 +247,9 @@ ui::View ProvidersCard::body(ui::Context& context) const
             .isChecking = !keyed.get().has_value(),
             .busy = busyHere,
             .facts = facts,
+            .connectFocused = focusOn(id, connectButton),
+            .removeFocused = focusOn(id, removeButton),
+            .statusFocused = focusOn(id, statusText),
         };
         tiles.push_back(providerTile(std::move(tile)).id(ui::IdKey(id + "-" + std::to_string(refreshToken.get()))));
     }

@@ -20,6 +20,7 @@
 #include "model/ModelAction.h"
 #include "ui/Views.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -80,6 +81,43 @@ ui::View appearanceSection(SettingsStore& settings)
         });
 }
 
+// "How the math works" and the usage pages; a page that no browser could open says so under the
+// buttons and to screen readers.
+ui::View dataLinks(const std::shared_ptr<app::AppModel>& model, const design::SednikButtonOptions& small)
+{
+    return ui::component([model, small](ui::Context& context) {
+        const auto failure = context.state<std::string>("");
+        const auto announced = context.state<std::string>("");
+        const auto opening = [model, failure, announced, queue = context.mainQueue()](
+                                 const char* page, void (app::AppModel::*open)(const std::function<void(const platform::Error&)>&)) {
+            return app::onModel(model, [page, open, failure, announced, queue](app::AppModel& m) {
+                failure.set("");
+                (m.*open)([&](const platform::Error& error) {
+                    const std::string text = SettingsPane::openFailedText(page, error.message);
+                    failure.set(text);
+                    ui::announce(announced, text, queue);
+                });
+            });
+        };
+        return ui::vstack(
+                   {.alignment = ui::HorizontalAlignment::leading, .spacing = 8},
+                   {
+                       ui::hstack({.alignment = ui::VerticalAlignment::center, .spacing = 8},
+                                  {
+                                      design::SednikButton::titled(
+                                          "How the math works", small,
+                                          app::onModel(model, [](app::AppModel& m) { m.showMethodology(); })),
+                                      design::SednikButton::titled("Open Codex Usage Page", small,
+                                                                   opening("Codex", &app::AppModel::openCodexUsage)),
+                                      design::SednikButton::titled("Open Claude Usage Page", small,
+                                                                   opening("Claude", &app::AppModel::openClaudeUsage)),
+                                  }),
+                       ui::when(!failure.get().empty(), warningLine(failure.get())),
+                   })
+            .accessibilityAnnouncement(announced.get());
+    });
+}
+
 ui::View generalSection(SettingsStore& settings, const std::shared_ptr<app::AppModel>& model,
                         const InstallationInfo& installation, const design::TarnwickPalette& palette)
 {
@@ -112,19 +150,7 @@ ui::View generalSection(SettingsStore& settings, const std::shared_ptr<app::AppM
                      methodText("Tarnwick reads local session files and your providers' usage endpoints with your "
                                 "existing sign-ins. Everything is measured on this computer; the only figures that leave it go "
                                 "to a phone you paired on your local network \u2014 there is no telemetry of any kind."),
-                     ui::hstack(
-                         {.alignment = ui::VerticalAlignment::center, .spacing = 8},
-                         {
-                             design::SednikButton::titled(
-                                 "How the math works", small,
-                                 app::onModel(model, [](app::AppModel& m) { m.showMethodology(); })),
-                             design::SednikButton::titled(
-                                 "Open Codex Usage Page", small,
-                                 app::onModel(model, [](app::AppModel& m) { m.openCodexUsage(); })),
-                             design::SednikButton::titled(
-                                 "Open Claude Usage Page", small,
-                                 app::onModel(model, [](app::AppModel& m) { m.openClaudeUsage(); })),
-                         }),
+                     dataLinks(model, small),
                  })}),
         });
 }
@@ -167,6 +193,11 @@ ui::View sectionBody(app::SettingsSection section, SettingsStore& settings, cons
 InstallationInfo InstallationInfoKey::defaultValue()
 {
     return {false, app::InstallationPolicy::productionExecutablePath().string()};
+}
+
+std::string SettingsPane::openFailedText(const std::string& provider, const std::string& reason)
+{
+    return "Could not open the " + provider + " usage page: " + reason;
 }
 
 std::string SettingsPane::alertsFootnote(const InstallationInfo& installation)

@@ -5,10 +5,13 @@
 #include <QDBusMessage>
 #include <QDesktopServices>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QString>
 #include <QStringList>
 #include <QThreadPool>
 #include <QUrl>
+
+#include <cerrno>
 
 namespace tarnwick::platform {
 
@@ -23,18 +26,22 @@ QUrl fileUrl(const std::filesystem::path& path)
 
 } // namespace
 
-void FreedesktopDesktop::openUrl(const std::string& url)
+Result<void> FreedesktopDesktop::openUrl(const std::string& url)
 {
     const QUrl address(QString::fromStdString(url), QUrl::StrictMode);
     if (!address.isValid())
-        return;
+        return Error{"desktop", EINVAL, "the address is not valid"};
+    const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (opener.isEmpty())
+        return Error{"desktop", ENOENT, "no web browser could be started on this computer"};
     // Starting the desktop's opener takes tens of milliseconds: never on the main thread.
-    QThreadPool::globalInstance()->start([text = address.toString(QUrl::FullyEncoded)] {
-        QProcess::startDetached(QStringLiteral("xdg-open"), {text});
+    QThreadPool::globalInstance()->start([opener, text = address.toString(QUrl::FullyEncoded)] {
+        QProcess::startDetached(opener, {text});
     });
+    return {};
 }
 
-void FreedesktopDesktop::revealFile(const std::filesystem::path& file)
+Result<void> FreedesktopDesktop::revealFile(const std::filesystem::path& file)
 {
     auto bus = QDBusConnection::sessionBus();
     const auto* names = bus.isConnected() ? bus.interface() : nullptr;
@@ -46,9 +53,11 @@ void FreedesktopDesktop::revealFile(const std::filesystem::path& file)
                                                    fileManagerService, QStringLiteral("ShowItems"));
         call << QStringList{fileUrl(file).toString(QUrl::FullyEncoded)} << QString();
         if (bus.send(call))
-            return;
+            return {};
     }
-    QDesktopServices::openUrl(fileUrl(file.parent_path()));
+    if (!QDesktopServices::openUrl(fileUrl(file.parent_path())))
+        return Error{"desktop", ENOENT, "no file manager could be started on this computer"};
+    return {};
 }
 
 } // namespace tarnwick::platform

@@ -10,8 +10,8 @@ namespace tarnwick::platform {
 class FreedesktopDesktop final : public Desktop
 {
 public:
-    void openUrl(const std::string& url) override;
-    void revealFile(const std::filesystem::path& file) override;
+    Result<void> openUrl(const std::string& url) override;
+    Result<void> revealFile(const std::filesystem::path& file) override;
 };
 
 } // namespace tarnwick::platform

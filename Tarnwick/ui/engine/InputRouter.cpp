@@ -230,8 +230,9 @@ ScrollNode* InputRouter::keyboardScrollView(bool vertical)
     }
     if (candidates.empty()) {
         std::vector<ScrollNode*> shown;
+        // Not one inside faded-out content (a pane kept behind the one shown).
         detail::walkShownNodes(m_build.root(), [&](Node* node) {
-            if (auto* s = node->asScroll(); s && !node->isHidden())
+            if (auto* s = node->asScroll(); s && !node->isHidden() && !node->insideHidden())
                 shown.push_back(s);
         });
         const auto area = [](const Node* n) { return n->presented.width() * n->presented.height(); };

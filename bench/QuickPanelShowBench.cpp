@@ -56,8 +56,8 @@ private:
 class NoDesktop final : public platform::Desktop
 {
 public:
-    void openUrl(const std::string&) override {}
-    void revealFile(const std::filesystem::path&) override {}
+    platform::Result<void> openUrl(const std::string&) override { return {}; }
+    platform::Result<void> revealFile(const std::filesystem::path&) override { return {}; }
 };
 
 // Counts paint events of the panel's content.

@@ -8,7 +8,6 @@
 #include "ui/Views.h"
 
 #include <QGuiApplication>
-#include <QPointer>
 #include <QScreen>
 #include <QVBoxLayout>
 #include <cmath>
@@ -20,10 +19,9 @@ QuickPanelPreviewWindow::QuickPanelPreviewWindow(const std::shared_ptr<AppModel>
     // Titled and closable only: no minimise or maximise button.
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
-    QPointer<QuickPanelPreviewWindow> self(this);
-    view.resizePanel = [self](double height) {
-        if (self)
-            self->resizeContent(height);
+    view.resizePanel = [this, alive = std::weak_ptr<bool>(m_alive)](double height) {
+        if (const auto live = alive.lock(); live && *live)
+            resizeContent(height);
     };
     m_content = new design::SednikHostingView(design::TarnwickStyle::theme(), std::nullopt, false,
                                               [&view] {
@@ -41,6 +39,11 @@ QuickPanelPreviewWindow::QuickPanelPreviewWindow(const std::shared_ptr<AppModel>
     setFixedSize(int(quickPanelWidth), 420);
     if (const auto* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
+}
+
+QuickPanelPreviewWindow::~QuickPanelPreviewWindow()
+{
+    *m_alive = false;
 }
 
 void QuickPanelPreviewWindow::setAppearance(design::ColorScheme scheme, bool reduceMotion)

@@ -20,6 +20,7 @@ public:
     // The content's resize requests set the window's height (220…700) at once.
     QuickPanelPreviewWindow(const std::shared_ptr<AppModel>& model, menubar::QuickPanelView view,
                             std::shared_ptr<platform::Clipboard> clipboard);
+    ~QuickPanelPreviewWindow() override;
 
     void setAppearance(design::ColorScheme scheme, bool reduceMotion);
     void resizeContent(double wantedHeight);
@@ -28,6 +29,8 @@ public:
 private:
     design::SednikHostingView* m_content;
     platform::Connection m_modelConnection;
+    // False once this window is being destroyed: its content still reports as it hides.
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
 } // namespace tarnwick::app

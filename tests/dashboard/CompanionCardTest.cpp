@@ -247,6 +247,7 @@ TEST_F(CompanionCardTest, aCardBuiltAheadAsksTheKeyringNothingUntilItShows)
     EXPECT_TRUE(secrets.calls.empty());
 
     model->activeTab = app::AppTab::settings;
+    runMain(); // the pane fades in
     waitForCode();
     EXPECT_FALSE(secrets.calls.empty());
 }

@@ -923,6 +923,7 @@ TEST_F(DelegateFixture, thePanelIsAWindowForScreenReadersThatStartsOnItsHeadline
         EXPECT_TRUE(reached("Runway, ")) << "Tab comes round to the headline";
         EXPECT_TRUE(reached("Limits ") || reached("Waiting for the first reading")) << "the sync state";
 
+        fixture.clock.advance(1); // a click of its own, not the second half of a double click
         statusItem->click(platform::StatusClick::Button::left, 400, 10);
         testing::settle();
         EXPECT_FALSE(delegate->quickPanel()->isVisible());

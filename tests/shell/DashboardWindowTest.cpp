@@ -227,8 +227,10 @@ public:
             const auto frame = host->scene().focusedFrame();
             if (!frame || !host->scene().isFocusVisible() || !QRectF(host->rect()).contains(*frame))
                 continue;
+            // A chart's ring stands a few points clear of its axis labels.
             for (const auto& [op, drawn] : host->scene().displayList().drawnOf<ui::StrokeOp>())
-                if (drawn.opacity > 0.5 && drawn.bounds.contains(*frame) && frame->adjusted(-3, -3, 3, 3).contains(drawn.bounds))
+                if (drawn.opacity > 0.5 && drawn.bounds.contains(*frame) &&
+                    frame->adjusted(-10, -10, 10, 10).contains(drawn.bounds))
                     return true;
         }
         return false;

@@ -358,7 +358,7 @@ TEST_F(HostViews, aHoverChangeRepaintsOnlyTheRowItChanges)
     EXPECT_EQ(everything, 36u); // a background and two texts a row
 
     const QRectF row = *host.scene().frameOf(5);
-    send(host, QEvent::MouseMove, row.center());
+    pointAt(host, row.center().toPoint());
     ASSERT_TRUE(testing::spinUntil([&] { return host.lastPaint().items < everything; }));
     const QRect repainted = host.lastPaint().region.boundingRect();
     // The row's background and texts, with a little room for antialiasing and glyph ink; no other row.
@@ -366,6 +366,7 @@ TEST_F(HostViews, aHoverChangeRepaintsOnlyTheRowItChanges)
     EXPECT_LT(repainted.height(), row.height() + 2 * 8);
     // This row's background and texts; the texts of the rows beside it stop short of it.
     EXPECT_EQ(host.lastPaint().items, 3u);
+    parkCursor();
 }
 
 TEST_F(HostViews, aChangedTextRepaintsAndAnUnchangedOneDoesNot)

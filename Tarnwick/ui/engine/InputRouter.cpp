@@ -231,8 +231,14 @@ ScrollNode* InputRouter::keyboardScrollView(bool vertical)
     if (candidates.empty()) {
         std::vector<ScrollNode*> shown;
         // Not one inside faded-out content (a pane kept behind the one shown).
+        const auto drawn = [](const Node* n) {
+            for (; n; n = n->parent)
+                if (n->isHidden())
+                    return false;
+            return true;
+        };
         detail::walkShownNodes(m_build.root(), [&](Node* node) {
-            if (auto* s = node->asScroll(); s && !node->isHidden() && !node->insideHidden())
+            if (auto* s = node->asScroll(); s && drawn(node))
                 shown.push_back(s);
         });
         const auto area = [](const Node* n) { return n->presented.width() * n->presented.height(); };

@@ -23,6 +23,7 @@
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <unistd.h>
 
 namespace tarnwick::platform {
@@ -343,18 +344,26 @@ private:
         return false;
     }
 
-    void readRegisteredItems()
+    // Reads a property of the watcher; `read` gets it, or an invalid value when none came.
+    void readWatcherProperty(const QString& property, std::function<void(const QVariant&)> read)
     {
         auto call =
             QDBusMessage::createMethodCall(watcherService, watcherPath, dbusPropertiesInterface, QStringLiteral("Get"));
-        call << watcherService << QStringLiteral("RegisteredStatusNotifierItems");
+        call << watcherService << property;
         auto* pending = new QDBusPendingCallWatcher(bus.asyncCall(call, callTimeoutMs), this);
-        connect(pending, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* finished) {
-            finished->deleteLater();
-            const QDBusMessage reply = finished->reply();
-            const QVariant value = reply.type() == QDBusMessage::ReplyMessage
-                                       ? qvariant_cast<QDBusVariant>(reply.arguments().value(0)).variant()
-                                       : QVariant();
+        connect(pending, &QDBusPendingCallWatcher::finished, this,
+                [read = std::move(read)](QDBusPendingCallWatcher* finished) {
+                    finished->deleteLater();
+                    const QDBusMessage reply = finished->reply();
+                    read(reply.type() == QDBusMessage::ReplyMessage
+                             ? qvariant_cast<QDBusVariant>(reply.arguments().value(0)).variant()
+                             : QVariant());
+                });
+    }
+
+    void readRegisteredItems()
+    {
+        readWatcherProperty(QStringLiteral("RegisteredStatusNotifierItems"), [this](const QVariant& value) {
             if (value.metaType() != QMetaType::fromType<QStringList>()) {
                 registration.registeredItemsRead(std::nullopt); // a watcher that cannot say
                 return;
@@ -379,16 +388,7 @@ private:
     // A watcher without a host shows nothing. One that cannot say is taken to have one.
     void askWhetherAHostShows()
     {
-        auto call =
-            QDBusMessage::createMethodCall(watcherService, watcherPath, dbusPropertiesInterface, QStringLiteral("Get"));
-        call << watcherService << QStringLiteral("IsStatusNotifierHostRegistered");
-        auto* pending = new QDBusPendingCallWatcher(bus.asyncCall(call, callTimeoutMs), this);
-        connect(pending, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* finished) {
-            finished->deleteLater();
-            const QDBusMessage reply = finished->reply();
-            const QVariant value = reply.type() == QDBusMessage::ReplyMessage
-                                       ? qvariant_cast<QDBusVariant>(reply.arguments().value(0)).variant()
-                                       : QVariant();
+        readWatcherProperty(QStringLiteral("IsStatusNotifierHostRegistered"), [this](const QVariant& value) {
             registration.hostShowsAnswered(value.metaType() != QMetaType::fromType<bool>() || value.toBool());
         });
     }

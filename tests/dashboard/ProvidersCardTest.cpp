@@ -577,6 +577,12 @@ TEST_F(ProvidersCardTest, aKeyringThatCannotBeAskedIsNamedAndFollowed)
         EXPECT_TRUE(drawn("Connect"));
 
         clickAndSettle("Try again");
+        // The check runs on the keyring's worker: its result may come after the click has settled.
+        EXPECT_TRUE(fixture->runUntil([&] {
+            fixture->main.drain();
+            settle();
+            return !announced().empty();
+        }));
         EXPECT_TRUE(drawn(line)) << "still so";
         EXPECT_EQ(announced(), std::vector<std::string>{line});
 

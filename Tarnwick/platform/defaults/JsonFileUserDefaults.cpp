@@ -225,8 +225,9 @@ void removeStaleCopies(const std::filesystem::path& file)
     const auto now = std::chrono::system_clock::now();
     while (const dirent* entry = ::readdir(listing)) {
         struct stat info {};
-        if (!isTemporaryFileOf(entry->d_name, name) || !isOwnRegularFile(::dirfd(listing), entry->d_name) ||
-            ::fstatat(::dirfd(listing), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0)
+        if (!isTemporaryFileOf(entry->d_name, name) ||
+            ::fstatat(::dirfd(listing), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode) ||
+            info.st_uid != ::geteuid())
             continue;
         const auto modified = std::chrono::system_clock::from_time_t(info.st_mtim.tv_sec);
         if (now - modified > std::chrono::minutes(1))

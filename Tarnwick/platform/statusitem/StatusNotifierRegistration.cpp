@@ -49,10 +49,7 @@ void StatusNotifierRegistration::watcherVanished()
 {
     m_watcherPresent = false;
     m_watcherWentAway = true;
-    m_registered = false;
-    ++m_registration;
-    ++m_retryToken;
-    publish();
+    dropRegistration();
 }
 
 void StatusNotifierRegistration::hostRegistered()
@@ -85,6 +82,12 @@ void StatusNotifierRegistration::itemUnregistered(bool ours)
 void StatusNotifierRegistration::busLost()
 {
     m_busLost = true;
+    dropRegistration();
+}
+
+void StatusNotifierRegistration::dropRegistration()
+{
+    // Answers and retries already on their way belong to the registration that ended.
     m_registered = false;
     ++m_registration;
     ++m_retryToken;

@@ -85,6 +85,7 @@ private:
     void request();
     void send();
     void lost();
+    void dropRegistration();
     void retryAfter(std::chrono::milliseconds delay);
     void publish();
     void after(std::chrono::milliseconds delay, std::function<void(StatusNotifierRegistration&)> job);

@@ -291,11 +291,15 @@ TEST_F(SceneAnimation, aKeptPaneArrivesCurrentInItsFirstFrame)
         dashboard.update();
         after(1);
 
-        // Changed while the other pane shows, each with builds around the kept pane.
+        // Changed while the other pane shows: rows, meter and scheme by builds that pass over the
+        // kept pane, the width by a frame that lays it out again without one.
         model.rows = c.changed.rows;
-        withAnimation(Animation::linear(2), [&] { meter->set(c.changed.meter); });
-        model.scheme = c.changed.scheme;
-        dashboard.setEnvironment(environment());
+        if (c.changed.meter != model.meter)
+            withAnimation(Animation::linear(2), [&] { meter->set(c.changed.meter); });
+        if (c.changed.scheme != model.scheme) {
+            model.scheme = c.changed.scheme;
+            dashboard.setEnvironment(environment());
+        }
         model.width = c.changed.width;
         dashboard.setContainerSize({model.width, 200});
         dashboard.update();

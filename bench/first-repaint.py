@@ -1,11 +1,12 @@
 #!/usr/bin/env python3
 """Time from a synthetic pointer event to the first repaint of a window, as the X server sees it.
 
-Usage: first-repaint.py WINDOW-ID (hover|click) X,Y [X,Y...] [--away X,Y] [--repeat N]
+Usage: first-repaint.py WINDOW-ID (hover|click|wheel) X,Y [X,Y...] [--away X,Y] [--repeat N]
 
 Points are screen coordinates, taken in turn. "hover" moves the pointer from the resting point
 (--away, default 5,5) onto the next point; "click" moves onto the next point, waits, then presses
-and releases the first button there (alternate two tab rows to time tab switches). Before each
+and releases the first button there (alternate two tab rows to time tab switches); "wheel" moves
+onto the next point, waits, then turns the wheel one notch, down and up in turn. Before each
 event the window has stopped drawing for 0.4 s. The input goes through XTEST and the repaint is
 the first XDamage report on the window after it, so the figure includes Qt's input handling,
 the rebuild, the paint and the push to the server. Prints one JSON line: every sample in
@@ -125,8 +126,9 @@ def main():
         if kind == "hover":
             xtst.XTestFakeMotionEvent(display, -1, x, y, 0)
         else:
-            xtst.XTestFakeButtonEvent(display, 1, 1, 0)
-            xtst.XTestFakeButtonEvent(display, 1, 0, 0)
+            button = (5 if i % 2 == 0 else 4) if kind == "wheel" else 1
+            xtst.XTestFakeButtonEvent(display, button, 1, 0)
+            xtst.XTestFakeButtonEvent(display, button, 0, 0)
         x11.XFlush(display)
         took = first_damage(start)
         if took is not None:

@@ -442,6 +442,38 @@ TEST_F(TrayProgramEndToEnd, aClassicTrayIsFollowedForAsLongAsTheProgramRuns)
     EXPECT_EQ(m_program.state(), QProcess::Running);
 }
 
+// A shell that restarts (as GNOME's does, with its indicator extension) owns both a notifier watcher
+// and a classic tray, and takes its classic tray back a moment before the watcher's name. The item
+// goes back to the watcher alone: no toolkit icon docks in the classic tray or registers beside it.
+TEST_F(TrayProgramEndToEnd, aShellWithBothTraysThatRestartsShowsTheItemOnce)
+{
+    auto tray = std::make_unique<ClassicTray>(m_x);
+    startStandInWatcher();
+    m_program.setProcessEnvironment(environment());
+    m_program.start(QString::fromUtf8(productionCopy), {});
+    ASSERT_TRUE(m_program.waitForStarted(10000));
+    ASSERT_TRUE(spinUntil([&] { return !m_watcher.items.empty(); }, 90000)) << programOutput();
+    const QString item = m_watcher.items.front();
+    spinUntil([] { return false; }, 2000);
+
+    const QString watcherName = QStringLiteral("org.kde.StatusNotifierWatcher");
+    ASSERT_TRUE(m_watcherBus->unregisterService(watcherName));
+    tray->stop();
+    spinUntil([] { return false; }, 1500);
+    tray = std::make_unique<ClassicTray>(m_x);
+    spinUntil([] { return false; }, 300);
+    ASSERT_TRUE(m_watcherBus->registerService(watcherName));
+
+    ASSERT_TRUE(spinUntil([&] { return m_watcher.items.size() >= 2; }, 60000)) << programOutput();
+    // Well past the time a classic tray alone would have been taken.
+    spinUntil([] { return false; }, 8000);
+    for (const QString& registered : m_watcher.items)
+        EXPECT_EQ(registered, item);
+    EXPECT_EQ(tray->dockRequests(), 0);
+    const std::string output = programOutput();
+    EXPECT_EQ(output.find("no tray was found"), std::string::npos) << output;
+}
+
 // The icon name or pixmaps a host reads: true when the item offers a drawn meter.
 bool offersAnIcon(const QVariantMap& properties)
 {

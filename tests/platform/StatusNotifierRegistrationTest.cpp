@@ -25,6 +25,7 @@ protected:
                                    .announce = [this] { calls.push_back("announce"); },
                                    .showingChanged = [this](bool showing) { shown.push_back(showing); },
                                    .watcherReturned = [this] { calls.push_back("watcherReturned"); },
+                                   .mayShowChanged = [this](bool mayShow) { mayShowTold.push_back(mayShow); },
                                })
     {
     }
@@ -48,6 +49,7 @@ protected:
     ManualExecutor timers;
     std::vector<std::string> calls;
     std::vector<bool> shown;
+    std::vector<bool> mayShowTold;
     StatusNotifierRegistration registration;
 };
 
@@ -185,6 +187,52 @@ TEST_F(RegistrationTest, failedCallsAreTriedAgainAtAWideningPace)
     EXPECT_TRUE(take().empty());
     alone.watcherAppeared();
     EXPECT_EQ(take(), std::vector<std::string>{"alone"});
+}
+
+// Whether a watcher may still show the item decides whether a classic tray icon is made beside it:
+// yes while a watcher owns its name and has not said that no host shows items.
+TEST_F(RegistrationTest, aWatcherMayShowTheItemUntilItGoesOrSaysNoHostShows)
+{
+    EXPECT_TRUE(registration.mayShow());
+    registerFully();
+    EXPECT_TRUE(registration.mayShow());
+
+    registration.watcherVanished();
+    EXPECT_FALSE(registration.mayShow());
+    registration.watcherAppeared(); // the call is in flight: still on its way
+    EXPECT_TRUE(registration.mayShow());
+    registration.registrationAnswered(Answer::registered);
+    registration.hostShowsAnswered(false);
+    EXPECT_FALSE(registration.mayShow());
+
+    // A new watcher is asked again.
+    registration.watcherVanished();
+    registration.watcherAppeared();
+    EXPECT_TRUE(registration.mayShow());
+    EXPECT_EQ(mayShowTold, (std::vector<bool>{false, true, false, true}));
+}
+
+TEST_F(RegistrationTest, aCallThatFindsNoWatcherMeansNoneMayShowTheItem)
+{
+    registration.nameSettled();
+    registration.registrationAnswered(Answer::noWatcher);
+    EXPECT_FALSE(registration.mayShow());
+    EXPECT_EQ(mayShowTold, std::vector<bool>{false});
+    registration.watcherAppeared();
+    EXPECT_TRUE(registration.mayShow());
+
+    // A watcher that appeared while the call was on its way is the one that counts.
+    advance(5s);
+    take();
+    registration.watcherVanished();
+    registration.watcherAppeared();
+    registration.registrationAnswered(Answer::noWatcher);
+    EXPECT_TRUE(registration.mayShow());
+    EXPECT_EQ(take(), (std::vector<std::string>{"watcherReturned", "register"}));
+
+    registration.busLost();
+    registration.watcherAppeared();
+    EXPECT_FALSE(registration.mayShow());
 }
 
 TEST_F(RegistrationTest, aLostBusShowsNothingAndTriesNothing)

@@ -4,13 +4,26 @@
 #include "platform/statusitem/StatusNotifierItem.h"
 #include "platform/statusitem/SystemTrayStatusItem.h"
 
+#include <QTimer>
+#include <chrono>
+
 namespace tarnwick::platform {
+namespace {
+
+// A shell or panel that restarts brings back its classic tray and its notifier watcher together,
+// the classic tray often a moment first. Where a notifier host has shown the item, a classic tray
+// that comes while none does is taken only after this long without a watcher coming back.
+constexpr std::chrono::milliseconds classicSettle{3000};
+
+} // namespace
 
 struct DesktopStatusItem::State
 {
     StatusNotifierItem notifierItem;
     ClassicTrayWatcher classicTray;
     std::unique_ptr<SystemTrayStatusItem> trayIcon;
+    QTimer classicHold;
+    bool notifierShowed = false; // a notifier host has shown the item in this run
     std::vector<StatusImage> squares;
     std::string toolTipTitle = "Tarnwick";
     std::string toolTip;
@@ -42,13 +55,26 @@ struct DesktopStatusItem::State
             change(*trayIcon);
     }
 
-    // Called when the notifier item's registration changes, and when a classic tray comes or goes.
+    // Where a notifier host showed the item, a classic tray that comes or goes, or the notifier
+    // item's loss, holds a new toolkit icon back for a while.
+    void holdClassic()
+    {
+        if (notifierShowed && notifierItem.form() != StatusItemForm::statusNotifierItem)
+            classicHold.start();
+    }
+
+    // Called when the notifier item's registration changes, when a classic tray comes or goes, and
+    // when a hold ends. While a watcher may still show the notifier item no toolkit icon is made:
+    // it would be a second icon in the same tray (the toolkit hands it to that watcher too).
     void chooseForm()
     {
         StatusItemForm next = notifierItem.form();
         if (next == StatusItemForm::statusNotifierItem) {
+            notifierShowed = true;
+            classicHold.stop();
             trayIcon.reset();
-        } else if (classicTray.isAvailable()) {
+        } else if (classicTray.isAvailable() &&
+                   (trayIcon || (!notifierItem.watcherMayShow() && !classicHold.isActive()))) {
             if (!trayIcon) {
                 trayIcon = std::make_unique<SystemTrayStatusItem>();
                 apply(*trayIcon);
@@ -80,15 +106,27 @@ DesktopStatusItem::DesktopStatusItem() : m_state(std::make_unique<State>())
     });
     // Until the notifier item has settled the form stays none, so that a desktop with a watcher
     // never sees the toolkit's icon come and go.
-    state->notifierItem.setFormHandler([state](StatusItemForm) { state->chooseForm(); });
+    state->classicHold.setSingleShot(true);
+    state->classicHold.setInterval(classicSettle);
+    QObject::connect(&state->classicHold, &QTimer::timeout, [state] { state->chooseForm(); });
+    state->notifierItem.setFormHandler([state](StatusItemForm) {
+        state->holdClassic();
+        state->chooseForm();
+    });
+    state->notifierItem.setWatcherMayShowHandler([state] {
+        if (state->settled)
+            state->chooseForm();
+    });
     state->notifierItem.setTrayStartingHandler([state] {
         if (state->onTrayStarting)
             state->onTrayStarting();
     });
     // A classic tray is followed only once the notifier item has settled, as above.
     state->classicTray.setChangeHandler([state] {
-        if (state->settled)
-            state->chooseForm();
+        if (!state->settled)
+            return;
+        state->holdClassic();
+        state->chooseForm();
     });
 }
 

@@ -3,7 +3,10 @@
 // The tray icon in whatever form this desktop offers: our StatusNotifierItem while a watcher
 // is on the session bus, else the toolkit's tray icon while the X screen has a classic tray
 // (followed as long as the item lives), else none (the item keeps what it is given and shows it
-// once a tray appears). Needs the widgets application.
+// once a tray appears). No toolkit icon is made while a watcher may still show the notifier item,
+// and, once a notifier host has shown it, not until a classic tray has stayed a few seconds
+// without a watcher coming back (a restarting shell or panel would show it twice). Needs the
+// widgets application.
 #include "platform/statusitem/StatusItem.h"
 
 #include <memory>

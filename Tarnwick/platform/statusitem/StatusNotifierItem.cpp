@@ -251,6 +251,11 @@ public:
                             if (onTrayStarting)
                                 onTrayStarting();
                         },
+                    .mayShowChanged =
+                        [this](bool) {
+                            if (onMayShowChanged)
+                                onMayShowChanged();
+                        },
                 }};
     bool settled = false;
     bool hasImage = false;
@@ -269,6 +274,7 @@ public:
     ClickHandler onClick;
     FormHandler onForm;
     std::function<void()> onTrayStarting;
+    std::function<void()> onMayShowChanged;
 
 private:
     QVariantMap properties() const
@@ -478,6 +484,16 @@ void StatusNotifierItem::setFormHandler(FormHandler handler)
 void StatusNotifierItem::setTrayStartingHandler(std::function<void()> handler)
 {
     m_object->onTrayStarting = std::move(handler);
+}
+
+bool StatusNotifierItem::watcherMayShow() const
+{
+    return m_object->bus.isConnected() && m_object->registration.mayShow();
+}
+
+void StatusNotifierItem::setWatcherMayShowHandler(std::function<void()> handler)
+{
+    m_object->onMayShowChanged = std::move(handler);
 }
 
 std::string StatusNotifierItem::serviceName() const

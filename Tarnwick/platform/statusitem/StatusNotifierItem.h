@@ -39,6 +39,11 @@ public:
     void setFormHandler(FormHandler handler) override;
     void setTrayStartingHandler(std::function<void()> handler) override;
 
+    // Whether a watcher owns its name and has not said that no host shows items: the item shows
+    // there or is on its way. The handler hears each change.
+    bool watcherMayShow() const;
+    void setWatcherMayShowHandler(std::function<void()> handler);
+
     // The bus name the item is served under.
     std::string serviceName() const;
 

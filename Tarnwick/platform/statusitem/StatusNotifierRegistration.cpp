@@ -37,6 +37,7 @@ void StatusNotifierRegistration::watcherAppeared()
     m_registered = false;
     m_retries = 0;
     m_losses = 0;
+    m_hostShows.reset(); // a new watcher, asked again
     ++m_registration;
     if (m_watcherWentAway && m_effects.watcherReturned)
         m_effects.watcherReturned();
@@ -155,6 +156,9 @@ void StatusNotifierRegistration::registrationAnswered(Answer answer)
         return;
     }
     m_registered = false;
+    // Nobody owned the name when the call arrived: the next owner's appearance calls again.
+    if (answer == Answer::noWatcher && !watcherChanged)
+        m_watcherPresent = false;
     publish();
     if (watcherChanged || (waiting && m_watcherPresent)) {
         send();
@@ -214,13 +218,17 @@ void StatusNotifierRegistration::publish()
 {
     const bool showing = isShowing();
     // Until a registration has been answered (and the host asked), there is nothing to tell.
-    if (m_published && *m_published == showing)
-        return;
-    if (!m_published && !showing && m_inFlight)
-        return;
-    m_published = showing;
-    if (m_effects.showingChanged)
-        m_effects.showingChanged(showing);
+    const bool told = m_published && *m_published == showing;
+    if (!told && (m_published || showing || !m_inFlight)) {
+        m_published = showing;
+        if (m_effects.showingChanged)
+            m_effects.showingChanged(showing);
+    }
+    if (const bool mayShowNow = mayShow(); mayShowNow != m_publishedMayShow) {
+        m_publishedMayShow = mayShowNow;
+        if (m_effects.mayShowChanged)
+            m_effects.mayShowChanged(mayShowNow);
+    }
 }
 
 } // namespace tarnwick::platform

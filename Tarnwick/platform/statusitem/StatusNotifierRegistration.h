@@ -31,6 +31,7 @@ public:
         std::function<void()> announce;            // tells the hosts that every part of the item is new
         std::function<void(bool)> showingChanged;   // the first outcome, then each change
         std::function<void()> watcherReturned;     // a watcher took the name after one had gone
+        std::function<void(bool)> mayShowChanged;  // each change of mayShow()
     };
 
     enum class Answer
@@ -78,6 +79,9 @@ public:
     void hostShowsAnswered(bool shows);
 
     bool isShowing() const { return m_registered && m_hostShows.value_or(false); }
+    // A watcher owns its name and has not said that no host shows items: the item shows there, or
+    // is on its way (a call in flight, a retry, a host's answer to come).
+    bool mayShow() const { return !m_busLost && m_watcherPresent && m_hostShows.value_or(true); }
     bool isRegistered() const { return m_registered; }
     bool isInFlight() const { return m_inFlight; }
 
@@ -109,6 +113,7 @@ private:
     std::optional<bool> m_hostShows; // asked again after each registration
     bool m_lastCheck = false;         // the list being read is the last check of a registration
     std::optional<bool> m_published;
+    bool m_publishedMayShow = true;
     std::shared_ptr<StatusNotifierRegistration*> m_alive;
 };
 

@@ -167,8 +167,7 @@ TEST_F(SettingsPaneTest, aUsagePageThatCannotOpenIsShownAndSaid)
 
     fixture->desktop.failure = platform::Error{"desktop", 2, "no web browser could be started on this computer"};
     clickText("Open Claude Usage Page");
-    const std::string said =
-        SettingsPane::openFailedText("Claude", "no web browser could be started on this computer");
+    const std::string said = app::AppModel::usagePageFailedText("Claude", *fixture->desktop.failure);
     EXPECT_EQ(said, "Could not open the Claude usage page: no web browser could be started on this computer");
     EXPECT_TRUE(drawn(said));
     EXPECT_EQ(announced(), std::vector<std::string>{said});

@@ -3,12 +3,12 @@
 #include "dashboard/frame/MethodText.h"
 #include "dashboard/frame/PaneFrame.h"
 #include "dashboard/frame/SectionCard.h"
-#include "dashboard/frame/WarningLine.h"
 #include "dashboard/history/DailyHistoryCard.h"
 #include "dashboard/history/HistoryMethodText.h"
 #include "dashboard/overview/DashboardLoadingState.h"
 #include "design/TarnwickPalette.h"
 #include "design/kit/SednikButton.h"
+#include "design/kit/WarningLine.h"
 #include "model/AppModel.h"
 #include "model/AppModelKey.h"
 #include "model/ModelAction.h"
@@ -147,7 +147,7 @@ ui::View HistoryPane::body(ui::Context& context) const
     std::vector<ui::View> children{
         paneHeader("History", "Your day-by-day activity on this computer",
                    {.spacing = 3, .subtitleSize = 11.5, .trailing = showReport}),
-        ui::when(!revealFailure.get().empty(), warningLine(revealFailure.get())),
+        ui::when(!revealFailure.get().empty(), design::warningLine(revealFailure.get())),
         ui::when(report != nullptr, ui::component(DailyHistoryCard{report, 0, 14}).id("daily")),
     };
     if (snapshot && *snapshot) {

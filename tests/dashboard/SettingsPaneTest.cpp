@@ -75,6 +75,15 @@ TEST_F(SettingsPaneTest, focusLandsOnTheActiveRowWhenTheSettingsOpenOrClose)
         EXPECT_EQ(model->activeTab.get(), c.active);
         EXPECT_EQ(focusedLabel(), c.lands);
         EXPECT_TRUE(scene.isFocusVisible());
+        // The row holds focus like any other: Tab moves on, and a later rebuild leaves it there.
+        ASSERT_TRUE(scene.moveFocus(true));
+        settle();
+        const std::string next = focusedLabel();
+        EXPECT_NE(next, c.lands);
+        scene.invalidate();
+        settle();
+        advance(1);
+        EXPECT_EQ(focusedLabel(), next);
     }
 }
 
@@ -470,3 +479,4 @@ TEST_F(SettingsPaneTest, rendersEverySectionInBothSchemes)
 
 } // namespace
 } // namespace tarnwick::dashboard
+

@@ -479,4 +479,3 @@ TEST_F(SettingsPaneTest, rendersEverySectionInBothSchemes)
 
 } // namespace
 } // namespace tarnwick::dashboard
-

@@ -92,11 +92,12 @@ ui::View compactChip(const limits::ProviderSnapshot& snapshot, const design::Tar
 {
     const ChipLook look = LiveChips::look(snapshot, palette, now);
     return outlinedCapsule(
-               ui::hstack({.alignment = ui::VerticalAlignment::center, .spacing = 6},
-                          {
-                              ui::Shape::circle().fill(look.dot.opacity(look.partsOpacity)).frame({.width = 7, .height = 7}),
-                              ui::text(look.value).foreground(look.valueColor).opacity(look.textOpacity),
-                          }),
+               ui::hstack(
+                   {.alignment = ui::VerticalAlignment::center, .spacing = 6},
+                   {
+                       ui::Shape::circle().fill(look.dot.opacity(look.partsOpacity)).frame({.width = 7, .height = 7}),
+                       ui::text(look.value).foreground(look.valueColor).opacity(look.textOpacity),
+                   }),
                palette, look.partsOpacity)
         .accessibilityElement(ui::AccessibilityChildren::ignore)
         .accessibilityLabel(snapshot.provider.name + " " + look.value)

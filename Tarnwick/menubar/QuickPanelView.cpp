@@ -7,6 +7,7 @@
 #include "design/kit/SednikDropdownMenu.h"
 #include "design/kit/SednikMenuItem.h"
 #include "design/kit/SednikMenuSeparator.h"
+#include "design/kit/WarningLine.h"
 #include "menubar/PanelEnvironment.h"
 #include "menubar/QuickProviderCard.h"
 #include "menubar/QuietProvidersRow.h"
@@ -18,6 +19,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 namespace tarnwick::menubar {
 namespace {
@@ -46,13 +48,23 @@ ui::View menuItem(std::string title, std::function<void()> action)
 
 } // namespace
 
-std::vector<platform::StatusMenuEntry> QuickPanelView::overflowEntries(const std::shared_ptr<app::AppModel>& model,
-                                                                       std::function<void()> openSettings,
-                                                                       std::function<void()> quit)
+std::vector<platform::StatusMenuEntry>
+QuickPanelView::overflowEntries(const std::shared_ptr<app::AppModel>& model, std::function<void()> openSettings,
+                                std::function<void()> quit, std::function<void(const std::string&)> openFailed)
 {
+    const auto opening =
+        [&model, &openFailed](const char* provider,
+                              void (app::AppModel::*open)(const std::function<void(const platform::Error&)>&)) {
+            return app::onModel(model, [provider, open, openFailed](app::AppModel& m) {
+                (m.*open)([&](const platform::Error& error) {
+                    if (openFailed)
+                        openFailed(app::AppModel::usagePageFailedText(provider, error));
+                });
+            });
+        };
     return {
-        {"Open Codex Usage Page", app::onModel(model, [](app::AppModel& model) { model.openCodexUsage(); })},
-        {"Open Claude Usage Page", app::onModel(model, [](app::AppModel& model) { model.openClaudeUsage(); })},
+        {"Open Codex Usage Page", opening("Codex", &app::AppModel::openCodexUsage)},
+        {"Open Claude Usage Page", opening("Claude", &app::AppModel::openClaudeUsage)},
         {},
         {"Settings…", std::move(openSettings)},
         {},
@@ -103,18 +115,26 @@ ui::View QuickPanelView::body(ui::Context& context) const
     // The readings are Tab stops as well as the controls, so the keyboard (and a screen reader) can
     // go back to them; each opening starts on the headline.
     const auto headlineFocused = context.state(false);
+    // A usage page that could not be opened: shown under the readings and said, until the next
+    // opening of the panel or the next choice in its menu.
+    const auto openFailure = context.state<std::string>("");
+    const auto announced = context.state<std::string>("");
     const auto content =
         ui::vstack({.alignment = ui::HorizontalAlignment::center, .spacing = 11},
                    {
                        runwayHeadline(limits, now)
                            .focusable({.focused = headlineFocused})
                            .onChange(context.get<PanelOpeningsKey>(),
-                                     [headlineFocused](const std::uint64_t&) { headlineFocused.set(true); }),
+                                     [headlineFocused, openFailure](const std::uint64_t&) {
+                                         headlineFocused.set(true);
+                                         openFailure.set("");
+                                     }),
                        ui::forEach(folded.cards, identityKey,
                                    [&](const limits::ProviderSnapshot& snapshot) {
                                        return quickProviderCard({snapshot, 4, now}).focusable();
                                    }),
                        ui::when(!folded.quiet.empty(), quietProvidersRow(folded.quiet).focusable()),
+                       ui::when(!openFailure.get().empty(), design::warningLine(openFailure.get()).focusable()),
                    })
             .padding({.top = 12, .leading = 14, .bottom = 12, .trailing = 14})
             .background(ui::geometryReader([](const ui::GeometryProxy& proxy) {
@@ -141,9 +161,16 @@ ui::View QuickPanelView::body(ui::Context& context) const
     // downwards, and the window grows to hold it while it is open.
     const bool menuOpensUpward = roomAboveFooter.get() >= overflowMenuHeight;
     const double menuBelow = menuOpen.get() && !menuOpensUpward ? overflowMenuHeight : 0;
-    const auto close = [menuOpen] { menuOpen.set(false); };
+    const auto close = [menuOpen, openFailure] {
+        menuOpen.set(false);
+        openFailure.set("");
+    };
+    const auto failed = [openFailure, announced, queue = context.mainQueue()](const std::string& text) {
+        openFailure.set(text);
+        ui::announce(announced, text, queue);
+    };
     std::vector<ui::View> overflowItems;
-    for (auto& entry : overflowEntries(model, openSettings, quit)) {
+    for (auto& entry : overflowEntries(model, openSettings, quit, failed)) {
         if (entry.isSeparator())
             overflowItems.push_back(ui::component(design::SednikMenuSeparator{}));
         else
@@ -190,7 +217,8 @@ ui::View QuickPanelView::body(ui::Context& context) const
         .background(shape.fill(dark ? design::Color{0.094, 0.094, 0.1, 0.985} : design::Color{0.976, 0.976, 0.98, 0.99})
                         .shadow(design::Color::black(dark ? 0.45 : 0.22), 24, 0, 12))
         .overlay(shape.stroke(dark ? design::Color::white(0.16) : design::Color::black(0.14), 1))
-        .foreground(palette.text);
+        .foreground(palette.text)
+        .accessibilityAnnouncement(announced.get());
 }
 
 ui::View quickPanelView(std::function<void()> openDashboard, std::function<void()> openSettings,

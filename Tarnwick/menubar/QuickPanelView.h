@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace tarnwick::app {
@@ -52,10 +53,10 @@ struct QuickPanelView
     // By urgency: with the setting on, two or more readings with at least 75% left fold into one row.
     static PanelFold fold(const limits::LimitsState& limits, bool hideQuietProviders);
     // The overflow menu's entries, top to bottom (separators as empty labels); the tray item's menu
-    // repeats them.
-    static std::vector<platform::StatusMenuEntry> overflowEntries(const std::shared_ptr<app::AppModel>& model,
-                                                                  std::function<void()> openSettings,
-                                                                  std::function<void()> quit);
+    // repeats them. A usage page that could not be opened is told to `openFailed`, when given.
+    static std::vector<platform::StatusMenuEntry>
+    overflowEntries(const std::shared_ptr<app::AppModel>& model, std::function<void()> openSettings,
+                    std::function<void()> quit, std::function<void(const std::string&)> openFailed = {});
     // The height passed on to the host: only above 40 points.
     static std::optional<double> heightToReport(double measured);
 

@@ -250,6 +250,11 @@ void AppModel::openClaudeUsage(const std::function<void(const platform::Error&)>
     tell(m_services.desktop->openUrl(std::string(claudeUsageURL)), failed);
 }
 
+std::string AppModel::usagePageFailedText(std::string_view provider, const platform::Error& error)
+{
+    return "Could not open the " + std::string(provider) + " usage page: " + error.message;
+}
+
 void AppModel::revealRawActivity(const std::function<void(const platform::Error&)>& failed)
 {
     const auto file = m_services.history->reportFile();

@@ -110,6 +110,8 @@ public:
     // report written yet).
     void openCodexUsage(const std::function<void(const platform::Error&)>& failed = {});
     void openClaudeUsage(const std::function<void(const platform::Error&)>& failed = {});
+    // What a window shows and says when the `provider`'s usage page could not be opened.
+    static std::string usagePageFailedText(std::string_view provider, const platform::Error& error);
     // Shows the saved report in the file manager.
     void revealRawActivity(const std::function<void(const platform::Error&)>& failed = {});
 

@@ -336,8 +336,14 @@ TEST_F(HistoryPaneScene, aRebuildKeepsTheKeyboardOnItsButtonAndSaysWhenItIsDone)
     EXPECT_EQ(focusedLabel(), std::string(HistoryPane::rebuildTitle));
     advance(6);
     EXPECT_TRUE(announced().empty()) << "said once, not again when the pane comes back";
-    // Under the button the result stays in sight until the next rebuild.
-    EXPECT_TRUE(drawn(std::string(HistoryPane::rebuiltAnnouncement)));
+    // Beside the button the result stays in sight until the next rebuild, wherever the button is
+    // (at the viewport's bottom edge, where the keyboard brought it).
+    const auto result = drawn(std::string(HistoryPane::rebuiltAnnouncement));
+    ASSERT_TRUE(result);
+    const auto button = drawn(std::string(HistoryPane::rebuildTitle))->frame;
+    EXPECT_LE(result->frame.bottom(), 600);
+    EXPECT_GT(result->frame.left(), button.right());
+    EXPECT_NEAR(result->frame.center().y(), button.center().y(), 2);
     fixture->history.hold();
     scene.keyPressed(Qt::Key_Space, Qt::NoModifier);
     ASSERT_TRUE(fixture->history.waitForRunningScan());
@@ -355,6 +361,7 @@ TEST_F(HistoryPaneScene, aRebuildKeepsTheKeyboardOnItsButtonAndSaysWhenItIsDone)
     EXPECT_EQ(announced(), std::vector<std::string>{failed});
     const auto shown = drawn(failed);
     ASSERT_TRUE(shown);
+    EXPECT_LE(shown->frame.bottom(), 600);
     EXPECT_EQ(shown->paint, ui::Paint(design::TarnwickPalette::light().ink(design::TarnwickPalette::light().critical)));
 }
 

@@ -64,19 +64,21 @@ TEST(LiveChips, lookByRemainingPercentage)
         EXPECT_EQ(look.value, c.value);
         EXPECT_EQ(look.low, c.tint != Tint::none);
         EXPECT_EQ(look.dimmed, c.dimmed);
+        EXPECT_EQ(look.partsOpacity, c.dimmed ? LiveChips::staleOpacity : 1);
+        EXPECT_EQ(look.textOpacity, c.dimmed ? LiveChips::staleTextOpacity : 1);
         switch (c.tint) {
         case Tint::none:
             EXPECT_FALSE(look.statusTint);
             EXPECT_EQ(look.nameColor, palette.text);
-            EXPECT_EQ(look.valueColor, palette.ink(palette.codex));
+            EXPECT_EQ(look.valueColor, palette.ink(palette.codex, {.opacity = look.textOpacity}));
             EXPECT_EQ(look.dot, c.remaining ? palette.codex : palette.secondary);
             break;
         case Tint::warn:
         case Tint::critical: {
             const auto status = c.tint == Tint::warn ? palette.warn : palette.critical;
             EXPECT_EQ(look.statusTint, status);
-            EXPECT_EQ(look.nameColor, palette.ink(status));
-            EXPECT_EQ(look.valueColor, palette.ink(status));
+            EXPECT_EQ(look.nameColor, palette.ink(status, {.fill = status.opacity(0.09)}));
+            EXPECT_EQ(look.valueColor, palette.ink(status, {.fill = status.opacity(0.09)}));
             EXPECT_EQ(look.dot, status);
             break;
         }
@@ -120,6 +122,53 @@ TEST_F(LiveChipsRow, mostUrgentFirstAndNoReadingLast)
     EXPECT_EQ(texts, (std::vector<std::string>{"Claude 30%", "Cursor 30%", "Codex —"}));
     EXPECT_EQ(drawn("Codex —")->opacity, 1); // never dimmed without a reading
     EXPECT_TRUE(scene.tooltipAt(drawn("Cursor 30%")->frame.center()));
+}
+
+// Every chip's text reads at 4.5:1 where it is drawn: on its tint when low, and faded with a stale
+// reading, in the full chip and the compact one, in both schemes.
+TEST_F(LiveChipsRow, textReadsWhereItIsDrawnAlsoWhenStale)
+{
+    const platform::Date earlier = now.adding(-3600);
+    const struct
+    {
+        const char* name;
+        ProviderSnapshot snapshot;
+    } cases[] = {
+        {"fresh", reading(ProviderIdentity::codex(), 60)},
+        {"stale", reading(ProviderIdentity::codex(), 60, true, earlier)},
+        {"stale and low", reading(ProviderIdentity::codex(), 20, true, earlier)},
+        {"cached and critical", reading(ProviderIdentity::claude(), 5, false)},
+    };
+    for (const auto scheme : {design::ColorScheme::light, design::ColorScheme::dark}) {
+        const auto& palette = design::TarnwickPalette::resolve(scheme);
+        for (const auto& c : cases) {
+            for (const double width : {800.0, 60.0}) { // the full chip, then the compact one
+                SCOPED_TRACE(std::string(c.name) + (scheme == design::ColorScheme::dark ? " dark " : " light ") +
+                             std::to_string(int(width)));
+                const ChipLook look = LiveChips::look(c.snapshot, palette, now);
+                freshModel([&](testing::ModelFixture& f) { f.limits.current = limits::LimitsState{{c.snapshot}}; });
+                show(chips(), QSizeF(width, 40), scheme);
+                const auto texts = scene.displayList().texts();
+                ASSERT_EQ(texts.size(), 1u);
+                const auto& text = texts.front();
+                EXPECT_EQ(text.opacity, look.textOpacity);
+                // The compact chip lies on the background; the full one on its tint when low.
+                const bool compact = width < 100;
+                const design::InkGround ground{
+                    .fill = !compact && look.statusTint
+                                ? std::optional(look.statusTint->opacity(0.09 * look.partsOpacity))
+                                : std::nullopt,
+                    .opacity = text.opacity};
+                ASSERT_NE(text.op, nullptr);
+                for (const auto& run : text.op->runs) {
+                    SCOPED_TRACE(run.text);
+                    const auto* color = run.paint.color() ? run.paint.color() : text.op->paint.color();
+                    ASSERT_NE(color, nullptr);
+                    EXPECT_GE(palette.contrast(*color, ground), design::TarnwickPalette::textContrast);
+                }
+            }
+        }
+    }
 }
 
 // Offered less than all chips take, the row keeps the most urgent chips that fit beside a "+N"

@@ -299,6 +299,14 @@ TEST_F(ProvidersCardTest, focusLandsInTheSameTileAfterEachResult)
             if (const auto tile = scene.frameOf(ui::IdKey("alpha-" + std::to_string(token))))
                 inAlpha = inAlpha || tile->contains(*focused);
         EXPECT_TRUE(inAlpha) << "focus stays in alpha's tile";
+        // Landed, the button holds focus like any other: Tab moves on, and a later rebuild leaves it there.
+        ASSERT_TRUE(scene.moveFocus(true));
+        settle();
+        const auto next = scene.focusedFrame();
+        EXPECT_NE(next, focused);
+        scene.invalidate();
+        settle();
+        EXPECT_EQ(scene.focusedFrame(), next);
     }
 }
 

@@ -75,6 +75,15 @@ TEST_F(SettingsPaneTest, focusLandsOnTheActiveRowWhenTheSettingsOpenOrClose)
         EXPECT_EQ(model->activeTab.get(), c.active);
         EXPECT_EQ(focusedLabel(), c.lands);
         EXPECT_TRUE(scene.isFocusVisible());
+        // The row holds focus like any other: Tab moves on, and a later rebuild leaves it there.
+        ASSERT_TRUE(scene.moveFocus(true));
+        settle();
+        const std::string next = focusedLabel();
+        EXPECT_NE(next, c.lands);
+        scene.invalidate();
+        settle();
+        advance(1);
+        EXPECT_EQ(focusedLabel(), next);
     }
 }
 
@@ -167,8 +176,7 @@ TEST_F(SettingsPaneTest, aUsagePageThatCannotOpenIsShownAndSaid)
 
     fixture->desktop.failure = platform::Error{"desktop", 2, "no web browser could be started on this computer"};
     clickText("Open Claude Usage Page");
-    const std::string said =
-        SettingsPane::openFailedText("Claude", "no web browser could be started on this computer");
+    const std::string said = app::AppModel::usagePageFailedText("Claude", *fixture->desktop.failure);
     EXPECT_EQ(said, "Could not open the Claude usage page: no web browser could be started on this computer");
     EXPECT_TRUE(drawn(said));
     EXPECT_EQ(announced(), std::vector<std::string>{said});

@@ -7,6 +7,9 @@
 #include "ui/RenderToImage.h"
 
 #include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace tarnwick::menubar {
 namespace {
@@ -164,6 +167,64 @@ TEST_F(QuickPanelViewTest, dashboardButtonAndOverflowMenuRunTheirActions)
         EXPECT_TRUE(item.happened());
         EXPECT_FALSE(drawsText(item.item)); // closed again
     }
+}
+
+// A usage page that no browser could open says so under the readings, once to a screen reader, and
+// stays a Tab stop until the menu is used again or the panel opens again.
+TEST_F(QuickPanelViewTest, aUsagePageThatCannotOpenIsShownAndSaid)
+{
+    const auto appModel = model(fourProviders());
+    showPanel(appModel);
+    ASSERT_FALSE(heights.empty());
+    const double plainHeight = heights.back();
+    const auto choose = [&](const std::string& item) {
+        tap(scene.frameOf(QuickPanelView::overflowTriggerId)->center());
+        const auto entry = scene.displayList().text(item);
+        ASSERT_TRUE(entry.has_value()) << item;
+        tap(entry->frame.center());
+    };
+    const auto focusesOn = [&](const std::string& label) {
+        for (int i = 0; i < 12; ++i) {
+            scene.moveFocus(true);
+            settle();
+            for (const auto& e : scene.accessibilityElements())
+                if (e.focused && e.label == label)
+                    return true;
+        }
+        return false;
+    };
+    const platform::Error noBrowser{"desktop", 2, "no web browser could be started on this computer"};
+    for (const auto& [item, provider] :
+         {std::pair{"Open Codex Usage Page", "Codex"}, {"Open Claude Usage Page", "Claude"}}) {
+        SCOPED_TRACE(item);
+        fixture.desktop.failure = noBrowser;
+        choose(item);
+        const std::string said = app::AppModel::usagePageFailedText(provider, noBrowser);
+        const auto line = drawn(said);
+        ASSERT_TRUE(line.has_value());
+        EXPECT_LT(line->frame.bottom(), scene.frameOf(QuickPanelView::overflowTriggerId)->top());
+        EXPECT_GT(heights.back(), plainHeight); // the panel grows to hold it
+        EXPECT_EQ(announced(), std::vector<std::string>{said});
+        advance(6);
+        EXPECT_TRUE(announced().empty()); // said once
+        EXPECT_TRUE(focusesOn(said));
+
+        // A page that opens takes the line away.
+        fixture.desktop.failure.reset();
+        choose(item);
+        EXPECT_FALSE(drawn(said).has_value());
+        EXPECT_EQ(heights.back(), plainHeight);
+    }
+    EXPECT_EQ(fixture.desktop.openedUrls.size(), 4u);
+
+    // So does the next opening of the panel.
+    fixture.desktop.failure = noBrowser;
+    choose("Open Claude Usage Page");
+    const std::string said = app::AppModel::usagePageFailedText("Claude", noBrowser);
+    ASSERT_TRUE(drawn(said).has_value());
+    scene.setEnvironment(scene.environment().with<PanelOpeningsKey>(1));
+    settle();
+    EXPECT_FALSE(drawn(said).has_value());
 }
 
 TEST_F(QuickPanelViewTest, theOverflowMenuIsWholeInTheShortestPanel)

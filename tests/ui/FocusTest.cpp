@@ -302,6 +302,45 @@ TEST_F(SceneFocus, aFocusBindingFollowsFocusAndMovesIt)
     EXPECT_EQ(focusedName({"a", "bound"}), "bound");
 }
 
+// A binding that asks for focus until its view holds it (a request that outlasts rebuilds) hears
+// when the view takes focus, so the request ends there and does not pull focus back later.
+TEST_F(SceneFocus, aFocusRequestEndsWhenItsViewTakesFocus)
+{
+    struct Request
+    {
+        bool asked = false;
+        bool holding = false;
+    };
+    auto request = std::make_shared<Request>();
+    Binding<bool> binding([request] { return request->asked || request->holding; },
+                          [request](bool holds) {
+                              request->holding = holds;
+                              if (holds)
+                                  request->asked = false;
+                          });
+    auto other = std::make_shared<bool>(false);
+    Binding<bool> otherBinding([other] { return *other; }, [other](bool v) { *other = v; });
+    const std::vector<std::string> names = {"requested", "next", "bound"};
+    show(vstack({box(60).focusable({.focused = binding}).id("requested"), button([] {}, box()).id("next"),
+                 box(80).focusable({.focused = otherBinding}).id("bound")}));
+
+    request->asked = true;
+    scene.invalidate();
+    scene.update();
+    ASSERT_EQ(focusedName(names), "requested");
+    EXPECT_FALSE(request->asked);
+    EXPECT_TRUE(request->holding);
+
+    // Focus moves on; a rebuild later (here one that the next bound view's focus causes) leaves it there.
+    press(Qt::Key_Tab);
+    EXPECT_EQ(focusedName(names), "next");
+    press(Qt::Key_Tab);
+    scene.invalidate();
+    scene.update();
+    EXPECT_EQ(focusedName(names), "bound");
+    EXPECT_FALSE(request->holding);
+}
+
 TEST_F(SceneFocus, keysTheFocusedViewLeavesGoToTheViewsHoldingIt)
 {
     std::vector<int> keys;

@@ -25,11 +25,13 @@ ui::View chip(const limits::ProviderSnapshot& snapshot, const design::TarnwickPa
 {
     const ChipLook look = LiveChips::look(snapshot, palette, now);
     const auto shape = ui::Shape::capsule();
-    const ui::Paint fill = look.statusTint ? ui::Paint(look.statusTint->opacity(0.09)) : ui::Paint::clear();
-    const ui::Paint outline = look.statusTint ? ui::Paint(look.statusTint->opacity(0.5)) : ui::Paint(palette.border);
+    const double faded = look.partsOpacity;
+    const ui::Paint fill = look.statusTint ? ui::Paint(look.statusTint->opacity(0.09 * faded)) : ui::Paint::clear();
+    const ui::Paint outline =
+        ui::Paint(look.statusTint ? look.statusTint->opacity(0.5 * faded) : palette.border.opacity(faded));
     return ui::hstack({.alignment = ui::VerticalAlignment::center, .spacing = 6},
                       {
-                          ui::Shape::circle().fill(look.dot).frame({.width = 7, .height = 7}),
+                          ui::Shape::circle().fill(look.dot.opacity(faded)).frame({.width = 7, .height = 7}),
                           ui::text({
                                        {.text = snapshot.provider.name + " ", .foreground = look.nameColor},
                                        {.text = look.value, .foreground = look.valueColor},
@@ -37,17 +39,17 @@ ui::View chip(const limits::ProviderSnapshot& snapshot, const design::TarnwickPa
                               .font({.size = 11.5, .weight = design::FontWeight::semibold})
                               .monospacedDigit()
                               .lineLimit(1)
-                              .fixedSize(),
+                              .fixedSize()
+                              .opacity(look.textOpacity),
                       })
         .padding(ui::EdgeInsets{.top = 4.5, .leading = 10, .bottom = 4.5, .trailing = 10})
         .background(fill, shape)
         .overlay(shape.stroke(outline, 1))
-        .opacity(look.dimmed ? 0.6 : 1)
         .accessibilityElement(ui::AccessibilityChildren::combine)
         .help(LiveChips::chipHelp(snapshot, now));
 }
 
-ui::View outlinedCapsule(ui::View content, const design::TarnwickPalette& palette)
+ui::View outlinedCapsule(ui::View content, const design::TarnwickPalette& palette, double outlineOpacity = 1)
 {
     const auto shape = ui::Shape::capsule();
     return std::move(content)
@@ -58,7 +60,7 @@ ui::View outlinedCapsule(ui::View content, const design::TarnwickPalette& palett
         .padding(ui::EdgeInsets{.top = 4.5, .leading = 10, .bottom = 4.5, .trailing = 10})
         // Opaque: on a narrow window it may lie over the sidebar's edge.
         .background(ui::Paint(palette.background), shape)
-        .overlay(shape.stroke(palette.border, 1));
+        .overlay(shape.stroke(palette.border.opacity(outlineOpacity), 1));
 }
 
 // "Codex 42%" for each snapshot, a line each.
@@ -89,13 +91,14 @@ ui::View compactChip(const limits::ProviderSnapshot& snapshot, const design::Tar
                      platform::Date now)
 {
     const ChipLook look = LiveChips::look(snapshot, palette, now);
-    return outlinedCapsule(ui::hstack({.alignment = ui::VerticalAlignment::center, .spacing = 6},
-                                      {
-                                          ui::Shape::circle().fill(look.dot).frame({.width = 7, .height = 7}),
-                                          ui::text(look.value).foreground(look.valueColor),
-                                      }),
-                           palette)
-        .opacity(look.dimmed ? 0.6 : 1)
+    return outlinedCapsule(
+               ui::hstack(
+                   {.alignment = ui::VerticalAlignment::center, .spacing = 6},
+                   {
+                       ui::Shape::circle().fill(look.dot.opacity(look.partsOpacity)).frame({.width = 7, .height = 7}),
+                       ui::text(look.value).foreground(look.valueColor).opacity(look.textOpacity),
+                   }),
+               palette, look.partsOpacity)
         .accessibilityElement(ui::AccessibilityChildren::ignore)
         .accessibilityLabel(snapshot.provider.name + " " + look.value)
         .help(LiveChips::chipHelp(snapshot, now));
@@ -216,10 +219,16 @@ ChipLook LiveChips::look(const limits::ProviderSnapshot& snapshot, const design:
     look.dot = palette.urgency(look.remaining, accent);
     if (look.low)
         look.statusTint = palette.urgency(look.remaining, std::nullopt);
-    look.nameColor = palette.ink(look.statusTint.value_or(palette.text));
-    look.valueColor = palette.ink(look.statusTint.value_or(accent));
     look.value = look.remaining ? wholePercent(*look.remaining) : std::string("—");
     look.dimmed = snapshot.isStale(now);
+    look.partsOpacity = look.dimmed ? staleOpacity : 1;
+    look.textOpacity = look.dimmed ? staleTextOpacity : 1;
+    // Inked for where the text is drawn: on the chip's tint, faded with it when stale.
+    const design::InkGround ground{
+        .fill = look.statusTint ? std::optional(look.statusTint->opacity(0.09 * look.partsOpacity)) : std::nullopt,
+        .opacity = look.textOpacity};
+    look.nameColor = palette.ink(look.statusTint.value_or(palette.text), ground);
+    look.valueColor = palette.ink(look.statusTint.value_or(accent), ground);
     return look;
 }
 

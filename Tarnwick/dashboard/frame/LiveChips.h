@@ -28,10 +28,18 @@ struct ChipLook
     std::optional<design::Color> statusTint; // warn or critical, only when low
     std::string value;                       // "42%", or "—" without a reading
     bool dimmed = false;                     // stale reading
+    // How far the parts are faded: the dot, fill and outline of a stale chip to 0.6; its text only
+    // to 0.82, which text inked for it still reads at 4.5:1 (no text colour does at 0.6 in the
+    // light scheme).
+    double partsOpacity = 1;
+    double textOpacity = 1;
 };
 
 struct LiveChips
 {
+    static constexpr double staleOpacity = 0.6;
+    static constexpr double staleTextOpacity = 0.82;
+
     std::vector<limits::ProviderSnapshot> snapshots; // most urgent first
     platform::Date now;
 

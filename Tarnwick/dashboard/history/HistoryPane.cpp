@@ -3,12 +3,12 @@
 #include "dashboard/frame/MethodText.h"
 #include "dashboard/frame/PaneFrame.h"
 #include "dashboard/frame/SectionCard.h"
-#include "dashboard/frame/WarningLine.h"
 #include "dashboard/history/DailyHistoryCard.h"
 #include "dashboard/history/HistoryMethodText.h"
 #include "dashboard/overview/DashboardLoadingState.h"
 #include "design/TarnwickPalette.h"
 #include "design/kit/SednikButton.h"
+#include "design/kit/WarningLine.h"
 #include "model/AppModel.h"
 #include "model/AppModelKey.h"
 #include "model/ModelAction.h"
@@ -30,7 +30,7 @@ ui::View paragraphs(const std::vector<std::string>& texts)
     return ui::vstack({.alignment = ui::HorizontalAlignment::leading, .spacing = 8}, std::move(views));
 }
 
-// What the last rebuild the user asked for gave, shown under its button until the next one.
+// What the last rebuild the user asked for gave, shown beside its button until the next one.
 struct RebuildResult
 {
     std::string text;
@@ -67,8 +67,9 @@ std::vector<ui::View> methodology(const analytics::DashboardSnapshot& snapshot, 
         sectionCard({.title = "Measured on this computer", .content = paragraphs(HistoryMethodText::measured(report))}),
         sectionCard({.title = "\u201CWorth\u201D \u2014 what this would cost \u00E0 la carte",
                      .content = paragraphs(HistoryMethodText::worth(snapshot))}),
-        sectionCard({.title = "\u201CWhat you paid\u201D \u2014 plan cost",
-                     .content = ui::vstack({.alignment = ui::HorizontalAlignment::leading, .spacing = 8}, std::move(plans))}),
+        sectionCard(
+            {.title = "\u201CWhat you paid\u201D \u2014 plan cost",
+             .content = ui::vstack({.alignment = ui::HorizontalAlignment::leading, .spacing = 8}, std::move(plans))}),
         sectionCard(
             {.title = "Reconciliation",
              .content = ui::vstack(
@@ -82,16 +83,22 @@ std::vector<ui::View> methodology(const analytics::DashboardSnapshot& snapshot, 
                                         .font({.size = 16})
                                         .foreground(check.passes ? palette.good : palette.warn),
                                 }),
-                     design::SednikButton::titled(std::string(HistoryPane::rebuildTitle),
-                                                  {.variant = design::SednikButtonVariant::outline,
-                                                   .size = design::SednikButtonSize::small},
-                                                  std::move(rebuild))
-                         .disabled(indexing),
-                     ui::when(!rebuilt.text.empty(),
-                              ui::text(rebuilt.text)
-                                  .font({.size = 11})
-                                  .foreground(palette.ink(rebuilt.failed ? palette.critical : palette.good))
-                                  .fixedSize(false, true)),
+                     // The result beside the button: in sight wherever the button is.
+                     ui::hstack(
+                         {.alignment = ui::VerticalAlignment::center, .spacing = 12},
+                         {
+                             design::SednikButton::titled(std::string(HistoryPane::rebuildTitle),
+                                                          {.variant = design::SednikButtonVariant::outline,
+                                                           .size = design::SednikButtonSize::small},
+                                                          std::move(rebuild))
+                                 .disabled(indexing)
+                                 .fixedSize(),
+                             ui::when(!rebuilt.text.empty(),
+                                      ui::text(rebuilt.text)
+                                          .font({.size = 11})
+                                          .foreground(palette.ink(rebuilt.failed ? palette.critical : palette.good))
+                                          .fixedSize(false, true)),
+                         }),
                  })}),
     };
 }
@@ -147,7 +154,7 @@ ui::View HistoryPane::body(ui::Context& context) const
     std::vector<ui::View> children{
         paneHeader("History", "Your day-by-day activity on this computer",
                    {.spacing = 3, .subtitleSize = 11.5, .trailing = showReport}),
-        ui::when(!revealFailure.get().empty(), warningLine(revealFailure.get())),
+        ui::when(!revealFailure.get().empty(), design::warningLine(revealFailure.get())),
         ui::when(report != nullptr, ui::component(DailyHistoryCard{report, 0, 14}).id("daily")),
     };
     if (snapshot && *snapshot) {

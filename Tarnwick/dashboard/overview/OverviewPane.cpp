@@ -1,7 +1,6 @@
 #include "dashboard/overview/OverviewPane.h"
 
 #include "dashboard/frame/PaneFrame.h"
-#include "dashboard/frame/WarningLine.h"
 #include "dashboard/frame/SectionCard.h"
 #include "dashboard/overview/ActivityHeatmap.h"
 #include "dashboard/overview/BangForBuckCard.h"
@@ -18,6 +17,7 @@
 #include "design/TarnwickPalette.h"
 #include "design/kit/EntranceModifier.h"
 #include "design/kit/PreviewRender.h"
+#include "design/kit/WarningLine.h"
 #include "model/AppModel.h"
 #include "model/AppModelKey.h"
 #include "model/ModelAction.h"
@@ -115,7 +115,7 @@ ui::View OverviewPane::body(ui::Context& context) const
     return paneFrame(
         {
             ui::when(preview, ui::component(OverviewTopBar{})),
-            ui::when(error.has_value(), warningLine(error.value_or(""))),
+            ui::when(error.has_value(), design::warningLine(error.value_or(""))),
             design::tarnwickEntrance(ui::component(HeroSummary{figures}), 0),
             design::tarnwickEntrance(firstRow(figures, std::move(insights)), 1),
             design::tarnwickEntrance(secondRow(figures->snapshot, figures->coverageNote, showAllModels, palette), 2),

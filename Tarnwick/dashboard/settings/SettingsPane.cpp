@@ -5,7 +5,6 @@
 #include "dashboard/frame/MethodText.h"
 #include "dashboard/frame/PaneFrame.h"
 #include "dashboard/frame/SectionCard.h"
-#include "dashboard/frame/WarningLine.h"
 #include "dashboard/settings/CompanionCard.h"
 #include "dashboard/settings/MenuBarStyleCard.h"
 #include "dashboard/settings/ProviderBranding.h"
@@ -15,6 +14,7 @@
 #include "dashboard/settings/SettingToggle.h"
 #include "design/TarnwickPalette.h"
 #include "design/kit/SednikButton.h"
+#include "design/kit/WarningLine.h"
 #include "model/AppModel.h"
 #include "model/AppModelKey.h"
 #include "model/ModelAction.h"
@@ -93,7 +93,7 @@ ui::View dataLinks(const std::shared_ptr<app::AppModel>& model, const design::Se
             return app::onModel(model, [page, open, failure, announced, queue](app::AppModel& m) {
                 failure.set("");
                 (m.*open)([&](const platform::Error& error) {
-                    const std::string text = SettingsPane::openFailedText(page, error.message);
+                    const std::string text = app::AppModel::usagePageFailedText(page, error);
                     failure.set(text);
                     ui::announce(announced, text, queue);
                 });
@@ -112,7 +112,7 @@ ui::View dataLinks(const std::shared_ptr<app::AppModel>& model, const design::Se
                                       design::SednikButton::titled("Open Claude Usage Page", small,
                                                                    opening("Claude", &app::AppModel::openClaudeUsage)),
                                   }),
-                       ui::when(!failure.get().empty(), warningLine(failure.get())),
+                       ui::when(!failure.get().empty(), design::warningLine(failure.get())),
                    })
             .accessibilityAnnouncement(announced.get());
     });
@@ -195,11 +195,6 @@ InstallationInfo InstallationInfoKey::defaultValue()
     return {false, app::InstallationPolicy::productionExecutablePath().string()};
 }
 
-std::string SettingsPane::openFailedText(const std::string& provider, const std::string& reason)
-{
-    return "Could not open the " + provider + " usage page: " + reason;
-}
-
 std::string SettingsPane::alertsFootnote(const InstallationInfo& installation)
 {
     if (installation.isProductionCopy)
@@ -226,8 +221,8 @@ ui::View SettingsPane::body(ui::Context& context) const
         ui::vstack({.alignment = ui::HorizontalAlignment::leading, .spacing = 14},
                    {
                        paneHeader(std::string(app::title(section))),
-                       ui::when(loadProblem.has_value(), warningLine(loadProblem.value_or(""))),
-                       ui::when(writeProblem.has_value(), warningLine(writeProblem.value_or(""))),
+                       ui::when(loadProblem.has_value(), design::warningLine(loadProblem.value_or(""))),
+                       ui::when(writeProblem.has_value(), design::warningLine(writeProblem.value_or(""))),
                        sectionBody(section, settings, model, context.get<InstallationInfoKey>(), palette)
                            .id(ui::IdKey(app::rawValue(section)))
                            .transition(ui::Transition::asymmetric(

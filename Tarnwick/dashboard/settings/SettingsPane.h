@@ -31,8 +31,6 @@ struct SettingsPane
     // The line under the alert switches: alerts are silent in the installed copy; another copy
     // sends none and says where the installed one lives.
     static std::string alertsFootnote(const InstallationInfo& installation);
-    // Shown and said when a provider's usage page could not be opened.
-    static std::string openFailedText(const std::string& provider, const std::string& reason);
 
     ui::View body(ui::Context& context) const;
 };

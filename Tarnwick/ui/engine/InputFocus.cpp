@@ -39,10 +39,12 @@ void InputRouter::focusOn(Node* node, bool visible, bool reveal)
     // Focus that leaves a scope does not come back to where it was before the scope opened.
     if (moved && m_focusReturn && (!node || !detail::enclosingScope(node)))
         m_focusReturn.reset();
+    // A binding hears when its view takes focus even when it already reads true: one that asks for
+    // focus until its view holds it ends its request there.
     for (InteractionNode* i : m_build.focusWatched())
         if (i->handlers().focused) {
             const bool holds = m_focused == i->identity;
-            if (i->handlers().focused->get() != holds)
+            if (i->handlers().focused->get() != holds || (holds && moved))
                 i->handlers().focused->set(holds);
         }
     if (m_ringShown) {

@@ -1,13 +1,13 @@
-#include "dashboard/frame/WarningLine.h"
+#include "design/kit/WarningLine.h"
 
 #include "design/TarnwickPalette.h"
 #include "ui/Views.h"
 
-namespace tarnwick::dashboard {
+namespace tarnwick::design {
 
 ui::View WarningLine::body(ui::Context& context) const
 {
-    const auto palette = design::TarnwickPalette::resolve(context.get<ui::ColorSchemeKey>());
+    const auto palette = TarnwickPalette::resolve(context.get<ui::ColorSchemeKey>());
     return ui::hstack({.alignment = ui::VerticalAlignment::firstTextBaseline, .spacing = 6},
                       {
                           ui::symbol("exclamationmark.triangle.fill").font({.size = 10}).foreground(palette.warn),
@@ -20,4 +20,4 @@ ui::View warningLine(std::string text)
     return ui::component(WarningLine{std::move(text)});
 }
 
-} // namespace tarnwick::dashboard
+} // namespace tarnwick::design

@@ -1,13 +1,14 @@
 #pragma once
 
 // A line that tells the user something went wrong (a failed scan, settings that could not be read
-// or saved): a warning sign and the text in secondary, wrapped to the width offered.
+// or saved, a page that could not be opened): a warning sign and the text in secondary, wrapped to
+// the width offered.
 #include "ui/Context.h"
 #include "ui/View.h"
 
 #include <string>
 
-namespace tarnwick::dashboard {
+namespace tarnwick::design {
 
 struct WarningLine
 {
@@ -18,4 +19,4 @@ struct WarningLine
 
 ui::View warningLine(std::string text);
 
-} // namespace tarnwick::dashboard
+} // namespace tarnwick::design

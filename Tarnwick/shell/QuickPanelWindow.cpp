@@ -2,6 +2,7 @@
 
 #include "design/TarnwickStyle.h"
 #include "menubar/PanelEnvironment.h"
+#include "platform/window/WindowRequests.h"
 #include "shell/WindowAccessibility.h"
 #include "ui/paint/DisplayListPainter.h"
 
@@ -146,7 +147,7 @@ bool QuickPanelWindow::eventFilter(QObject* watched, QEvent* event)
     case QEvent::Paint:
         // A paint may draw what moved on its own (an animation): the shape is set from it first.
         if (isVisible())
-            updateShape();
+            updateShape(true);
         break;
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
@@ -174,7 +175,7 @@ void QuickPanelWindow::scheduleShapeUpdate()
         Qt::QueuedConnection);
 }
 
-void QuickPanelWindow::updateShape()
+void QuickPanelWindow::updateShape(bool painting)
 {
     m_shapePending = false;
     auto& hosting = m_host->hosting();
@@ -191,9 +192,16 @@ void QuickPanelWindow::updateShape()
     if (shape == old)
         return;
     setMask(shape);
-    // Painted with the rest of the change, before the window shows there: nothing is painted
-    // outside a shape, so what it newly takes in has not been.
-    update(shape - old);
+    if (painting || !isVisible()) {
+        // Painted with the rest of the change, before the window shows there: nothing is painted
+        // outside a shape, so what it newly takes in has not been.
+        update(shape - old);
+        return;
+    }
+    // The content goes to the screen with its shape, in one batch: a later paint would leave the
+    // old content cut by the new shape (a shorter panel), or undrawn pixels in it, until then.
+    hosting.repaint();
+    platform::sendQueuedWindowRequests();
 }
 
 void QuickPanelWindow::catchUpUnseen()

@@ -211,6 +211,7 @@ public:
         int windowHeight = 0;
         bool shapeIsPainted = true; // every pixel the shape lets through is drawn at least half opaque
         bool paintIsShaped = true;  // every such pixel inside the window is let through
+        QRegion drawn;              // the pixels drawn at least half opaque
     };
     std::vector<Frame> frames;
 
@@ -252,6 +253,8 @@ private:
                 const bool shown = shape.contains(QPoint(x, y));
                 frame.shapeIsPainted = frame.shapeIsPainted && (!shown || painted);
                 frame.paintIsShaped = frame.paintIsShaped && (!painted || shown);
+                if (painted)
+                    frame.drawn += QRect(x, y, 1, 1);
             }
         frames.push_back(frame);
     }
@@ -351,6 +354,87 @@ private:
     const PaintWatcher& m_paints;
 };
 
+// Between any two events the loop delivers (what a screen shows meanwhile), each change of the
+// window's shape with the last paint it shows through it: the old content is cut when part of that
+// paint is shaped away.
+class ShapeWatcher : public QObject
+{
+public:
+    ShapeWatcher(QuickPanelWindow& window, const PaintWatcher& paints)
+        : m_window(window), m_paints(paints), m_seen(window.mask())
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+
+    struct Change
+    {
+        QRect shape;
+        QRegion cutAway; // of the last paint
+    };
+    std::vector<Change> changes;
+
+    void look()
+    {
+        const QRegion shape = m_window.mask();
+        if (shape == m_seen)
+            return;
+        m_seen = shape;
+        changes.push_back({shape.boundingRect(), m_paints.frames.empty() ? QRegion() : m_paints.frames.back().drawn - shape});
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        // Events sent while one is handled are part of it: the screen is looked at around each
+        // event the loop delivers.
+        if (m_handling)
+            return false;
+        look();
+        m_handling = true;
+        QCoreApplication::sendEvent(watched, event);
+        m_handling = false;
+        look();
+        return true;
+    }
+
+private:
+    QuickPanelWindow& m_window;
+    const PaintWatcher& m_paints;
+    QRegion m_seen;
+    bool m_handling = false;
+};
+
+// A panel of a given height that asks for its window's height once laid out, before it is painted,
+// as the quick panel's height preference does.
+struct ReportingContent
+{
+    std::shared_ptr<double> height = std::make_shared<double>(441);
+    std::shared_ptr<std::function<void(double)>> report = std::make_shared<std::function<void(double)>>();
+
+    ui::View operator()() const
+    {
+        return ui::component([height = height, report = report](ui::Context&) {
+            return ui::Shape::roundedRectangle(17)
+                .fill(design::Color{0.1, 0.1, 0.1, 0.985})
+                .frame({.width = quickPanelWidth, .height = *height})
+                .background(ui::geometryReader([](const ui::GeometryProxy& proxy) {
+                    return ui::color(ui::Paint::clear()).preference<ReportedHeightKey>(proxy.size.height());
+                }))
+                .onPreferenceChange<ReportedHeightKey>([report](const double& reported) {
+                    if (*report && reported > 0)
+                        (*report)(reported);
+                });
+        });
+    }
+
+    struct ReportedHeightKey
+    {
+        using Value = double;
+        static Value defaultValue() { return 0; }
+        static void reduce(Value& value, Value next) { value = std::max(value, next); }
+    };
+};
+
 TEST_F(QuickPanelWindowTest, aShrinkWhileShownPaintsTheShorterPanelBeforeTheWindowTakesItsHeight)
 {
     // A limit refills: the content gets shorter and asks for the shorter window as soon as it is
@@ -365,22 +449,24 @@ TEST_F(QuickPanelWindowTest, aShrinkWhileShownPaintsTheShorterPanelBeforeTheWind
     };
     for (const auto& tray : trays) {
         SCOPED_TRACE(tray.name);
-        ShapedContent content;
-        *content.height = 441;
+        ReportingContent content;
         QuickPanelWindow shaped(clock, content);
+        *content.report = [&shaped](double height) { shaped.resizeContent(height); };
         shaped.resizeContent(441);
         PaintWatcher paints(shaped);
         shaped.present(tray.placement, true);
-        QApplication::processEvents();
+        for (int turn = 0; turn < 4; ++turn)
+            QApplication::processEvents();
         ASSERT_EQ(shaped.height(), 441);
         const QRect before = shaped.geometry();
         ResizeWatcher watcher(shaped, paints);
+        ShapeWatcher shapes(shaped, paints);
 
-        content.change(shaped, 220);
-        shaped.host().hosting().flush();
-        shaped.resizeContent(220);
+        *content.height = 220;
+        shaped.host().hosting().scene().invalidate();
         for (int turn = 0; turn < 4; ++turn)
             QApplication::processEvents();
+        shapes.look();
 
         ASSERT_EQ(shaped.height(), 220);
         if (tray.placement.opensUpward)
@@ -393,6 +479,13 @@ TEST_F(QuickPanelWindowTest, aShrinkWhileShownPaintsTheShorterPanelBeforeTheWind
             ASSERT_TRUE(resize.lastPaint);
             EXPECT_LE(resize.lastPaint->panel.height(), resize.height + 0.5)
                 << "the old content was cut at the new height";
+        }
+        ASSERT_FALSE(shapes.changes.empty());
+        for (const auto& change : shapes.changes) {
+            SCOPED_TRACE(::testing::Message() << "shaped to " << change.shape.y() << "+" << change.shape.height());
+            EXPECT_TRUE(change.cutAway.isEmpty())
+                << "the shape cut the old content at " << change.cutAway.boundingRect().y() << "+"
+                << change.cutAway.boundingRect().height();
         }
         EXPECT_TRUE(paints.frames.back().shapeIsPainted);
         EXPECT_TRUE(paints.frames.back().paintIsShaped);

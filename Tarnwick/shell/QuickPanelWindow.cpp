@@ -191,17 +191,18 @@ void QuickPanelWindow::updateShape(bool painting)
     const QRegion old = mask();
     if (shape == old)
         return;
-    setMask(shape);
-    if (painting || !isVisible()) {
-        // Painted with the rest of the change, before the window shows there: nothing is painted
-        // outside a shape, so what it newly takes in has not been.
-        update(shape - old);
+    if (!painting && isVisible()) {
+        // Shown, the shape is set by the paint that puts the content on screen, and reaches it
+        // with that paint: set before the paint starts, it would show the old content (cut at a
+        // shorter panel's height) for as long as the paint takes.
+        hosting.repaint();
+        platform::sendQueuedWindowRequests();
         return;
     }
-    // The content goes to the screen with its shape, in one batch: a later paint would leave the
-    // old content cut by the new shape (a shorter panel), or undrawn pixels in it, until then.
-    hosting.repaint();
-    platform::sendQueuedWindowRequests();
+    setMask(shape);
+    // Painted with the rest of the change, before the window shows there: nothing is painted
+    // outside a shape, so what it newly takes in has not been.
+    update(shape - old);
 }
 
 void QuickPanelWindow::catchUpUnseen()
@@ -237,6 +238,8 @@ void QuickPanelWindow::present(const PanelPlacement& placement, bool reduceMotio
         setGeometry(pixelFrame(placed.entranceFrame()));
         setWindowOpacity(0);
     }
+    // Resized, the window keeps what it shows against the tray, where the panel is.
+    platform::keepContentOnResize(winId(), m_opensUpward);
     // Shaped before it maps, so no unshaped frame ever shows.
     updateShape();
     show();
@@ -322,7 +325,13 @@ void QuickPanelWindow::resizeContent(double wantedHeight)
 void QuickPanelWindow::takeRestingHeight()
 {
     // A slide still under way carries on to the new frame.
-    setGeometry(pixelFrame(resizedPanelFrame(QRectF(geometry()), m_restFrame.height(), m_opensUpward)));
+    const QRect frame = pixelFrame(resizedPanelFrame(QRectF(geometry()), m_restFrame.height(), m_opensUpward));
+    // Opening upwards, what the window shows stays against its bottom edge as it resizes (see
+    // present()): its shape goes along, with the new frame.
+    if (m_opensUpward && isVisible() && !mask().isEmpty())
+        setMask(mask().translated(0, frame.height() - height()));
+    setGeometry(frame);
+    platform::sendQueuedWindowRequests();
     if (m_animator.isRunning())
         m_animator.run({m_restFrame, 1}, slideIn());
 }

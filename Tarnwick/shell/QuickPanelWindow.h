@@ -77,8 +77,7 @@ private:
     // Sets the window's input and paint shape to the pixels the content paints at least half
     // opaque (the panel and an open menu, not their shadows), drawn with the content's own render
     // cache, so that what one draws the other reuses. A hidden panel needs none until it is
-    // presented. Shown, a new shape goes to the screen with the content painted in it, unless a
-    // paint of the content is under way (`painting`), which puts it there.
+    // presented. Shown, a new shape is set by a paint of the content (`painting`: one under way).
     void updateShape(bool painting = false);
     void scheduleShapeUpdate();
     // Hidden, builds what changed since it was last shown without animation, so the panel opens

@@ -354,14 +354,17 @@ private:
     const PaintWatcher& m_paints;
 };
 
-// Between any two events the loop delivers (what a screen shows meanwhile), each change of the
-// window's shape with the last paint it shows through it: the old content is cut when part of that
-// paint is shaped away.
+// What the screen shows of the panel as its shape changes: the last paint (moved with the window's
+// bottom edge as the window resizes, when it opens upwards, as the X server keeps it there), seen
+// through the shape. The screen is looked at between any two events the loop delivers, and as each
+// paint of the window starts (the toolkit then waits for the server, which gets what it was sent:
+// a shape set earlier shows for as long as the paint takes). The old content is cut when part of
+// what shows is shaped away.
 class ShapeWatcher : public QObject
 {
 public:
-    ShapeWatcher(QuickPanelWindow& window, const PaintWatcher& paints)
-        : m_window(window), m_paints(paints), m_seen(window.mask())
+    ShapeWatcher(QuickPanelWindow& window, const PaintWatcher& paints, bool upward)
+        : m_window(window), m_paints(paints), m_upward(upward), m_seen(window.mask())
     {
         QCoreApplication::instance()->installEventFilter(this);
     }
@@ -369,24 +372,32 @@ public:
     struct Change
     {
         QRect shape;
-        QRegion cutAway; // of the last paint
+        QRegion cutAway; // of what the last paint drew
     };
     std::vector<Change> changes;
 
     void look()
     {
+        catchUpWithPaints();
         const QRegion shape = m_window.mask();
         if (shape == m_seen)
             return;
         m_seen = shape;
-        changes.push_back({shape.boundingRect(), m_paints.frames.empty() ? QRegion() : m_paints.frames.back().drawn - shape});
+        const QRegion shown = m_paints.frames.empty() ? QRegion() : m_paints.frames.back().drawn.translated(0, m_shift);
+        changes.push_back({shape.boundingRect(), shown - shape});
     }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        // Events sent while one is handled are part of it: the screen is looked at around each
-        // event the loop delivers.
+        if (watched == &m_window && event->type() == QEvent::UpdateRequest)
+            look();
+        if (watched == &m_window && event->type() == QEvent::Resize && m_upward) {
+            catchUpWithPaints();
+            const auto* resize = static_cast<QResizeEvent*>(event);
+            m_shift += resize->size().height() - resize->oldSize().height();
+        }
+        // Events sent while one is handled are part of it.
         if (m_handling)
             return false;
         look();
@@ -398,9 +409,21 @@ protected:
     }
 
 private:
+    // A paint shows as drawn until the window resizes.
+    void catchUpWithPaints()
+    {
+        if (m_paints.frames.size() != m_framesSeen) {
+            m_framesSeen = m_paints.frames.size();
+            m_shift = 0;
+        }
+    }
+
     QuickPanelWindow& m_window;
     const PaintWatcher& m_paints;
+    bool m_upward;
     QRegion m_seen;
+    std::size_t m_framesSeen = 0;
+    int m_shift = 0;
     bool m_handling = false;
 };
 
@@ -460,7 +483,7 @@ TEST_F(QuickPanelWindowTest, aShrinkWhileShownPaintsTheShorterPanelBeforeTheWind
         ASSERT_EQ(shaped.height(), 441);
         const QRect before = shaped.geometry();
         ResizeWatcher watcher(shaped, paints);
-        ShapeWatcher shapes(shaped, paints);
+        ShapeWatcher shapes(shaped, paints, tray.placement.opensUpward);
 
         *content.height = 220;
         shaped.host().hosting().scene().invalidate();

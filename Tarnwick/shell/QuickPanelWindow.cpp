@@ -137,6 +137,10 @@ void QuickPanelWindow::prepare()
 void QuickPanelWindow::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
+    if (auto moved = std::exchange(m_shapeOnResize, std::nullopt)) {
+        setMask(*moved);
+        platform::sendQueuedWindowRequests();
+    }
     if (isVisible())
         updateShape();
 }
@@ -326,11 +330,17 @@ void QuickPanelWindow::takeRestingHeight()
 {
     // A slide still under way carries on to the new frame.
     const QRect frame = pixelFrame(resizedPanelFrame(QRectF(geometry()), m_restFrame.height(), m_opensUpward));
-    // Opening upwards, what the window shows stays against its bottom edge as it resizes (see
-    // present()): its shape goes along, with the new frame.
-    if (m_opensUpward && isVisible() && !mask().isEmpty())
-        setMask(mask().translated(0, frame.height() - height()));
+    // Opening upwards, the server keeps what the window shows against its bottom edge as it
+    // resizes (see present()), as far as the shape lets it through: the shape holds the panel
+    // where it is and where it goes while the window takes the frame, then goes along with it.
+    const int change = frame.height() - height();
+    if (m_opensUpward && change != 0 && isVisible() && !mask().isEmpty()) {
+        const QRegion moved = mask().translated(0, change);
+        setMask(mask() + moved);
+        m_shapeOnResize = moved;
+    }
     setGeometry(frame);
+    m_shapeOnResize.reset();
     platform::sendQueuedWindowRequests();
     if (m_animator.isRunning())
         m_animator.run({m_restFrame, 1}, slideIn());

@@ -13,6 +13,7 @@
 #include "shell/WindowGeometry.h"
 #include "ui/View.h"
 
+#include <QRegion>
 #include <QWidget>
 #include <chrono>
 #include <cstdint>
@@ -106,6 +107,8 @@ private:
     bool m_shapePending = false;
     // A shorter resting height waits for its content's paint.
     bool m_shrinkAwaitsPaint = false;
+    // The shape an upward panel takes as its window resizes.
+    std::optional<QRegion> m_shapeOnResize;
 };
 
 } // namespace tarnwick::app

@@ -354,12 +354,12 @@ private:
     const PaintWatcher& m_paints;
 };
 
-// What the screen shows of the panel as its shape changes: the last paint (moved with the window's
-// bottom edge as the window resizes, when it opens upwards, as the X server keeps it there), seen
-// through the shape. The screen is looked at between any two events the loop delivers, and as each
-// paint of the window starts (the toolkit then waits for the server, which gets what it was sent:
-// a shape set earlier shows for as long as the paint takes). The old content is cut when part of
-// what shows is shaped away.
+// What the screen shows of the panel as its shape changes: the last paint, as far as the shape let
+// it through when the window last resized (the X server keeps those pixels, against the window's
+// bottom edge when the panel opens upwards), seen through the shape. The screen is looked at
+// between any two events the loop delivers, and as each paint of the window starts (the toolkit
+// then waits for the server, which gets what it was sent: a shape set earlier shows for as long as
+// the paint takes). The old content is cut when part of what shows is shaped away.
 class ShapeWatcher : public QObject
 {
 public:
@@ -372,7 +372,8 @@ public:
     struct Change
     {
         QRect shape;
-        QRegion cutAway; // of what the last paint drew
+        QRegion cutAway;   // of what the last paint drew
+        QRegion unpainted; // let through, but not drawn (kept) there
     };
     std::vector<Change> changes;
 
@@ -383,8 +384,7 @@ public:
         if (shape == m_seen)
             return;
         m_seen = shape;
-        const QRegion shown = m_paints.frames.empty() ? QRegion() : m_paints.frames.back().drawn.translated(0, m_shift);
-        changes.push_back({shape.boundingRect(), shown - shape});
+        changes.push_back({shape.boundingRect(), m_shown - shape, shape - m_shown});
     }
 
 protected:
@@ -392,10 +392,11 @@ protected:
     {
         if (watched == &m_window && event->type() == QEvent::UpdateRequest)
             look();
-        if (watched == &m_window && event->type() == QEvent::Resize && m_upward) {
+        if (watched == &m_window && event->type() == QEvent::Resize) {
             catchUpWithPaints();
             const auto* resize = static_cast<QResizeEvent*>(event);
-            m_shift += resize->size().height() - resize->oldSize().height();
+            const int change = resize->size().height() - resize->oldSize().height();
+            m_shown = (m_shown & m_window.mask()).translated(0, m_upward ? change : 0);
         }
         // Events sent while one is handled are part of it.
         if (m_handling)
@@ -409,12 +410,11 @@ protected:
     }
 
 private:
-    // A paint shows as drawn until the window resizes.
     void catchUpWithPaints()
     {
         if (m_paints.frames.size() != m_framesSeen) {
             m_framesSeen = m_paints.frames.size();
-            m_shift = 0;
+            m_shown = m_paints.frames.back().drawn;
         }
     }
 
@@ -422,8 +422,8 @@ private:
     const PaintWatcher& m_paints;
     bool m_upward;
     QRegion m_seen;
+    QRegion m_shown;
     std::size_t m_framesSeen = 0;
-    int m_shift = 0;
     bool m_handling = false;
 };
 
@@ -509,6 +509,9 @@ TEST_F(QuickPanelWindowTest, aShrinkWhileShownPaintsTheShorterPanelBeforeTheWind
             EXPECT_TRUE(change.cutAway.isEmpty())
                 << "the shape cut the old content at " << change.cutAway.boundingRect().y() << "+"
                 << change.cutAway.boundingRect().height();
+            EXPECT_TRUE(change.unpainted.isEmpty())
+                << "undrawn pixels show at " << change.unpainted.boundingRect().y() << "+"
+                << change.unpainted.boundingRect().height();
         }
         EXPECT_TRUE(paints.frames.back().shapeIsPainted);
         EXPECT_TRUE(paints.frames.back().paintIsShaped);

@@ -182,6 +182,9 @@ void QuickPanelWindow::scheduleShapeUpdate()
 void QuickPanelWindow::updateShape(bool painting)
 {
     m_shapePending = false;
+    // Set once the paint this update started has reached the server.
+    if (m_repaintingForShape)
+        return;
     auto& hosting = m_host->hosting();
     hosting.flush();
     QImage image(size(), QImage::Format_ARGB32_Premultiplied);
@@ -195,18 +198,36 @@ void QuickPanelWindow::updateShape(bool painting)
     const QRegion old = mask();
     if (shape == old)
         return;
-    if (!painting && isVisible()) {
-        // Shown, the shape is set by the paint that puts the content on screen, and reaches it
-        // with that paint: set before the paint starts, it would show the old content (cut at a
-        // shorter panel's height) for as long as the paint takes.
-        hosting.repaint();
-        platform::sendQueuedWindowRequests();
+    if (!isVisible()) {
+        setMask(shape);
         return;
     }
+    // Shown, the window shows what it last drew until a paint's pixels reach the server, a while
+    // after the paint starts (the toolkit sends them row by row, then copies them to the window):
+    // the pixels the paint adds are let through before it (nothing is painted outside a shape),
+    // those the old content showed are taken away only after it.
+    if (!(shape - old).isEmpty())
+        setMask(old + shape);
+    if (painting) {
+        update(shape - old);
+        m_shapeAfterPaint = shape;
+        QMetaObject::invokeMethod(this, [this] { applyShapeAfterPaint(); }, Qt::QueuedConnection);
+        return;
+    }
+    m_repaintingForShape = true;
+    hosting.repaint();
+    m_repaintingForShape = false;
     setMask(shape);
-    // Painted with the rest of the change, before the window shows there: nothing is painted
-    // outside a shape, so what it newly takes in has not been.
-    update(shape - old);
+    platform::sendQueuedWindowRequests();
+}
+
+void QuickPanelWindow::applyShapeAfterPaint()
+{
+    const auto shape = std::exchange(m_shapeAfterPaint, std::nullopt);
+    if (!shape || !isVisible())
+        return;
+    setMask(*shape);
+    platform::sendQueuedWindowRequests();
 }
 
 void QuickPanelWindow::catchUpUnseen()

@@ -13,6 +13,7 @@
 #include <QRegion>
 #include <QWindow>
 #include <gtest/gtest.h>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -214,6 +215,8 @@ public:
         QRegion drawn;              // the pixels drawn at least half opaque
     };
     std::vector<Frame> frames;
+    // Runs as a paint ends, before what it drew reaches the screen.
+    std::function<void()> beforeShown;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -224,6 +227,8 @@ protected:
         m_inside = true;
         QCoreApplication::sendEvent(watched, event);
         m_inside = false;
+        if (beforeShown)
+            beforeShown();
         record();
         return true;
     }
@@ -284,21 +289,31 @@ TEST_F(QuickPanelWindowTest, everyFrameOfAResizeShowsThePanelWholeAgainstTheTray
         shaped.resizeContent(220);
         PaintWatcher watcher(shaped);
         shaped.present(tray.placement, false);
+        // Between turns of the loop the shape lets through exactly what the last paint drew (in a
+        // paint, it may still hold what the paint took away: it follows once the paint is out).
+        int unpaintedTurns = 0;
+        const auto turn = [&] {
+            QApplication::processEvents();
+            const auto& last = watcher.frames.back();
+            if (last.windowHeight == shaped.height() && !(shaped.mask() - last.drawn).isEmpty())
+                ++unpaintedTurns;
+        };
         const double heights[] = {450, 180, 600, 120};
         for (const double height : heights) {
             content.change(shaped, height);
             for (int step = 0; step < 3; ++step) {
                 clock.advance(0.03);
                 shaped.animator().step();
-                QApplication::processEvents();
+                turn();
             }
             shaped.resizeContent(height);
             for (int step = 0; step < 8; ++step) {
                 clock.advance(0.03);
                 shaped.animator().step();
-                QApplication::processEvents();
+                turn();
             }
         }
+        EXPECT_EQ(unpaintedTurns, 0) << "unpainted window shows";
         ASSERT_GE(watcher.frames.size(), 8u);
         for (std::size_t i = 0; i < watcher.frames.size(); ++i) {
             const auto& frame = watcher.frames[i];
@@ -309,7 +324,6 @@ TEST_F(QuickPanelWindowTest, everyFrameOfAResizeShowsThePanelWholeAgainstTheTray
                 EXPECT_NEAR(frame.panel.bottom(), frame.windowHeight, 0.5);
             else
                 EXPECT_NEAR(frame.panel.top(), 0, 0.5);
-            EXPECT_TRUE(frame.shapeIsPainted) << "unpainted window shows";
             EXPECT_TRUE(frame.paintIsShaped) << "part of the panel is cut away";
         }
         // Resting, its edge where it was placed, 7 points off the tray.
@@ -357,16 +371,19 @@ private:
 // What the screen shows of the panel as its shape changes: the last paint, as far as the shape let
 // it through when the window last resized (the X server keeps those pixels, against the window's
 // bottom edge when the panel opens upwards), seen through the shape. The screen is looked at
-// between any two events the loop delivers, and as each paint of the window starts (the toolkit
-// then waits for the server, which gets what it was sent: a shape set earlier shows for as long as
-// the paint takes). The old content is cut when part of what shows is shaped away.
+// between any two events the loop delivers, as each paint of the window starts and as it ends
+// (what was sent before reaches the server before the paint's pixels, which take a while). The old
+// content is cut when part of what shows is shaped away.
 class ShapeWatcher : public QObject
 {
 public:
-    ShapeWatcher(QuickPanelWindow& window, const PaintWatcher& paints, bool upward)
+    ShapeWatcher(QuickPanelWindow& window, PaintWatcher& paints, bool upward)
         : m_window(window), m_paints(paints), m_upward(upward), m_seen(window.mask())
     {
         QCoreApplication::instance()->installEventFilter(this);
+        // The toolkit sends a paint's pixels a row at a time: a shape set during the paint reaches
+        // the server before them.
+        paints.beforeShown = [this] { look(); };
     }
 
     struct Change
@@ -513,8 +530,7 @@ TEST_F(QuickPanelWindowTest, aShrinkWhileShownPaintsTheShorterPanelBeforeTheWind
                 << "undrawn pixels show at " << change.unpainted.boundingRect().y() << "+"
                 << change.unpainted.boundingRect().height();
         }
-        EXPECT_TRUE(paints.frames.back().shapeIsPainted);
-        EXPECT_TRUE(paints.frames.back().paintIsShaped);
+        EXPECT_TRUE((shaped.mask() ^ paints.frames.back().drawn).isEmpty()) << "the shape is not what shows";
     }
 }
 

@@ -1,5 +1,7 @@
 #include "shell/FrameAnimator.h"
 
+#include "platform/window/WindowRequests.h"
+
 #include <QWidget>
 #include <cmath>
 
@@ -66,9 +68,10 @@ void FrameAnimator::step()
     // carries on from here, and this step neither sets its opacity nor ends it.
     const auto run = m_run;
     m_window.setGeometry(frame);
-    if (run != m_run)
-        return;
-    m_window.setWindowOpacity(opacity);
+    if (run == m_run)
+        m_window.setWindowOpacity(opacity);
+    // Sent now: a step that only fades has no event of its own that would carry it out.
+    platform::sendQueuedWindowRequests();
     if (run != m_run || !finished)
         return;
     auto done = std::move(m_done);

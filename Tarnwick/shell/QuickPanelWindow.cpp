@@ -2,6 +2,7 @@
 
 #include "design/TarnwickStyle.h"
 #include "menubar/PanelEnvironment.h"
+#include "platform/window/WindowRequests.h"
 #include "shell/WindowAccessibility.h"
 #include "ui/paint/DisplayListPainter.h"
 
@@ -136,6 +137,10 @@ void QuickPanelWindow::prepare()
 void QuickPanelWindow::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
+    if (auto moved = std::exchange(m_shapeOnResize, std::nullopt)) {
+        setMask(*moved);
+        platform::sendQueuedWindowRequests();
+    }
     if (isVisible())
         updateShape();
 }
@@ -146,7 +151,7 @@ bool QuickPanelWindow::eventFilter(QObject* watched, QEvent* event)
     case QEvent::Paint:
         // A paint may draw what moved on its own (an animation): the shape is set from it first.
         if (isVisible())
-            updateShape();
+            updateShape(true);
         break;
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
@@ -174,9 +179,12 @@ void QuickPanelWindow::scheduleShapeUpdate()
         Qt::QueuedConnection);
 }
 
-void QuickPanelWindow::updateShape()
+void QuickPanelWindow::updateShape(bool painting)
 {
     m_shapePending = false;
+    // Set once the paint this update started has reached the server.
+    if (m_repaintingForShape)
+        return;
     auto& hosting = m_host->hosting();
     hosting.flush();
     QImage image(size(), QImage::Format_ARGB32_Premultiplied);
@@ -190,10 +198,36 @@ void QuickPanelWindow::updateShape()
     const QRegion old = mask();
     if (shape == old)
         return;
+    if (!isVisible()) {
+        setMask(shape);
+        return;
+    }
+    // Shown, the window shows what it last drew until a paint's pixels reach the server, a while
+    // after the paint starts (the toolkit sends them row by row, then copies them to the window):
+    // the pixels the paint adds are let through before it (nothing is painted outside a shape),
+    // those the old content showed are taken away only after it.
+    if (!(shape - old).isEmpty())
+        setMask(old + shape);
+    if (painting) {
+        update(shape - old);
+        m_shapeAfterPaint = shape;
+        QMetaObject::invokeMethod(this, [this] { applyShapeAfterPaint(); }, Qt::QueuedConnection);
+        return;
+    }
+    m_repaintingForShape = true;
+    hosting.repaint();
+    m_repaintingForShape = false;
     setMask(shape);
-    // Painted with the rest of the change, before the window shows there: nothing is painted
-    // outside a shape, so what it newly takes in has not been.
-    update(shape - old);
+    platform::sendQueuedWindowRequests();
+}
+
+void QuickPanelWindow::applyShapeAfterPaint()
+{
+    const auto shape = std::exchange(m_shapeAfterPaint, std::nullopt);
+    if (!shape || !isVisible())
+        return;
+    setMask(*shape);
+    platform::sendQueuedWindowRequests();
 }
 
 void QuickPanelWindow::catchUpUnseen()
@@ -229,6 +263,8 @@ void QuickPanelWindow::present(const PanelPlacement& placement, bool reduceMotio
         setGeometry(pixelFrame(placed.entranceFrame()));
         setWindowOpacity(0);
     }
+    // Resized, the window keeps what it shows against the tray, where the panel is.
+    platform::keepContentOnResize(winId(), m_opensUpward);
     // Shaped before it maps, so no unshaped frame ever shows.
     updateShape();
     show();
@@ -314,7 +350,19 @@ void QuickPanelWindow::resizeContent(double wantedHeight)
 void QuickPanelWindow::takeRestingHeight()
 {
     // A slide still under way carries on to the new frame.
-    setGeometry(pixelFrame(resizedPanelFrame(QRectF(geometry()), m_restFrame.height(), m_opensUpward)));
+    const QRect frame = pixelFrame(resizedPanelFrame(QRectF(geometry()), m_restFrame.height(), m_opensUpward));
+    // Opening upwards, the server keeps what the window shows against its bottom edge as it
+    // resizes (see present()), as far as the shape lets it through: the shape holds the panel
+    // where it is and where it goes while the window takes the frame, then goes along with it.
+    const int change = frame.height() - height();
+    if (m_opensUpward && change != 0 && isVisible() && !mask().isEmpty()) {
+        const QRegion moved = mask().translated(0, change);
+        setMask(mask() + moved);
+        m_shapeOnResize = moved;
+    }
+    setGeometry(frame);
+    m_shapeOnResize.reset();
+    platform::sendQueuedWindowRequests();
     if (m_animator.isRunning())
         m_animator.run({m_restFrame, 1}, slideIn());
 }

@@ -13,6 +13,7 @@
 #include "shell/WindowGeometry.h"
 #include "ui/View.h"
 
+#include <QRegion>
 #include <QWidget>
 #include <chrono>
 #include <cstdint>
@@ -77,8 +78,10 @@ private:
     // Sets the window's input and paint shape to the pixels the content paints at least half
     // opaque (the panel and an open menu, not their shadows), drawn with the content's own render
     // cache, so that what one draws the other reuses. A hidden panel needs none until it is
-    // presented.
-    void updateShape();
+    // presented. Shown, a shape that takes pixels away is set after the paint that shows the
+    // content in it (`painting`: one is under way).
+    void updateShape(bool painting = false);
+    void applyShapeAfterPaint();
     void scheduleShapeUpdate();
     // Hidden, builds what changed since it was last shown without animation, so the panel opens
     // on it settled.
@@ -106,6 +109,11 @@ private:
     bool m_shapePending = false;
     // A shorter resting height waits for its content's paint.
     bool m_shrinkAwaitsPaint = false;
+    // The shape an upward panel takes as its window resizes.
+    std::optional<QRegion> m_shapeOnResize;
+    // The shape that follows the paint under way.
+    std::optional<QRegion> m_shapeAfterPaint;
+    bool m_repaintingForShape = false;
 };
 
 } // namespace tarnwick::app

@@ -13,6 +13,7 @@
 #include <QRegion>
 #include <QWindow>
 #include <gtest/gtest.h>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -211,8 +212,11 @@ public:
         int windowHeight = 0;
         bool shapeIsPainted = true; // every pixel the shape lets through is drawn at least half opaque
         bool paintIsShaped = true;  // every such pixel inside the window is let through
+        QRegion drawn;              // the pixels drawn at least half opaque
     };
     std::vector<Frame> frames;
+    // Runs as a paint ends, before what it drew reaches the screen.
+    std::function<void()> beforeShown;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -223,6 +227,8 @@ protected:
         m_inside = true;
         QCoreApplication::sendEvent(watched, event);
         m_inside = false;
+        if (beforeShown)
+            beforeShown();
         record();
         return true;
     }
@@ -252,6 +258,8 @@ private:
                 const bool shown = shape.contains(QPoint(x, y));
                 frame.shapeIsPainted = frame.shapeIsPainted && (!shown || painted);
                 frame.paintIsShaped = frame.paintIsShaped && (!painted || shown);
+                if (painted)
+                    frame.drawn += QRect(x, y, 1, 1);
             }
         frames.push_back(frame);
     }
@@ -281,21 +289,31 @@ TEST_F(QuickPanelWindowTest, everyFrameOfAResizeShowsThePanelWholeAgainstTheTray
         shaped.resizeContent(220);
         PaintWatcher watcher(shaped);
         shaped.present(tray.placement, false);
+        // Between turns of the loop the shape lets through exactly what the last paint drew (in a
+        // paint, it may still hold what the paint took away: it follows once the paint is out).
+        int unpaintedTurns = 0;
+        const auto turn = [&] {
+            QApplication::processEvents();
+            const auto& last = watcher.frames.back();
+            if (last.windowHeight == shaped.height() && !(shaped.mask() - last.drawn).isEmpty())
+                ++unpaintedTurns;
+        };
         const double heights[] = {450, 180, 600, 120};
         for (const double height : heights) {
             content.change(shaped, height);
             for (int step = 0; step < 3; ++step) {
                 clock.advance(0.03);
                 shaped.animator().step();
-                QApplication::processEvents();
+                turn();
             }
             shaped.resizeContent(height);
             for (int step = 0; step < 8; ++step) {
                 clock.advance(0.03);
                 shaped.animator().step();
-                QApplication::processEvents();
+                turn();
             }
         }
+        EXPECT_EQ(unpaintedTurns, 0) << "unpainted window shows";
         ASSERT_GE(watcher.frames.size(), 8u);
         for (std::size_t i = 0; i < watcher.frames.size(); ++i) {
             const auto& frame = watcher.frames[i];
@@ -306,7 +324,6 @@ TEST_F(QuickPanelWindowTest, everyFrameOfAResizeShowsThePanelWholeAgainstTheTray
                 EXPECT_NEAR(frame.panel.bottom(), frame.windowHeight, 0.5);
             else
                 EXPECT_NEAR(frame.panel.top(), 0, 0.5);
-            EXPECT_TRUE(frame.shapeIsPainted) << "unpainted window shows";
             EXPECT_TRUE(frame.paintIsShaped) << "part of the panel is cut away";
         }
         // Resting, its edge where it was placed, 7 points off the tray.
@@ -351,6 +368,113 @@ private:
     const PaintWatcher& m_paints;
 };
 
+// What the screen shows of the panel as its shape changes: the last paint, as far as the shape let
+// it through when the window last resized (the X server keeps those pixels, against the window's
+// bottom edge when the panel opens upwards), seen through the shape. The screen is looked at
+// between any two events the loop delivers, as each paint of the window starts and as it ends
+// (what was sent before reaches the server before the paint's pixels, which take a while). The old
+// content is cut when part of what shows is shaped away.
+class ShapeWatcher : public QObject
+{
+public:
+    ShapeWatcher(QuickPanelWindow& window, PaintWatcher& paints, bool upward)
+        : m_window(window), m_paints(paints), m_upward(upward), m_seen(window.mask())
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+        // The toolkit sends a paint's pixels a row at a time: a shape set during the paint reaches
+        // the server before them.
+        paints.beforeShown = [this] { look(); };
+    }
+
+    struct Change
+    {
+        QRect shape;
+        QRegion cutAway;   // of what the last paint drew
+        QRegion unpainted; // let through, but not drawn (kept) there
+    };
+    std::vector<Change> changes;
+
+    void look()
+    {
+        catchUpWithPaints();
+        const QRegion shape = m_window.mask();
+        if (shape == m_seen)
+            return;
+        m_seen = shape;
+        changes.push_back({shape.boundingRect(), m_shown - shape, shape - m_shown});
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == &m_window && event->type() == QEvent::UpdateRequest)
+            look();
+        if (watched == &m_window && event->type() == QEvent::Resize) {
+            catchUpWithPaints();
+            const auto* resize = static_cast<QResizeEvent*>(event);
+            const int change = resize->size().height() - resize->oldSize().height();
+            m_shown = (m_shown & m_window.mask()).translated(0, m_upward ? change : 0);
+        }
+        // Events sent while one is handled are part of it.
+        if (m_handling)
+            return false;
+        look();
+        m_handling = true;
+        QCoreApplication::sendEvent(watched, event);
+        m_handling = false;
+        look();
+        return true;
+    }
+
+private:
+    void catchUpWithPaints()
+    {
+        if (m_paints.frames.size() != m_framesSeen) {
+            m_framesSeen = m_paints.frames.size();
+            m_shown = m_paints.frames.back().drawn;
+        }
+    }
+
+    QuickPanelWindow& m_window;
+    const PaintWatcher& m_paints;
+    bool m_upward;
+    QRegion m_seen;
+    QRegion m_shown;
+    std::size_t m_framesSeen = 0;
+    bool m_handling = false;
+};
+
+// A panel of a given height that asks for its window's height once laid out, before it is painted,
+// as the quick panel's height preference does.
+struct ReportingContent
+{
+    std::shared_ptr<double> height = std::make_shared<double>(441);
+    std::shared_ptr<std::function<void(double)>> report = std::make_shared<std::function<void(double)>>();
+
+    ui::View operator()() const
+    {
+        return ui::component([height = height, report = report](ui::Context&) {
+            return ui::Shape::roundedRectangle(17)
+                .fill(design::Color{0.1, 0.1, 0.1, 0.985})
+                .frame({.width = quickPanelWidth, .height = *height})
+                .background(ui::geometryReader([](const ui::GeometryProxy& proxy) {
+                    return ui::color(ui::Paint::clear()).preference<ReportedHeightKey>(proxy.size.height());
+                }))
+                .onPreferenceChange<ReportedHeightKey>([report](const double& reported) {
+                    if (*report && reported > 0)
+                        (*report)(reported);
+                });
+        });
+    }
+
+    struct ReportedHeightKey
+    {
+        using Value = double;
+        static Value defaultValue() { return 0; }
+        static void reduce(Value& value, Value next) { value = std::max(value, next); }
+    };
+};
+
 TEST_F(QuickPanelWindowTest, aShrinkWhileShownPaintsTheShorterPanelBeforeTheWindowTakesItsHeight)
 {
     // A limit refills: the content gets shorter and asks for the shorter window as soon as it is
@@ -365,22 +489,24 @@ TEST_F(QuickPanelWindowTest, aShrinkWhileShownPaintsTheShorterPanelBeforeTheWind
     };
     for (const auto& tray : trays) {
         SCOPED_TRACE(tray.name);
-        ShapedContent content;
-        *content.height = 441;
+        ReportingContent content;
         QuickPanelWindow shaped(clock, content);
+        *content.report = [&shaped](double height) { shaped.resizeContent(height); };
         shaped.resizeContent(441);
         PaintWatcher paints(shaped);
         shaped.present(tray.placement, true);
-        QApplication::processEvents();
+        for (int turn = 0; turn < 4; ++turn)
+            QApplication::processEvents();
         ASSERT_EQ(shaped.height(), 441);
         const QRect before = shaped.geometry();
         ResizeWatcher watcher(shaped, paints);
+        ShapeWatcher shapes(shaped, paints, tray.placement.opensUpward);
 
-        content.change(shaped, 220);
-        shaped.host().hosting().flush();
-        shaped.resizeContent(220);
+        *content.height = 220;
+        shaped.host().hosting().scene().invalidate();
         for (int turn = 0; turn < 4; ++turn)
             QApplication::processEvents();
+        shapes.look();
 
         ASSERT_EQ(shaped.height(), 220);
         if (tray.placement.opensUpward)
@@ -394,8 +520,17 @@ TEST_F(QuickPanelWindowTest, aShrinkWhileShownPaintsTheShorterPanelBeforeTheWind
             EXPECT_LE(resize.lastPaint->panel.height(), resize.height + 0.5)
                 << "the old content was cut at the new height";
         }
-        EXPECT_TRUE(paints.frames.back().shapeIsPainted);
-        EXPECT_TRUE(paints.frames.back().paintIsShaped);
+        ASSERT_FALSE(shapes.changes.empty());
+        for (const auto& change : shapes.changes) {
+            SCOPED_TRACE(::testing::Message() << "shaped to " << change.shape.y() << "+" << change.shape.height());
+            EXPECT_TRUE(change.cutAway.isEmpty())
+                << "the shape cut the old content at " << change.cutAway.boundingRect().y() << "+"
+                << change.cutAway.boundingRect().height();
+            EXPECT_TRUE(change.unpainted.isEmpty())
+                << "undrawn pixels show at " << change.unpainted.boundingRect().y() << "+"
+                << change.unpainted.boundingRect().height();
+        }
+        EXPECT_TRUE((shaped.mask() ^ paints.frames.back().drawn).isEmpty()) << "the shape is not what shows";
     }
 }
 

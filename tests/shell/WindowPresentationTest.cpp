@@ -5,8 +5,11 @@
 #include "fakes/AppModelFakes.h"
 #include "fakes/SpinEventLoop.h"
 #include "platform/window/X11Atom.h"
+#include "platform/clock/Clock.h"
 #include "shell/DashboardWindow.h"
+#include "shell/QuickPanelWindow.h"
 #include "shell/WindowPresentation.h"
+#include "ui/Views.h"
 
 #include <QApplication>
 #include <QImage>
@@ -175,6 +178,24 @@ public:
         }
         xcb_disconnect(own);
         return shown;
+    }
+
+    // A 32-bit property of the window, asked on a connection of the test's own, so nothing the
+    // program has only queued is sent by asking.
+    std::optional<std::uint32_t> cardinalElsewhere(xcb_window_t window, const char* name) const
+    {
+        xcb_connection_t* own = xcb_connect(qgetenv("DISPLAY").constData(), nullptr);
+        std::optional<std::uint32_t> value;
+        if (!xcb_connection_has_error(own)) {
+            const auto cookie =
+                xcb_get_property(own, 0, window, platform::x11Atom(own, name), XCB_GET_PROPERTY_TYPE_ANY, 0, 1);
+            std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
+                xcb_get_property_reply(own, cookie, nullptr), &std::free);
+            if (reply && reply->format == 32 && xcb_get_property_value_length(reply.get()) >= 4)
+                value = *static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()));
+        }
+        xcb_disconnect(own);
+        return value;
     }
 
     std::string missing;
@@ -402,6 +423,30 @@ TEST_F(WindowPresentationTest, unMaximisingAReopenedDashboardReturnsToItsEarlier
             << "at " << session->clientArea(xcb_window_t(dashboard.winId())).width() << "x"
             << session->clientArea(xcb_window_t(dashboard.winId())).height();
         dashboard.close();
+        settle();
+    }
+}
+
+// The quick panel's fade ends opaque on the X server, not only in the program, though nothing
+// happens after its last step (the pointer still, no repaint, no move).
+TEST_F(WindowPresentationTest, theQuickPanelsFadeEndsOpaqueOnTheServer)
+{
+    window->hide();
+    settle();
+    const platform::SystemClock clock;
+    QuickPanelWindow panel(clock, [] { return ui::text("Panel"); });
+    // Away from the pointer, which Xvfb puts in the middle of the screen.
+    const auto placement = panelFrame({1100, 16}, {0, 32, 1280, 768}, {372, 320});
+    for (int opening = 1; opening <= 3; ++opening) {
+        SCOPED_TRACE(opening);
+        panel.present(placement, false);
+        ASSERT_TRUE(spinUntil([&] { return panel.isVisible() && !panel.animator().isRunning(); }, 30000));
+        settle();
+        // The property is gone or fully opaque.
+        EXPECT_EQ(session->cardinalElsewhere(xcb_window_t(panel.winId()), "_NET_WM_WINDOW_OPACITY").value_or(~0u),
+                  ~0u);
+        panel.dismiss(false);
+        ASSERT_TRUE(spinUntil([&] { return !panel.isVisible(); }, 30000));
         settle();
     }
 }

@@ -1,5 +1,7 @@
 #include "platform/statusitem/ClassicTrayWatcher.h"
 
+#include "platform/window/X11Connection.h"
+
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <cstdlib>
@@ -9,13 +11,6 @@
 
 namespace tarnwick::platform {
 namespace {
-
-xcb_connection_t* connection()
-{
-    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    // The offscreen platform offers the interface without a connection.
-    return x11 ? x11->connection() : nullptr;
-}
 
 template <class Reply>
 using Owned = std::unique_ptr<Reply, decltype(&std::free)>;
@@ -43,7 +38,7 @@ bool followStructure(xcb_connection_t* x, xcb_window_t window)
 
 ClassicTrayWatcher::ClassicTrayWatcher()
 {
-    xcb_connection_t* x = connection();
+    xcb_connection_t* x = x11Connection();
     if (x == nullptr)
         return;
     // The screen the toolkit opened: the default one of the display.
@@ -75,7 +70,7 @@ ClassicTrayWatcher::~ClassicTrayWatcher()
 
 void ClassicTrayWatcher::lookAgain()
 {
-    xcb_connection_t* x = connection();
+    xcb_connection_t* x = x11Connection();
     if (x == nullptr)
         return;
     const std::uint32_t before = m_owner;

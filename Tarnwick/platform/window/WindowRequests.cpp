@@ -1,19 +1,11 @@
 #include "platform/window/WindowRequests.h"
 
+#include "platform/window/X11Connection.h"
+
 #include <QGuiApplication>
 #include <xcb/xcb.h>
 
 namespace tarnwick::platform {
-
-namespace {
-
-xcb_connection_t* x11Connection()
-{
-    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    return x11 ? x11->connection() : nullptr;
-}
-
-} // namespace
 
 void sendQueuedWindowRequests()
 {

@@ -1,6 +1,7 @@
 #include "platform/window/X11TaskbarListing.h"
 
 #include "platform/window/X11Atom.h"
+#include "platform/window/X11Connection.h"
 
 #include <QGuiApplication>
 #include <cstdlib>
@@ -37,9 +38,7 @@ std::vector<xcb_atom_t> changedStates(xcb_connection_t* connection, xcb_window_t
 
 void X11TaskbarListing::setListed(std::uintptr_t window, bool mapped, bool listed)
 {
-    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    // The offscreen platform offers the interface without a connection.
-    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    xcb_connection_t* connection = x11Connection();
     if (connection == nullptr || window == 0)
         return;
     const xcb_atom_t netWmState = x11Atom(connection, "_NET_WM_STATE");

@@ -1,5 +1,7 @@
 #include "platform/window/X11WindowBackdrop.h"
 
+#include "platform/window/X11Connection.h"
+
 #include <QGuiApplication>
 #include <algorithm>
 #include <cstdlib>
@@ -9,12 +11,6 @@
 namespace tarnwick::platform {
 
 namespace {
-
-xcb_connection_t* x11Connection()
-{
-    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    return x11 ? x11->connection() : nullptr;
-}
 
 // Whether the server keeps pixels of `depth` as 32-bit words, lowest byte first (blue, green, red,
 // then alpha or padding): the layout of QImage's 32-bit formats on this machine.

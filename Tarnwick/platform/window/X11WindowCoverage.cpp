@@ -1,5 +1,7 @@
 #include "platform/window/X11WindowCoverage.h"
 
+#include "platform/window/X11Connection.h"
+
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <cstdlib>
@@ -7,20 +9,10 @@
 #include <xcb/xcb.h>
 
 namespace tarnwick::platform {
-namespace {
-
-xcb_connection_t* connection()
-{
-    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    // The offscreen platform offers the interface without a connection.
-    return x11 ? x11->connection() : nullptr;
-}
-
-} // namespace
 
 X11WindowCoverage::X11WindowCoverage()
 {
-    if (connection() != nullptr)
+    if (x11Connection() != nullptr)
         QCoreApplication::instance()->installNativeEventFilter(this);
 }
 
@@ -32,7 +24,7 @@ X11WindowCoverage::~X11WindowCoverage()
 
 void X11WindowCoverage::watch(std::uintptr_t window, std::function<void(bool covered)> changed)
 {
-    xcb_connection_t* x = connection();
+    xcb_connection_t* x = x11Connection();
     if (x == nullptr || window == 0)
         return;
     const auto target = static_cast<xcb_window_t>(window);

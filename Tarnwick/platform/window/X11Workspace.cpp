@@ -1,6 +1,7 @@
 #include "platform/window/X11Workspace.h"
 
 #include "platform/window/X11Atom.h"
+#include "platform/window/X11Connection.h"
 
 #include <QGuiApplication>
 #include <cstdlib>
@@ -30,8 +31,7 @@ std::optional<std::uint32_t> cardinal(xcb_connection_t* connection, xcb_window_t
 
 void bringToUser(std::uintptr_t window)
 {
-    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    xcb_connection_t* connection = x11Connection();
     if (connection == nullptr || window == 0)
         return;
     const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;

@@ -245,6 +245,13 @@ protected:
         return items;
     }
 
+    void startProgram()
+    {
+        m_program.setProcessEnvironment(environment());
+        m_program.start(QString::fromUtf8(productionCopy), {});
+        ASSERT_TRUE(m_program.waitForStarted(10000));
+    }
+
     void startHost(const QString& host)
     {
         m_host.setProcessEnvironment(environment());
@@ -289,9 +296,7 @@ protected:
 TEST_F(TrayProgramEndToEnd, theTrayItemOpensThePanelAndASecondStartShowsTheDashboard)
 {
     startStandInWatcher();
-    m_program.setProcessEnvironment(environment());
-    m_program.start(QString::fromUtf8(productionCopy), {});
-    ASSERT_TRUE(m_program.waitForStarted(10000));
+    ASSERT_NO_FATAL_FAILURE(startProgram());
 
     // The item registers and offers a drawn icon at the tray sizes.
     ASSERT_TRUE(spinUntil([&] { return !m_watcher.items.empty(); }, 90000)) << programOutput();
@@ -341,9 +346,7 @@ TEST_F(TrayProgramEndToEnd, theTrayItemOpensThePanelAndASecondStartShowsTheDashb
 TEST_F(TrayProgramEndToEnd, anItemTheWatcherDropsComesBack)
 {
     startStandInWatcher();
-    m_program.setProcessEnvironment(environment());
-    m_program.start(QString::fromUtf8(productionCopy), {});
-    ASSERT_TRUE(m_program.waitForStarted(10000));
+    ASSERT_NO_FATAL_FAILURE(startProgram());
     ASSERT_TRUE(spinUntil([&] { return !m_watcher.items.empty(); }, 90000)) << programOutput();
     const QString item = m_watcher.items.front();
     auto dropped = QDBusMessage::createSignal(QStringLiteral("/StatusNotifierWatcher"),
@@ -423,9 +426,7 @@ private:
 // the fallback back, said again on standard error.
 TEST_F(TrayProgramEndToEnd, aClassicTrayIsFollowedForAsLongAsTheProgramRuns)
 {
-    m_program.setProcessEnvironment(environment());
-    m_program.start(QString::fromUtf8(productionCopy), {});
-    ASSERT_TRUE(m_program.waitForStarted(10000));
+    ASSERT_NO_FATAL_FAILURE(startProgram());
     QByteArray errors;
     const auto said = [&] {
         errors += m_program.readAllStandardError();
@@ -449,9 +450,7 @@ TEST_F(TrayProgramEndToEnd, aShellWithBothTraysThatRestartsShowsTheItemOnce)
 {
     auto tray = std::make_unique<ClassicTray>(m_x);
     startStandInWatcher();
-    m_program.setProcessEnvironment(environment());
-    m_program.start(QString::fromUtf8(productionCopy), {});
-    ASSERT_TRUE(m_program.waitForStarted(10000));
+    ASSERT_NO_FATAL_FAILURE(startProgram());
     ASSERT_TRUE(spinUntil([&] { return !m_watcher.items.empty(); }, 90000)) << programOutput();
     const QString item = m_watcher.items.front();
     spinUntil([] { return false; }, 2000);
@@ -490,9 +489,7 @@ TEST_F(TrayProgramEndToEnd, inARealTrayTheItemSurvivesAHostRestartAndItsMenuQuit
     ASSERT_TRUE(spinUntil([&] { return m_watcherBus->interface()->isServiceRegistered("org.kde.StatusNotifierWatcher"); },
                           60000));
 
-    m_program.setProcessEnvironment(environment());
-    m_program.start(QString::fromUtf8(productionCopy), {});
-    ASSERT_TRUE(m_program.waitForStarted(10000));
+    ASSERT_NO_FATAL_FAILURE(startProgram());
     const auto itemProperties = [&](const QString& item) {
         const QDBusMessage reply = call(item, "/StatusNotifierItem", "org.freedesktop.DBus.Properties", "GetAll",
                                         {QStringLiteral("org.kde.StatusNotifierItem")});

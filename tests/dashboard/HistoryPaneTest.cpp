@@ -310,6 +310,14 @@ TEST_F(HistoryPaneScene, aRebuildKeepsTheKeyboardOnItsButtonAndSaysWhenItIsDone)
                 return e.label;
         return std::string("none");
     };
+    const auto finishRebuild = [&] {
+        ASSERT_TRUE(fixture->runUntil([&] {
+            fixture->main.drain();
+            settle();
+            return !model->isIndexingHistory.get();
+        }));
+        settle();
+    };
     // The last stop of the pane, reached from the end: the page scrolls down to it.
     scene.keyPressed(Qt::Key_Backtab, Qt::ShiftModifier);
     settle();
@@ -326,12 +334,7 @@ TEST_F(HistoryPaneScene, aRebuildKeepsTheKeyboardOnItsButtonAndSaysWhenItIsDone)
     EXPECT_TRUE(announced().empty());
 
     fixture->history.release();
-    ASSERT_TRUE(fixture->runUntil([&] {
-        fixture->main.drain();
-        settle();
-        return !model->isIndexingHistory.get();
-    }));
-    settle();
+    ASSERT_NO_FATAL_FAILURE(finishRebuild());
     EXPECT_EQ(announced(), std::vector<std::string>{std::string(HistoryPane::rebuiltAnnouncement)});
     EXPECT_EQ(focusedLabel(), std::string(HistoryPane::rebuildTitle));
     advance(6);
@@ -351,12 +354,7 @@ TEST_F(HistoryPaneScene, aRebuildKeepsTheKeyboardOnItsButtonAndSaysWhenItIsDone)
     EXPECT_FALSE(drawn(std::string(HistoryPane::rebuiltAnnouncement)));
     fixture->history.next = platform::Error{"analytics", 5, "the logs could not be read"};
     fixture->history.release();
-    ASSERT_TRUE(fixture->runUntil([&] {
-        fixture->main.drain();
-        settle();
-        return !model->isIndexingHistory.get();
-    }));
-    settle();
+    ASSERT_NO_FATAL_FAILURE(finishRebuild());
     const std::string failed = HistoryPane::rebuildFailedAnnouncement("the logs could not be read");
     EXPECT_EQ(announced(), std::vector<std::string>{failed});
     const auto shown = drawn(failed);

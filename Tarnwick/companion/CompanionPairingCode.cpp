@@ -20,34 +20,7 @@ bool isCode(std::string_view text)
     return characters == 6;
 }
 
-// The keyring answered that it holds no such item, or no Secret Service exists.
-bool isAbsent(const platform::Error& error)
-{
-    return error.code == platform::SecretsStatus::itemNotFound;
-}
-
-using Keyring = CompanionPairingCode::Keyring;
-
-Keyring keyringOf(const platform::Error& error)
-{
-    switch (error.code) {
-    case platform::SecretsStatus::itemNotFound:
-        return Keyring::missing;
-    case platform::SecretsStatus::interactionNotAllowed:
-    case platform::SecretsStatus::userCanceled:
-    case platform::SecretsStatus::authorizationFailed:
-        return Keyring::locked;
-    case platform::SecretsStatus::timedOut:
-        return Keyring::silent;
-    default:
-        return Keyring::failed;
-    }
-}
-
-CompanionPairingCode::Reading unreadable(std::string code, const platform::Error& error)
-{
-    return {std::move(code), keyringOf(error), error.message};
-}
+using Source = CompanionPairingCode::Source;
 
 std::string sixDigits(std::uint32_t value)
 {
@@ -66,106 +39,140 @@ CompanionPairingCode::CompanionPairingCode(platform::Secrets& secrets, platform:
     : m_secrets(secrets), m_quietSecrets(quietSecrets ? *quietSecrets : secrets), m_defaults(defaults),
       m_account(std::move(account)), m_random(std::move(random))
 {
+    m_keyringChanges = m_secrets.onChange([changed = m_keyringChanged] { changed->store(true); });
 }
 
-std::optional<CompanionPairingCode::Reading> CompanionPairingCode::known() const
+CompanionPairingCode::Reading CompanionPairingCode::lastReading() const
 {
     const std::lock_guard lock(m_codeMutex);
-    if (!m_code)
-        return std::nullopt;
-    return Reading{*m_code, m_inMemoryOnly ? Keyring::missing : Keyring::open};
+    return m_reading;
 }
 
-void CompanionPairingCode::keep(std::string code, bool inMemoryOnly)
+void CompanionPairingCode::keep(std::optional<std::string> code, Source source, platform::KeyringStatus keyring)
 {
     const std::lock_guard lock(m_codeMutex);
-    m_code = std::move(code);
-    m_inMemoryOnly = inMemoryOnly;
+    if (code) {
+        m_reading.code = std::move(*code);
+        m_reading.source = source;
+    }
+    m_reading.keyring = std::move(keyring);
+}
+
+void CompanionPairingCode::noteKeyring(platform::KeyringStatus keyring)
+{
+    keep(std::nullopt, Source::unknown, std::move(keyring));
+}
+
+std::optional<std::string> CompanionPairingCode::codeToStore(bool& takenOver)
+{
+    takenOver = false;
+    if (const auto current = lastReading(); current.source == Source::madeForRun)
+        return current.code;
+    if (const auto legacy = m_defaults.string(legacyDefaultsKey)) {
+        if (isCode(*legacy)) {
+            takenOver = true;
+            return *legacy;
+        }
+        (void)m_defaults.remove(legacyDefaultsKey);
+    }
+    return draw();
 }
 
 CompanionPairingCode::Reading CompanionPairingCode::read(Asking asking)
 {
+    const bool quietly = asking == Asking::quietly;
+    if (const auto current = lastReading(); current.source == Source::stored ||
+                                         (current.source == Source::madeForRun && quietly && !m_keyringChanged->load()))
+        return current;
     std::unique_lock sequence(m_mutex, std::defer_lock);
-    if (asking == Asking::quietly) {
-        if (auto reading = known())
-            return *reading;
+    if (quietly) {
         // The user's read or "New code" asks the keyring now, perhaps behind its prompt: a request
         // does not wait for that.
         if (!sequence.try_lock())
-            return {{}, Keyring::locked, "The keyring is being asked for the user"};
+            return lastReading();
     } else {
         sequence.lock();
     }
-    auto& secrets = asking == Asking::quietly ? m_quietSecrets : m_secrets;
-    if (m_code && m_inMemoryOnly && asking == Asking::byTheUser) {
-        // A keyring may have come since: it keeps this same code from now on.
-        if (const auto saved = secrets.set(service, m_account, *m_code); saved)
-            keep(*m_code, false);
-        else if (!isAbsent(saved.error()))
-            return unreadable(*m_code, saved.error());
-    }
-    if (auto reading = known())
-        return *reading;
+    if (const auto current = lastReading(); current.source == Source::stored)
+        return current;
+    auto& secrets = quietly ? m_quietSecrets : m_secrets;
+    m_keyringChanged->store(false);
 
+    // The keyring first: a code it holds wins over one made for the run.
     auto stored = secrets.get(service, m_account);
     if (stored && isCode(stored->secret)) {
-        keep(std::move(stored->secret), false);
-        return *known();
+        keep(std::move(stored->secret), Source::stored, {});
+        return lastReading();
     }
-    // Locked, dismissed, failing or not answering: the keyring may hold the paired code.
-    if (!stored && !isAbsent(stored.error()))
-        return unreadable({}, stored.error());
+    if (!stored && stored.error().code != platform::SecretsStatus::itemNotFound) {
+        const auto keyring = platform::KeyringStatus::of(stored.error());
+        noteKeyring(keyring);
+        const bool noKeyringAtAll = stored.error().code == platform::SecretsStatus::noService;
+        // Locked, failing, or away for a while: it may hold the paired code, so none is made.
+        if (!noKeyringAtAll || quietly || lastReading().source == Source::madeForRun)
+            return lastReading();
+        bool takenOver = false;
+        auto code = codeToStore(takenOver);
+        if (!code)
+            return lastReading();
+        // Left in the defaults when taken from there: a later run moves it to the keyring.
+        keep(std::move(*code), Source::madeForRun, keyring);
+        return lastReading();
+    }
 
-    // The older place: taken over once it is safely in the keyring, dropped when it is no code.
-    std::optional<std::string> code;
+    // The keyring holds no code: the one made for the run, the older place's, or a new one goes there.
     bool takenOver = false;
-    if (const auto legacy = m_defaults.string(legacyDefaultsKey)) {
-        if (isCode(*legacy)) {
-            code = *legacy;
-            takenOver = true;
-        } else {
-            (void)m_defaults.remove(legacyDefaultsKey);
-        }
-    }
+    auto code = codeToStore(takenOver);
     if (!code)
-        code = draw();
-    if (!code)
-        return {};
-    bool inMemoryOnly = false;
-    if (const auto saved = secrets.set(service, m_account, *code); saved) {
-        if (takenOver)
-            (void)m_defaults.remove(legacyDefaultsKey);
-    } else if (isAbsent(saved.error())) {
-        // No Secret Service. Left in the defaults when taken from there: a later run moves it to the keyring.
-        inMemoryOnly = true;
-    } else {
-        return unreadable({}, saved.error());
+        return lastReading();
+    const auto saved = secrets.set(service, m_account, *code);
+    if (!saved) {
+        noteKeyring(platform::KeyringStatus::of(saved.error()));
+        return lastReading();
     }
-    keep(*code, inMemoryOnly);
-    return *known();
-}
-
-bool CompanionPairingCode::isKeptInMemoryOnly() const
-{
-    const std::lock_guard lock(m_codeMutex);
-    return m_inMemoryOnly;
+    if (takenOver)
+        (void)m_defaults.remove(legacyDefaultsKey);
+    keep(std::move(*code), Source::stored, {});
+    return lastReading();
 }
 
 CompanionPairingCode::Renewal CompanionPairingCode::regenerate()
 {
+    // The code in use stays; what the keyring said is this renewal's, not the code's.
+    const auto notMade = [this](const platform::Error& error) {
+        auto reading = lastReading();
+        reading.keyring = platform::KeyringStatus::of(error);
+        return Renewal{Outcome::notMade, std::move(reading)};
+    };
     const std::lock_guard lock(m_mutex);
+    const auto before = lastReading();
+    // Never stored over a code the keyring holds that nobody has seen.
+    if (before.source != Source::stored) {
+        auto stored = m_secrets.get(service, m_account);
+        if (stored && isCode(stored->secret)) {
+            const bool seen = stored->secret == before.code;
+            keep(std::move(stored->secret), Source::stored, {});
+            if (!seen)
+                return {Outcome::foundStored, lastReading()};
+        } else if (!stored && stored.error().code != platform::SecretsStatus::itemNotFound &&
+                   stored.error().code != platform::SecretsStatus::noService) {
+            // Locked, failing or away: it may hold the paired code.
+            return notMade(stored.error());
+        }
+    }
     const auto code = draw();
     if (!code)
-        return {false, {m_code.value_or(""), m_inMemoryOnly ? Keyring::missing : Keyring::open}};
+        return {Outcome::notMade, lastReading()};
     // A deliberate act, so the keyring is asked again even after it failed.
     const auto saved = m_secrets.set(service, m_account, *code);
-    if (!saved && !isAbsent(saved.error()))
-        return {false, unreadable(m_code.value_or(""), saved.error())};
+    if (!saved && saved.error().code != platform::SecretsStatus::noService)
+        return notMade(saved.error());
     if (m_defaults.value(legacyDefaultsKey))
         (void)m_defaults.remove(legacyDefaultsKey);
-    keep(*code, !saved);
+    keep(*code, saved ? Source::stored : Source::madeForRun,
+         saved ? platform::KeyringStatus{} : platform::KeyringStatus::of(saved.error()));
     ++m_generation;
-    return {true, {*code, m_inMemoryOnly ? Keyring::missing : Keyring::open}};
+    return {Outcome::made, lastReading()};
 }
 
 bool CompanionPairingCode::matches(std::string_view presented, std::string_view code)

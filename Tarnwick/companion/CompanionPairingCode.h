@@ -2,22 +2,25 @@
 
 // The pairing code a companion must present to read the snapshot: six digits (leading zeros
 // kept) in the keyring under the service "com.quillmoor.tarnwick.companion.pairing-code" and the
-// login user's account, made on first use. Without a Secret Service the code lives in memory for
-// the rest of the process, so the settings card and the server agree; it is never written to the
-// defaults or any other file. A keyring that is locked, or does not answer, may hold the paired
-// code: none is made then, and the next read asks again. Once known, the code is kept in memory,
-// so only the first good read (and "New code") reaches the keyring. A read asked for quietly (a
+// login user's account, made on first use. Where the code in use comes from is its Source: the
+// keyring, this run alone (no keyring exists at all: made only when the user asks, never written
+// to the defaults or any other file), or unknown (the keyring is locked, failing, or away for a
+// while, and may hold the paired code: none is made then). A code the keyring holds always wins
+// over one made for the run, and nothing is ever stored over a code the keyring holds that was not
+// read first. Once read from the keyring the code is kept in memory. A read asked for quietly (a
 // companion's request) goes through a keyring that never prompts, so only the user's own actions
 // can make the keyring ask to be unlocked. One instance, owned by start-up code and shared by
 // reference; safe from any thread.
 #include "platform/core/SecureRandom.h"
 #include "platform/defaults/UserDefaults.h"
+#include "platform/secrets/KeyringStatus.h"
 #include "platform/secrets/LoginUser.h"
 #include "platform/secrets/Secrets.h"
 
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -40,55 +43,54 @@ public:
                          std::string account = platform::loginUserName(),
                          RandomWord random = platform::secureRandomWord, platform::Secrets* quietSecrets = nullptr);
 
-    // What the keyring answered last.
-    enum class Keyring
+    // Where the code in use comes from.
+    enum class Source
     {
-        open,    // it answered
-        missing, // no Secret Service: the code lives in memory
-        locked,  // locked, and no prompt unlocked it
-        silent,  // it did not answer in time
-        failed,  // it answered with an error
+        stored,     // read from the keyring, or stored there
+        madeForRun, // no keyring exists: it lasts until the program quits
+        unknown,    // none yet: the keyring could not be asked, and may hold the paired code
     };
 
-    // The code in use, or why there is none.
+    // The code in use, where it comes from, and what the keyring answered last.
     struct Reading
     {
-        std::string code; // empty when there is none
-        Keyring keyring = Keyring::open;
-        std::string reason; // the keyring's own words when it failed
+        std::string code; // empty while unknown
+        Source source = Source::unknown;
+        platform::KeyringStatus keyring;
 
-        // No code because the keyring could not be asked; it may hold the paired one.
-        bool waitsForKeyring() const
-        {
-            return code.empty() && keyring != Keyring::open && keyring != Keyring::missing;
-        }
+        // No code to compare with: a companion is asked to come back.
+        bool waitsForKeyring() const { return code.empty(); }
         bool operator==(const Reading&) const = default;
     };
 
     using Asking = platform::SecretsAsking;
 
-    // The current code. Until one is known each call asks the keyring: a stored code is the code;
-    // when the keyring has none (or no Secret Service exists) a six-character code of the legacy
-    // defaults key is taken over, else a new one made, and stored. Later calls answer from memory,
-    // except that a code kept in memory only is offered to a keyring again when the user asks.
-    // Empty when the keyring is locked or no random number could be drawn.
+    // The current code. Until the keyring gave one, each call asks it (a code made for the run is
+    // asked for again only by the user, or after the keyring changed): a stored code is the code;
+    // when the keyring holds none, the code made for the run, else a six-character code of the
+    // legacy defaults key taken over, else a new one, is stored. With no keyring at all the user's
+    // read makes a code for the run; a quiet one makes none. Empty when the keyring cannot be
+    // asked, or no random number could be drawn.
     Reading read(Asking asking);
     std::string current() { return read(Asking::byTheUser).code; }
-    // The code in use lives only in this process (no keyring could keep it): it changes at the
-    // next start.
-    bool isKeptInMemoryOnly() const;
+    // What the last read found, without asking the keyring.
+    Reading lastReading() const;
 
-    // What "New code" did, and the code in use after it.
+    // What "New code" did.
+    enum class Outcome
+    {
+        made,        // a new code is in use
+        notMade,     // the keyring could not take it (or no number was drawn): the code stays
+        foundStored, // the keyring held a code that was not read before: it is the code now
+    };
     struct Renewal
     {
-        bool made = false;
-        Reading reading;
+        Outcome outcome = Outcome::notMade;
+        Reading reading; // the code in use after it
     };
 
     // Replaces the code with a newly made one (dropping the legacy key) and counts a generation;
-    // may prompt. Not made, with the code as it was, when the keyring is locked, fails or does not
-    // answer (it may still hold the old code, which would come back at the next start) or no
-    // number was drawn.
+    // may prompt. A code not read from the keyring yet is looked for first, and kept when found.
     Renewal regenerate();
 
     // Calls `changed`, on any thread, whenever the keyring may answer differently (Secrets::onChange).
@@ -96,6 +98,8 @@ public:
     {
         return m_secrets.onChange(std::move(changed));
     }
+    // Whether the keyring shows a prompt for one of the user's actions now.
+    bool isPrompting() const { return m_secrets.isPrompting(); }
 
     // Changes with every regenerate() that made a code, so holders of per-code state know to drop it.
     std::uint64_t generation() const { return m_generation.load(); }
@@ -106,9 +110,11 @@ public:
 
 private:
     std::optional<std::string> draw();
-    // The code in use, once known.
-    std::optional<Reading> known() const;
-    void keep(std::string code, bool inMemoryOnly);
+    // The code in use and what the keyring said; the code stays when `code` is absent.
+    void keep(std::optional<std::string> code, Source source, platform::KeyringStatus keyring);
+    void noteKeyring(platform::KeyringStatus keyring);
+    // The stored code, or a six-character code the legacy defaults key holds, or a new one.
+    std::optional<std::string> codeToStore(bool& takenOver);
 
     platform::Secrets& m_secrets;
     platform::Secrets& m_quietSecrets;
@@ -118,9 +124,11 @@ private:
 
     std::mutex m_mutex; // one keyring sequence (read or make, replace) at a time
     mutable std::mutex m_codeMutex;
-    std::optional<std::string> m_code; // the code in use, once read or made; written under both
-    bool m_inMemoryOnly = false;       // no keyring could keep m_code
+    Reading m_reading; // written under both
+    // The keyring changed since it was last asked: a code made for the run is checked against it.
+    std::shared_ptr<std::atomic<bool>> m_keyringChanged = std::make_shared<std::atomic<bool>>(false);
     std::atomic<std::uint64_t> m_generation{0};
+    platform::Connection m_keyringChanges;
 };
 
 } // namespace tarnwick::companion

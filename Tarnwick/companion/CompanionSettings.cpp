@@ -1,18 +1,15 @@
 #include "companion/CompanionSettings.h"
 
 #include "companion/CompanionPublisher.h"
-#include "platform/host/LocalizedHostName.h"
 
 namespace tarnwick::companion {
 
 CompanionSettings::CompanionSettings(platform::UserDefaults& defaults, CompanionPairingCode& pairingCode,
-                                     platform::MainExecutor& main, HostName hostName,
+                                     platform::MainExecutor& main,
                                      platform::ServiceAdvertiser* advertiser)
-    : m_defaults(defaults), m_pairingCode(pairingCode), m_main(main), m_hostName(std::move(hostName)),
+    : m_defaults(defaults), m_pairingCode(pairingCode), m_main(main),
       m_advertiser(advertiser), m_queue(std::make_unique<platform::SerialQueue>("tarnwick.companion.settings"))
 {
-    if (!m_hostName)
-        m_hostName = [] { return platform::localizedHostName(); };
     if (m_advertiser) {
         // From the advertiser's thread to the main thread; dropped once the settings are gone.
         m_advertiser->setStatusHandler([&main, changed = std::weak_ptr<std::function<void()>>(m_advertisementChanged)] {
@@ -33,8 +30,17 @@ CompanionSettings::CompanionSettings(platform::UserDefaults& defaults, Companion
 
 void CompanionSettings::readAgainQuietly()
 {
-    if (!*m_pairingChanged || m_rereadQueued->exchange(true))
-        return; // nobody shows it, or a read already waits: it sees this change too
+    if (!*m_pairingChanged)
+        return;
+    // A prompt open for the user's read or "New code": the queue waits for it, the card says so now.
+    if (m_pairingCode.isPrompting()) {
+        auto reading = m_pairingCode.lastReading();
+        (*m_pairingChanged)(Pairing{std::move(reading.code), reading.source,
+                                    platform::KeyringStatus::prompting()});
+        return;
+    }
+    if (m_rereadQueued->exchange(true))
+        return; // a read already waits: it sees this change too
     m_queue->post([this] {
         m_rereadQueued->store(false);
         m_main.post([result = pairing(CompanionPairingCode::Asking::quietly), alive = std::weak_ptr<int>(m_alive),
@@ -108,7 +114,9 @@ void CompanionSettings::recordPort(std::int64_t port)
 CompanionSettings::Pairing CompanionSettings::pairing(CompanionPairingCode::Asking asking)
 {
     auto reading = m_pairingCode.read(asking);
-    return {std::move(reading.code), m_hostName(), reading.keyring, std::move(reading.reason)};
+    if (m_pairingCode.isPrompting())
+        reading.keyring = platform::KeyringStatus::prompting();
+    return {std::move(reading.code), reading.source, std::move(reading.keyring)};
 }
 
 void CompanionSettings::readPairing(std::function<void(Pairing)> done)
@@ -121,10 +129,13 @@ void CompanionSettings::readPairing(std::function<void(Pairing)> done)
 void CompanionSettings::renewPairing(std::function<void(Pairing)> done)
 {
     m_queue->post([this, done = std::move(done)]() mutable {
+        using Outcome = CompanionPairingCode::Outcome;
         auto renewal = m_pairingCode.regenerate();
-        Pairing result{std::move(renewal.reading.code), m_hostName(), renewal.reading.keyring,
-                       std::move(renewal.reading.reason),
-                       renewal.made ? Pairing::Renewal::made : Pairing::Renewal::notMade};
+        const auto renewed = renewal.outcome == Outcome::made      ? Pairing::Renewal::made
+                             : renewal.outcome == Outcome::notMade ? Pairing::Renewal::notMade
+                                                                   : Pairing::Renewal::foundStored;
+        Pairing result{std::move(renewal.reading.code), renewal.reading.source,
+                       std::move(renewal.reading.keyring), renewed};
         m_main.post([result = std::move(result), done = std::move(done)] { done(result); });
     });
 }

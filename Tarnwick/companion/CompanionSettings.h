@@ -2,10 +2,9 @@
 
 // Companion sync as the settings card and the publisher share it: the switch and the port listened
 // on (in the user defaults, and in memory for this run), whether the advertisement is registered,
-// and the pairing code with the computer's name, which are read (and the code replaced) on a
-// worker of their own, since the keyring may take seconds to answer. One instance, owned by the
-// shell and shared with the publisher and the dashboard's views; the switch, the port and the
-// handlers on the main thread.
+// and the pairing code, which is read (and replaced) on a worker of its own, since the keyring may
+// take as long as a person answering its prompt. One instance, owned by the shell and shared with
+// the publisher and the dashboard's views; the switch, the port and the handlers on the main thread.
 #include "companion/CompanionPairingCode.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/discovery/ServiceAdvertiser.h"
@@ -30,28 +29,25 @@ public:
     {
         enum class Renewal
         {
-            none,    // a read, not "New code"
-            made,    // "New code" made the code shown
-            notMade, // "New code" made none; `keyring` says why
+            none,        // a read, not "New code"
+            made,        // "New code" made the code shown
+            notMade,     // "New code" made none; `keyring` says why
+            foundStored, // "New code" found the keyring holding a code not shown before: it is shown
         };
 
-        std::string code;                    // empty when none could be made
-        std::optional<std::string> hostName; // absent when the computer has no name
-        CompanionPairingCode::Keyring keyring = CompanionPairingCode::Keyring::open;
-        std::string reason; // the keyring's own words when it failed
+        std::string code;                    // empty when none is known
+        CompanionPairingCode::Source source = CompanionPairingCode::Source::unknown;
+        platform::KeyringStatus keyring; // prompting while its prompt for the user's action is open
         Renewal renewal = Renewal::none;
 
         // No keyring could keep the code.
-        bool lastsUntilQuit() const { return !code.empty() && keyring == CompanionPairingCode::Keyring::missing; }
+        bool lastsUntilQuit() const { return source == CompanionPairingCode::Source::madeForRun; }
         bool operator==(const Pairing&) const = default;
     };
 
-    using HostName = std::function<std::optional<std::string>()>;
-
-    // `main` and everything given by reference outlive the settings; `hostName` defaults to the
-    // computer's name as the operating system gives it.
+    // `main` and everything given by reference outlive the settings.
     CompanionSettings(platform::UserDefaults& defaults, CompanionPairingCode& pairingCode, platform::MainExecutor& main,
-                      HostName hostName = {}, platform::ServiceAdvertiser* advertiser = nullptr);
+                      platform::ServiceAdvertiser* advertiser = nullptr);
     // Finishes the reads and replacements already asked for.
     ~CompanionSettings();
     CompanionSettings(const CompanionSettings&) = delete;
@@ -95,7 +91,6 @@ private:
     platform::UserDefaults& m_defaults;
     CompanionPairingCode& m_pairingCode;
     platform::MainExecutor& m_main;
-    HostName m_hostName;
     platform::ServiceAdvertiser* m_advertiser;
     std::shared_ptr<std::function<void()>> m_advertisementChanged = std::make_shared<std::function<void()>>();
     std::shared_ptr<std::function<void(Pairing)>> m_pairingChanged = std::make_shared<std::function<void(Pairing)>>();

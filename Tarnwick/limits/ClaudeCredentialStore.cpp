@@ -87,7 +87,7 @@ LimitsResult<ClaudeCredentials> ClaudeCredentialStore::loadCredentials(const Can
 {
     auto stored = m_secrets.get(candidate.service, m_account);
     if (!stored) {
-        if (stored.error().code == SecretsStatus::itemNotFound)
+        if (SecretsStatus::isAbsence(stored.error().code))
             return notSignedIn();
         return LimitsError::keychain(static_cast<std::int32_t>(stored.error().code));
     }

@@ -126,7 +126,9 @@ platform::Result<void> ConnectedProvidersStore::setAPIKey(const std::optional<st
     if (auto disabled = setEnabled(id, false); !disabled)
         return disabled;
     auto removed = m_secrets.remove(service(id), m_account);
-    if (!removed && removed.error().code != platform::SecretsStatus::itemNotFound)
+    // No item, or no keyring at all this session: nothing to remove.
+    if (!removed && removed.error().code != platform::SecretsStatus::itemNotFound &&
+        removed.error().code != platform::SecretsStatus::noService)
         return removed;
     return {};
 }
@@ -135,7 +137,10 @@ std::string ConnectedProvidersStore::keyringReason(const platform::Error& error)
 {
     switch (error.code) {
     case platform::SecretsStatus::itemNotFound:
+    case platform::SecretsStatus::noService:
         return "no keyring is running";
+    case platform::SecretsStatus::serviceAway:
+        return "the keyring is not answering right now";
     case platform::SecretsStatus::interactionNotAllowed:
         return "the keyring is locked";
     case platform::SecretsStatus::timedOut:

@@ -61,6 +61,8 @@ public:
     {
         return m_secrets.onChange(std::move(changed));
     }
+    // Whether the keyring shows a prompt for one of the user's actions now.
+    bool keyringPrompting() const { return m_secrets.isPrompting(); }
     // A present, non-empty key (kept exactly as given, spaces and line breaks included) replaces
     // the stored one and then enables the id; when the keyring refuses it, the old key and the
     // enabled state stay as they were and the error is returned; when the id cannot be enabled,

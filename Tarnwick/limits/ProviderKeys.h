@@ -36,6 +36,10 @@ public:
     // `changed` runs on the main thread whenever the keyring may answer differently; replaces the
     // one set before (the card shown last follows it); none: nothing runs.
     void onKeyringChange(std::function<void()> changed);
+    // Whether the keyring shows a prompt for a save or a read the user asked for, now.
+    bool isPrompting() const { return m_store.keyringPrompting(); }
+    // The providers the user enabled (the defaults, read from memory).
+    std::set<std::string> enabledIDs() const { return m_store.enabledIDs(); }
     // ConnectedProvidersStore::setAPIKey off the main thread.
     void save(std::optional<std::string> key, std::string id, std::function<void(platform::Result<void>)> done);
 

@@ -40,7 +40,7 @@ struct CompanionPairing
 {
     CompanionPairing(platform::UserDefaults& defaults, platform::MainExecutor& main)
         : code(secrets, defaults, platform::loginUserName(), platform::secureRandomWord, &quietSecrets),
-          settings(defaults, code, main, {}, &advertiser)
+          settings(defaults, code, main, &advertiser)
     {
     }
 

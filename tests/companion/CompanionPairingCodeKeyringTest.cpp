@@ -108,15 +108,16 @@ TEST_F(CompanionPairingCodeKeyringTest, aLockedKeyringHidesThePairedCodeUntilItI
 
     // Without a display the keyring's unlock prompt cannot open and counts as dismissed.
     const auto read = code.read(CompanionPairingCode::Asking::byTheUser);
-    EXPECT_EQ(read.keyring, CompanionPairingCode::Keyring::locked);
+    EXPECT_EQ(read.keyring.state, platform::KeyringState::locked);
     EXPECT_EQ(read.code, "");
     EXPECT_EQ(ask(paired), CompanionResponse::keyringLockedReply());
-    EXPECT_FALSE(code.regenerate().made) << "no new code while the keyring cannot keep it";
+    EXPECT_EQ(code.regenerate().outcome, CompanionPairingCode::Outcome::notMade)
+        << "no new code while the keyring cannot keep it";
 
     locked.unlock();
     EXPECT_TRUE(ask(paired).starts_with("HTTP/1.1 200 OK\r\n"));
     EXPECT_EQ(code.current(), paired);
-    EXPECT_FALSE(code.isKeptInMemoryOnly());
+    EXPECT_EQ(code.lastReading().source, CompanionPairingCode::Source::stored);
     EXPECT_EQ(storedCodes(), std::vector<std::string>{paired});
 }
 
@@ -161,7 +162,7 @@ TEST_F(CompanionPairingCodeKeyringTest, aCompanionRequestNeverOpensAPromptAndIsA
 
         // Dismissed: the card's read says locked, and requests still open nothing.
         prompter.close();
-        EXPECT_EQ(users.get().keyring, CompanionPairingCode::Keyring::locked);
+        EXPECT_EQ(users.get().keyring.state, platform::KeyringState::locked);
         EXPECT_EQ(ask(4, paired), CompanionResponse::keyringLockedReply());
 
         // Unlocked elsewhere: a request reads the code without a prompt.
@@ -180,6 +181,7 @@ TEST_F(CompanionPairingCodeKeyringTest, withoutASecretServiceTheCodeStaysInMemor
         CompanionPairingCode code(secrets, defaults, account);
         const std::string shown = code.current();
         ASSERT_EQ(shown.size(), 6u);
+        EXPECT_EQ(code.lastReading().source, CompanionPairingCode::Source::madeForRun);
         EXPECT_EQ(code.current(), shown);
         code.regenerate();
         const std::string renewed = code.current();

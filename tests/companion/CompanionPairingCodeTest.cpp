@@ -73,7 +73,7 @@ TEST_F(CompanionPairingCodeTest, readsTheKeyringOnceThenAnswersFromMemoryUntilAN
     EXPECT_EQ(code.current(), "123456");
     EXPECT_EQ(code.current(), "123456");
     EXPECT_EQ(secrets.calls.size(), 1u);
-    EXPECT_FALSE(code.isKeptInMemoryOnly());
+    EXPECT_EQ(code.lastReading().source, CompanionPairingCode::Source::stored);
 
     words = {654321};
     code.regenerate();
@@ -124,6 +124,7 @@ TEST_F(CompanionPairingCodeTest, regeneratingReplacesTheCodeAndCountsAGeneration
     defaults.values.insert_or_assign(legacyKey, "111111");
     secrets.seed(service, "ana", "222222");
     words = {333333};
+    EXPECT_EQ(code.current(), "222222");
     const auto before = code.generation();
     code.regenerate();
     EXPECT_EQ(code.current(), "333333");
@@ -132,35 +133,102 @@ TEST_F(CompanionPairingCodeTest, regeneratingReplacesTheCodeAndCountsAGeneration
     EXPECT_EQ(code.generation(), before + 1);
 }
 
-TEST_F(CompanionPairingCodeTest, withoutAKeyringTheCodeLivesInMemoryOnly)
+TEST_F(CompanionPairingCodeTest, withoutAnyKeyringTheUsersReadMakesACodeForTheRunAndARequestNone)
 {
-    // No Secret Service: reads find nothing and writes fail.
-    secrets.failWith(SecretsStatus::itemNotFound, FakeSecrets::Operation::set);
+    using Source = CompanionPairingCode::Source;
+    secrets.failWith(SecretsStatus::noService);
     words = {123, 456};
+    const auto request = code.read(CompanionPairingCode::Asking::quietly);
+    EXPECT_TRUE(request.waitsForKeyring()) << "a companion alone never makes a code";
+    EXPECT_EQ(request.keyring.state, platform::KeyringState::absent);
+    EXPECT_EQ(words.size(), 2u);
+
     EXPECT_EQ(code.current(), "000123");
-    EXPECT_EQ(code.current(), "000123");
-    EXPECT_TRUE(code.isKeptInMemoryOnly());
-    code.regenerate();
+    EXPECT_EQ(code.lastReading().source, Source::madeForRun);
+    EXPECT_EQ(code.read(CompanionPairingCode::Asking::quietly).code, "000123") << "requests match what the card shows";
+    EXPECT_EQ(code.regenerate().outcome, CompanionPairingCode::Outcome::made);
     EXPECT_EQ(code.current(), "000456");
-    EXPECT_TRUE(code.isKeptInMemoryOnly());
+    EXPECT_EQ(code.lastReading().source, Source::madeForRun);
     EXPECT_TRUE(secrets.items.empty());
     EXPECT_EQ(defaults.writes, 0);
 }
 
-// A keyring started after the code was made keeps that same code once the user asks; a
-// companion's request never writes it.
-TEST_F(CompanionPairingCodeTest, aCodeKeptInMemoryMovesIntoAKeyringThatCameWhenTheUserAsks)
+// A keyring started after the code was made keeps that same code once the user asks, or once it
+// is heard coming.
+TEST_F(CompanionPairingCodeTest, aCodeMadeForTheRunMovesIntoAKeyringThatCame)
 {
-    using Keyring = CompanionPairingCode::Keyring;
-    secrets.failWith(SecretsStatus::itemNotFound, FakeSecrets::Operation::set);
+    using Source = CompanionPairingCode::Source;
+    secrets.failWith(SecretsStatus::noService);
     words = {123};
     EXPECT_EQ(code.current(), "000123");
     secrets.failures.clear();
-    EXPECT_EQ(code.read(CompanionPairingCode::Asking::quietly), (CompanionPairingCode::Reading{"000123", Keyring::missing}));
-    EXPECT_TRUE(secrets.items.empty());
-    EXPECT_EQ(code.read(CompanionPairingCode::Asking::byTheUser), (CompanionPairingCode::Reading{"000123", Keyring::open}));
+    EXPECT_EQ(code.read(CompanionPairingCode::Asking::quietly).source, Source::madeForRun);
+    EXPECT_TRUE(secrets.items.empty()) << "not asked again until it changes";
+    EXPECT_EQ(code.read(CompanionPairingCode::Asking::byTheUser).source, Source::stored);
     EXPECT_EQ(storedCodes(), std::vector<std::string>{"000123"});
-    EXPECT_FALSE(code.isKeptInMemoryOnly());
+}
+
+// The keyring holding the paired code goes away for a moment (restarting, or not up yet): a
+// request meanwhile makes no code, and when it is back its code wins, also over a code made for
+// the run, and "Try again" or "New code" never store over it.
+TEST_F(CompanionPairingCodeTest, aKeyringAwayForAMomentKeepsThePairedCode)
+{
+    using Source = CompanionPairingCode::Source;
+    secrets.seed(service, "ana", "424242");
+    words = {1, 2};
+
+    // Seen before in this run, or startable: it is away, and may hold anything.
+    secrets.failWith(SecretsStatus::serviceAway);
+    for (const auto asking : {CompanionPairingCode::Asking::quietly, CompanionPairingCode::Asking::byTheUser}) {
+        const auto read = code.read(asking);
+        EXPECT_TRUE(read.waitsForKeyring());
+        EXPECT_TRUE(read.keyring.isAway());
+    }
+    EXPECT_EQ(code.regenerate().outcome, CompanionPairingCode::Outcome::notMade);
+    EXPECT_EQ(words.size(), 2u) << "nothing drawn";
+
+    // Back, and heard: the next request reads the stored code first.
+    secrets.failures.clear();
+    secrets.changedSignal.emit();
+    EXPECT_EQ(code.read(CompanionPairingCode::Asking::quietly).code, "424242");
+    EXPECT_EQ(code.current(), "424242");
+    EXPECT_EQ(storedCodes(), std::vector<std::string>{"424242"});
+
+    // Never seen and not startable at the user's first read: a code for the run; the keyring that
+    // comes then wins over it, at a request once heard, or at "Try again".
+    for (const bool heard : {true, false}) {
+        SCOPED_TRACE(heard ? "heard" : "try again");
+        FakeSecrets keyring;
+        keyring.seed(service, "ana", "424242");
+        keyring.failWith(SecretsStatus::noService);
+        words = {777};
+        CompanionPairingCode late(keyring, defaults, "ana", random());
+        EXPECT_EQ(late.current(), "000777");
+        EXPECT_EQ(late.lastReading().source, Source::madeForRun);
+        keyring.failures.clear();
+        if (heard)
+            keyring.changedSignal.emit();
+        const auto read = late.read(heard ? CompanionPairingCode::Asking::quietly : CompanionPairingCode::Asking::byTheUser);
+        EXPECT_EQ(read.code, "424242");
+        EXPECT_EQ(read.source, Source::stored);
+        ASSERT_EQ(keyring.items.size(), 1u);
+        EXPECT_EQ(keyring.items[0].secret, "424242") << "never written over";
+    }
+
+    // "New code" over a code made for the run looks first, and shows what it finds.
+    FakeSecrets keyring;
+    keyring.seed(service, "ana", "424242");
+    keyring.failWith(SecretsStatus::noService);
+    words = {777, 888};
+    CompanionPairingCode renewing(keyring, defaults, "ana", random());
+    EXPECT_EQ(renewing.current(), "000777");
+    keyring.failures.clear();
+    const auto renewal = renewing.regenerate();
+    EXPECT_EQ(renewal.outcome, CompanionPairingCode::Outcome::foundStored);
+    EXPECT_EQ(renewal.reading.code, "424242");
+    EXPECT_EQ(keyring.items[0].secret, "424242");
+    EXPECT_EQ(renewing.regenerate().outcome, CompanionPairingCode::Outcome::made) << "the next press replaces it";
+    EXPECT_EQ(keyring.items[0].secret, "000888");
 }
 
 // Requests go to the keyring that never prompts, the user's own reads to the one that may.
@@ -173,7 +241,7 @@ TEST_F(CompanionPairingCodeTest, onlyTheUsersReadsReachTheKeyringThatMayPrompt)
     quiet.failWith(SecretsStatus::interactionNotAllowed);
     CompanionPairingCode split(prompting, defaults, "ana", random(), &quiet);
     for (int request = 0; request < 3; ++request)
-        EXPECT_EQ(split.read(CompanionPairingCode::Asking::quietly).keyring, CompanionPairingCode::Keyring::locked);
+        EXPECT_EQ(split.read(CompanionPairingCode::Asking::quietly).keyring.state, platform::KeyringState::locked);
     EXPECT_TRUE(prompting.calls.empty());
     EXPECT_EQ(quiet.calls.size(), 3u);
     EXPECT_EQ(split.read(CompanionPairingCode::Asking::byTheUser).code, "424242");
@@ -186,17 +254,20 @@ TEST_F(CompanionPairingCodeTest, onlyTheUsersReadsReachTheKeyringThatMayPrompt)
 // code is made in its place, and the next read asks again.
 TEST_F(CompanionPairingCodeTest, aKeyringThatCannotBeReadMakesNoCodeAndIsAskedAgain)
 {
-    using Keyring = CompanionPairingCode::Keyring;
+    using platform::KeyringState;
     const struct
     {
         long status;
-        Keyring keyring;
+        KeyringState state;
     } cases[] = {
-        {SecretsStatus::interactionNotAllowed, Keyring::locked}, {SecretsStatus::userCanceled, Keyring::locked},
-        {SecretsStatus::authorizationFailed, Keyring::locked},   {SecretsStatus::timedOut, Keyring::silent},
-        {SecretsStatus::failed, Keyring::failed},
+        {SecretsStatus::interactionNotAllowed, KeyringState::locked},
+        {SecretsStatus::userCanceled, KeyringState::locked},
+        {SecretsStatus::authorizationFailed, KeyringState::locked},
+        {SecretsStatus::timedOut, KeyringState::failed},
+        {SecretsStatus::failed, KeyringState::failed},
+        {SecretsStatus::serviceAway, KeyringState::absent},
     };
-    for (const auto [status, keyring_] : cases) {
+    for (const auto [status, state] : cases) {
         SCOPED_TRACE(status);
         FakeSecrets keyring;
         keyring.seed(service, "ana", "424242");
@@ -207,18 +278,18 @@ TEST_F(CompanionPairingCodeTest, aKeyringThatCannotBeReadMakesNoCodeAndIsAskedAg
             const auto read = reading.read(CompanionPairingCode::Asking::quietly);
             EXPECT_EQ(read.code, "");
             EXPECT_TRUE(read.waitsForKeyring());
-            EXPECT_EQ(read.keyring, keyring_);
-            EXPECT_EQ(read.reason, "Keyring access failed") << "the keyring's own words";
+            EXPECT_EQ(read.keyring.state, state);
+            EXPECT_EQ(read.keyring.code, status);
+            EXPECT_EQ(read.keyring.reason, "Keyring access failed") << "the keyring's own words";
         }
         EXPECT_EQ(keyring.calls.size(), 2u) << "asked at every read";
         EXPECT_EQ(words.size(), 1u) << "nothing drawn";
-        EXPECT_FALSE(reading.isKeptInMemoryOnly());
 
         keyring.failures.clear(); // unlocked
         const auto read = reading.read(CompanionPairingCode::Asking::quietly);
         EXPECT_EQ(read.code, "424242");
         EXPECT_FALSE(read.waitsForKeyring());
-        EXPECT_EQ(read.keyring, Keyring::open);
+        EXPECT_EQ(read.keyring.state, KeyringState::open);
         ASSERT_EQ(keyring.items.size(), 1u);
         EXPECT_EQ(keyring.items[0].secret, "424242");
     }
@@ -248,9 +319,9 @@ TEST_F(CompanionPairingCodeTest, aNewCodeTheKeyringCannotKeepIsNotMade)
     secrets.failWith(SecretsStatus::interactionNotAllowed, FakeSecrets::Operation::set);
     words = {1};
     const auto renewal = code.regenerate();
-    EXPECT_FALSE(renewal.made);
+    EXPECT_EQ(renewal.outcome, CompanionPairingCode::Outcome::notMade);
     EXPECT_EQ(renewal.reading.code, "424242") << "the code in use";
-    EXPECT_EQ(renewal.reading.keyring, CompanionPairingCode::Keyring::locked);
+    EXPECT_EQ(renewal.reading.keyring.state, platform::KeyringState::locked);
     EXPECT_EQ(code.current(), "424242");
     EXPECT_EQ(code.generation(), before);
     EXPECT_EQ(storedCodes(), std::vector<std::string>{"424242"});

@@ -207,7 +207,7 @@ protected:
     testing::FakeServiceAdvertiser advertiser;
     testing::FakeClock clock;
     WatchedMain main;
-    CompanionSettings settings{defaults, pairingCode, main, [this] { return hostName; }, &advertiser};
+    CompanionSettings settings{defaults, pairingCode, main, &advertiser};
     std::unique_ptr<CompanionPublisher> publisher;
 };
 

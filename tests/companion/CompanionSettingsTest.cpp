@@ -51,8 +51,7 @@ protected:
     CompanionPairingCode code{secrets, defaults, "ana"};
     platform::ManualExecutor main;
     testing::FakeServiceAdvertiser advertiser;
-    CompanionSettings settings{defaults, code, main, [] { return std::optional<std::string>("Test Host"); },
-                               &advertiser};
+    CompanionSettings settings{defaults, code, main, &advertiser};
     testing::FakeClock clock;
     std::unique_ptr<CompanionPublisher> publisher;
 };

@@ -5,6 +5,7 @@
 // does (the same status for a missing item, set replacing in place, list filtering by prefix and account).
 #include "platform/secrets/Secrets.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <optional>
@@ -65,6 +66,7 @@ public:
     {
         return changedSignal.connect(std::move(changed));
     }
+    bool isPrompting() const override { return prompting.load(); }
 
     // Adds an item the way another program would, without recording a call; returns its reference.
     std::string seed(std::string service, std::string account, std::string secret,
@@ -81,8 +83,10 @@ public:
     std::vector<Item> items;
     std::vector<Call> calls;
     std::vector<Failure> failures;
-    // Emitted by a test as the keyring changing (a prompt answered, a keyring unlocked or made).
+    // Emitted by a test as the keyring changing (a prompt opened or answered, a keyring unlocked or made).
     platform::Signal<> changedSignal;
+    // Set by a test while it stands for the keyring's prompt being open.
+    std::atomic<bool> prompting{false};
     // The modification date that set and update give an item.
     platform::Date now = platform::Date::fromSince1970(1'700'000'000);
 

@@ -149,6 +149,101 @@ TEST_F(KeyringGateTest, aCallerThatStopsWaitingLeavesThePromptOpenAndItsAnswerSe
     EXPECT_EQ(keyring.prompts(), 1);
 }
 
+// A steady clock the test moves; it counts the readings taken since it last moved, so a test knows
+// a waiting caller has seen the new time.
+class DrivenClock
+{
+public:
+    KeyringGate::SteadyNow function()
+    {
+        return [this] {
+            const std::lock_guard lock(m_mutex);
+            ++m_reads;
+            m_read.notify_all();
+            return std::chrono::steady_clock::time_point() + m_offset;
+        };
+    }
+    // Moves the clock, then waits until it was read `reads` times since (a waiting caller reads it
+    // once each time it looks, and not after it gave up).
+    void advance(std::chrono::milliseconds by, int reads = 2)
+    {
+        std::unique_lock lock(m_mutex);
+        m_offset += by;
+        m_reads = 0;
+        ASSERT_TRUE(m_read.wait_for(lock, 20s, [&] { return m_reads >= reads; }));
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_read;
+    std::chrono::milliseconds m_offset{0};
+    int m_reads = 0;
+};
+
+// A person answering the keyring's prompt is no keyring that does not answer: the caller waits past
+// its wait for the answer, whatever it is, and only once the prompt closed does the wait count again.
+TEST(KeyringGate, anOpenPromptHoldsNoDeadlineAndTheWaitStartsAfreshWhenItCloses)
+{
+    for (const bool saved : {true, false}) {
+        SCOPED_TRACE(saved ? "answered" : "cancelled");
+        DrivenClock clock;
+        KeyringGate gate(clock.function());
+        std::promise<void> opened;
+        std::promise<bool> answer;
+        std::promise<void> serviceAnswers;
+        auto caller = std::async(std::launch::async, [&] {
+            return gate.run<std::string>(5s, [&](KeyringGate::Call& call) -> Result<std::string> {
+                call.promptOpened();
+                opened.set_value();
+                const bool unlocked = answer.get_future().get();
+                call.promptClosed();
+                if (!unlocked)
+                    return Error{std::string(SecretsStatus::domain), SecretsStatus::userCanceled, "Dismissed"};
+                serviceAnswers.get_future().wait(); // the service's own answer, after the prompt
+                return std::string("saved");
+            });
+        });
+        opened.get_future().wait();
+        EXPECT_TRUE(gate.isPrompting());
+        clock.advance(1h);
+        EXPECT_EQ(caller.wait_for(0s), std::future_status::timeout) << "an hour into the prompt, still waiting";
+
+        answer.set_value(saved);
+        if (saved) {
+            clock.advance(4s);
+            EXPECT_FALSE(gate.isPrompting());
+            EXPECT_EQ(caller.wait_for(0s), std::future_status::timeout) << "the wait counts from the prompt's end";
+            serviceAnswers.set_value();
+            const auto result = caller.get();
+            ASSERT_TRUE(result.ok()) << result.error().message;
+            EXPECT_EQ(*result, "saved");
+        } else {
+            const auto result = caller.get();
+            ASSERT_FALSE(result.ok());
+            EXPECT_EQ(result.error().code, SecretsStatus::userCanceled) << "the person's answer, never timedOut";
+        }
+    }
+
+    // A service that answers nothing, no prompt open: the wait ends it.
+    DrivenClock clock;
+    KeyringGate gate(clock.function());
+    std::promise<void> started;
+    std::promise<void> release;
+    auto caller = std::async(std::launch::async, [&] {
+        return gate.run<int>(5s, [&](KeyringGate::Call&) -> Result<int> {
+            started.set_value();
+            release.get_future().wait();
+            return 1;
+        });
+    });
+    started.get_future().wait();
+    clock.advance(6s, 1);
+    const auto result = caller.get();
+    ASSERT_FALSE(result.ok());
+    EXPECT_EQ(result.error().code, SecretsStatus::timedOut);
+    release.set_value();
+}
+
 TEST_F(KeyringGateTest, aJobThatThrowsEndsAsAFailureAndFreesTheGate)
 {
     const auto thrown = gate.run<int>(5s, [](KeyringGate::Call&) -> Result<int> { throw std::runtime_error("x"); });

@@ -387,7 +387,7 @@ TEST_F(LibsecretSecretsTest, addedItemsCarryServiceAccountAndTheServiceAsLabel)
     EXPECT_EQ(item.label, service);
 }
 
-TEST_F(LibsecretSecretsTest, withoutASessionBusEverythingReadsAsNotFound)
+TEST_F(LibsecretSecretsTest, withoutASessionBusThereIsNoKeyring)
 {
     const auto service = uniqueService();
     ASSERT_TRUE(secrets.set(service, account, "present on the real bus").ok());
@@ -408,9 +408,9 @@ TEST_F(LibsecretSecretsTest, withoutASessionBusEverythingReadsAsNotFound)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const ScopedEnv bus("DBUS_SESSION_BUS_ADDRESS", c.address ? c.address->c_str() : nullptr);
-        expectStatus(secrets.get(service, account), SecretsStatus::itemNotFound);
-        expectStatus(secrets.list(service, account), SecretsStatus::itemNotFound);
-        expectStatus(secrets.set(service, account, "x"), SecretsStatus::itemNotFound);
+        expectStatus(secrets.get(service, account), SecretsStatus::noService);
+        expectStatus(secrets.list(service, account), SecretsStatus::noService);
+        expectStatus(secrets.set(service, account, "x"), SecretsStatus::noService);
     }
 }
 
@@ -460,7 +460,10 @@ TEST_F(LibsecretSecretsTest, lockedKeyringWithoutAPromptIsTransient)
     EXPECT_EQ(read->secret, "behind the lock");
 }
 
-TEST_F(LibsecretSecretsTest, anUnlockPromptOutlivesItsCallersAndIsTheOnlyOne)
+// A prompt the user is answering is waited for past the callers' deadline, by every caller, and
+// is the only one; dismissed, it answers them all as locked (never "did not answer"), and nobody
+// ever withdraws it.
+TEST_F(LibsecretSecretsTest, anUnlockPromptIsWaitedForPastTheDeadlineAndIsTheOnlyOne)
 {
     const auto service = uniqueService();
     ASSERT_TRUE(secrets.set(service, account, "behind the lock").ok());
@@ -468,29 +471,29 @@ TEST_F(LibsecretSecretsTest, anUnlockPromptOutlivesItsCallersAndIsTheOnlyOne)
     {
         const LockedKeyring locked;
         LibsecretSecrets impatient(300ms);
-        // The first caller stops waiting while the prompt is shown; the prompt stays.
-        expectStatus(impatient.get(service, account), SecretsStatus::timedOut);
+        auto first = std::async(std::launch::async, [&] { return impatient.get(service, account); });
         ASSERT_TRUE(prompter.waitForBegun(1));
+        EXPECT_TRUE(impatient.isPrompting());
         // Others meanwhile, of any operation, wait for it and open none of their own.
         std::vector<std::future<Result<StoredSecret>>> others;
         for (int i = 0; i < 3; ++i)
             others.push_back(std::async(std::launch::async, [&] { return impatient.get(service, account); }));
-        for (auto& other : others)
-            expectStatus(other.get(), SecretsStatus::timedOut);
-        expectStatus(impatient.set(service, account, "x"), SecretsStatus::timedOut);
+        auto setting = std::async(std::launch::async, [&] { return impatient.set(service, account, "x"); });
+        // Well past the 300 ms deadline (a slower machine only waits longer).
         std::this_thread::sleep_for(1s);
+        EXPECT_EQ(first.wait_for(0s), std::future_status::timeout) << "still waiting for the person";
+        EXPECT_EQ(setting.wait_for(0s), std::future_status::timeout);
         EXPECT_EQ(prompter.begun(), 1);
         EXPECT_EQ(prompter.stopped(), 0) << "no caller withdrew the prompt";
 
-        // The user dismisses it; the keyring lives on and answers again.
+        // The user dismisses it: every caller hears that, and the keyring answers again.
         prompter.close();
-        bool answered = false;
-        for (int attempt = 0; attempt < 100 && !answered; ++attempt) {
-            answered = secrets.list(service, account).ok();
-            if (!answered)
-                std::this_thread::sleep_for(100ms);
-        }
-        EXPECT_TRUE(answered);
+        expectStatus(first.get(), SecretsStatus::interactionNotAllowed);
+        for (auto& other : others)
+            expectStatus(other.get(), SecretsStatus::interactionNotAllowed);
+        expectStatus(setting.get(), SecretsStatus::interactionNotAllowed);
+        EXPECT_FALSE(impatient.isPrompting());
+        EXPECT_EQ(prompter.begun(), 1);
     }
     const auto read = secrets.get(service, account);
     ASSERT_TRUE(read.ok()) << read.error().message;

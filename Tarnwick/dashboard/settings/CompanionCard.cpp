@@ -13,33 +13,43 @@ namespace tarnwick::dashboard {
 namespace {
 
 using Pairing = companion::CompanionSettings::Pairing;
-using Keyring = companion::CompanionPairingCode::Keyring;
+using platform::KeyringState;
 
 } // namespace
 
 std::optional<std::string> CompanionCard::keyringNote(const Pairing& pairing)
 {
+    if (pairing.renewal == Pairing::Renewal::foundStored)
+        return std::string(foundStoredNote);
     const bool known = !pairing.code.empty();
     const bool notMade = pairing.renewal == Pairing::Renewal::notMade;
     // What the state costs: the code cannot be read, or no new one was made.
     const std::string effect = notMade ? (known ? ", so no new code was made; the code above still pairs."
                                                 : ", so no new code was made.")
                                        : ", so the pairing code cannot be read.";
-    switch (pairing.keyring) {
-    case Keyring::open:
+    const auto& keyring = pairing.keyring;
+    switch (keyring.state) {
+    case KeyringState::open:
         if (notMade)
             return std::string("No new code could be made; the code above still pairs. Choose New code to try again.");
         return std::nullopt;
-    case Keyring::missing:
-        return known ? std::optional<std::string>(inMemoryNote) : std::nullopt;
-    case Keyring::locked:
+    case KeyringState::prompting:
+        return std::string(waitingText);
+    case KeyringState::absent:
+        if (pairing.lastsUntilQuit())
+            return std::string(inMemoryNote);
+        if (keyring.isAway())
+            return "The keyring is not answering right now (it may be restarting)" + effect +
+                   " Choose Try again in a moment.";
+        return "No keyring is running" + effect + " Start a keyring (such as GNOME Keyring), then choose Try again.";
+    case KeyringState::locked:
         return "The keyring is locked" + effect +
                " Unlock it when your desktop asks, or in its passwords and keys program, then choose Try again.";
-    case Keyring::silent:
-        return "The keyring did not answer" + effect +
-               " Choose Try again in a moment; if it keeps happening, log out and back in to restart the keyring.";
-    case Keyring::failed:
-        return "The keyring failed (" + (pairing.reason.empty() ? std::string("no reason given") : pairing.reason) +
+    case KeyringState::failed:
+        if (keyring.code == platform::SecretsStatus::timedOut)
+            return "The keyring did not answer" + effect +
+                   " Choose Try again in a moment; if it keeps happening, log out and back in to restart the keyring.";
+        return "The keyring failed (" + (keyring.reason.empty() ? std::string("no reason given") : keyring.reason) +
                ")" + effect + " Choose Try again; if it keeps failing, log out and back in to restart the keyring.";
     }
     return std::nullopt;
@@ -47,17 +57,35 @@ std::optional<std::string> CompanionCard::keyringNote(const Pairing& pairing)
 
 bool CompanionCard::offersTryAgain(const Pairing& pairing)
 {
-    return pairing.keyring != Keyring::open;
+    return pairing.keyring.state != KeyringState::open && pairing.keyring.state != KeyringState::prompting;
 }
 
 std::string CompanionCard::resultText(const Pairing& pairing)
 {
     if (pairing.renewal == Pairing::Renewal::made && !pairing.code.empty())
         return "New pairing code " + spokenCode(pairing.code);
+    if (pairing.renewal == Pairing::Renewal::foundStored)
+        return std::string(foundStoredNote) + " Pairing code " + spokenCode(pairing.code);
     if (const auto note = keyringNote(pairing);
         note && (pairing.code.empty() || pairing.renewal == Pairing::Renewal::notMade))
         return *note;
     return pairing.code.empty() ? std::string("No pairing code yet") : "Pairing code " + spokenCode(pairing.code);
+}
+
+Pairing CompanionCard::followed(const std::optional<Pairing>& before, Pairing read)
+{
+    if (!before)
+        return read;
+    if (before->renewal != Pairing::Renewal::none && read.code == before->code) {
+        // A quiet read after the keyring changed says nothing of what the user's last action gave.
+        read.renewal = before->renewal;
+        if (before->renewal == Pairing::Renewal::notMade)
+            read.keyring = before->keyring;
+    } else if (before->lastsUntilQuit() && read.source == companion::CompanionPairingCode::Source::stored &&
+               read.code != before->code) {
+        read.renewal = Pairing::Renewal::foundStored;
+    }
+    return read;
 }
 
 std::string CompanionCard::advertisingLine(const platform::ServiceAdvertiser::Status& status, std::int64_t port)
@@ -133,36 +161,42 @@ ui::View CompanionCard::body(ui::Context& context) const
         busy.set(askingText);
         settings->readPairing([pairing, busy, announced, queue, spoken](Pairing read) {
             busy.set(nullptr);
+            auto shown = followed(pairing.get(), std::move(read));
             if (spoken)
-                ui::announce(announced, resultText(read), queue);
-            pairing.set(std::move(read));
+                ui::announce(announced, resultText(shown), queue);
+            pairing.set(std::move(shown));
         });
+    };
+    // "Try again" repeats what could not be done: a new code, or reading the code.
+    const auto tryAgainAction = [pairing, newCode, readForUser] {
+        const auto shown = pairing.get();
+        if (shown && shown->renewal == Pairing::Renewal::notMade)
+            newCode();
+        else
+            readForUser(true);
     };
     const auto firstShown = [settings, pairing, asked, readForUser] {
         if (!settings || asked.get())
             return;
         asked.set(true);
         readForUser(false);
-        settings->onPairingChange([pairing](Pairing read) {
-            // A quiet read after the keyring changed: it says nothing of a "New code" that failed.
-            const auto before = pairing.get();
-            if (before && before->renewal == Pairing::Renewal::notMade && read.keyring != Keyring::open &&
-                read.code == before->code)
-                read.renewal = Pairing::Renewal::notMade;
-            pairing.set(std::move(read));
-        });
+        settings->onPairingChange([pairing](Pairing read) { pairing.set(followed(pairing.get(), std::move(read))); });
     };
 
     const auto shownPairing = pairing.get();
     const bool known = shownPairing && !shownPairing->code.empty();
     const std::optional<std::string> saveProblem = settings ? settings->saveProblem() : std::nullopt;
+    const bool prompting = shownPairing && shownPairing->keyring.state == platform::KeyringState::prompting;
     // At most one note on the code.
-    const std::optional<std::string> codeNote = busy.get()      ? std::optional<std::string>(busy.get())
+    const std::optional<std::string> codeNote = prompting      ? std::optional<std::string>(waitingText)
+                                                : busy.get()   ? std::optional<std::string>(busy.get())
                                                 : shownPairing ? keyringNote(*shownPairing)
                                                                : std::nullopt;
-    const bool tryAgain = !busy.get() && shownPairing && offersTryAgain(*shownPairing);
-    const auto noteColor = busy.get() || (shownPairing && shownPairing->lastsUntilQuit()) ? palette.tertiary
-                                                                                           : palette.ink(palette.warn);
+    // Kept in place while the keyring works, so the keyboard stays on it.
+    const bool tryAgain = shownPairing && offersTryAgain(*shownPairing);
+    const auto noteColor = busy.get() || prompting || (shownPairing && shownPairing->lastsUntilQuit())
+                               ? palette.tertiary
+                               : palette.ink(palette.warn);
     const design::SednikButtonOptions small{.variant = design::SednikButtonVariant::outline,
                                             .size = design::SednikButtonSize::small};
     const auto codeRow = ui::hstack(
@@ -192,7 +226,9 @@ ui::View CompanionCard::body(ui::Context& context) const
         {
             ui::text(codeNote.value_or("")).font({.size = 11}).foreground(noteColor).fixedSize(false, true),
             ui::spacer(),
-            ui::when(tryAgain, design::SednikButton::titled(tryAgainTitle, small, [readForUser] { readForUser(true); })),
+            ui::when(tryAgain, design::SednikButton::titled(tryAgainTitle, small, tryAgainAction)
+                                   .disabled(busy.get() != nullptr)
+                                   .fixedSize()),
         });
 
     return sectionCard(

@@ -6,7 +6,8 @@
 // calls after every change it makes. The pairing code is read when the card is first shown (not
 // while the settings pane is built ahead, hidden) and on the user's "Try again", where the keyring
 // may ask to be unlocked, and read again without a prompt whenever the keyring changes; a line
-// under it says what the keyring's state means and what the user can do. The advertising line
+// under it says what the keyring's state means (waiting for its dialog included) and what the user
+// can do, beside a "Try again" that stays in place while the keyring works. The advertising line
 // follows the advertiser as it changes.
 #include "companion/CompanionSettings.h"
 #include "ui/Context.h"
@@ -41,10 +42,17 @@ struct CompanionCard
     static constexpr const char* renewingText = "Making a new code…";
     static constexpr const char* askingText = "Asking the keyring…";
     static constexpr const char* tryAgainTitle = "Try again";
+    static constexpr const char* waitingText = "Waiting for the keyring's dialog…";
+    static constexpr const char* foundStoredNote =
+        "The keyring holds the code paired before, so it is shown again in place of the one made for this run.";
 
     // The line under the code: what the keyring's state means for the code and what the user can
     // do; none while all is well.
     static std::optional<std::string> keyringNote(const companion::CompanionSettings::Pairing& pairing);
+    // `read`, as the card shows it after `before`: a quiet read keeps what the user's last action gave,
+    // and a stored code that replaces the one made for the run says so.
+    static companion::CompanionSettings::Pairing followed(const std::optional<companion::CompanionSettings::Pairing>& before,
+                                                          companion::CompanionSettings::Pairing read);
     // Whether "Try again" could change what the card shows.
     static bool offersTryAgain(const companion::CompanionSettings::Pairing& pairing);
     // What a screen reader is told when "New code" or "Try again" ends.

@@ -141,8 +141,8 @@ ui::View ProviderTile::actionRow(const design::TarnwickPalette& palette,
     case ProviderConnectivity::localActivity:
         return ui::text("Read from local files").font({.size = 10}).foreground(ink(palette.secondary));
     case ProviderConnectivity::connectable:
-        if (busy || isChecking) {
-            auto status = ui::text(busy.value_or(checkingText)).font({.size = 10}).foreground(ink(palette.tertiary));
+        if (const auto shown = status()) {
+            auto status = ui::text(*shown).font({.size = 10}).foreground(ink(palette.tertiary));
             // Holds the keyboard while the keyring works on a removal, so it comes back to Connect.
             if (const auto held = statusFocused ? statusFocused : connectFocused)
                 status = status.focusable({.focused = *held, .tabStop = false});
@@ -170,6 +170,17 @@ ui::View ProviderTile::actionRow(const design::TarnwickPalette& palette,
         break;
     }
     return ui::text("Adapter coming").font({.size = 10}).foreground(ink(palette.tertiary));
+}
+
+std::optional<std::string> ProviderTile::status() const
+{
+    if (busy)
+        return busy;
+    if (unreadable)
+        return unreadable;
+    if (isChecking)
+        return std::string(checkingText);
+    return std::nullopt;
 }
 
 design::InkGround ProviderTile::onTile(const design::TarnwickPalette& palette)
@@ -358,7 +369,7 @@ ui::View ProviderTile::body(ui::Context& context) const
         })
         .cursor(Qt::PointingHandCursor)
         .help(pageHelp);
-    const std::string label = accessibilityLabel(descriptor, hasKey, isChecking, busy);
+    const std::string label = accessibilityLabel(descriptor, hasKey, false, status());
     // A tile with buttons of its own leaves them as they are, elements and Tab stops; any other tile
     // is one element and one Tab stop, whose press opens the provider's page.
     if (descriptor.connectivity == ProviderConnectivity::connectable)

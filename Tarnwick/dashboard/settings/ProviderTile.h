@@ -43,6 +43,8 @@ struct ProviderTile
     bool hasKey = false;                // a key is stored for this provider (connectable ones only)
     bool isChecking = false;            // whether a key is stored is still being asked
     std::optional<std::string> busy;    // "Saving…" or "Removing…" while the keyring works on this provider
+    // An enabled provider whose key the keyring could not give: why, in place of "Connect".
+    std::optional<std::string> unreadable;
     std::shared_ptr<const ProviderFacts> facts; // null: nothing known yet
     // Follow and move the keyboard focus of Connect, of Remove and of the status shown while the
     // keyring works; absent, the tile keeps its own for Connect.
@@ -66,6 +68,8 @@ struct ProviderTile
     static std::string saveHelp(const std::string& name);
     static std::string removeHelp(const std::string& name);
     static constexpr const char* checkingText = "Checking…";
+    // The status shown in place of the action row: busy, unreadable, else checking; none: the row.
+    std::optional<std::string> status() const;
     // What the tile's texts are drawn on: its own surface over the providers card.
     static design::InkGround onTile(const design::TarnwickPalette& palette);
 

@@ -42,12 +42,21 @@ std::string ProvidersCard::resultText(bool saved, const std::string& name)
     return saved ? name + " key saved" : name + " key removed";
 }
 
+std::string ProvidersCard::unreadableText(const platform::Error& error)
+{
+    return "Key unknown: " + limits::ConnectedProvidersStore::keyringReason(error);
+}
+
 std::string ProvidersCard::checkFailureText(const platform::Error& error)
 {
     std::string advice;
     switch (error.code) {
     case platform::SecretsStatus::itemNotFound:
+    case platform::SecretsStatus::noService:
         advice = "Start a keyring (such as GNOME Keyring), then choose Try again.";
+        break;
+    case platform::SecretsStatus::serviceAway:
+        advice = "It may be restarting: choose Try again in a moment.";
         break;
     case platform::SecretsStatus::interactionNotAllowed:
         advice = "Unlock it when your desktop asks, or in its passwords and keys program, then choose Try again.";
@@ -74,8 +83,9 @@ ui::View ProvidersCard::body(ui::Context& context) const
     const auto keyDraft = context.state<std::string>("");
     const auto refreshToken = context.state<int>(0);
     const auto keyed = context.state<Keyed>(keys ? Keyed() : Keyed(std::set<std::string>()));
-    const auto checkFailure = context.state<std::optional<std::string>>(std::nullopt);
+    const auto checkFailure = context.state<std::optional<platform::Error>>(std::nullopt); // why the keyring could not say
     const auto checking = context.state(false); // "Try again" waits for the keyring
+    const auto prompting = context.state(false); // the keyring's dialog for the user's action is open
     const auto asked = context.state(false);    // the keyring was asked for the user once
     const auto& model = context.get<app::AppModelKey>();
     // Built ahead with the settings pane, hidden, the card asks the keyring nothing until it shows.
@@ -156,7 +166,8 @@ ui::View ProvidersCard::body(ui::Context& context) const
         });
     };
 
-    // Which providers hold a key; a keyring that cannot say keeps what it said before.
+    // Which providers hold a key; a keyring that cannot say keeps what it said before, or nothing:
+    // what it holds stays unknown.
     // Held by the keys themselves once it follows their changes: it must not keep them alive.
     const auto check = [weakKeys = std::weak_ptr<limits::ProviderKeys>(keys), connectable, keyed, checkFailure,
                         checking, announced, queue](platform::SecretsAsking asking, bool spoken) {
@@ -170,32 +181,44 @@ ui::View ProvidersCard::body(ui::Context& context) const
                          spoken](platform::Result<std::set<std::string>> read) {
                             if (asking == platform::SecretsAsking::byTheUser)
                                 checking.set(false);
-                            checkFailure.set(read ? std::nullopt
-                                                  : std::optional<std::string>(checkFailureText(read.error())));
+                            checkFailure.set(read ? std::nullopt : std::optional<platform::Error>(read.error()));
                             if (read)
                                 keyed.set(std::move(*read));
-                            else if (!keyed.get())
-                                keyed.set(std::set<std::string>());
                             if (spoken)
                                 ui::announce(announced,
-                                             checkFailure.get().value_or("The keyring answered; the tiles are up to date"),
+                                             checkFailure.get() ? checkFailureText(*checkFailure.get())
+                                                                : "The keyring answered; the tiles are up to date",
                                              queue);
                         });
     };
-    const auto firstShown = [keys, asked, check] {
+    const auto firstShown = [keys, asked, check, prompting] {
         if (!keys || asked.get())
             return;
         asked.set(true);
         check(platform::SecretsAsking::byTheUser, false);
-        keys->onKeyringChange([check] { check(platform::SecretsAsking::quietly, false); });
+        keys->onKeyringChange([weakKeys = std::weak_ptr<limits::ProviderKeys>(keys), check, prompting] {
+            const auto keys = weakKeys.lock();
+            if (!keys)
+                return;
+            // The keyring's own worker waits for its dialog: the card says so, and asks again once it closed.
+            const bool open = keys->isPrompting();
+            if (prompting.get() != open)
+                prompting.set(open);
+            if (!open)
+                check(platform::SecretsAsking::quietly, false);
+        });
     };
+    // Enabled providers whose key the keyring could not give say so instead of offering Connect.
+    const auto enabled = keys && !keyed.get() && checkFailure.get() ? keys->enabledIDs() : std::set<std::string>();
 
     std::vector<ui::View> tiles;
     tiles.reserve(catalog.size());
     for (const auto& descriptor : catalog) {
         const std::string id = descriptor.id();
         const bool connecting = connectingID.get() == id;
-        const auto busyHere = busy.get() && busy.get()->first == id ? std::optional(busy.get()->second) : std::nullopt;
+        const auto busyHere = busy.get() && busy.get()->first == id
+                                  ? std::optional(prompting.get() ? std::string(waitingText) : busy.get()->second)
+                                  : std::nullopt;
         const auto noticeHere =
             notice.get() && notice.get()->first == id ? std::optional(notice.get()->second) : std::nullopt;
         ProviderTile tile{
@@ -244,8 +267,9 @@ ui::View ProvidersCard::body(ui::Context& context) const
                 },
             .refusal = noticeHere,
             .hasKey = keyed.get() && keyed.get()->contains(id),
-            .isChecking = !keyed.get().has_value(),
+            .isChecking = !keyed.get().has_value() && !checkFailure.get(),
             .busy = busyHere,
+            .unreadable = enabled.contains(id) ? std::optional(unreadableText(*checkFailure.get())) : std::nullopt,
             .facts = facts,
             .connectFocused = focusOn(id, connectButton),
             .removeFocused = focusOn(id, removeButton),
@@ -269,19 +293,25 @@ ui::View ProvidersCard::body(ui::Context& context) const
                            ui::when(checkFailure.get().has_value(),
                                     ui::hstack({.alignment = ui::VerticalAlignment::firstTextBaseline, .spacing = 10},
                                                {
-                                                   ui::text(checkFailure.get().value_or(""))
+                                                   ui::text(checking.get() && prompting.get()
+                                                                ? std::string(waitingText)
+                                                                : checkFailure.get() ? checkFailureText(*checkFailure.get())
+                                                                                     : std::string())
                                                        .font({.size = 11})
                                                        .foreground(palette.ink(palette.critical))
                                                        .fixedSize(false, true),
                                                    ui::spacer(),
-                                                   ui::when(!checking.get(),
-                                                            design::SednikButton::titled(
-                                                                "Try again",
-                                                                {.variant = design::SednikButtonVariant::outline,
-                                                                 .size = design::SednikButtonSize::small},
-                                                                [check] {
-                                                                    check(platform::SecretsAsking::byTheUser, true);
-                                                                })),
+                                                   // Kept in place while it works, so the keyboard stays on it.
+                                                   design::SednikButton::titled(
+                                                       "Try again",
+                                                       {.variant = design::SednikButtonVariant::outline,
+                                                        .size = design::SednikButtonSize::small},
+                                                       [check, checking] {
+                                                           if (!checking.get())
+                                                               check(platform::SecretsAsking::byTheUser, true);
+                                                       })
+                                                       .disabled(checking.get())
+                                                       .fixedSize(),
                                                })),
                            providerGrid(std::move(tiles)),
                            ui::text("All product names and logos are trademarks of their respective owners — shown for "

@@ -45,6 +45,8 @@ struct ProvidersCard
 
     static constexpr const char* savingText = "Saving…";
     static constexpr const char* removingText = "Removing…";
+    static constexpr const char* waitingText = "Waiting for the keyring's dialog…";
+
 
     // "Providers · " + the count + " known".
     static std::string title(std::size_t count);
@@ -58,6 +60,8 @@ struct ProvidersCard
     // The line naming a keyring that could not be asked which providers hold a key, and what the
     // user can do about it.
     static std::string checkFailureText(const platform::Error& error);
+    // What the tile of an enabled provider says when the keyring could not give its key.
+    static std::string unreadableText(const platform::Error& error);
 
     ui::View body(ui::Context& context) const;
 };

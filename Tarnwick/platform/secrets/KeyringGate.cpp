@@ -25,6 +25,9 @@ struct KeyringGate::Call::State
 
 struct KeyringGate::Shared
 {
+    explicit Shared(SteadyNow clock) : now(std::move(clock)) {}
+
+    const SteadyNow now;
     std::mutex mutex;
     std::condition_variable changed;
     bool busy = false;
@@ -32,7 +35,32 @@ struct KeyringGate::Shared
     // Raised by every call that ends with the keyring locked; `locked` is its answer.
     std::uint64_t lockedEpoch = 0;
     Error locked;
+    int openPrompts = 0;
     Signal<> changedSignal;
+
+    // Waits under `lock` until `done` holds, or `until` has passed without a prompt open; a prompt
+    // that closes moves `until` to `wait` from then. Whether `done` held.
+    template <class Done>
+    bool waitFor(std::unique_lock<std::mutex>& lock, std::chrono::steady_clock::time_point& until,
+                 std::chrono::milliseconds wait, Done done)
+    {
+        bool prompted = false;
+        while (!done()) {
+            const auto at = now();
+            if (openPrompts > 0) {
+                prompted = true;
+            } else {
+                if (prompted) {
+                    until = at + wait;
+                    prompted = false;
+                }
+                if (at >= until)
+                    return false;
+            }
+            changed.wait_for(lock, std::chrono::milliseconds(50));
+        }
+        return true;
+    }
 };
 
 void KeyringGate::Call::onAbandon(std::function<void()> stop)
@@ -52,7 +80,33 @@ bool KeyringGate::Call::isAbandoned() const
     return m_state->abandoned;
 }
 
-KeyringGate::KeyringGate() : m_shared(std::make_shared<Shared>()) {}
+void KeyringGate::Call::promptOpened()
+{
+    {
+        const std::lock_guard lock(m_shared->mutex);
+        ++m_shared->openPrompts;
+        m_shared->changed.notify_all();
+    }
+    m_shared->changedSignal.emit();
+}
+
+void KeyringGate::Call::promptClosed()
+{
+    {
+        const std::lock_guard lock(m_shared->mutex);
+        --m_shared->openPrompts;
+        m_shared->changed.notify_all();
+    }
+    m_shared->changedSignal.emit();
+}
+
+KeyringGate::KeyringGate(SteadyNow now) : m_shared(std::make_shared<Shared>(std::move(now))) {}
+
+bool KeyringGate::isPrompting() const
+{
+    const std::lock_guard lock(m_shared->mutex);
+    return m_shared->openPrompts > 0;
+}
 
 Connection KeyringGate::onChange(std::function<void()> changed)
 {
@@ -72,12 +126,11 @@ std::uint64_t KeyringGate::finishedCalls() const
 
 std::optional<Error> KeyringGate::enter(std::chrono::milliseconds wait, ErasedJob job)
 {
-    const auto until = std::chrono::steady_clock::now() + wait;
     const auto shared = m_shared;
     std::unique_lock lock(shared->mutex);
     const auto epoch = shared->lockedEpoch;
-    const bool turn =
-        shared->changed.wait_until(lock, until, [&] { return !shared->busy || shared->lockedEpoch != epoch; });
+    auto until = shared->now() + wait;
+    const bool turn = shared->waitFor(lock, until, wait, [&] { return !shared->busy || shared->lockedEpoch != epoch; });
     if (shared->lockedEpoch != epoch)
         return shared->locked;
     if (!turn)
@@ -89,7 +142,7 @@ std::optional<Error> KeyringGate::enter(std::chrono::milliseconds wait, ErasedJo
     lock.unlock();
     try {
         std::thread([shared, callState, done, job = std::move(job)] {
-            Call call(callState);
+            Call call(callState, shared);
             const std::optional<Error> failure = job(call);
             const std::lock_guard lock(shared->mutex);
             shared->busy = false;
@@ -110,7 +163,7 @@ std::optional<Error> KeyringGate::enter(std::chrono::milliseconds wait, ErasedJo
     }
 
     lock.lock();
-    if (shared->changed.wait_until(lock, until, [&] { return *done; }))
+    if (shared->waitFor(lock, until, wait, [&] { return *done; }))
         return std::nullopt;
     lock.unlock();
 

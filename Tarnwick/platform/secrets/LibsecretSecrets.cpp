@@ -5,6 +5,7 @@
 // Opening an item by its object path is in libsecret's "unstable" part, unchanged since 2012.
 #define SECRET_API_SUBJECT_TO_CHANGE
 #include <algorithm>
+#include <atomic>
 #include <libsecret/secret.h>
 #include <memory>
 #include <optional>
@@ -47,6 +48,13 @@ using OwnedError = std::unique_ptr<GError, FreeError>;
 KeyringGate& sessionKeyringGate();
 using Prompts = LibsecretSecrets::Prompts;
 
+// A Secret Service answered in this run: one missing later is away for a while, not absent.
+std::atomic<bool>& serviceSeen()
+{
+    static std::atomic<bool> seen{false};
+    return seen;
+}
+
 Error secretsError(long code, std::string message)
 {
     return Error{std::string(SecretsStatus::domain), code, std::move(message)};
@@ -67,9 +75,11 @@ long statusOf(const GError* error)
         return SecretsStatus::itemNotFound;
     if (error->domain == G_DBUS_ERROR) {
         switch (error->code) {
-        // Nobody owns the Secret Service name and none could be started.
+        // Nobody owns the Secret Service name, and it cannot be started.
         case G_DBUS_ERROR_SERVICE_UNKNOWN:
         case G_DBUS_ERROR_NAME_HAS_NO_OWNER:
+            return serviceSeen().load() ? SecretsStatus::serviceAway : SecretsStatus::noService;
+        // It can be started, but starting it failed.
         case G_DBUS_ERROR_SPAWN_EXEC_FAILED:
         case G_DBUS_ERROR_SPAWN_FORK_FAILED:
         case G_DBUS_ERROR_SPAWN_CHILD_EXITED:
@@ -78,6 +88,7 @@ long statusOf(const GError* error)
         case G_DBUS_ERROR_SPAWN_SERVICE_INVALID:
         case G_DBUS_ERROR_SPAWN_SERVICE_NOT_FOUND:
         case G_DBUS_ERROR_SPAWN_NO_MEMORY:
+            return SecretsStatus::serviceAway;
         // The object path names no item (any more).
         case G_DBUS_ERROR_UNKNOWN_OBJECT:
         case G_DBUS_ERROR_UNKNOWN_METHOD:
@@ -140,13 +151,107 @@ private:
     GMainContext* m_context;
 };
 
+// The Secret Service proxy of one call: it tells the call's gate when the keyring shows a prompt
+// and when the prompt closes, so callers wait for a person without a deadline of ours.
+struct ReportingService
+{
+    SecretService parent;
+};
+struct ReportingServiceClass
+{
+    SecretServiceClass parent;
+};
+GType reportingServiceType();
+SecretServiceClass* serviceClass;
+constexpr const char* callKey = "tarnwick-keyring-call";
+
+KeyringGate::Call* callOf(SecretService* service)
+{
+    return static_cast<KeyringGate::Call*>(g_object_get_data(G_OBJECT(service), callKey));
+}
+
+// Marks the prompt open for as long as this lives.
+class OpenPrompt
+{
+public:
+    explicit OpenPrompt(KeyringGate::Call* call) : m_call(call)
+    {
+        if (m_call)
+            m_call->promptOpened();
+    }
+    ~OpenPrompt()
+    {
+        if (m_call)
+            m_call->promptClosed();
+    }
+    OpenPrompt(const OpenPrompt&) = delete;
+    OpenPrompt& operator=(const OpenPrompt&) = delete;
+
+private:
+    KeyringGate::Call* m_call;
+};
+
+GVariant* promptSync(SecretService* self, SecretPrompt* prompt, GCancellable* cancellable,
+                     const GVariantType* returnType, GError** error)
+{
+    const OpenPrompt open(callOf(self));
+    return serviceClass->prompt_sync(self, prompt, cancellable, returnType, error);
+}
+
+struct PendingPrompt
+{
+    std::unique_ptr<OpenPrompt> open;
+    GAsyncReadyCallback callback;
+    gpointer data;
+};
+
+void promptAsync(SecretService* self, SecretPrompt* prompt, const GVariantType* returnType, GCancellable* cancellable,
+                 GAsyncReadyCallback callback, gpointer data)
+{
+    auto* pending = new PendingPrompt{std::make_unique<OpenPrompt>(callOf(self)), callback, data};
+    serviceClass->prompt_async(
+        self, prompt, returnType, cancellable,
+        [](GObject* source, GAsyncResult* result, gpointer raw) {
+            std::unique_ptr<PendingPrompt> pending(static_cast<PendingPrompt*>(raw));
+            pending->open.reset();
+            pending->callback(source, result, pending->data);
+        },
+        pending);
+}
+
+GType reportingServiceType()
+{
+    static const GType type = [] {
+        const GTypeInfo info = {
+            sizeof(ReportingServiceClass),
+            nullptr,
+            nullptr,
+            [](gpointer klass, gpointer) {
+                serviceClass = static_cast<SecretServiceClass*>(g_type_class_peek_parent(klass));
+                auto* service = static_cast<SecretServiceClass*>(klass);
+                service->prompt_sync = promptSync;
+                service->prompt_async = promptAsync;
+            },
+            nullptr,
+            nullptr,
+            sizeof(ReportingService),
+            0,
+            nullptr,
+            nullptr,
+        };
+        return g_type_register_static(SECRET_TYPE_SERVICE, "TarnwickReportingSecretService", &info, GTypeFlags(0));
+    }();
+    return type;
+}
+
 // One call's Secret Service proxy and the session-bus connection under it, made and released on
 // the worker thread. GLib keeps the session connection only while someone holds it, so a call
 // made after the last one ended connects afresh and sees a restarted bus or a changed address.
 class ServiceSession
 {
 public:
-    static Result<std::unique_ptr<ServiceSession>> open(Prompts prompts, GCancellable* cancellable)
+    static Result<std::unique_ptr<ServiceSession>> open(Prompts prompts, GCancellable* cancellable,
+                                                        KeyringGate::Call& call)
     {
         GError* error = nullptr;
         GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, cancellable, &error);
@@ -156,10 +261,12 @@ public:
         g_dbus_connection_set_exit_on_close(bus, FALSE);
 
         std::unique_ptr<ServiceSession> session(new ServiceSession(bus, prompts));
-        SecretService* service =
-            secret_service_open_sync(SECRET_TYPE_SERVICE, nullptr, SECRET_SERVICE_OPEN_SESSION, cancellable, &error);
+        SecretService* service = secret_service_open_sync(reportingServiceType(), nullptr, SECRET_SERVICE_OPEN_SESSION,
+                                                          cancellable, &error);
         if (!service)
             return fromGError(error, "Could not open the keyring service");
+        serviceSeen().store(true);
+        g_object_set_data(G_OBJECT(service), callKey, &call);
         session->m_service.reset(service);
         return session;
     }
@@ -283,7 +390,7 @@ private:
     {
         Error result = fromGError(error, what);
         if (result.code != SecretsStatus::timedOut)
-            result.code = SecretsStatus::itemNotFound;
+            result.code = SecretsStatus::noService;
         return result;
     }
 
@@ -359,8 +466,15 @@ public:
     }
 
 private:
-    static void changed(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*, GVariant*, gpointer)
+    static void changed(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar* member,
+                        GVariant* parameters, gpointer)
     {
+        if (g_str_equal(member, "NameOwnerChanged")) {
+            const gchar* owner = nullptr;
+            g_variant_get(parameters, "(&s&s&s)", nullptr, nullptr, &owner);
+            if (owner && *owner)
+                serviceSeen().store(true);
+        }
         sessionKeyringGate().reportChange();
     }
 
@@ -425,7 +539,7 @@ template <class T, class Job> Result<T> runGated(Prompts prompts, std::chrono::m
         const MainContextScope scope;
         const std::shared_ptr<GCancellable> cancellable(g_cancellable_new(), g_object_unref);
         call.onAbandon([cancellable] { g_cancellable_cancel(cancellable.get()); });
-        return job(cancellable.get());
+        return job(cancellable.get(), call);
     });
 }
 
@@ -441,8 +555,8 @@ Result<std::vector<SecretListing>> LibsecretSecrets::list(std::string_view servi
     if (!isAttributeText(servicePrefix) || !isAttributeText(account))
         return notAttributeText();
     auto job = [prompts = m_prompts, prefix = std::string(servicePrefix),
-                account = std::string(account)](GCancellable* cancellable) -> Result<std::vector<SecretListing>> {
-        auto session = ServiceSession::open(prompts, cancellable);
+                account = std::string(account)](GCancellable* cancellable, KeyringGate::Call& call) -> Result<std::vector<SecretListing>> {
+        auto session = ServiceSession::open(prompts, cancellable, call);
         if (!session)
             return session.error();
         auto found = (*session)->search(nullptr, account, cancellable);
@@ -480,8 +594,8 @@ Result<StoredSecret> LibsecretSecrets::get(std::string_view service, std::string
     if (!isAttributeText(service) || !isAttributeText(account))
         return notAttributeText();
     auto job = [prompts = m_prompts, service = std::string(service),
-                account = std::string(account)](GCancellable* cancellable) -> Result<StoredSecret> {
-        auto session = ServiceSession::open(prompts, cancellable);
+                account = std::string(account)](GCancellable* cancellable, KeyringGate::Call& call) -> Result<StoredSecret> {
+        auto session = ServiceSession::open(prompts, cancellable, call);
         if (!session)
             return session.error();
         auto found = (*session)->unlockedItems(service, account, cancellable);
@@ -503,8 +617,8 @@ Result<std::string> LibsecretSecrets::read(std::string_view reference)
     const std::string path(reference);
     if (!g_variant_is_object_path(path.c_str()) || path.size() != reference.size())
         return secretsError(SecretsStatus::itemNotFound, "Not a keyring item reference");
-    auto job = [prompts = m_prompts, path](GCancellable* cancellable) -> Result<std::string> {
-        auto session = ServiceSession::open(prompts, cancellable);
+    auto job = [prompts = m_prompts, path](GCancellable* cancellable, KeyringGate::Call& call) -> Result<std::string> {
+        auto session = ServiceSession::open(prompts, cancellable, call);
         if (!session)
             return session.error();
         auto item = (*session)->unlockedItemAt(path, cancellable);
@@ -520,8 +634,8 @@ Result<void> LibsecretSecrets::update(std::string_view reference, std::string_vi
     const std::string path(reference);
     if (!g_variant_is_object_path(path.c_str()) || path.size() != reference.size())
         return secretsError(SecretsStatus::itemNotFound, "Not a keyring item reference");
-    auto job = [prompts = m_prompts, path, secret = std::string(secret)](GCancellable* cancellable) -> Result<void> {
-        auto session = ServiceSession::open(prompts, cancellable);
+    auto job = [prompts = m_prompts, path, secret = std::string(secret)](GCancellable* cancellable, KeyringGate::Call& call) -> Result<void> {
+        auto session = ServiceSession::open(prompts, cancellable, call);
         if (!session)
             return session.error();
         auto item = (*session)->unlockedItemAt(path, cancellable);
@@ -537,8 +651,8 @@ Result<void> LibsecretSecrets::set(std::string_view service, std::string_view ac
     if (!isAttributeText(service) || !isAttributeText(account))
         return notAttributeText();
     auto job = [prompts = m_prompts, service = std::string(service), account = std::string(account),
-                secret = std::string(secret)](GCancellable* cancellable) -> Result<void> {
-        auto session = ServiceSession::open(prompts, cancellable);
+                secret = std::string(secret)](GCancellable* cancellable, KeyringGate::Call& call) -> Result<void> {
+        auto session = ServiceSession::open(prompts, cancellable, call);
         if (!session)
             return session.error();
         auto found = (*session)->unlockedItems(service, account, cancellable);
@@ -597,8 +711,8 @@ Result<void> LibsecretSecrets::remove(std::string_view service, std::string_view
     if (!isAttributeText(service) || !isAttributeText(account))
         return notAttributeText();
     auto job = [prompts = m_prompts, service = std::string(service),
-                account = std::string(account)](GCancellable* cancellable) -> Result<void> {
-        auto session = ServiceSession::open(prompts, cancellable);
+                account = std::string(account)](GCancellable* cancellable, KeyringGate::Call& call) -> Result<void> {
+        auto session = ServiceSession::open(prompts, cancellable, call);
         if (!session)
             return session.error();
         auto found = (*session)->unlockedItems(service, account, cancellable);
@@ -620,6 +734,11 @@ Connection LibsecretSecrets::onChange(std::function<void()> changed)
 {
     KeyringWatch::start();
     return sessionKeyringGate().onChange(std::move(changed));
+}
+
+bool LibsecretSecrets::isPrompting() const
+{
+    return m_prompts == Prompts::whenNeeded && sessionKeyringGate().isPrompting();
 }
 
 } // namespace tarnwick::platform

@@ -20,8 +20,14 @@ struct SecretsStatus
 {
     static constexpr std::string_view domain = "secrets";
 
-    // No such item; also what a missing keyring service or a missing session bus reads as.
+    // No such item: the keyring answered and holds none.
     static constexpr long itemNotFound = -25300;
+    // No Secret Service answers, none was seen in this run and none can be started (or there is
+    // no session bus): the keyring is not there at all.
+    static constexpr long noService = -25291;
+    // No Secret Service answers now, but one was seen earlier in this run or could not be started
+    // although it can be: it is restarting, or not up yet at login, and may hold anything.
+    static constexpr long serviceAway = -25294;
     // A permanent refusal. The keyring on Linux never answers with these two; fakes may.
     static constexpr long authorizationFailed = -25293;
     static constexpr long userCanceled = -128;
@@ -32,6 +38,9 @@ struct SecretsStatus
     static constexpr long timedOut = -25309;
     // Any other failure of the keyring service or the bus.
     static constexpr long failed = -2070;
+
+    // Nothing is stored there for us: no item, or no keyring at all.
+    static bool isAbsence(long code) { return code == itemNotFound || code == noService || code == serviceAway; }
 };
 
 // Whom a keyring call serves: only the user's own actions may make the keyring show a prompt.
@@ -93,6 +102,10 @@ public:
         (void)changed;
         return {};
     }
+
+    // Whether the keyring shows a prompt for one of this program's calls now; onChange() listeners
+    // hear when it opens and when it closes.
+    virtual bool isPrompting() const { return false; }
 };
 
 } // namespace tarnwick::platform

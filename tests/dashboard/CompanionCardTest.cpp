@@ -159,7 +159,12 @@ TEST_F(CompanionCardTest, theAdvertisingLineFollowsTheAdvertiser)
 }
 
 using Pairing = companion::CompanionSettings::Pairing;
-using Keyring = companion::CompanionPairingCode::Keyring;
+using Source = companion::CompanionPairingCode::Source;
+
+platform::KeyringStatus keyringFailing(long status)
+{
+    return platform::KeyringStatus::of({std::string(platform::SecretsStatus::domain), status, "Keyring access failed"});
+}
 
 // Whatever state the keyring is in at start, the card names it with what the user can do and a
 // "Try again", and shows the paired code once the keyring changes while the card is shown.
@@ -169,11 +174,11 @@ TEST_F(CompanionCardTest, theKeyringsStateIsSaidAndFollowed)
     {
         const char* name;
         long status;
-        Keyring keyring;
     } cases[] = {
-        {"locked", platform::SecretsStatus::interactionNotAllowed, Keyring::locked},
-        {"failed", platform::SecretsStatus::failed, Keyring::failed},
-        {"no answer", platform::SecretsStatus::timedOut, Keyring::silent},
+        {"locked", platform::SecretsStatus::interactionNotAllowed},
+        {"failed", platform::SecretsStatus::failed},
+        {"no answer", platform::SecretsStatus::timedOut},
+        {"away for a moment", platform::SecretsStatus::serviceAway},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -182,16 +187,16 @@ TEST_F(CompanionCardTest, theKeyringsStateIsSaidAndFollowed)
         companion = std::make_shared<companion::CompanionSettings>(
             *defaults, *(pairingCodes.emplace_back(std::make_unique<companion::CompanionPairingCode>(
                 secrets, *defaults, "ana", [] { return std::optional<std::uint32_t>(7); }))),
-            fixture->main, [this] { return hostName; }, &advertiser);
+            fixture->main, &advertiser);
         secrets.seed(std::string(companion::CompanionPairingCode::service), "ana", "424242");
         secrets.failWith(c.status, testing::FakeSecrets::Operation::get);
         showSection(app::SettingsSection::companion);
-        const auto note = CompanionCard::keyringNote({{}, {}, c.keyring, "Keyring access failed"});
+        const auto note = CompanionCard::keyringNote({{}, Source::unknown, keyringFailing(c.status)});
         ASSERT_TRUE(note);
         waitForText(*note);
         EXPECT_TRUE(drawn(CompanionCard::tryAgainTitle));
         EXPECT_FALSE(drawn("424242"));
-        if (c.keyring == Keyring::failed)
+        if (c.status == platform::SecretsStatus::failed)
             EXPECT_NE(note->find("(Keyring access failed)"), std::string::npos) << "the reason is named";
 
         // "Try again" on a keyring that still cannot answer says so again, aloud.
@@ -210,9 +215,72 @@ TEST_F(CompanionCardTest, theKeyringsStateIsSaidAndFollowed)
     }
 }
 
+// "Try again" stays where it is while the keyring is asked, so the keyboard stays on it (a second
+// Space must not reach the switch below it), and the result is said.
+TEST_F(CompanionCardTest, tryAgainKeepsTheKeyboardThroughACheck)
+{
+    secrets.seed(std::string(companion::CompanionPairingCode::service), "ana", "424242");
+    secrets.failWith(platform::SecretsStatus::interactionNotAllowed, testing::FakeSecrets::Operation::get);
+    showSection(app::SettingsSection::companion);
+    const auto note = *CompanionCard::keyringNote({{}, Source::unknown, keyringFailing(platform::SecretsStatus::interactionNotAllowed)});
+    waitForText(note);
+    ASSERT_TRUE(tabTo(CompanionCard::tryAgainTitle));
+    const auto place = drawn(CompanionCard::tryAgainTitle)->frame;
+
+    secrets.hold();
+    press(Qt::Key_Space);
+    waitForText(CompanionCard::askingText);
+    EXPECT_EQ(focusedLabel(), CompanionCard::tryAgainTitle) << "in place while the keyring works";
+    EXPECT_EQ(drawn(CompanionCard::tryAgainTitle)->frame, place);
+    press(Qt::Key_Space); // pressed again meanwhile: nothing else is reached
+    EXPECT_TRUE(companion->isEnabled());
+    secrets.failures.clear();
+    secrets.release();
+    waitForText("424242");
+    EXPECT_EQ(SceneHarness::announced(), std::vector<std::string>{"Pairing code 4 2 4 2 4 2"});
+    EXPECT_FALSE(drawn(CompanionCard::tryAgainTitle)) << "nothing left to try";
+}
+
+// While the keyring's dialog for "New code" is open, however long, the card says it waits for it;
+// the person's answer then ends it: the new code, or why none was made, shown and said once.
+TEST_F(CompanionCardTest, newCodeWaitsForTheKeyringsDialogAndEndsWithItsAnswer)
+{
+    showSection(app::SettingsSection::companion);
+    waitForCode();
+    const std::string old = pairingCode.current();
+    for (const bool answered : {false, true}) {
+        SCOPED_TRACE(answered ? "answered" : "cancelled");
+        secrets.failures.clear();
+        if (!answered)
+            secrets.failWith(platform::SecretsStatus::userCanceled, testing::FakeSecrets::Operation::set);
+        secrets.hold();
+        clickText("New code");
+        waitForText(CompanionCard::renewingText);
+        secrets.prompting = true;
+        secrets.changedSignal.emit();
+        waitForText(CompanionCard::waitingText);
+        EXPECT_FALSE(drawn(CompanionCard::renewingText));
+        secrets.prompting = false;
+        secrets.release();
+        secrets.changedSignal.emit(); // the dialog closed
+        if (answered) {
+            waitForCode(old);
+            EXPECT_EQ(SceneHarness::announced(),
+                      std::vector<std::string>{"New pairing code " + CompanionCard::spokenCode(pairingCode.current())});
+        } else {
+            const auto note = *CompanionCard::keyringNote(
+                {old, Source::stored, keyringFailing(platform::SecretsStatus::userCanceled), Pairing::Renewal::notMade});
+            waitForText(note);
+            EXPECT_EQ(SceneHarness::announced(), std::vector<std::string>{note});
+            EXPECT_TRUE(drawn(old));
+        }
+        EXPECT_FALSE(drawn(CompanionCard::waitingText));
+    }
+}
+
 TEST_F(CompanionCardTest, withoutAKeyringTheCodeLastsUntilQuitUntilOneIsThere)
 {
-    secrets.failWith(platform::SecretsStatus::itemNotFound);
+    secrets.failWith(platform::SecretsStatus::noService);
     showSection(app::SettingsSection::companion);
     waitForCode();
     const std::string code = pairingCode.current();
@@ -269,20 +337,26 @@ TEST_F(CompanionCardTest, aNewCodeSaysItIsBeingMadeAndWhenItCouldNotBe)
     EXPECT_EQ(announcements, 1);
 
     const std::string current = pairingCode.current();
-    for (const auto& [status, keyring] : {std::pair{platform::SecretsStatus::interactionNotAllowed, Keyring::locked},
-                                          std::pair{platform::SecretsStatus::failed, Keyring::failed}}) {
+    for (const auto status : {platform::SecretsStatus::interactionNotAllowed, platform::SecretsStatus::failed}) {
         SCOPED_TRACE(status);
         secrets.failures.clear();
         secrets.failWith(status, testing::FakeSecrets::Operation::set);
         clickText("New code");
-        const auto note = CompanionCard::keyringNote(
-            {current, {}, keyring, "Keyring access failed", Pairing::Renewal::notMade});
+        const auto note =
+            CompanionCard::keyringNote({current, Source::stored, keyringFailing(status), Pairing::Renewal::notMade});
         ASSERT_TRUE(note);
         waitForText(*note);
         EXPECT_NE(note->find("no new code was made; the code above still pairs"), std::string::npos);
         EXPECT_EQ(SceneHarness::announced(), std::vector<std::string>{*note});
         EXPECT_TRUE(drawn(current));
         EXPECT_EQ(pairingCode.current(), current);
+
+        // The dismissed prompt closing makes the card read again: the code, known, answers from
+        // memory, and the note of what "New code" could not do stays with its "Try again".
+        secrets.changedSignal.emit();
+        runMain();
+        EXPECT_TRUE(drawn(*note));
+        EXPECT_TRUE(drawn(CompanionCard::tryAgainTitle));
     }
     EXPECT_EQ(announcements, 1) << "nothing changed to tell the publisher";
 }

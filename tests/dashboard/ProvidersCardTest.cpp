@@ -502,7 +502,7 @@ TEST_F(ProvidersCardTest, aKeyTheKeyringRefusesKeepsTheFieldOpenWithTheReason)
     showCard(true);
     clickText("Connect"); // alpha's
     type("sk-alpha");
-    fakes.secrets.failWith(platform::SecretsStatus::itemNotFound, FakeSecrets::Operation::set);
+    fakes.secrets.failWith(platform::SecretsStatus::noService, FakeSecrets::Operation::set);
     fakes.secrets.hold();
     clickText("Save");
     fixture->main.drain();
@@ -565,7 +565,8 @@ TEST_F(ProvidersCardTest, aKeyringThatCannotBeAskedIsNamedAndFollowed)
         const char* reason;
         const char* advice;
     } cases[] = {
-        {platform::SecretsStatus::itemNotFound, "no keyring is running", "Start a keyring"},
+        {platform::SecretsStatus::noService, "no keyring is running", "Start a keyring"},
+        {platform::SecretsStatus::serviceAway, "the keyring is not answering right now", "It may be restarting"},
         {platform::SecretsStatus::interactionNotAllowed, "the keyring is locked", "Unlock it when your desktop asks"},
         {platform::SecretsStatus::timedOut, "the keyring did not answer", "Choose Try again in a moment"},
         {platform::SecretsStatus::failed, "the keyring failed (Keyring access failed)", "Choose Try again;"},
@@ -582,7 +583,12 @@ TEST_F(ProvidersCardTest, aKeyringThatCannotBeAskedIsNamedAndFollowed)
         EXPECT_TRUE(line.starts_with(std::string("Could not check which providers hold a key: ") + c.reason + ". "));
         EXPECT_NE(line.find(c.advice), std::string::npos);
         EXPECT_TRUE(drawn(line));
-        EXPECT_TRUE(drawn("Connect"));
+        // Alpha, enabled, may hold a key the keyring cannot give: never "Connect" there.
+        const auto unknown = ProvidersCard::unreadableText(
+            {std::string(platform::SecretsStatus::domain), c.status, "Keyring access failed"});
+        EXPECT_TRUE(drawn(unknown));
+        ASSERT_TRUE(drawn("Connect")) << "beta's";
+        EXPECT_FALSE(tileFrame("alpha").intersects(drawn("Connect")->frame));
 
         clickAndSettle("Try again");
         // The check runs on the keyring's worker: its result may come after the click has settled.
@@ -605,6 +611,107 @@ TEST_F(ProvidersCardTest, aKeyringThatCannotBeAskedIsNamedAndFollowed)
         settleKeys();
         EXPECT_TRUE(drawn("Connected"));
         EXPECT_FALSE(drawn("Try again"));
+        scene.setContent({});
+        settle();
+    }
+}
+
+// A card made anew (Settings left and opened again) over a locked keyring starts from nothing known:
+// the enabled provider says its key is unknown, never "Connect", until the keyring answers.
+TEST_F(ProvidersCardTest, aRebuiltCardOverALockedKeyringNeverOffersConnectForAnEnabledProvider)
+{
+    EXPECT_TRUE(store().setAPIKey("sk-alpha", "alpha").ok());
+    showCard(true);
+    EXPECT_TRUE(drawn("Connected"));
+    scene.setContent({});
+    settle();
+
+    fakes.secrets.failWith(platform::SecretsStatus::interactionNotAllowed);
+    showCard(true);
+    const auto unknown =
+        ProvidersCard::unreadableText({std::string(platform::SecretsStatus::domain),
+                                       platform::SecretsStatus::interactionNotAllowed, "The keyring is locked"});
+    EXPECT_EQ(unknown, "Key unknown: the keyring is locked");
+    EXPECT_TRUE(drawn(unknown));
+    ASSERT_TRUE(drawn("Connect"));
+    EXPECT_FALSE(tileFrame("alpha").intersects(drawn("Connect")->frame)) << "only beta, which is not enabled";
+    EXPECT_FALSE(drawn("Connected"));
+
+    fakes.secrets.failures.clear();
+    fakes.secrets.changedSignal.emit();
+    EXPECT_TRUE(fixture->runUntil([&] {
+        fixture->main.drain();
+        settle();
+        return drawn("Connected").has_value();
+    }));
+    EXPECT_FALSE(drawn(unknown));
+}
+
+// "Try again" stays in place while the keyring is asked, so the keyboard stays on it: a second
+// Space reaches no tile behind it, and the line does not move the grid.
+TEST_F(ProvidersCardTest, tryAgainKeepsTheKeyboardThroughACheck)
+{
+    fakes.secrets.failWith(platform::SecretsStatus::interactionNotAllowed);
+    showCard(true);
+    ASSERT_TRUE(tabTo("Try again"));
+    const auto place = drawn("Try again")->frame;
+    const auto grid = tileFrame("alpha");
+
+    fakes.secrets.hold();
+    press(Qt::Key_Space);
+    fixture->main.drain();
+    settle();
+    EXPECT_EQ(focusedLabel(), "Try again");
+    EXPECT_EQ(drawn("Try again")->frame, place);
+    EXPECT_EQ(tileFrame("alpha"), grid);
+    press(Qt::Key_Space);
+    EXPECT_TRUE(inputs().empty()) << "no tile's Connect was reached";
+    fakes.secrets.release();
+    EXPECT_TRUE(fixture->runUntil([&] {
+        fixture->main.drain();
+        settle();
+        return !announced().empty();
+    }));
+    EXPECT_EQ(focusedLabel(), "Try again");
+    EXPECT_EQ(fakes.secrets.calls.size(), 2u) << "one check at the start, one for the click";
+}
+
+// A save that meets the keyring's dialog waits for it however long it stays open, says so in the
+// tile, and ends with what the person chose: saved (no failure shown or said), or refused.
+TEST_F(ProvidersCardTest, aSaveWaitsForTheKeyringsDialogAndEndsWithItsAnswer)
+{
+    for (const bool answered : {true, false}) {
+        SCOPED_TRACE(answered ? "answered" : "dismissed");
+        EXPECT_TRUE(store().setAPIKey(std::nullopt, "alpha").ok());
+        fakes.secrets.failures.clear();
+        if (!answered)
+            fakes.secrets.failWith(platform::SecretsStatus::interactionNotAllowed, FakeSecrets::Operation::set);
+        showCard(true);
+        clickText("Connect"); // alpha's
+        type("sk-alpha");
+        fakes.secrets.hold();
+        clickText("Save");
+        fakes.secrets.prompting = true;
+        fakes.secrets.changedSignal.emit();
+        fixture->main.drain();
+        settle();
+        EXPECT_TRUE(drawn(ProvidersCard::waitingText));
+        EXPECT_TRUE(announced().empty());
+
+        fakes.secrets.prompting = false;
+        fakes.secrets.release();
+        fakes.secrets.changedSignal.emit();
+        settleKeys();
+        EXPECT_FALSE(drawn(ProvidersCard::waitingText));
+        if (answered) {
+            EXPECT_TRUE(drawn("Connected"));
+            EXPECT_EQ(announced(), std::vector<std::string>{"Alpha key saved"});
+            EXPECT_FALSE(drawn("Could not save the key: the keyring is locked"));
+            EXPECT_TRUE(inputs().empty());
+        } else {
+            EXPECT_EQ(announced(), std::vector<std::string>{"Could not save the key: the keyring is locked"});
+            EXPECT_EQ(inputs().size(), 1u);
+        }
         scene.setContent({});
         settle();
     }

@@ -50,7 +50,7 @@ protected:
         defaults->failWrites.reset();
         settingsChange = app::SettingsStore::shared().willChange.connect([this] { scene.invalidate(); });
         companion = std::make_shared<companion::CompanionSettings>(
-            *defaults, pairingCode, fixture->main, [this] { return hostName; }, &advertiser);
+            *defaults, pairingCode, fixture->main, &advertiser);
     }
     ~SettingsScene() override
     {

@@ -76,6 +76,8 @@ Pairing CompanionCard::followed(const std::optional<Pairing>& before, Pairing re
 {
     if (!before)
         return read;
+    if (read.keyring.state == KeyringState::prompting)
+        return read;
     if (before->renewal != Pairing::Renewal::none && read.code == before->code) {
         // A quiet read after the keyring changed says nothing of what the user's last action gave.
         read.renewal = before->renewal;

@@ -1,6 +1,8 @@
 #include "platform/secrets/LibsecretSecrets.h"
 
 #include "platform/secrets/KeyringGate.h"
+#include "platform/secrets/KeyringWatch.h"
+#include "platform/secrets/PromptReportingService.h"
 
 // Opening an item by its object path is in libsecret's "unstable" part, unchanged since 2012.
 #define SECRET_API_SUBJECT_TO_CHANGE
@@ -9,8 +11,6 @@
 #include <libsecret/secret.h>
 #include <memory>
 #include <optional>
-#include <system_error>
-#include <thread>
 #include <utility>
 
 namespace tarnwick::platform {
@@ -151,99 +151,6 @@ private:
     GMainContext* m_context;
 };
 
-// The Secret Service proxy of one call: it tells the call's gate when the keyring shows a prompt
-// and when the prompt closes, so callers wait for a person without a deadline of ours.
-struct ReportingService
-{
-    SecretService parent;
-};
-struct ReportingServiceClass
-{
-    SecretServiceClass parent;
-};
-GType reportingServiceType();
-SecretServiceClass* serviceClass;
-constexpr const char* callKey = "tarnwick-keyring-call";
-
-KeyringGate::Call* callOf(SecretService* service)
-{
-    return static_cast<KeyringGate::Call*>(g_object_get_data(G_OBJECT(service), callKey));
-}
-
-// Marks the prompt open for as long as this lives.
-class OpenPrompt
-{
-public:
-    explicit OpenPrompt(KeyringGate::Call* call) : m_call(call)
-    {
-        if (m_call)
-            m_call->promptOpened();
-    }
-    ~OpenPrompt()
-    {
-        if (m_call)
-            m_call->promptClosed();
-    }
-    OpenPrompt(const OpenPrompt&) = delete;
-    OpenPrompt& operator=(const OpenPrompt&) = delete;
-
-private:
-    KeyringGate::Call* m_call;
-};
-
-GVariant* promptSync(SecretService* self, SecretPrompt* prompt, GCancellable* cancellable,
-                     const GVariantType* returnType, GError** error)
-{
-    const OpenPrompt open(callOf(self));
-    return serviceClass->prompt_sync(self, prompt, cancellable, returnType, error);
-}
-
-struct PendingPrompt
-{
-    std::unique_ptr<OpenPrompt> open;
-    GAsyncReadyCallback callback;
-    gpointer data;
-};
-
-void promptAsync(SecretService* self, SecretPrompt* prompt, const GVariantType* returnType, GCancellable* cancellable,
-                 GAsyncReadyCallback callback, gpointer data)
-{
-    auto* pending = new PendingPrompt{std::make_unique<OpenPrompt>(callOf(self)), callback, data};
-    serviceClass->prompt_async(
-        self, prompt, returnType, cancellable,
-        [](GObject* source, GAsyncResult* result, gpointer raw) {
-            std::unique_ptr<PendingPrompt> pending(static_cast<PendingPrompt*>(raw));
-            pending->open.reset();
-            pending->callback(source, result, pending->data);
-        },
-        pending);
-}
-
-GType reportingServiceType()
-{
-    static const GType type = [] {
-        const GTypeInfo info = {
-            sizeof(ReportingServiceClass),
-            nullptr,
-            nullptr,
-            [](gpointer klass, gpointer) {
-                serviceClass = static_cast<SecretServiceClass*>(g_type_class_peek_parent(klass));
-                auto* service = static_cast<SecretServiceClass*>(klass);
-                service->prompt_sync = promptSync;
-                service->prompt_async = promptAsync;
-            },
-            nullptr,
-            nullptr,
-            sizeof(ReportingService),
-            0,
-            nullptr,
-            nullptr,
-        };
-        return g_type_register_static(SECRET_TYPE_SERVICE, "TarnwickReportingSecretService", &info, GTypeFlags(0));
-    }();
-    return type;
-}
-
 // One call's Secret Service proxy and the session-bus connection under it, made and released on
 // the worker thread. GLib keeps the session connection only while someone holds it, so a call
 // made after the last one ended connects afresh and sees a restarted bus or a changed address.
@@ -261,12 +168,12 @@ public:
         g_dbus_connection_set_exit_on_close(bus, FALSE);
 
         std::unique_ptr<ServiceSession> session(new ServiceSession(bus, prompts));
-        SecretService* service = secret_service_open_sync(reportingServiceType(), nullptr, SECRET_SERVICE_OPEN_SESSION,
-                                                          cancellable, &error);
+        SecretService* service = secret_service_open_sync(promptReportingServiceType(), nullptr,
+                                                          SECRET_SERVICE_OPEN_SESSION, cancellable, &error);
         if (!service)
             return fromGError(error, "Could not open the keyring service");
         serviceSeen().store(true);
-        g_object_set_data(G_OBJECT(service), callKey, &call);
+        reportPromptsTo(service, call);
         session->m_service.reset(service);
         return session;
     }
@@ -445,90 +352,6 @@ KeyringGate& quietKeyringGate()
     static KeyringGate& gate = *new KeyringGate;
     return gate;
 }
-
-// Follows the Secret Service on the session bus from a thread of its own and tells the session
-// gate's listeners when a keyring is created, removed, locked or unlocked, or the service comes or
-// goes. A lost bus is connected to again a few seconds later. Lives until the process ends.
-class KeyringWatch
-{
-public:
-    static void start()
-    {
-        static const bool started = [] {
-            try {
-                std::thread(&KeyringWatch::run).detach();
-            } catch (const std::system_error&) {
-                return false; // nothing followed: shown states change on the user's actions only
-            }
-            return true;
-        }();
-        (void)started;
-    }
-
-private:
-    static void changed(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar* member,
-                        GVariant* parameters, gpointer)
-    {
-        if (g_str_equal(member, "NameOwnerChanged")) {
-            const gchar* owner = nullptr;
-            g_variant_get(parameters, "(&s&s&s)", nullptr, nullptr, &owner);
-            if (owner && *owner)
-                serviceSeen().store(true);
-        }
-        sessionKeyringGate().reportChange();
-    }
-
-    static void run()
-    {
-        GMainContext* context = g_main_context_new();
-        g_main_context_push_thread_default(context);
-        for (;;) {
-            watchUntilClosed(context);
-            std::this_thread::sleep_for(std::chrono::seconds(5));
-        }
-    }
-
-    static void watchUntilClosed(GMainContext* context)
-    {
-        gchar* address = g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
-        if (!address)
-            return;
-        // A connection of its own: the calls' shared one comes and goes with them.
-        GDBusConnection* bus = g_dbus_connection_new_for_address_sync(
-            address,
-            GDBusConnectionFlags(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
-                                 G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
-            nullptr, nullptr, nullptr);
-        g_free(address);
-        if (!bus)
-            return;
-        g_dbus_connection_set_exit_on_close(bus, FALSE);
-        const guint subscriptions[] = {
-            g_dbus_connection_signal_subscribe(bus, "org.freedesktop.secrets", "org.freedesktop.Secret.Service",
-                                               nullptr, "/org/freedesktop/secrets", nullptr,
-                                               G_DBUS_SIGNAL_FLAGS_NONE, &KeyringWatch::changed, nullptr, nullptr),
-            g_dbus_connection_signal_subscribe(bus, "org.freedesktop.secrets", "org.freedesktop.DBus.Properties",
-                                               "PropertiesChanged", nullptr, "org.freedesktop.Secret.Collection",
-                                               G_DBUS_SIGNAL_FLAGS_NONE, &KeyringWatch::changed, nullptr, nullptr),
-            g_dbus_connection_signal_subscribe(bus, "org.freedesktop.DBus", "org.freedesktop.DBus",
-                                               "NameOwnerChanged", "/org/freedesktop/DBus", "org.freedesktop.secrets",
-                                               G_DBUS_SIGNAL_FLAGS_NONE, &KeyringWatch::changed, nullptr, nullptr),
-        };
-        GMainLoop* loop = g_main_loop_new(context, FALSE);
-        const gulong closed = g_signal_connect_swapped(bus, "closed", G_CALLBACK(g_main_loop_quit), loop);
-        // The service may have changed while nobody watched.
-        sessionKeyringGate().reportChange();
-        if (!g_dbus_connection_is_closed(bus))
-            g_main_loop_run(loop);
-        g_signal_handler_disconnect(bus, closed);
-        for (const guint subscription : subscriptions)
-            g_dbus_connection_signal_unsubscribe(bus, subscription);
-        g_object_unref(bus);
-        while (g_main_context_iteration(context, FALSE)) {
-        }
-        g_main_loop_unref(loop);
-    }
-};
 
 // Runs `job` through the gate on a worker that owns everything the job uses. When the caller stops
 // waiting, the job's cancellable is cancelled: its remaining bus calls end, an unlock prompt does not.
@@ -732,7 +555,12 @@ Result<void> LibsecretSecrets::remove(std::string_view service, std::string_view
 
 Connection LibsecretSecrets::onChange(std::function<void()> changed)
 {
-    KeyringWatch::start();
+    static const bool watching = startKeyringWatch([](bool serviceAppeared) {
+        if (serviceAppeared)
+            serviceSeen().store(true);
+        sessionKeyringGate().reportChange();
+    });
+    (void)watching;
     return sessionKeyringGate().onChange(std::move(changed));
 }
 

@@ -353,9 +353,15 @@ std::optional<LaidOutIndex> readAnalyticsIndex(const std::filesystem::path& file
     od::document document;
     od::object object;
     AnalyticsIndex& index = laidOut.index;
-    // Each entry is read as the one member of an object.
+    // The entries follow the document's start one after another, a comma apart, and the Codex
+    // part follows the last; each is read as the one member of an object.
+    static constexpr std::string_view start = R"({"claudeFiles":{)";
+    std::array<char, start.size()> head{};
+    if (!readAt(fd, 0, head.size(), head.data()) || std::string_view(head.data(), head.size()) != start)
+        return std::nullopt;
+    std::uint64_t next = start.size();
     for (const auto& entry : layout.claudeFiles) {
-        if (entry.key >= entry.value || entry.value >= entry.end || entry.end > size ||
+        if (entry.key != next || entry.key >= entry.value || entry.value >= entry.end || entry.end > size ||
             !readPiece(fd, entry.key, entry.end, "{", "}", buffer, piece) ||
             !ondemand::rootObject(parser, piece, document, object))
             return std::nullopt;
@@ -372,9 +378,11 @@ std::optional<LaidOutIndex> readAnalyticsIndex(const std::filesystem::path& file
         }
         if (members != 1)
             return std::nullopt;
+        next = entry.end + 1;
     }
     // The other members, "codexFiles" to the end of the document.
-    if (layout.codexFiles >= size || !readPiece(fd, layout.codexFiles, size, "{", "", buffer, piece) ||
+    const std::uint64_t claudeEnd = layout.claudeFiles.empty() ? start.size() : layout.claudeFiles.back().end;
+    if (layout.codexFiles != claudeEnd + 2 || layout.codexFiles >= size || !readPiece(fd, layout.codexFiles, size, "{", "", buffer, piece) ||
         !ondemand::rootObject(parser, piece, document, object))
         return std::nullopt;
     static constexpr std::array<std::string_view, 6> keys{"version",          "codexFiles",      "codexSignatures",

@@ -45,6 +45,39 @@ std::optional<AnalyticsIndex> decode(const simdjson::padded_string& json)
     return index;
 }
 
+// Reads `count` bytes at `offset` of `fd` into `out`; false when the file ends before or a read fails.
+bool readAt(int fd, std::uint64_t offset, std::size_t count, char* out)
+{
+    std::size_t filled = 0;
+    while (filled < count) {
+        const ssize_t got = ::pread(fd, out + filled, count - filled, static_cast<off_t>(offset + filled));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return false;
+        filled += static_cast<std::size_t>(got);
+    }
+    return true;
+}
+
+// The bytes at [begin, end) of `fd` as a document: `open`, the bytes, `close` (either may be
+// empty), in `buffer` (reused across calls, with simdjson's padding).
+bool readPiece(int fd, std::uint64_t begin, std::uint64_t end, std::string_view open, std::string_view close,
+               std::vector<char>& buffer, simdjson::padded_string_view& piece)
+{
+    if (end < begin || end - begin > maxAnalyticsIndexBytes)
+        return false;
+    const std::size_t length = open.size() + static_cast<std::size_t>(end - begin) + close.size();
+    if (buffer.size() < length + simdjson::SIMDJSON_PADDING)
+        buffer.resize(length + simdjson::SIMDJSON_PADDING);
+    std::copy(open.begin(), open.end(), buffer.data());
+    if (!readAt(fd, begin, static_cast<std::size_t>(end - begin), buffer.data() + open.size()))
+        return false;
+    std::copy(close.begin(), close.end(), buffer.data() + length - close.size());
+    piece = simdjson::padded_string_view(buffer.data(), length, buffer.size());
+    return true;
+}
+
 // Writers, members in sorted key order.
 
 void put(JsonStreamWriter& writer, const std::optional<LogIdentity>& identity)
@@ -148,9 +181,13 @@ public:
             flush();
     }
 
+    // Bytes of the document so far, written out or gathered.
+    std::uint64_t position() const { return m_written + m_out.size(); }
+
     // Writes out everything gathered; false once a write failed (errno tells why).
     bool flush()
     {
+        m_written += m_out.size();
         std::string_view rest = m_out;
         while (m_ok && !rest.empty()) {
             const ssize_t written = ::write(m_fd, rest.data(), rest.size());
@@ -173,9 +210,39 @@ private:
     static constexpr std::size_t chunkSize = 1 << 20;
     std::string& m_out;
     int m_fd;
+    std::uint64_t m_written = 0;
     bool m_ok = true;
     int m_errno = 0;
 };
+
+
+// The "claudeFiles" member: entries of `unchanged` are copied from its file as they stand (or
+// encoded when that file cannot be read), the others encoded. Notes where each entry went.
+void putClaudeFiles(JsonStreamWriter& writer, const AnalyticsIndex::Map<ClaudeFileState>& files, Sink& sink,
+                    const LaidOutIndex* unchanged, AnalyticsIndexLayout& layout)
+{
+    writer.beginObject();
+    std::string copied;
+    for (const auto& [path, state] : files) {
+        AnalyticsIndexLayout::Entry& entry = layout.claudeFiles.emplace_back();
+        entry.key = sink.position() + (layout.claudeFiles.size() > 1 ? 1 : 0); // after the comma
+        writer.key(path);
+        entry.value = sink.position();
+        const auto* from = unchanged ? unchanged->entryOf(path) : nullptr;
+        if (from) {
+            copied.resize(static_cast<std::size_t>(from->end - from->value));
+            if (!readAt(unchanged->file.get(), from->value, copied.size(), copied.data()))
+                from = nullptr;
+        }
+        if (from)
+            writer.rawValue(copied);
+        else
+            put(writer, state);
+        entry.end = sink.position();
+        sink.pause();
+    }
+    writer.endObject();
+}
 
 // std::map iterates in byte order of its keys, which is the sorted key order of the document.
 template <class T> void put(JsonStreamWriter& writer, const AnalyticsIndex::Map<T>& map, Sink& sink)
@@ -199,13 +266,15 @@ void put(JsonStreamWriter& writer, const AnalyticsIndex::StringSet& set, Sink& s
     writer.endArray();
 }
 
-// Encodes the whole document through `sink`; false when it holds a non-finite number.
-bool encode(const AnalyticsIndex& index, std::string& out, Sink& sink)
+// Encodes the whole document through `sink`, noting its layout; false when it holds a non-finite number.
+bool encode(const AnalyticsIndex& index, std::string& out, Sink& sink, const LaidOutIndex* unchanged,
+               AnalyticsIndexLayout& layout)
 {
     JsonStreamWriter writer(out);
     writer.beginObject();
     writer.key("claudeFiles");
-    put(writer, index.claudeFiles, sink);
+    putClaudeFiles(writer, index.claudeFiles, sink, unchanged, layout);
+    layout.codexFiles = sink.position() + 1; // after the comma
     writer.key("codexFiles");
     put(writer, index.codexFiles, sink);
     writer.key("codexRawEvents");
@@ -270,16 +339,74 @@ AnalyticsIndex readAnalyticsIndex(const std::filesystem::path& file)
     return decode(*json).value_or(AnalyticsIndex{});
 }
 
+std::optional<LaidOutIndex> readAnalyticsIndex(const std::filesystem::path& file, const AnalyticsIndexLayout& layout)
+{
+    LaidOutIndex laidOut{.file = platform::FileDescriptor(::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY))};
+    struct stat info = {};
+    if (!laidOut.file.isOpen() || ::fstat(laidOut.file.get(), &info) != 0 || !S_ISREG(info.st_mode))
+        return std::nullopt;
+    const auto size = static_cast<std::uint64_t>(info.st_size);
+    const int fd = laidOut.file.get();
+    std::vector<char> buffer;
+    simdjson::padded_string_view piece;
+    od::parser parser;
+    od::document document;
+    od::object object;
+    AnalyticsIndex& index = laidOut.index;
+    // The entries follow the document's start one after another, a comma apart, and the Codex
+    // part follows the last; each is read as the one member of an object.
+    static constexpr std::string_view start = R"({"claudeFiles":{)";
+    std::array<char, start.size()> head{};
+    if (!readAt(fd, 0, head.size(), head.data()) || std::string_view(head.data(), head.size()) != start)
+        return std::nullopt;
+    std::uint64_t next = start.size();
+    for (const auto& entry : layout.claudeFiles) {
+        if (entry.key != next || entry.key >= entry.value || entry.value >= entry.end || entry.end > size ||
+            !readPiece(fd, entry.key, entry.end, "{", "}", buffer, piece) ||
+            !ondemand::rootObject(parser, piece, document, object))
+            return std::nullopt;
+        std::size_t members = 0;
+        for (auto field : object) {
+            std::string_view key;
+            od::value value;
+            ClaudeFileState state;
+            if (++members > 1 || field.unescaped_key().get(key) != SUCCESS || field.value().get(value) != SUCCESS ||
+                !ondemand::read(value, state))
+                return std::nullopt;
+            laidOut.claudeEntries.insert_or_assign(std::string(key), entry);
+            index.claudeFiles.insert_or_assign(index.claudeFiles.end(), std::string(key), std::move(state));
+        }
+        if (members != 1)
+            return std::nullopt;
+        next = entry.end + 1;
+    }
+    // The other members, "codexFiles" to the end of the document.
+    const std::uint64_t claudeEnd = layout.claudeFiles.empty() ? start.size() : layout.claudeFiles.back().end;
+    if (layout.codexFiles != claudeEnd + 2 || layout.codexFiles >= size || !readPiece(fd, layout.codexFiles, size, "{", "", buffer, piece) ||
+        !ondemand::rootObject(parser, piece, document, object))
+        return std::nullopt;
+    static constexpr std::array<std::string_view, 6> keys{"version",          "codexFiles",      "codexSignatures",
+                                                          "codexRecords",     "codexSessionKeys", "codexRawEvents"};
+    if (!ondemand::readObject(object, keys,
+                              std::tie(index.version, index.codexFiles, index.codexSignatures, index.codexRecords,
+                                       index.codexSessionKeys, index.codexRawEvents)) ||
+        index.version != AnalyticsIndex::currentVersion)
+        return std::nullopt;
+    return laidOut;
+}
+
 platform::Result<std::string> encodeAnalyticsIndex(const AnalyticsIndex& index)
 {
     std::string out;
     Sink whole(out, -1);
-    if (!encode(index, out, whole))
+    AnalyticsIndexLayout layout;
+    if (!encode(index, out, whole, nullptr, layout))
         return nonFiniteError();
     return out;
 }
 
-platform::Result<void> writeAnalyticsIndex(const std::filesystem::path& file, const AnalyticsIndex& index)
+platform::Result<AnalyticsIndexLayout> writeAnalyticsIndex(const std::filesystem::path& file,
+                                                           const AnalyticsIndex& index, const LaidOutIndex* unchanged)
 {
     // Into a temporary file beside it, which then replaces it.
     std::string temp = platform::temporaryFileTemplate(file);
@@ -288,7 +415,8 @@ platform::Result<void> writeAnalyticsIndex(const std::filesystem::path& file, co
         return posixError(errno, file);
     std::string out;
     Sink sink(out, fd);
-    const bool encoded = encode(index, out, sink);
+    AnalyticsIndexLayout layout;
+    const bool encoded = encode(index, out, sink, unchanged, layout);
     int failure = 0;
     if (!sink.flush())
         failure = sink.error();
@@ -302,7 +430,7 @@ platform::Result<void> writeAnalyticsIndex(const std::filesystem::path& file, co
         ::unlink(temp.c_str());
         return encoded ? posixError(failure, file) : nonFiniteError();
     }
-    return {};
+    return layout;
 }
 
 } // namespace tarnwick::analytics

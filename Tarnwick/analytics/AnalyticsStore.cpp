@@ -442,20 +442,31 @@ Result<AnalyticsStore::Scanned> AnalyticsStore::scanLocked(bool forceRebuild, bo
         return claudeListing.error();
     const std::vector<FileMetadata> codexFiles = std::move(*codexListed);
     const std::vector<FileMetadata> claudeFiles = std::move(*claudeListing);
+    // The index as the last scan left it: read entry by entry through the layout it noted when
+    // its checkpoint vouches for the file, else whole.
+    std::optional<LaidOutIndex> laidOut;
+    AnalyticsIndex index;
     if (!forceRebuild) {
-        if (auto reused = reuseSavedReport(lastScan.get(), codexFiles, claudeFiles, progress))
+        auto saved = lastScan.get();
+        std::optional<AnalyticsIndexLayout> layout;
+        if (saved)
+            layout = std::move(saved->checkpoint.indexLayout);
+        if (auto reused = reuseSavedReport(std::move(saved), codexFiles, claudeFiles, progress))
             return std::move(*reused);
+        if (layout)
+            laidOut = readAnalyticsIndex(m_indexFile, *layout);
+        index = laidOut ? std::move(laidOut->index) : readAnalyticsIndex(m_indexFile);
     }
-
-    AnalyticsIndex index = forceRebuild ? AnalyticsIndex{} : readAnalyticsIndex(m_indexFile);
     // Codex events are deduplicated across files, so a Codex log that vanished or changed
     // behind the stored offset can only be taken out by starting over.
     if (!forceRebuild) {
         const auto rebuild = requiresCodexRebuild(index, codexFiles);
         if (!rebuild)
             return rebuild.error();
-        if (*rebuild)
+        if (*rebuild) {
             index = AnalyticsIndex{};
+            laidOut.reset();
+        }
     }
     auto codexPlans = planReads(index.codexFiles, codexFiles);
     if (!codexPlans)
@@ -494,6 +505,8 @@ Result<AnalyticsStore::Scanned> AnalyticsStore::scanLocked(bool forceRebuild, bo
         if (plan == ReadPlan::unchanged)
             continue;
         claudeSlots[i] = claudeToRead.size();
+        if (laidOut) // its entry changes: it cannot be copied into the next index
+            laidOut->claudeEntries.erase(claudeFiles[i].path);
         ClaudeFileState state;
         if (plan == ReadPlan::resume)
             state = std::move(index.claudeFiles.find(claudeFiles[i].path)->second);
@@ -604,15 +617,19 @@ Result<AnalyticsStore::Scanned> AnalyticsStore::scanLocked(bool forceRebuild, bo
     // and put in place only when the report reconciles.
     const std::filesystem::path stagedIndex =
         m_indexFile.parent_path() / ("." + m_indexFile.filename().string() + ".staged");
-    std::future<Result<void>> staging;
+    const LaidOutIndex* unchanged = laidOut ? &*laidOut : nullptr;
+    std::future<Result<AnalyticsIndexLayout>> staging;
     try {
-        staging = std::async(std::launch::async, [&] { return writeAnalyticsIndex(stagedIndex, index); });
+        staging =
+            std::async(std::launch::async, [&] { return writeAnalyticsIndex(stagedIndex, index, unchanged); });
     } catch (const std::system_error&) {
         // Without a thread to spare the index is written below.
     }
     AnalyticsReport report = makeReport(index, codexFiles, claudeFiles, scanProgress.totalBytes(), m_clock.now());
     const auto issues = report.reconciliationIssues();
-    const Result<void> staged = staging.valid() ? staging.get() : writeAnalyticsIndex(stagedIndex, index);
+    Result<AnalyticsIndexLayout> staged =
+        staging.valid() ? staging.get() : writeAnalyticsIndex(stagedIndex, index, unchanged);
+    laidOut.reset();
     if (!issues.empty()) {
         ::unlink(stagedIndex.c_str());
         return Error{std::string(errorDomain), reconciliationErrorCode, joined(issues, "; ")};
@@ -627,7 +644,7 @@ Result<AnalyticsStore::Scanned> AnalyticsStore::scanLocked(bool forceRebuild, bo
         std::string summary = summaryText(report);
         return Scanned{.report = std::move(report), .summary = std::move(summary)};
     }
-    ScanCheckpoint checkpoint = ScanCheckpoint::of(index, *indexIdentity, report, *saved);
+    ScanCheckpoint checkpoint = ScanCheckpoint::of(index, *indexIdentity, std::move(*staged), report, *saved);
     (void)checkpoint.write(m_checkpointFile);
     return Scanned{.report = std::move(report), .summary = std::move(checkpoint.reportSummary)};
 }
@@ -718,7 +735,7 @@ AnalyticsStore::reuseSavedReport(std::optional<SavedScan> saved, std::span<const
     return Result<Scanned>(Scanned{.report = std::move(saved->report), .summary = std::move(checkpoint.reportSummary)});
 }
 
-Result<std::string> AnalyticsStore::persist(const Result<void>& staged, const std::filesystem::path& stagedIndex,
+Result<std::string> AnalyticsStore::persist(const Result<AnalyticsIndexLayout>& staged, const std::filesystem::path& stagedIndex,
                                             const AnalyticsReport& report) const
 {
     // The index first: a report without its index is rebuilt by the next scan, never the reverse.

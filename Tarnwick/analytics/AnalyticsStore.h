@@ -7,6 +7,7 @@
 // nothing in memory between scans. A cross-process file lock keeps two scans, in this or
 // another process, from running at once.
 #include "analytics/AnalyticsIndex.h"
+#include "analytics/AnalyticsIndexFile.h"
 #include "analytics/AnalyticsProgress.h"
 #include "analytics/AnalyticsReport.h"
 #include "analytics/FileMetadata.h"
@@ -119,7 +120,7 @@ private:
                                                               const ProgressHandler& progress);
     // Puts the index written to `stagedIndex` (with the outcome `staged`) in place, then writes
     // the report; returns the report's bytes.
-    platform::Result<std::string> persist(const platform::Result<void>& staged,
+    platform::Result<std::string> persist(const platform::Result<AnalyticsIndexLayout>& staged,
                                           const std::filesystem::path& stagedIndex,
                                           const AnalyticsReport& report) const;
 

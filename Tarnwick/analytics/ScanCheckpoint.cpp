@@ -15,8 +15,10 @@ namespace tarnwick::analytics {
 namespace {
 
 // Text, one field per space, so that reading it is cheap:
-//   tarnwick-scan-checkpoint 3 <index version> <report version> <summary form>
+//   tarnwick-scan-checkpoint 4 <index version> <report version> <summary form>
 //   index <device> <inode> <size> <mtime s> <mtime ns> <ctime s> <ctime ns>
+//   layout <codexFiles offset> <entry count>
+//   <key offset> <value offset> <end offset>     (one line per "claudeFiles" entry)
 //   logs <digest> <partial count>
 //   <offset> <path length> <path bytes>     (one line per partial log)
 //   report <digest> <codex files> <claude files> <source bytes>
@@ -26,7 +28,7 @@ namespace {
 const std::string& header();
 
 // Larger files are not checkpoints this program wrote.
-constexpr std::uint64_t maxCheckpointBytes = std::uint64_t{1} << 20;
+constexpr std::uint64_t maxCheckpointBytes = std::uint64_t{1} << 26;
 
 template <class Number> void appendNumber(std::string& out, Number value)
 {
@@ -81,7 +83,7 @@ const std::string& header()
         // The form of the summary: an empty report's, digested.
         WordDigest form;
         form.add(summaryText(AnalyticsReport{}));
-        return "tarnwick-scan-checkpoint 3 " + std::to_string(AnalyticsIndex::currentVersion) + " " +
+        return "tarnwick-scan-checkpoint 4 " + std::to_string(AnalyticsIndex::currentVersion) + " " +
                std::to_string(AnalyticsReport::currentVersion) + " " + std::to_string(form.value()) + "\n";
     }();
     return text;
@@ -155,10 +157,11 @@ std::uint64_t ScanCheckpoint::digestOfReport(std::string_view json)
 }
 
 ScanCheckpoint ScanCheckpoint::of(const AnalyticsIndex& scanIndex, const FileIdentity& indexFile,
-                                  const AnalyticsReport& report, std::string_view reportJson)
+                                  AnalyticsIndexLayout layout, const AnalyticsReport& report, std::string_view reportJson)
 {
     ScanCheckpoint checkpoint{
         .index = indexFile,
+        .indexLayout = std::move(layout),
         .reportDigest = digestOfReport(reportJson),
         .reportCodexFiles = report.codexFiles,
         .reportClaudeFiles = report.claudeFiles,
@@ -188,7 +191,18 @@ std::optional<ScanCheckpoint> ScanCheckpoint::read(const std::filesystem::path& 
     if (!reader.literal(header()) || !reader.literal("index ") || !reader.number(index.device) ||
         !reader.number(index.inode) || !reader.number(index.size) || !reader.number(index.modifiedSeconds) ||
         !reader.number(index.modifiedNanoseconds) || !reader.number(index.changedSeconds) ||
-        !reader.number(index.changedNanoseconds, '\n') || !reader.literal("logs ") ||
+        !reader.number(index.changedNanoseconds, '\n'))
+        return std::nullopt;
+    AnalyticsIndexLayout& layout = checkpoint.indexLayout;
+    std::size_t entryCount = 0;
+    if (!reader.literal("layout ") || !reader.number(layout.codexFiles) || !reader.number(entryCount, '\n'))
+        return std::nullopt;
+    for (std::size_t i = 0; i < entryCount; ++i) {
+        AnalyticsIndexLayout::Entry& entry = layout.claudeFiles.emplace_back();
+        if (!reader.number(entry.key) || !reader.number(entry.value) || !reader.number(entry.end, '\n'))
+            return std::nullopt;
+    }
+    if (!reader.literal("logs ") ||
         !reader.number(checkpoint.logsDigest) || !reader.number(partialCount, '\n'))
         return std::nullopt;
     for (std::size_t i = 0; i < partialCount; ++i) {
@@ -225,7 +239,20 @@ platform::Result<void> ScanCheckpoint::write(const std::filesystem::path& file) 
         out.append(" ");
         appendNumber(out, part);
     }
-    out.append("\nlogs ");
+    out.append("\nlayout ");
+    appendNumber(out, indexLayout.codexFiles);
+    out.append(" ");
+    appendNumber(out, indexLayout.claudeFiles.size());
+    out.append("\n");
+    for (const auto& entry : indexLayout.claudeFiles) {
+        appendNumber(out, entry.key);
+        out.append(" ");
+        appendNumber(out, entry.value);
+        out.append(" ");
+        appendNumber(out, entry.end);
+        out.append("\n");
+    }
+    out.append("logs ");
     appendNumber(out, logsDigest);
     out.append(" ");
     appendNumber(out, partialLogs.size());

@@ -4,9 +4,11 @@
 // file, a digest of the logs as the index has them, a digest of the report it saved and what the
 // command line prints of that report. A scan that finds the logs as recorded and both files
 // untouched can return the saved report without loading the index, which for a large history is
-// most of the work, and the command line need not load the report either. Only the history scan
+// most of the work, and the command line need not load the report either; one that finds new
+// lines reads the index through the layout kept here. Only the history scan
 // uses it; a missing, unreadable or stale checkpoint just means the full scan runs.
 #include "analytics/AnalyticsIndex.h"
+#include "analytics/AnalyticsIndexFile.h"
 #include "analytics/AnalyticsReport.h"
 #include "analytics/FileMetadata.h"
 #include "platform/core/Result.h"
@@ -52,6 +54,7 @@ struct ScanCheckpoint
     };
 
     FileIdentity index;
+    AnalyticsIndexLayout indexLayout; // of the index file, as written
     std::uint64_t logsDigest = 0;        // see digestOfLogs()
     std::vector<PartialLog> partialLogs; // in path order
     std::uint64_t reportDigest = 0;      // see digestOfReport()
@@ -70,10 +73,10 @@ struct ScanCheckpoint
     // report keeps it.
     static std::uint64_t digestOfReport(std::string_view json);
 
-    // The logs as `scanIndex` has them, the index file written from it, and the report saved
-    // with it as `reportJson`.
+    // The logs as `scanIndex` has them, the index file written from it with `layout`, and the
+    // report saved with it as `reportJson`.
     static ScanCheckpoint of(const AnalyticsIndex& scanIndex, const FileIdentity& indexFile,
-                             const AnalyticsReport& report, std::string_view reportJson);
+                             AnalyticsIndexLayout layout, const AnalyticsReport& report, std::string_view reportJson);
 
     // None when the file is missing, unreadable or not a checkpoint of this format.
     static std::optional<ScanCheckpoint> read(const std::filesystem::path& file);

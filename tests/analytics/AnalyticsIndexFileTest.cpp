@@ -268,6 +268,50 @@ TEST(AnalyticsIndexFile, writeThenReadFile)
     EXPECT_FALSE(writeAnalyticsIndex(home.path() / "missing" / AnalyticsIndex::fileName, sampleIndex()).ok());
 }
 
+// The layout a write gives reads the same index back piece by piece; entries named as unchanged
+// are copied from the old file, and the result is byte for byte what encoding the whole index gives.
+TEST(AnalyticsIndexFile, theLayoutReadsTheIndexBackAndUnchangedEntriesAreCopied)
+{
+    testing::TempHome home;
+    const auto file = home.path() / AnalyticsIndex::fileName;
+    AnalyticsIndex index = sampleIndex();
+    index.claudeFiles["/home/zoë/.claude/projects/b \"q\".jsonl"] = index.claudeFiles.begin()->second;
+    index.claudeFiles["/home/zoë/.claude/projects/c.jsonl"] = ClaudeFileState{.offset = 3, .fileSize = 3};
+    const auto layout = writeAnalyticsIndex(file, index);
+    ASSERT_TRUE(layout.ok());
+    EXPECT_EQ(layout->claudeFiles.size(), index.claudeFiles.size());
+    auto laidOut = readAnalyticsIndex(file, *layout);
+    ASSERT_TRUE(laidOut);
+    EXPECT_EQ(laidOut->index, index);
+    EXPECT_EQ(laidOut->claudeEntries.size(), index.claudeFiles.size());
+
+    // One log grew: its entry is encoded, the others copied; the old file may be gone meanwhile.
+    AnalyticsIndex next = index;
+    auto& grown = next.claudeFiles.find("/home/zoë/.claude/projects/c.jsonl")->second;
+    grown.offset = grown.fileSize = 90;
+    grown.messages.emplace("msg_new", message("msg_new", 7, false));
+    laidOut->claudeEntries.erase("/home/zoë/.claude/projects/c.jsonl");
+    std::filesystem::remove(file);
+    const auto nextLayout = writeAnalyticsIndex(file, next, &*laidOut);
+    ASSERT_TRUE(nextLayout.ok());
+    EXPECT_EQ(home.read(AnalyticsIndex::fileName), encoded(next));
+    auto again = readAnalyticsIndex(file, *nextLayout);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->index, next);
+
+    // A layout that does not fit the file reads as none.
+    AnalyticsIndexLayout shifted = *nextLayout;
+    ++shifted.claudeFiles[1].key;
+    AnalyticsIndexLayout missingEntry = *nextLayout;
+    missingEntry.claudeFiles.pop_back(); // its members would be read where the Codex part is
+    AnalyticsIndexLayout past = *nextLayout;
+    past.claudeFiles.back().end += 1'000'000;
+    AnalyticsIndexLayout codexShifted = *nextLayout;
+    codexShifted.codexFiles -= 2;
+    for (const auto& wrong : {shifted, missingEntry, past, codexShifted, AnalyticsIndexLayout{}})
+        EXPECT_FALSE(readAnalyticsIndex(file, wrong));
+}
+
 TEST(AnalyticsIndexFile, nonFiniteNumberFailsAndLeavesTheFile)
 {
     testing::TempHome home;

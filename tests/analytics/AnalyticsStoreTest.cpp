@@ -582,6 +582,45 @@ TEST_F(AnalyticsStoreTest, aScanWithNothingChangedReturnsWhatTheFullScanWould)
     EXPECT_EQ(store.cachedReport(), full);
 }
 
+// Scans that find new lines (in a growing log, a new log, one rewritten, a message copied into
+// another log) save the index and report that a rebuild of the same logs saves: the report byte
+// for byte, the index as the same maps and sets.
+TEST_F(AnalyticsStoreTest, scansOfNewLinesSaveWhatARebuildSaves)
+{
+    const fs::path growingCodex = codex("2026/03/10/a.jsonl", codexLine(100) + codexLine(200));
+    codex("2026/03/11/b.jsonl", codexLine(300));
+    const fs::path growing = claude("p/a.jsonl", claudeLine("msg_a", 10) + R"({"type":"assistant")");
+    const fs::path rewritten = claude("p/r.jsonl", claudeLine("msg_r", 10));
+    for (int i = 0; i < 13; ++i)
+        claude("q/" + std::to_string(i) + ".jsonl", claudeLine("msg_" + std::to_string(i), 10 + i));
+    scanned();
+
+    const auto expectAsRebuilt = [&] {
+        const AnalyticsReport report = scanned();
+        const std::string reportBytes = readAll(store.reportFileURL());
+        const AnalyticsIndex index = savedIndex();
+        EXPECT_EQ(index.claudeFiles.size(), 16u);
+        EXPECT_EQ(scanned(true), report);
+        EXPECT_EQ(readAll(store.reportFileURL()), reportBytes);
+        EXPECT_EQ(savedIndex(), index);
+    };
+    append(growing, R"(,"message":{"model":"claude-opus-4-5","id":"msg_b","usage":{"output_tokens":4}},)"
+                    R"("timestamp":"2026-03-10T16:00:00.000Z"})"
+                    "\n" +
+                        claudeLine("msg_3", 99, "2026-03-11"));
+    append(growingCodex, codexLine(400));
+    claude("p/new.jsonl", claudeLine("msg_new", 5) + claudeLine("msg_5", 1));
+    writeAll(rewritten, claudeLine("msg_s", 10));
+    expectAsRebuilt();
+
+    // Again from an index that a scan of new lines wrote.
+    append(growing, claudeLine("msg_c", 8, "2026-03-12"));
+    scanned();
+    append(growing, claudeLine("msg_d", 8, "2026-03-12"));
+    claude("p/new.jsonl", claudeLine("msg_new", 5) + claudeLine("msg_5", 1) + claudeLine("msg_e", 2));
+    expectAsRebuilt();
+}
+
 TEST_F(AnalyticsStoreTest, theSummaryScanGivesTheSummaryOfTheReportItSaves)
 {
     codex("2026/03/10/a.jsonl", codexLine(100));

@@ -34,7 +34,9 @@ ScanCheckpoint checkpointOf(const AnalyticsIndex& index)
     report.codexFiles = 2;
     report.claudeFiles = 1;
     report.sourceBytes = 19;
-    return ScanCheckpoint::of(index, {1, 2, 3, -4, 5, 6, 999'999'999}, report, R"({"scannedAt":1})");
+    const AnalyticsIndexLayout layout{.claudeFiles = {{16, 40, 900}, {901, 930, 1'000'000'000'000}},
+                                      .codexFiles = 1'000'000'000'002};
+    return ScanCheckpoint::of(index, {1, 2, 3, -4, 5, 6, 999'999'999}, layout, report, R"({"scannedAt":1})");
 }
 
 TEST(ScanCheckpoint, writesAndReadsBackAnyPath)

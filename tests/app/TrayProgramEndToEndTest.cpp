@@ -363,6 +363,29 @@ TEST_F(TrayProgramEndToEnd, anItemTheWatcherDropsComesBack)
     EXPECT_FALSE(waitForWindow([](const XWindow& w) { return w.title == "Tarnwick"; }, 1000).has_value());
 }
 
+// The session bus ends under a running program (its daemon is killed): the program notices from
+// the connection itself, says so on standard error and opens the dashboard, and keeps running.
+TEST_F(TrayProgramEndToEnd, aLostSessionBusOpensTheDashboard)
+{
+    startStandInWatcher();
+    ASSERT_NO_FATAL_FAILURE(startProgram());
+    ASSERT_TRUE(spinUntil([&] { return !m_watcher.items.empty(); }, 90000)) << programOutput();
+    QByteArray errors;
+    const auto said = [&] {
+        errors += m_program.readAllStandardError();
+        return errors.contains("no tray was found");
+    };
+    spinUntil(said, 3000); // the item shows: nothing is said
+    ASSERT_FALSE(said()) << errors.toStdString();
+
+    m_bus.kill();
+    ASSERT_TRUE(m_bus.waitForFinished(10000));
+    ASSERT_TRUE(spinUntil(said, 90000)) << errors.toStdString();
+    EXPECT_TRUE(waitForWindow([](const XWindow& w) { return w.title == "Tarnwick"; }, 60000).has_value())
+        << errors.toStdString();
+    EXPECT_EQ(m_program.state(), QProcess::Running);
+}
+
 // A classic (XEmbed) system tray: the selection _NET_SYSTEM_TRAY_S0 held by a window of this test,
 // announced to the root window as trays do. It records the icons that ask to dock.
 class ClassicTray

@@ -398,6 +398,29 @@ TEST_F(StatusItemTest, aWatcherThatExportsLateStillGetsTheItem)
         EXPECT_EQ(count, 1) << member.toStdString();
 }
 
+// A new reading changes the image and its description together: hosts fetch the icon once.
+TEST_F(StatusItemTest, aNewReadingAnnouncesTheIconOnce)
+{
+    startWatcher();
+    StatusNotifierItem item;
+    ASSERT_TRUE(spinUntil([&] { return item.form() == StatusItemForm::statusNotifierItem; }));
+    SignalCounter counter;
+    countItemSignals(QString::fromStdString(item.serviceName()), counter);
+    settle();
+    counter.counts.clear();
+
+    item.setImage(redSquares());
+    item.setAccessibleName("Tarnwick: Codex 58% left");
+    ASSERT_TRUE(spinUntil([&] { return counter.counts["NewIcon"] >= 1; }));
+    settle();
+    EXPECT_EQ(counter.counts["NewIcon"], 1);
+
+    item.setAccessibleName("Tarnwick: Codex 57% left"); // the description alone changes
+    ASSERT_TRUE(spinUntil([&] { return counter.counts["NewIcon"] >= 2; }));
+    settle();
+    EXPECT_EQ(counter.counts["NewIcon"], 2);
+}
+
 // A watcher slow to serve its object on a busy machine, past the quick retries, still gets the item.
 TEST_F(StatusItemTest, aWatcherThatExportsAfterTheQuickRetriesStillGetsTheItem)
 {

@@ -72,6 +72,12 @@ void JsonStreamWriter::beforeValue()
         newline();
 }
 
+void JsonStreamWriter::rawValue(std::string_view json)
+{
+    beforeValue();
+    m_out.append(json);
+}
+
 void JsonStreamWriter::beginObject()
 {
     beforeValue();

@@ -41,6 +41,8 @@ public:
     void unsignedInteger(std::uint64_t value);
     void number(double value); // marks the writer failed when not finite
     void string(std::string_view value);
+    // A value already encoded as compact JSON, appended as it stands.
+    void rawValue(std::string_view json);
 
     // A member of the object being written: its key, then its value. The optional forms leave an
     // absent value's member out.

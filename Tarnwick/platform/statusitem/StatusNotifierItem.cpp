@@ -17,20 +17,17 @@
 #include <QDBusServiceWatcher>
 #include <QDBusVariant>
 #include <QDBusVirtualObject>
-#include <QTimer>
 #include <QVariantMap>
 #include <algorithm>
 #include <array>
 #include <atomic>
-#include <chrono>
 #include <functional>
 #include <unistd.h>
+#include <utility>
 
 namespace tarnwick::platform {
 
 namespace {
-
-using namespace std::chrono_literals;
 
 const QString itemPath = QStringLiteral("/StatusNotifierItem");
 const QString itemInterface = QStringLiteral("org.kde.StatusNotifierItem");
@@ -38,7 +35,6 @@ const QString watcherService = QStringLiteral("org.kde.StatusNotifierWatcher");
 const QString watcherPath = QStringLiteral("/StatusNotifierWatcher");
 const QString fallbackIconName = QStringLiteral("com.quillmoor.tarnwick");
 constexpr int callTimeoutMs = 10000;
-constexpr std::chrono::milliseconds busCheckInterval = 5000ms;
 
 std::atomic<int> instances{0};
 
@@ -80,7 +76,8 @@ const char* const introspection = R"xml(  <interface name="org.kde.StatusNotifie
 
 } // namespace
 
-// The watcher's signals: QtDBus 6.4 delivers them only to named slots.
+// The watcher's signals, and the connection's own when the bus drops it: QtDBus 6.4 delivers
+// them only to named slots.
 class StatusNotifierWatcherSignals final : public QObject
 {
     Q_OBJECT
@@ -88,8 +85,14 @@ public:
     std::function<void()> onHostRegistered;
     std::function<void()> onHostUnregistered;
     std::function<void(const QString&)> onItemUnregistered;
+    std::function<void()> onBusDisconnected;
 
 public slots:
+    void busDisconnected()
+    {
+        if (onBusDisconnected)
+            onBusDisconnected();
+    }
     void itemUnregistered(const QString& item)
     {
         if (onItemUnregistered)
@@ -145,16 +148,10 @@ public:
                     &watcherSignals, SLOT(hostUnregistered()));
         bus.connect(watcherService, watcherPath, watcherService, QStringLiteral("StatusNotifierItemUnregistered"),
                     &watcherSignals, SLOT(itemUnregistered(QString)));
-        // A connection the bus dropped (or a bus that ended) says nothing: it is looked at now and then.
-        busCheck.setTimerType(Qt::VeryCoarseTimer);
-        busCheck.setInterval(busCheckInterval);
-        connect(&busCheck, &QTimer::timeout, this, [this] {
-            if (bus.isConnected())
-                return;
-            busCheck.stop();
-            registration.busLost();
-        });
-        busCheck.start();
+        // The connection itself tells when the bus drops it or ends (libdbus's local signal).
+        watcherSignals.onBusDisconnected = [this] { registration.busLost(); };
+        bus.connect(QString(), QStringLiteral("/org/freedesktop/DBus/Local"), QStringLiteral("org.freedesktop.DBus.Local"),
+                    QStringLiteral("Disconnected"), &watcherSignals, SLOT(busDisconnected()));
         requestName();
     }
 
@@ -208,6 +205,20 @@ public:
         return true;
     }
 
+    // The image and its description change together on a new reading: hosts hear of both once.
+    void announceIcon()
+    {
+        if (std::exchange(iconAnnouncing, true))
+            return;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                iconAnnouncing = false;
+                emitSignal(QStringLiteral("NewIcon"));
+            },
+            Qt::QueuedConnection);
+    }
+
     void emitSignal(const QString& member, const QVariantList& arguments = {})
     {
         if (!bus.isConnected())
@@ -234,7 +245,7 @@ public:
     QString serviceName;
     QDBusServiceWatcher watcher;
     StatusNotifierWatcherSignals watcherSignals;
-    QTimer busCheck;
+    bool iconAnnouncing = false;
     QtMainExecutor timers;
     StatusNotifierRegistration registration{
         timers, {
@@ -418,7 +429,7 @@ void StatusNotifierItem::setImage(const std::vector<StatusImage>& squares)
     m_object->pixmaps = std::move(pixmaps);
     if (m_object->iconFiles)
         m_object->iconName = QString::fromStdString(m_object->iconFiles->write(squares).value_or(std::string()));
-    m_object->emitSignal(QStringLiteral("NewIcon"));
+    m_object->announceIcon();
 }
 
 void StatusNotifierItem::setToolTip(const std::string& title, const std::string& text)
@@ -449,7 +460,7 @@ void StatusNotifierItem::setAccessibleName(const std::string& name)
     if (value == m_object->accessibleName)
         return;
     m_object->accessibleName = value;
-    m_object->emitSignal(QStringLiteral("NewIcon"));
+    m_object->announceIcon();
 }
 
 void StatusNotifierItem::setMenu(std::vector<StatusMenuEntry> entries)

@@ -147,6 +147,7 @@ TEST_F(SettingsPaneTest, styleCardsAreOneRadioGroup)
                 EXPECT_EQ(hasTrait(e.traits, ui::AccessibilityTraits::checked),
                           hasTrait(e.traits, ui::AccessibilityTraits::selected))
                     << e.label;
+                EXPECT_TRUE(e.pressable) << e.label;
                 found.emplace_back(e.label, hasTrait(e.traits, ui::AccessibilityTraits::selected));
             }
         return found;

@@ -77,6 +77,7 @@ ui::View MenuBarStyleCard::body(ui::Context& context) const
     return ui::button(choose, label)
         .buttonStyle(design::SednikBareButtonStyle::sednikBare())
         .focusable(focus)
+        .accessibilityElement(ui::AccessibilityChildren::combine)
         .accessibilityLabel(accessibilityLabel(style))
         .accessibilityTraits(ui::AccessibilityTraits::radioButton |
                              (selected ? ui::AccessibilityTraits::selected | ui::AccessibilityTraits::checked

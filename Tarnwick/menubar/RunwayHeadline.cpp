@@ -105,8 +105,7 @@ ui::View RunwayHeadline::body(ui::Context& context) const
                                                               .font({.size = 10.5})
                                                               .foreground(palette.tertiary)
                                                               .multilineTextAlignment(ui::TextAlignment::trailing)),
-                              })
-                       .layoutPriority(1),
+                              }),
                })
         .padding(ui::Edges::horizontal, 4)
         .accessibilityElement(ui::AccessibilityChildren::combine)

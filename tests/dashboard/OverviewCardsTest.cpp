@@ -400,24 +400,56 @@ TEST_F(InsightsCardScene, swipesAndDotsMoveBetweenInsights)
     EXPECT_TRUE(drawn("AI wrote 30% of your committed lines"));
 }
 
-TEST_F(InsightsCardScene, dotsReadAsInsightNOfCountWithTheCurrentOneSelected)
+// Each dot is a page tab that says the insight it shows, the current one selected, in a tab list.
+TEST_F(InsightsCardScene, dotsSayTheInsightTheyShowWithTheCurrentOneSelected)
 {
     showInsights(true);
     const auto dots = [this] {
         std::vector<std::pair<std::string, bool>> found;
-        for (const auto& e : scene.accessibilityElements())
-            if (e.label.starts_with("Insight "))
+        const auto elements = scene.accessibilityElements();
+        for (const auto& e : elements)
+            if (hasTrait(e.traits, ui::AccessibilityTraits::tab)) {
                 found.emplace_back(e.label, hasTrait(e.traits, ui::AccessibilityTraits::selected));
+                EXPECT_TRUE(e.parent && elements[*e.parent].label == "Insights" &&
+                            hasTrait(elements[*e.parent].traits, ui::AccessibilityTraits::tabList));
+            }
         return found;
     };
-    using Dots = std::vector<std::pair<std::string, bool>>;
-    EXPECT_EQ(dots(), (Dots{{"Insight 1 of 3", true}, {"Insight 2 of 3", false}, {"Insight 3 of 3", false}}));
+    const std::string cursor = "42 Cursor requests this week. AI wrote 30% of your committed lines";
+    const std::string deal = "Deal detected: Codex limits reset early. Your weekly window refilled.";
+    const auto found = dots();
+    ASSERT_EQ(found.size(), 3u);
+    EXPECT_EQ(found[0], std::pair(cursor, true));
+    EXPECT_EQ(found[1], std::pair(deal, false));
+    EXPECT_TRUE(found[2].first.starts_with("This week $")) << found[2].first;
+    EXPECT_NE(found[2].first.find(" of measured work for about $"), std::string::npos) << found[2].first;
     for (const auto& e : scene.accessibilityElements())
-        if (e.label == "Insight 3 of 3")
+        if (e.label == found[2].first)
             EXPECT_TRUE(e.pressable);
 
     drag(-80);
-    EXPECT_EQ(dots(), (Dots{{"Insight 1 of 3", false}, {"Insight 2 of 3", true}, {"Insight 3 of 3", false}}));
+    EXPECT_EQ(dots()[1], std::pair(deal, true));
+}
+
+TEST(InsightsCard, eachInsightIsSpokenInWords)
+{
+    analytics::CursorActivity quiet;
+    analytics::DashboardCalculator::WeekSummary week{.apiEquivalent = 0, .planCost = 46, .busiestDay = std::nullopt};
+    auto busy = week;
+    busy.busiestDay = "Tue";
+    const struct
+    {
+        InsightsCard::Insight insight;
+        std::string spoken;
+    } cases[] = {
+        {quiet, "Cursor"},
+        {week, "This week $0 of measured work for about $46 of plan"},
+        {busy, "This week $0 of measured work for about $46 of plan, busiest day Tue"},
+        {InsightsCard::Coverage{"Only 30 days are kept."},
+         "Measurement window: Why Claude looks small here. Only 30 days are kept."},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(InsightsCard::spokenText(c.insight), c.spoken);
 }
 
 // The keyboard reaches every insight: Tab stops on the current dot, Left and Right show the one
@@ -425,25 +457,26 @@ TEST_F(InsightsCardScene, dotsReadAsInsightNOfCountWithTheCurrentOneSelected)
 TEST_F(InsightsCardScene, theKeyboardReachesEveryInsight)
 {
     showInsights(true);
-    ASSERT_TRUE(tabTo("Insight 1 of 3"));
+    const std::string cursor = "42 Cursor requests this week. AI wrote 30% of your committed lines";
+    ASSERT_TRUE(tabTo(cursor));
     // The card's only stop: Tab comes round to the same dot, not to the others.
     ASSERT_TRUE(scene.moveFocus(true));
-    EXPECT_EQ(focusedLabel(), "Insight 1 of 3");
+    EXPECT_EQ(focusedLabel(), cursor);
     const struct
     {
         int key;
-        const char* focused;
+        const char* focused; // how the focused dot's name starts
         const char* shows;
     } steps[] = {
-        {Qt::Key_Right, "Insight 2 of 3", "DEAL DETECTED"},
-        {Qt::Key_Right, "Insight 3 of 3", "THIS WEEK"},
-        {Qt::Key_Right, "Insight 3 of 3", "THIS WEEK"},
-        {Qt::Key_Left, "Insight 2 of 3", "DEAL DETECTED"},
+        {Qt::Key_Right, "Deal detected: ", "DEAL DETECTED"},
+        {Qt::Key_Right, "This week $", "THIS WEEK"},
+        {Qt::Key_Right, "This week $", "THIS WEEK"},
+        {Qt::Key_Left, "Deal detected: ", "DEAL DETECTED"},
     };
     for (const auto& step : steps) {
         SCOPED_TRACE(step.focused);
         EXPECT_TRUE(press(step.key));
-        EXPECT_EQ(focusedLabel(), step.focused);
+        EXPECT_TRUE(focusedLabel().starts_with(step.focused)) << focusedLabel();
         EXPECT_TRUE(scene.isFocusVisible());
         EXPECT_TRUE(drawn(step.shows));
     }

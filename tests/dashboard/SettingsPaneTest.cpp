@@ -52,7 +52,7 @@ TEST_F(SettingsPaneTest, focusLandsOnTheActiveRowWhenTheSettingsOpenOrClose)
          "Overview", app::AppTab::overview},
         {"Escape on the section's row", app::AppTab::history, true, SettingsSection::appearance, "Appearance", escape,
          "History", app::AppTab::history},
-        {"Escape on a style card", app::AppTab::models, true, SettingsSection::menubar, "Runway tray style", escape,
+        {"Escape on a style card", app::AppTab::models, true, SettingsSection::menubar, "Signal Stack tray style", escape,
          "Models", app::AppTab::models},
         {"the back row", app::AppTab::deals, true, SettingsSection::companion, "Dashboard", space, "Deals",
          app::AppTab::deals},
@@ -133,9 +133,10 @@ TEST_F(SettingsPaneTest, everySwitchReadsAsItsRowsTitle)
                                                 "Fresh tank", "Deals & cap changes"}));
 }
 
-// The cards are one choice among four: radio buttons, the chosen one checked and selected, and a
-// choice said once.
-TEST_F(SettingsPaneTest, styleCardsReadAsMenuBarStylesWithTheChosenOneSelected)
+// The cards are one choice among four: radio buttons, the chosen one checked and selected, one Tab
+// stop at the chosen card, the arrows choosing the card beside, and nothing said but what the
+// focused card's state says.
+TEST_F(SettingsPaneTest, styleCardsAreOneRadioGroup)
 {
     showSection(SettingsSection::menubar);
     const auto cards = [this] {
@@ -146,6 +147,7 @@ TEST_F(SettingsPaneTest, styleCardsReadAsMenuBarStylesWithTheChosenOneSelected)
                 EXPECT_EQ(hasTrait(e.traits, ui::AccessibilityTraits::checked),
                           hasTrait(e.traits, ui::AccessibilityTraits::selected))
                     << e.label;
+                EXPECT_TRUE(e.pressable) << e.label;
                 found.emplace_back(e.label, hasTrait(e.traits, ui::AccessibilityTraits::selected));
             }
         return found;
@@ -154,14 +156,45 @@ TEST_F(SettingsPaneTest, styleCardsReadAsMenuBarStylesWithTheChosenOneSelected)
                                                                   {"Binding Ring tray style", false},
                                                                   {"Runway tray style", false},
                                                                   {"Quiet tray style", false}}));
-    EXPECT_TRUE(announced().empty());
-    ASSERT_TRUE(tabTo("Runway tray style"));
-    press(Qt::Key_Space);
+    // A round of Tab stops once in the group, at the chosen card.
+    ASSERT_TRUE(tabTo("Signal Stack tray style"));
+    std::vector<std::string> round;
+    do {
+        ASSERT_TRUE(scene.moveFocus(true));
+        settle();
+        round.push_back(focusedLabel());
+    } while (round.back() != "Signal Stack tray style" && round.size() < 400);
+    EXPECT_EQ(std::count_if(round.begin(), round.end(), [](const std::string& l) { return l.ends_with(" tray style"); }),
+              1);
+
+    const struct
+    {
+        int key;
+        app::MenuBarStyle chosen;
+        const char* focused;
+    } steps[] = {
+        {Qt::Key_Right, app::MenuBarStyle::ring, "Binding Ring tray style"},
+        {Qt::Key_Right, app::MenuBarStyle::runway, "Runway tray style"},
+        {Qt::Key_Right, app::MenuBarStyle::quiet, "Quiet tray style"},
+        {Qt::Key_Right, app::MenuBarStyle::quiet, "Quiet tray style"}, // the last stays
+        {Qt::Key_Left, app::MenuBarStyle::runway, "Runway tray style"},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.focused);
+        EXPECT_TRUE(press(step.key));
+        EXPECT_EQ(app::SettingsStore::shared().menuBarStyle.get(), step.chosen);
+        EXPECT_EQ(focusedLabel(), step.focused);
+        EXPECT_TRUE(scene.isFocusVisible());
+        EXPECT_TRUE(announced().empty());
+    }
     EXPECT_EQ(cards()[2], (std::pair<std::string, bool>{"Runway tray style", true}));
-    EXPECT_EQ(announced(), std::vector<std::string>{"Runway tray style selected"});
+    // Tab leaves the group; Shift+Tab comes back to the chosen card.
+    ASSERT_TRUE(scene.moveFocus(true));
+    settle();
+    EXPECT_FALSE(focusedLabel().ends_with(" tray style")) << focusedLabel();
+    ASSERT_TRUE(scene.moveFocus(false));
+    settle();
     EXPECT_EQ(focusedLabel(), "Runway tray style");
-    // Pressed again, nothing changes and nothing more is said.
-    advance(6);
     press(Qt::Key_Space);
     EXPECT_TRUE(announced().empty());
 }

@@ -1,15 +1,20 @@
 #include "PanelScene.h"
 #include "analytics/TarnwickFormat.h"
+#include "design/QtConversion.h"
 #include "design/TarnwickPalette.h"
 #include "fakes/FakeClipboard.h"
 #include "menubar/BrandLogo.h"
 #include "menubar/PanelEnvironment.h"
 #include "menubar/PartialClaudeNotice.h"
+#include "menubar/QuickPanelView.h"
 #include "menubar/QuickProviderCard.h"
 #include "menubar/QuietProvidersRow.h"
 #include "menubar/RunwayHeadline.h"
 #include "menubar/SyncStateDot.h"
 #include "menubar/WindowRow.h"
+
+#include <QFontMetricsF>
+#include <unicode/locid.h>
 
 namespace tarnwick::menubar {
 namespace {
@@ -72,6 +77,42 @@ TEST_F(PanelPiecesTest, headlineNamesTheTightestLimit)
     ASSERT_TRUE(number.has_value());
     EXPECT_EQ(number->paint, ui::Paint(light.critical));
     EXPECT_TRUE(drawsText("RUNWAY"));
+}
+
+// Beside the widest reset line (a weekday, a time and the days left), in a 12-hour and a 24-hour
+// locale, the sentence wraps to its second line instead of being cut, and the reset line shows whole.
+TEST_F(PanelPiecesTest, headlineWrapsItsSentenceBesideTheWidestResetLine)
+{
+    for (const char* locale : {"en_US", "de_DE"}) {
+        SCOPED_TRACE(locale);
+        const icu::Locale previous = icu::Locale::getDefault();
+        UErrorCode status = U_ZERO_ERROR;
+        icu::Locale::setDefault(icu::Locale(locale), status);
+        // The widest reset line of a week of minutes, in the range that names the weekday.
+        const QFontMetricsF metrics(design::toQFont({.size = 10.5}));
+        double widestAhead = 0;
+        std::string widest;
+        for (double ahead = 79'200; ahead < 561'600; ahead += 60) {
+            const LimitsState limits{{reading(ProviderIdentity::codex(), 62.5, {window("Week", 37.5, ahead)})}};
+            const auto line = RunwayHeadline::subline(limits, testNow);
+            if (metrics.horizontalAdvance(QString::fromStdString(line)) >
+                metrics.horizontalAdvance(QString::fromStdString(widest))) {
+                widest = line;
+                widestAhead = ahead;
+            }
+        }
+        const LimitsState limits{{reading(ProviderIdentity::codex(), 62.5, {window("Week", 37.5, widestAhead)})}};
+        show(runwayHeadline(limits, testNow), QSizeF(QuickPanelView::width - 28, 120));
+        const auto story = scene.displayList().text(RunwayHeadline::storyText(limits));
+        ASSERT_TRUE(story.has_value()) << "the sentence is cut";
+        EXPECT_GT(story->frame.height(), 20.0); // two lines of 15.5 points
+        const auto line = scene.displayList().text(widest);
+        ASSERT_TRUE(line.has_value()) << widest << " is cut";
+        const auto number = scene.displayList().text("63%");
+        ASSERT_TRUE(number.has_value());
+        EXPECT_LT(story->frame.right(), std::min(number->frame.left(), line->frame.left()));
+        icu::Locale::setDefault(previous, status);
+    }
 }
 
 TEST_F(PanelPiecesTest, cardTexts)

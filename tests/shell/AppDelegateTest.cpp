@@ -704,7 +704,10 @@ TEST_F(DelegateFixture, thePreviewWindowIsTitledAndClampsItsHeight)
     EXPECT_TRUE(flags.testFlag(Qt::WindowCloseButtonHint));
     EXPECT_FALSE(flags.testFlag(Qt::WindowMinimizeButtonHint));
     EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
-    EXPECT_EQ(window->size(), QSize(372, 420));
+    // Made 372 × 420; shown, it takes the height its content asks for from its first frame.
+    EXPECT_EQ(window->width(), 372);
+    EXPECT_GE(window->height(), 220);
+    EXPECT_LE(window->height(), 700);
     window->resizeContent(900);
     EXPECT_EQ(window->size(), QSize(372, 700));
     window->resizeContent(150);

@@ -98,6 +98,21 @@ TEST(DashboardWindow, theTopBarsChipsClearTheSidebarAndTheControls)
     EXPECT_EQ(drawn, std::vector<std::string>{"6 limits"});
 }
 
+// On its first showing the top bar's items are placed before the window maps, so no frame shows
+// the bar without its controls.
+TEST(DashboardWindow, theTopBarIsPlacedBeforeTheFirstFrame)
+{
+    ui::testApplication();
+    testing::ModelFixture fixture;
+    DashboardWindow window(fixture.makeModel(), {1140, 780});
+    window.show(); // no event handled yet
+    for (auto* item : {&window.chips(), &window.controls()}) {
+        EXPECT_GT(item->geometry().width(), 0);
+        EXPECT_FALSE(item->scene().displayList().drawn().empty());
+    }
+    EXPECT_EQ(window.controls().geometry().right() + 1, window.width() - DashboardWindow::topBarInset);
+}
+
 TEST(DashboardWindow, readsAsAWindowNamedByItsTitle)
 {
     ui::testApplication();
@@ -363,6 +378,35 @@ TEST(DashboardWindow, shiftTabUpThroughThePaneKeepsEachStopBelowTheTopBar)
     ASSERT_GE(visited.size(), 4u);
     EXPECT_EQ(visited.front(), "Share card");
     EXPECT_NE(std::find(visited.begin(), visited.end(), "All models \u2192"), visited.end());
+}
+
+// "All models →" hides the pane that holds it: focus goes on into the models pane, ring and all,
+// and Tab goes on from there rather than from the top of the window.
+TEST(DashboardWindow, allModelsTakesTheKeyboardIntoTheModelsPane)
+{
+    ui::testApplication();
+    testing::ModelFixture fixture;
+    const auto model = fixture.makeModel();
+    model->historyRange = analytics::HistoryRange::sevenDays;
+    model->dashboard = dashboard::testing::generatedSnapshot(analytics::HistoryRange::sevenDays);
+    DashboardWindow window(model, {1140, 780});
+    KeyboardWalk walk(window);
+    const std::string link = "All models \u2192";
+    for (int i = 0; i < 80 && walk.focused() != link; ++i)
+        walk.tab();
+    ASSERT_EQ(walk.focused(), link);
+
+    walk.key(Qt::Key_Return);
+    EXPECT_EQ(model->activeTab.get(), AppTab::models);
+    const std::string landed = walk.focused();
+    ASSERT_NE(landed, "none");
+    EXPECT_NE(landed, link);
+    EXPECT_GE(walk.focusedFrame()->left(), dashboard::SidebarView::width); // in the pane
+    EXPECT_TRUE(walk.ringSeen());
+    walk.tab();
+    EXPECT_NE(walk.focused(), "none");
+    EXPECT_NE(walk.focused(), landed);
+    EXPECT_NE(walk.focused(), "Overview");
 }
 
 TEST(DashboardWindow, enteringAndLeavingSettingsKeepsTheKeyboardFocus)

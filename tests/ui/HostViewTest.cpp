@@ -444,6 +444,66 @@ TEST_F(HostViews, aHiddenHostFollowsNoChangeKeepsNoDrawingAndCatchesUpOnceWhenSh
     EXPECT_TRUE(host.lastPaint().region.boundingRect().contains(QRect(0, 0, 120, 120)));
 }
 
+// A closed window's host shown again after its data changed arrives settled, as a pane shown again
+// does: its first frame is what a fresh host shows at rest, with no bar springing from its width
+// before the close and no row that left still departing.
+TEST_F(HostViews, aHostShownAgainArrivesSettledAfterAChangeWhileHidden)
+{
+    using Rows = std::vector<std::pair<std::string, double>>;
+    testing::FakeClock clock;
+    platform::Published<Rows> model(Rows{{"Sonnet", 0.6}, {"Haiku", 0.4}});
+    const auto content = [&model] {
+        return component([&model](Context&) {
+            std::vector<View> rows;
+            for (const auto& [name, share] : model.get())
+                rows.push_back(hstack({text(name).frame({.width = 80}),
+                                       Shape::capsule()
+                                           .fill(Color::black())
+                                           .frame({.width = 200 * share, .height = 6})
+                                           .animation(Animation::spring(0.6, 0.9, 0), share)})
+                                   .transition(Transition::opacity())
+                                   .id(IdKey(name)));
+            return vstack({.alignment = HorizontalAlignment::leading}, std::move(rows))
+                .animation(Animation::easeOut(0.3), model.get().size());
+        });
+    };
+    const auto shown = [](HostView& host) {
+        std::vector<std::pair<QRectF, double>> items;
+        for (const auto& d : host.scene().displayList().drawn())
+            items.emplace_back(d.bounds, d.opacity);
+        std::vector<std::string> texts;
+        for (const auto& t : host.scene().displayList().texts())
+            texts.push_back(t.text);
+        return std::pair(items, texts);
+    };
+    const HostView::Options options{HostView::Sizing::container, &clock, false};
+
+    HostView host(content(), options);
+    host.observe(model);
+    host.resize(300, 120);
+    host.show();
+    host.flush();
+    clock.advance(5);
+    ASSERT_TRUE(testing::spinUntil([&] { return !host.scene().isAnimating(); }));
+
+    host.hide();
+    model.set(Rows{{"Haiku", 0.7}, {"Opus", 0.3}}); // one row grows to first, one leaves, one comes
+    QCoreApplication::processEvents();
+    host.show();
+    const auto first = shown(host);
+    ASSERT_TRUE(testing::spinUntil([&] { return host.lastPaint().items > 0; }));
+    EXPECT_EQ(shown(host), first);
+
+    HostView fresh(content(), options);
+    fresh.resize(300, 120);
+    fresh.show();
+    fresh.flush();
+    clock.advance(5);
+    ASSERT_TRUE(testing::spinUntil([&] { return !fresh.scene().isAnimating(); }));
+    EXPECT_EQ(first, shown(fresh));
+    EXPECT_FALSE(host.scene().isAnimating());
+}
+
 // Hidden (the window closed), a host holds no hover and no tip; shown again, it hovers what the
 // pointer rests on then, which may be nothing, without waiting for the pointer to move.
 TEST_F(HostViews, aHiddenHostHoldsNoHoverAndAShownOneFindsThePointer)

@@ -1,27 +1,17 @@
 #include "dashboard/frame/SegmentedSelector.h"
 
+#include "dashboard/frame/ChoiceGroup.h"
 #include "design/TarnwickPalette.h"
 #include "design/kit/SednikBareButtonStyle.h"
 #include "ui/FocusRing.h"
 #include "ui/Views.h"
 
-#include <memory>
-
 namespace tarnwick::dashboard {
 
 namespace {
 
-// How a segment takes part in the group's focus: Tab stops only at the selected one (the first
-// when none is), and Left and Right choose the segment beside the focused one and focus it.
-struct SegmentFocus
-{
-    bool tabStop = false;
-    ui::Binding<bool> focused;
-    std::function<bool(const ui::KeyPress&)> arrows;
-};
-
 ui::View segment(const SegmentItem& item, const SegmentedTrack& track, const design::TarnwickPalette& palette,
-                 design::ColorScheme scheme, SegmentFocus focus)
+                 design::ColorScheme scheme, ui::FocusOptions focus)
 {
     const auto shape = ui::Shape::roundedRectangle(6);
     const design::Color fill = !item.selected                          ? design::Color::white(0)
@@ -44,7 +34,7 @@ ui::View segment(const SegmentItem& item, const SegmentedTrack& track, const des
                                        : ui::AccessibilityTraits::none);
     auto segment = ui::button(item.press, label)
                        .buttonStyle(design::SednikBareButtonStyle::sednikBare())
-                       .focusable({.focused = focus.focused, .onKeyPress = focus.arrows, .tabStop = focus.tabStop})
+                       .focusable(std::move(focus))
                        .accessibilityElement(ui::AccessibilityChildren::combine)
                        .accessibilityTraits(traits);
     const std::string& name = item.spoken.empty() ? item.title : item.spoken;
@@ -61,37 +51,15 @@ ui::View SegmentedTrack::body(ui::Context& context) const
     for (std::size_t i = 0; i < items.size() && selectedKey == items.size(); ++i)
         if (items[i].selected)
             selectedKey = i;
-    // The segment that holds focus, or -1.
-    const auto focusedSegment = context.state<int>(-1);
-    auto presses = std::make_shared<std::vector<std::function<void()>>>();
+    std::vector<std::function<void()>> presses;
     for (const auto& item : items)
-        presses->push_back(item.press);
+        presses.push_back(item.press);
+    auto focus = choiceGroupFocus(context, std::move(presses),
+                                  selectedKey < items.size() ? std::optional(selectedKey) : std::nullopt);
     std::vector<ui::View> segments;
     for (std::size_t i = 0; i < items.size(); ++i) {
         const ui::IdKey key = items[i].key.value_or(ui::IdKey(static_cast<int>(i)));
-        const int index = static_cast<int>(i);
-        const ui::Binding<bool> focused(
-            [focusedSegment, index] { return focusedSegment.get() == index; },
-            [focusedSegment, index](bool holds) {
-                if (holds)
-                    focusedSegment.set(index);
-                else if (focusedSegment.get() == index)
-                    focusedSegment.set(-1);
-            });
-        auto arrows = [presses, index, focusedSegment](const ui::KeyPress& press) {
-            const auto held = Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier | Qt::MetaModifier;
-            if ((press.key != Qt::Key_Left && press.key != Qt::Key_Right) || (press.modifiers & held))
-                return false;
-            const int next = index + (press.key == Qt::Key_Right ? 1 : -1);
-            if (next < 0 || next >= static_cast<int>(presses->size()))
-                return true;
-            focusedSegment.set(next);
-            if (const auto& choose = (*presses)[std::size_t(next)])
-                choose();
-            return true;
-        };
-        const bool tabStop = selectedKey < items.size() ? i == selectedKey : i == 0;
-        segments.push_back(segment(items[i], *this, palette, scheme, {tabStop, focused, std::move(arrows)}).id(key));
+        segments.push_back(segment(items[i], *this, palette, scheme, std::move(focus[i])).id(key));
     }
     const design::Color track = scheme == design::ColorScheme::dark ? design::Color::black(0.24)
                                                                     : design::Color::black(0.05);

@@ -191,6 +191,37 @@ std::string InsightsCard::weekDetail(const WeekSummary& week)
     return text;
 }
 
+std::string InsightsCard::spokenText(const Insight& insight)
+{
+    return std::visit(
+        [](const auto& payload) -> std::string {
+            using T = std::decay_t<decltype(payload)>;
+            if constexpr (std::is_same_v<T, analytics::CursorActivity>) {
+                std::string text = payload.requestsThisWeek >= 1
+                                       ? std::to_string(payload.requestsThisWeek) + " Cursor requests this week"
+                                       : cursorHeader(payload);
+                if (const auto percent = payload.aiSharePercent()) {
+                    text += ". AI wrote " + std::to_string(*percent) + "% of your committed lines";
+                    if (payload.authorshipPeriod)
+                        text += ", " + *payload.authorshipPeriod;
+                }
+                return text;
+            } else if constexpr (std::is_same_v<T, limits::DealEvent>) {
+                return "Deal detected: " + payload.title + ". " + payload.detail;
+            } else if constexpr (std::is_same_v<T, WeekSummary>) {
+                std::string text = "This week " + analytics::TarnwickFormat::money(payload.apiEquivalent, false) +
+                                   " of measured work for about " +
+                                   analytics::TarnwickFormat::money(payload.planCost, false) + " of plan";
+                if (payload.busiestDay)
+                    text += ", busiest day " + *payload.busiestDay;
+                return text;
+            } else {
+                return "Measurement window: Why Claude looks small here. " + payload.note;
+            }
+        },
+        insight);
+}
+
 ui::View InsightsCard::slide(const Insight& insight, const design::TarnwickPalette& palette)
 {
     return std::visit(
@@ -274,7 +305,7 @@ ui::View InsightsCard::body(ui::Context& context) const
             .animation(slideAnimation, s);
 
     // The current dot is the row's Tab stop; Left and Right show the insight beside it, and focus
-    // follows to its dot.
+    // follows to its dot. Each dot is a page tab that says the insight it shows.
     const auto dotFocused = context.state(false);
     const auto arrows = [n, s, go](const ui::KeyPress& press) {
         const auto held = Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier | Qt::MetaModifier;
@@ -300,16 +331,20 @@ ui::View InsightsCard::body(ui::Context& context) const
         if (current)
             dot = dot.focusable({.focused = dotFocused, .onKeyPress = arrows});
         dots.push_back(dot.accessibilityElement()
-                           .accessibilityLabel("Insight " + std::to_string(i + 1) + " of " + std::to_string(n))
-                           .accessibilityTraits(current ? ui::AccessibilityTraits::selected
-                                                        : ui::AccessibilityTraits::none)
+                           .accessibilityLabel(spokenText(list[static_cast<std::size_t>(i)]))
+                           .accessibilityTraits(ui::AccessibilityTraits::tab |
+                                                (current ? ui::AccessibilityTraits::selected
+                                                         : ui::AccessibilityTraits::none))
                            .transformEnvironment<ui::FocusRingKey>(
                                [](ui::FocusRing& ring) { ring.outline = ui::Shape::capsule(); })
                            .id(ui::IdKey(i)));
     }
     const auto dotRow = ui::hstack({.alignment = ui::VerticalAlignment::center, .spacing = 5}, std::move(dots))
                             .frame(ui::View::FlexibleFrame{.maxWidth = ui::infinity})
-                            .animation(dotAnimation, s);
+                            .animation(dotAnimation, s)
+                            .accessibilityElement(ui::AccessibilityChildren::contain)
+                            .accessibilityLabel("Insights")
+                            .accessibilityTraits(ui::AccessibilityTraits::tabList);
 
     return sectionCard({.title = "On this computer",
                         .content = ui::vstack({.alignment = ui::HorizontalAlignment::leading},

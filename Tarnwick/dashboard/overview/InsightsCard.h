@@ -1,7 +1,8 @@
 #pragma once
 
 // "On this computer" in the overview: one insight at a time about the local activity (the Cursor week, the newest deal,
-// this week's worth, why Claude's history looks short), changed by a horizontal swipe or the page dots.
+// this week's worth, why Claude's history looks short), changed by a horizontal swipe or the page dots,
+// which are read as page tabs named by the insight each shows.
 #include "analytics/CursorActivity.h"
 #include "analytics/DashboardCalculator.h"
 #include "analytics/DashboardSnapshot.h"
@@ -66,6 +67,10 @@ struct InsightsCard
     static std::string cursorHeader(const analytics::CursorActivity& activity);
     // "for about $38 of plan · busiest day Tue".
     static std::string weekDetail(const analytics::DashboardCalculator::WeekSummary& week);
+
+    // The insight in words, as its page dot reads it: "This week $0 of measured work for about $46
+    // of plan".
+    static std::string spokenText(const Insight& insight);
 
     static ui::View slide(const Insight& insight, const design::TarnwickPalette& palette);
 

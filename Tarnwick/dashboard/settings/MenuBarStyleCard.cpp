@@ -1,5 +1,6 @@
 #include "dashboard/settings/MenuBarStyleCard.h"
 
+#include "dashboard/frame/ChoiceGroup.h"
 #include "design/TarnwickPalette.h"
 #include "design/kit/SednikBareButtonStyle.h"
 #include "menubar/StatusMeterRenderer.h"
@@ -71,19 +72,45 @@ ui::View MenuBarStyleCard::body(ui::Context& context) const
             .background(ui::Paint(fill), shape)
             .overlay(outline)
             .contentShape(shape);
-    const auto announced = context.state<std::string>("");
-    // One choice of a group: read as a radio button, checked when chosen, and said once when chosen.
+    // One choice of a group: read as a radio button, checked when chosen; the checked state is what
+    // says the choice.
     return ui::button(choose, label)
         .buttonStyle(design::SednikBareButtonStyle::sednikBare())
+        .focusable(focus)
+        .accessibilityElement(ui::AccessibilityChildren::combine)
         .accessibilityLabel(accessibilityLabel(style))
         .accessibilityTraits(ui::AccessibilityTraits::radioButton |
                              (selected ? ui::AccessibilityTraits::selected | ui::AccessibilityTraits::checked
-                                       : ui::AccessibilityTraits::none))
-        .accessibilityAnnouncement(announced.get())
-        .onChange(selected, [style = style, announced, queue = context.mainQueue()](const bool& now) {
-            if (now)
-                ui::announce(announced, accessibilityLabel(style) + " selected", queue);
+                                       : ui::AccessibilityTraits::none));
+}
+
+ui::View MenuBarStyleCards::body(ui::Context& context) const
+{
+    std::vector<std::function<void()>> presses;
+    std::optional<std::size_t> chosenIndex;
+    for (const auto style : app::allMenuBarStyles) {
+        if (style == chosen)
+            chosenIndex = presses.size();
+        presses.push_back([choose = choose, style] {
+            if (choose)
+                choose(style);
         });
+    }
+    auto focus = choiceGroupFocus(context, presses, chosenIndex);
+    std::vector<ui::View> cards;
+    for (std::size_t i = 0; i < presses.size(); ++i) {
+        const auto style = app::allMenuBarStyles[i];
+        cards.push_back(ui::component(MenuBarStyleCard{.style = style,
+                                                       .selected = style == chosen,
+                                                       .colorizeOnlyWhenLow = colorizeOnlyWhenLow,
+                                                       .now = now,
+                                                       .choose = presses[i],
+                                                       .focus = std::move(focus[i])})
+                            .id(ui::IdKey(app::rawValue(style))));
+    }
+    return ui::hstack({.alignment = ui::VerticalAlignment::center, .spacing = 10}, std::move(cards))
+        .accessibilityElement(ui::AccessibilityChildren::contain)
+        .accessibilityLabel("Tray style");
 }
 
 std::string MenuBarStyleCard::accessibilityLabel(app::MenuBarStyle style)

@@ -41,20 +41,13 @@ ui::View toggle(app::Setting<bool>& setting, std::string title, std::string subt
 
 ui::View menubarSection(SettingsStore& settings, platform::Date now)
 {
-    std::vector<ui::View> cards;
-    for (const auto style : app::allMenuBarStyles) {
-        cards.push_back(
-            ui::component(MenuBarStyleCard{.style = style,
-                                           .selected = style == settings.menuBarStyle.get(),
-                                           .colorizeOnlyWhenLow = settings.colorizeOnlyWhenLow.get(),
-                                           .now = now,
-                                           .choose = [&settings, style] { settings.menuBarStyle.set(style); }})
-                .id(ui::IdKey(app::rawValue(style))));
-    }
     return ui::vstack(
         {.alignment = ui::HorizontalAlignment::leading, .spacing = 12},
         {
-            ui::hstack({.alignment = ui::VerticalAlignment::center, .spacing = 10}, std::move(cards)),
+            ui::component(MenuBarStyleCards{.chosen = settings.menuBarStyle.get(),
+                                            .colorizeOnlyWhenLow = settings.colorizeOnlyWhenLow.get(),
+                                            .now = now,
+                                            .choose = [&settings](app::MenuBarStyle style) { settings.menuBarStyle.set(style); }}),
             toggle(settings.colorizeOnlyWhenLow, "Only colorize when something's low", "Neutral bars until a limit crosses 25% left"),
             toggle(settings.showRunwayText, "Show runway text beside the icon", "e.g. \u201C6d\u201D when the tightest limit is nearly out"),
         });

@@ -87,12 +87,12 @@ void InputRouter::syncFocus()
             if (Node* n = m_build.find(*m_focusReturn); n && detail::canHoldFocus(n))
                 back = n;
         } else if (!back && m_focusVisible) {
+            // An ancestor inside content that hid with the view (a pane faded out) offers nothing:
+            // its stops cannot hold focus either.
             for (const Identity ancestor : m_focusAncestors) {
                 Node* n = m_build.find(ancestor);
-                if (!n)
-                    continue;
-                const auto order = detail::focusOrder(n);
-                if (!order.empty()) {
+                const auto order = n ? detail::focusOrder(n) : std::vector<Node*>();
+                if (!order.empty() && detail::canHoldFocus(order.front())) {
                     back = order.front();
                     break;
                 }

@@ -590,6 +590,11 @@ void HostView::showEvent(QShowEvent* event)
     // The hover left when it hid shows as ended from the first paint.
     if (std::exchange(m_presentOnShow, false))
         m_scene.advance();
+    // What changed while it was hidden arrives settled, as a pane shown again does: nobody saw it
+    // change. Before the first paint, so no frame shows the old state, and the size it answers is
+    // there when the window places it.
+    if (std::exchange(m_updateDeferred, false) && m_scene.needsUpdate())
+        m_scene.updateAtOnce();
     scheduleUpdate();
     resumeFrames();
 }

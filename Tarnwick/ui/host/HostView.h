@@ -3,8 +3,8 @@
 // A QWidget that hosts a view: sized by its container (the view is proposed the widget's size and
 // centred in it) or by the view's ideal size. Rebuilds at most once per event-loop turn when view
 // state or observed model values change, animates while something moves and its window is on
-// screen and not covered. Hidden, it follows no change (it rebuilds once when shown again) and
-// keeps no drawing: its render caches and recorded display list go.
+// screen and not covered. Hidden, it follows no change (it rebuilds once when shown again, every
+// change landing settled) and keeps no drawing: its render caches and recorded display list go.
 #include "design/ColorScheme.h"
 #include "platform/clock/Clock.h"
 #include "platform/observe/Published.h"

@@ -9,6 +9,7 @@
 #include "menubar/PanelEnvironment.h"
 #include "platform/core/FreeMemory.h"
 #include "platform/window/SurfaceCoverage.h"
+#include "platform/window/X11Workspace.h"
 #include "shell/AppDelegate.h"
 #include "shell/DashboardWindow.h"
 #include "shell/ModelHosting.h"
@@ -33,6 +34,22 @@ const QScreen* screenAt(std::optional<QPoint> point)
 {
     const QScreen* screen = point ? QGuiApplication::screenAt(*point) : nullptr;
     return screen != nullptr ? screen : QGuiApplication::primaryScreen();
+}
+
+// The screen's area without the desktop's panels: the work area the window manager sets, where
+// there is one, within the toolkit's available geometry.
+QRect freeArea(const QScreen& screen)
+{
+    const QRect available = screen.availableGeometry();
+    const auto work = platform::workArea();
+    if (!work)
+        return available;
+    // The work area is in device pixels; a scaled screen keeps its origin.
+    const double ratio = screen.devicePixelRatio();
+    const QPoint origin = screen.geometry().topLeft();
+    const QRect logical(origin + (work->topLeft() - origin) / ratio, work->size() / ratio);
+    const QRect both = available & logical;
+    return both.isEmpty() ? available : both;
 }
 
 } // namespace
@@ -154,7 +171,7 @@ QPoint AppDelegate::menuAnchor() const
     const QScreen* screen = screenAt(pointer);
     if (screen == nullptr)
         return pointer;
-    const QRect area = screen->availableGeometry();
+    const QRect area = freeArea(*screen);
     // The menu hangs from the tray's bar: the panel goes to that edge of the screen.
     const int y = pointer.y() > area.center().y() ? area.bottom() + 1 : area.top() - 1;
     return {pointer.x(), y};
@@ -171,7 +188,7 @@ void AppDelegate::showQuickPanel(int attemptsRemaining)
     // A hidden panel follows no change: it catches up (and finds its height) before it is placed.
     m_quickPanel->prepare();
     const QScreen* screen = screenAt(m_lastClick);
-    const QRectF area = screen ? QRectF(screen->availableGeometry()) : QRectF();
+    const QRectF area = screen ? QRectF(freeArea(*screen)) : QRectF();
     const auto click = m_lastClick ? std::optional(QPointF(*m_lastClick)) : std::nullopt;
     const QPointF anchor = trayAnchor(click, screen ? QRectF(screen->geometry()) : area, area);
     auto placement = panelFrame(anchor, area, QSizeF(m_quickPanel->restingSize()));

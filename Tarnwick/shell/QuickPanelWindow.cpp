@@ -103,8 +103,16 @@ QuickPanelWindow::QuickPanelWindow(const platform::Clock& clock, std::function<u
             hostsChange();
         scheduleShapeUpdate();
     };
-    QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged, this,
-                     [this](QWindow* focus) { activationMoved(focus); });
+    m_activationWatch = QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged, this,
+                                         [this](QWindow* focus) { activationMoved(focus); });
+}
+
+QuickPanelWindow::~QuickPanelWindow()
+{
+    // The content and the native window go after this part of the window (as the program ends
+    // with the panel shown): what they tell on their way is no longer heard here.
+    QObject::disconnect(m_activationWatch);
+    m_host->hosting().scene().onChange = {};
 }
 
 ui::View QuickPanelWindow::placedContent() const

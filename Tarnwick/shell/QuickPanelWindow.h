@@ -37,6 +37,7 @@ public:
     // asked whenever the panel closes itself (a click outside, Escape, lost activation).
     QuickPanelWindow(const platform::Clock& clock, std::function<ui::View()> content,
                      std::function<bool()> reduceMotion = {});
+    ~QuickPanelWindow() override;
 
     design::SednikHostingView& host() { return *m_host; }
     FrameAnimator& animator() { return m_animator; }
@@ -114,6 +115,7 @@ private:
     std::chrono::steady_clock::time_point m_presentedAt;
     std::optional<QPointF> m_openingClick;
     bool m_shapePending = false;
+    QMetaObject::Connection m_activationWatch;
     // A shorter resting height waits for its content's paint.
     bool m_shrinkAwaitsPaint = false;
     // The shape an upward panel takes as its window resizes.

@@ -110,9 +110,6 @@ public:
     // The launch flags' actions run this long after launch.
     static constexpr std::chrono::milliseconds launchActionDelay{450};
     static constexpr std::chrono::milliseconds panelRetryDelay{180};
-    // A second left click this soon after the one that opened the panel is the rest of a double
-    // click: the panel stays open.
-    static constexpr std::chrono::milliseconds doubleClickWindow{500};
     static constexpr std::string_view noTrayMessage =
         "tarnwick: no tray was found on this desktop, so the dashboard opens instead; open it again at "
         "any time with: tarnwick --show";
@@ -195,8 +192,6 @@ private:
     // Rebuilds the host whenever a setting is about to change, within the change's animation.
     void followSettings(ui::HostView& host);
     void listDashboard(bool mapped);
-    // Where the tray is: the last click on it, else the top right corner of the primary screen.
-    QPoint trayAnchor() const;
     // Runs `job` on the main queue if the delegate still exists then.
     void later(std::chrono::milliseconds delay, std::function<void(AppDelegate&)> job);
 

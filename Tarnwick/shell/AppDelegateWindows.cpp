@@ -9,6 +9,7 @@
 #include "menubar/PanelEnvironment.h"
 #include "platform/core/FreeMemory.h"
 #include "platform/window/SurfaceCoverage.h"
+#include "platform/window/X11Workspace.h"
 #include "shell/AppDelegate.h"
 #include "shell/DashboardWindow.h"
 #include "shell/ModelHosting.h"
@@ -28,14 +29,27 @@ namespace tarnwick::app {
 
 namespace {
 
-std::optional<QRectF> availableArea(QPoint point)
+// The screen that holds the point, else the primary one; none without screens.
+const QScreen* screenAt(std::optional<QPoint> point)
 {
-    const QScreen* screen = QGuiApplication::screenAt(point);
-    if (screen == nullptr)
-        screen = QGuiApplication::primaryScreen();
-    if (screen == nullptr)
-        return std::nullopt;
-    return QRectF(screen->availableGeometry());
+    const QScreen* screen = point ? QGuiApplication::screenAt(*point) : nullptr;
+    return screen != nullptr ? screen : QGuiApplication::primaryScreen();
+}
+
+// The screen's area without the desktop's panels: the work area the window manager sets, where
+// there is one, within the toolkit's available geometry.
+QRect freeArea(const QScreen& screen)
+{
+    const QRect available = screen.availableGeometry();
+    const auto work = platform::workArea();
+    if (!work)
+        return available;
+    // The work area is in device pixels; a scaled screen keeps its origin.
+    const double ratio = screen.devicePixelRatio();
+    const QPoint origin = screen.geometry().topLeft();
+    const QRect logical(origin + (work->topLeft() - origin) / ratio, work->size() / ratio);
+    const QRect both = available & logical;
+    return both.isEmpty() ? available : both;
 }
 
 } // namespace
@@ -131,10 +145,11 @@ void AppDelegate::handleClick(const platform::StatusClick& click)
         return;
     }
     trace("leftClick");
-    // The second half of a double click (two clicks from the tray, or one that landed on the
-    // panel's grab and closed it) leaves the panel open.
+    // A second click this soon is the rest of a double click from a host that sends two, or whose
+    // second press closed the panel first: the panel stays open. (A second press that lands on the
+    // panel's grab leaves it open by itself.)
     const auto now = m_clock.steadyNow();
-    const bool secondOfDouble = m_panelOpenedAt && now - *m_panelOpenedAt < doubleClickWindow;
+    const bool secondOfDouble = m_panelOpenedAt && now - *m_panelOpenedAt < QuickPanelWindow::doubleClickWindow;
     if (m_quickPanel && m_quickPanel->isOpen()) {
         if (!secondOfDouble)
             closeQuickPanel();
@@ -153,23 +168,13 @@ void AppDelegate::handleClick(const platform::StatusClick& click)
 QPoint AppDelegate::menuAnchor() const
 {
     const QPoint pointer = QCursor::pos();
-    const auto area = availableArea(pointer);
-    if (!area)
-        return pointer;
-    // The menu hangs from the tray's bar: the panel goes to that edge of the screen.
-    const int y = pointer.y() > area->center().y() ? int(area->bottom()) + 1 : int(area->top()) - 1;
-    return {pointer.x(), y};
-}
-
-QPoint AppDelegate::trayAnchor() const
-{
-    if (m_lastClick)
-        return *m_lastClick;
-    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QScreen* screen = screenAt(pointer);
     if (screen == nullptr)
-        return {};
-    const QRect area = screen->availableGeometry();
-    return {area.right() - int(quickPanelWidth) / 2 - 8, area.top() - 1};
+        return pointer;
+    const QRect area = freeArea(*screen);
+    // The menu hangs from the tray's bar: the panel goes to that edge of the screen.
+    const int y = pointer.y() > area.center().y() ? area.bottom() + 1 : area.top() - 1;
+    return {pointer.x(), y};
 }
 
 void AppDelegate::showQuickPanel(int attemptsRemaining)
@@ -182,9 +187,12 @@ void AppDelegate::showQuickPanel(int attemptsRemaining)
     }
     // A hidden panel follows no change: it catches up (and finds its height) before it is placed.
     m_quickPanel->prepare();
-    const QPoint anchor = trayAnchor();
-    const QRectF area = availableArea(anchor).value_or(QRectF());
-    const auto placement = panelFrame(QPointF(anchor), area, QSizeF(m_quickPanel->restingSize()));
+    const QScreen* screen = screenAt(m_lastClick);
+    const QRectF area = screen ? QRectF(freeArea(*screen)) : QRectF();
+    const auto click = m_lastClick ? std::optional(QPointF(*m_lastClick)) : std::nullopt;
+    const QPointF anchor = trayAnchor(click, screen ? QRectF(screen->geometry()) : area, area);
+    auto placement = panelFrame(anchor, area, QSizeF(m_quickPanel->restingSize()));
+    placement.click = click;
     m_quickPanel->present(placement, reduceMotion());
 }
 

@@ -137,7 +137,7 @@ ShellServices productionShellServices(std::shared_ptr<AppModel> model, platform:
     services.makeCompanionSync = [&main, &clock, pairing](std::shared_ptr<AppModel> model) {
         return std::make_unique<CompanionPublisherSync>(model, main, clock, pairing);
     };
-    services.quit = [] { QCoreApplication::quit(); };
+    services.quit = quitApplication;
     services.currentDesktop = environmentValue("XDG_CURRENT_DESKTOP");
     services.printError = [](std::string_view line) { std::fprintf(stderr, "%.*s\n", int(line.size()), line.data()); };
     // The memory benchmark lives through a day of history refreshes in minutes.
@@ -147,6 +147,11 @@ ShellServices productionShellServices(std::shared_ptr<AppModel> model, platform:
         historySeconds >= 30 && historySeconds < 900)
         services.historyInterval = std::chrono::seconds(historySeconds);
     return services;
+}
+
+void quitApplication()
+{
+    QCoreApplication::exit(0);
 }
 
 int runInteractiveApplication(int& argc, char** argv, int handOverSocket)

@@ -14,6 +14,7 @@
 #include <QRegion>
 #include <QVBoxLayout>
 #include <QWindow>
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -102,8 +103,16 @@ QuickPanelWindow::QuickPanelWindow(const platform::Clock& clock, std::function<u
             hostsChange();
         scheduleShapeUpdate();
     };
-    QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged, this,
-                     [this](QWindow* focus) { activationMoved(focus); });
+    m_activationWatch = QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged, this,
+                                         [this](QWindow* focus) { activationMoved(focus); });
+}
+
+QuickPanelWindow::~QuickPanelWindow()
+{
+    // The content and the native window go after this part of the window (as the program ends
+    // with the panel shown): what they tell on their way is no longer heard here.
+    QObject::disconnect(m_activationWatch);
+    m_host->hosting().scene().onChange = {};
 }
 
 ui::View QuickPanelWindow::placedContent() const
@@ -155,7 +164,8 @@ bool QuickPanelWindow::eventFilter(QObject* watched, QEvent* event)
         break;
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
-        if (closesOnPress(static_cast<QMouseEvent*>(event)->position().toPoint() + m_host->pos()))
+        if (const auto* press = static_cast<QMouseEvent*>(event);
+            closesOnPress(press->position().toPoint() + m_host->pos(), press->globalPosition()))
             return true;
         break;
     default:
@@ -256,6 +266,8 @@ void QuickPanelWindow::present(const PanelPlacement& placement, bool reduceMotio
         placed.frame = resizedPanelFrame(placed.frame, m_restFrame.height(), placed.opensUpward);
     const QRect frame = pixelFrame(placed.frame);
     m_restFrame = frame;
+    m_presentedAt = m_clock.steadyNow();
+    m_openingClick = placed.click;
     if (reduceMotion) {
         setGeometry(frame);
         setWindowOpacity(1);
@@ -385,19 +397,24 @@ void QuickPanelWindow::keyPressEvent(QKeyEvent* event)
     QWidget::keyPressEvent(event);
 }
 
-bool QuickPanelWindow::closesOnPress(QPoint at)
+bool QuickPanelWindow::closesOnPress(QPoint at, QPointF global)
 {
     // Held by the popup, a click reaches it also where the window is shaped away (around the
     // panel, or below a short one): that is outside the panel.
     if (!m_open || mask().isEmpty() || mask().contains(at))
         return false;
-    closeByItself();
+    // Tray hosts turn a double click into one activation: its second press lands here.
+    const QPointF fromClick = m_openingClick ? global - *m_openingClick : QPointF(INFINITY, INFINITY);
+    const bool restOfOpeningClick = m_clock.steadyNow() - m_presentedAt < doubleClickWindow &&
+                                    std::max(std::abs(fromClick.x()), std::abs(fromClick.y())) <= doubleClickReach;
+    if (!restOfOpeningClick)
+        closeByItself();
     return true;
 }
 
 void QuickPanelWindow::mousePressEvent(QMouseEvent* event)
 {
-    if (!closesOnPress(event->position().toPoint()))
+    if (!closesOnPress(event->position().toPoint(), event->globalPosition()))
         QWidget::mousePressEvent(event); // off the window: the toolkit closes the popup
 }
 

@@ -28,11 +28,16 @@ public:
     // How long after closing itself on lost activation a tray click does not reopen it: the click
     // that took activation away is the same one.
     static constexpr std::chrono::milliseconds reopenGuard{300};
+    // A second press this soon after the panel opened, near the tray click it opened for, is the
+    // rest of a double click: it leaves the panel open.
+    static constexpr std::chrono::milliseconds doubleClickWindow{500};
+    static constexpr double doubleClickReach = 32;
 
     // `content` is the panel, placed against the tray's side of the window. `reduceMotion` is
     // asked whenever the panel closes itself (a click outside, Escape, lost activation).
     QuickPanelWindow(const platform::Clock& clock, std::function<ui::View()> content,
                      std::function<bool()> reduceMotion = {});
+    ~QuickPanelWindow() override;
 
     design::SednikHostingView& host() { return *m_host; }
     FrameAnimator& animator() { return m_animator; }
@@ -72,8 +77,9 @@ private:
     void closeByItself();
     // Tells screen readers the panel is the active window and puts the focus on its headline.
     void announceOpening();
-    // Closes it for a press at `at` (in the window) outside the panel; whether it did.
-    bool closesOnPress(QPoint at);
+    // Closes it for a press at `at` (in the window) outside the panel, unless it is the rest of the
+    // double click that opened it (`global`: on the screen); whether the press was outside.
+    bool closesOnPress(QPoint at, QPointF global);
     void activationMoved(QWindow* focus);
     // Sets the window's input and paint shape to the pixels the content paints at least half
     // opaque (the panel and an open menu, not their shadows), drawn with the content's own render
@@ -106,7 +112,10 @@ private:
     std::uint64_t m_generation = 0;
     std::uint64_t m_openings = 0;
     std::optional<std::chrono::steady_clock::time_point> m_closedItselfAt;
+    std::chrono::steady_clock::time_point m_presentedAt;
+    std::optional<QPointF> m_openingClick;
     bool m_shapePending = false;
+    QMetaObject::Connection m_activationWatch;
     // A shorter resting height waits for its content's paint.
     bool m_shrinkAwaitsPaint = false;
     // The shape an upward panel takes as its window resizes.

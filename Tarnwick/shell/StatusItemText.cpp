@@ -45,13 +45,16 @@ std::optional<std::string> runwayTitle(const limits::LimitsState& state, bool sh
     return runwayText(*binding, now);
 }
 
-std::string statusTooltipTitle(const limits::LimitsState& state)
+std::string statusTooltipTitle(const limits::LimitsState& state, const std::optional<std::string>& runway)
 {
     const auto binding = state.bindingSnapshot();
     const auto window = binding ? binding->bindingWindow() : std::nullopt;
     if (!window)
         return "Tarnwick";
-    return "Tarnwick — " + binding->provider.name + " " + analytics::TarnwickFormat::leftText(window->usedPercent);
+    const std::string left = analytics::TarnwickFormat::leftText(window->usedPercent);
+    // A runway without a reset ahead is the percentage the heading says already.
+    const bool saysMore = runway && !left.starts_with(*runway);
+    return "Tarnwick — " + binding->provider.name + " " + left + (saysMore ? " · " + *runway : "");
 }
 
 std::string statusTooltip(const limits::LimitsState& state, platform::Date now)

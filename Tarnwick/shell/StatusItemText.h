@@ -22,8 +22,9 @@ std::optional<std::string> runwayTitle(const limits::LimitsState& state, bool sh
                                        platform::Date now);
 
 // The tooltip's heading: "Tarnwick — " and what is left of the binding limit ("Tarnwick — Codex 20%
-// left"); "Tarnwick" alone without a reading.
-std::string statusTooltipTitle(const limits::LimitsState& state);
+// left"), followed by the runway title where there is one and it says more (" · 5h", not " · 20%"),
+// for trays that draw no title beside the icon; "Tarnwick" alone without a reading.
+std::string statusTooltipTitle(const limits::LimitsState& state, const std::optional<std::string>& runway);
 
 // One line per provider, most urgent first.
 std::string statusTooltip(const limits::LimitsState& state, platform::Date now);

@@ -113,7 +113,7 @@ void Tray::show(const limits::LimitsState& state)
         m_item->setTitle("");
     }
     m_length = length;
-    m_item->setToolTip(statusTooltipTitle(state), statusTooltip(state, now));
+    m_item->setToolTip(statusTooltipTitle(state, title), statusTooltip(state, now));
     m_item->setAccessibleName(statusAccessibleName(state));
 }
 

@@ -11,6 +11,8 @@ namespace {
 
 constexpr double sideMargin = 8;
 constexpr double stripGap = 7;
+// A tray click this near the free area's edge was made on the panel strip beside it.
+constexpr double edgeReach = 48;
 
 } // namespace
 
@@ -39,7 +41,18 @@ PanelPlacement panelFrame(QPointF click, const QRectF& area, QSizeF size)
         if (area.bottom() - sideMargin - h <= y)
             y = area.bottom() - sideMargin - h;
     }
-    return {QRectF(x, y, w, h), opensUpward};
+    return {QRectF(x, y, w, h), std::nullopt, opensUpward};
+}
+
+QPointF trayAnchor(const std::optional<QPointF>& click, const QRectF& screen, const QRectF& area)
+{
+    if (click && !area.adjusted(0, edgeReach, 0, -edgeReach).contains(*click))
+        return *click;
+    const bool topStrip = area.top() > screen.top();
+    const bool bottomStrip = area.bottom() < screen.bottom();
+    const bool bottom = topStrip != bottomStrip ? bottomStrip : click && click->y() > area.center().y();
+    const double x = click ? click->x() : area.right() - quickPanelWidth / 2 - sideMargin;
+    return {x, bottom ? area.bottom() : area.top()};
 }
 
 std::optional<double> clampedPanelHeight(double wanted)

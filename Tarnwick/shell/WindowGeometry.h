@@ -17,6 +17,9 @@ inline constexpr double quickPanelMaxHeight = 700;
 struct PanelPlacement
 {
     QRectF frame;
+    // Where the tray was clicked for it, if it was: a second press there is the rest of a double
+    // click.
+    std::optional<QPointF> click;
     // True when the tray sits at the bottom of the screen: the panel opens above the click.
     bool opensUpward = false;
 
@@ -28,6 +31,13 @@ struct PanelPlacement
 // desktop's panels) is `area`: centred on the click, 8 points inside the area's sides, 7 points
 // off the panel strip, opening away from it.
 PanelPlacement panelFrame(QPointF click, const QRectF& area, QSizeF size);
+
+// The point the panel is placed against, for the tray's last click (none before any) on a screen
+// `screen` whose free area is `area`: the click where it lies on a panel strip or near the area's
+// edge; otherwise (a click in a host's overflow popup, or none) the edge that a panel strip holds
+// (from the area's struts: the one strip, else the click's half of the screen, else the top), below
+// the click or, without one, a panel's half width and 8 points in from the area's right end.
+QPointF trayAnchor(const std::optional<QPointF>& click, const QRectF& screen, const QRectF& area);
 
 // The height the panel takes for a wanted one: 220…700; none for a value that is not a number.
 std::optional<double> clampedPanelHeight(double wanted);

@@ -252,11 +252,37 @@ protected:
         ASSERT_TRUE(m_program.waitForStarted(10000));
     }
 
+    // Whether the real watcher says that a host has registered with it.
+    bool hostRegistered()
+    {
+        const QDBusMessage reply =
+            call(QStringLiteral("org.kde.StatusNotifierWatcher"), QStringLiteral("/StatusNotifierWatcher"),
+                 QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"),
+                 {QStringLiteral("org.kde.StatusNotifierWatcher"), QStringLiteral("IsStatusNotifierHostRegistered")});
+        return reply.type() == QDBusMessage::ReplyMessage &&
+               qvariant_cast<QDBusVariant>(reply.arguments().value(0)).variant().toBool();
+    }
+
+    // Starts the real tray host and waits until it has registered with its watcher. The host
+    // starts that watcher on a thread of its own and quits when it asks it for its items before the
+    // watcher serves them: its name is on the bus for a moment, and no tray comes. On a busy
+    // machine it happens now and then, so a host that quit is started again.
     void startHost(const QString& host)
     {
-        m_host.setProcessEnvironment(environment());
-        m_host.start(host, {"--watcher", "--top"});
-        ASSERT_TRUE(m_host.waitForStarted(10000));
+        for (int attempt = 1; attempt <= 5; ++attempt) {
+            m_host.setProcessEnvironment(environment());
+            m_host.start(host, {"--watcher", "--top"});
+            ASSERT_TRUE(m_host.waitForStarted(10000));
+            spinUntil([&] { return m_host.state() != QProcess::Running || hostRegistered(); }, 60000);
+            if (m_host.state() == QProcess::Running && hostRegistered())
+                return;
+            m_host.kill();
+            m_host.waitForFinished(10000);
+            ASSERT_TRUE(spinUntil(
+                [&] { return !m_watcherBus->interface()->isServiceRegistered("org.kde.StatusNotifierWatcher"); },
+                20000));
+        }
+        FAIL() << "the tray host did not start: " << m_host.readAllStandardError().toStdString();
     }
 
     std::optional<XWindow> waitForWindow(const std::function<bool(const XWindow&)>& matches, int milliseconds)
@@ -508,10 +534,7 @@ TEST_F(TrayProgramEndToEnd, inARealTrayTheItemSurvivesAHostRestartAndItsMenuQuit
     const QString host = QStandardPaths::findExecutable(QStringLiteral("gtk-sni-tray-standalone"));
     if (host.isEmpty())
         GTEST_SKIP() << "gtk-sni-tray-standalone is not installed (Debian package haskell-gtk-sni-tray-utils)";
-    startHost(host);
-    ASSERT_TRUE(spinUntil([&] { return m_watcherBus->interface()->isServiceRegistered("org.kde.StatusNotifierWatcher"); },
-                          60000));
-
+    ASSERT_NO_FATAL_FAILURE(startHost(host));
     ASSERT_NO_FATAL_FAILURE(startProgram());
     const auto itemProperties = [&](const QString& item) {
         const QDBusMessage reply = call(item, "/StatusNotifierItem", "org.freedesktop.DBus.Properties", "GetAll",
@@ -534,7 +557,7 @@ TEST_F(TrayProgramEndToEnd, inARealTrayTheItemSurvivesAHostRestartAndItsMenuQuit
     ASSERT_TRUE(m_host.waitForFinished(10000));
     ASSERT_TRUE(spinUntil([&] { return !m_watcherBus->interface()->isServiceRegistered("org.kde.StatusNotifierWatcher"); },
                           20000));
-    startHost(host);
+    ASSERT_NO_FATAL_FAILURE(startHost(host));
     ASSERT_TRUE(spinUntil(appearsWithItsIcon, 60000)) << programOutput();
 
     // An unknown member is an unknown method, so hosts fall back to the standard one.

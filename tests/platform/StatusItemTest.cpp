@@ -170,6 +170,7 @@ protected:
     void TearDown() override
     {
         host.unregisterService("org.kde.StatusNotifierWatcher");
+        host.unregisterService("org.kde.kded5");
         host.unregisterObject("/StatusNotifierWatcher");
         QDBusConnection::disconnectFromBus("host");
     }
@@ -386,10 +387,15 @@ TEST_F(StatusItemTest, aWatcherThatExportsLateStillGetsTheItem)
 
     SignalCounter counter;
     countItemSignals(watcher.registrations.front(), counter);
+    // A host that was setting the item up may have failed to read its label (GNOME's, on a busy
+    // machine): the look at the watcher's list after the registration tells it again, alone.
+    ASSERT_TRUE(spinUntil([&] { return counter.counts.count("XAyatanaNewLabel") == 1; }, 30000));
+    EXPECT_EQ(counter.counts, (std::map<QString, int>{{"NewTitle", 1}, {"XAyatanaNewLabel", 1}}));
     // A host that starts later registers with the watcher: the item registers again and announces
     // its icon, tooltip, status, title and label once more. (Sooner after the registration, the
     // host finds the item listed and it only announces itself.)
     spinUntil([] { return false; }, int(StatusNotifierRegistration::hostSettle.count()) + 300);
+    counter.counts.clear();
     emitWatcherSignal("StatusNotifierHostRegistered");
     ASSERT_TRUE(spinUntil([&] { return counter.counts.size() == 5; }));
     settle();
@@ -449,6 +455,40 @@ TEST_F(StatusItemTest, aWatcherWithoutAHostShowsNothing)
     watcher.hostRegistered = false;
     emitWatcherSignal("StatusNotifierHostUnregistered");
     ASSERT_TRUE(spinUntil([&] { return item.form() == StatusItemForm::none; }));
+}
+
+// Plasma's watcher lives in kded, says a host is registered all along and sends no host signals:
+// there the host shows while it owns its name. Elsewhere (GNOME's shell owns no such name) the
+// watcher's word holds.
+TEST_F(StatusItemTest, inPlasmaAHostIsThereWhileItsNameIs)
+{
+    ASSERT_TRUE(host.registerService("org.kde.kded5"));
+    auto panel = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "panel");
+    ASSERT_TRUE(panel.registerService("org.kde.StatusNotifierHost-4242"));
+    startWatcher();
+    StatusNotifierItem item;
+    ASSERT_TRUE(spinUntil([&] { return item.form() == StatusItemForm::statusNotifierItem; }));
+
+    // The panel quits for good; the watcher still says a host is there.
+    ASSERT_TRUE(panel.unregisterService("org.kde.StatusNotifierHost-4242"));
+    ASSERT_TRUE(spinUntil([&] { return item.form() == StatusItemForm::none; }));
+    EXPECT_EQ(watcher.registrations.size(), 1u);
+
+    // A new panel: the item shows again.
+    ASSERT_TRUE(panel.registerService("org.kde.StatusNotifierHost-4243"));
+    ASSERT_TRUE(spinUntil([&] { return item.form() == StatusItemForm::statusNotifierItem; }));
+    ASSERT_TRUE(panel.unregisterService("org.kde.StatusNotifierHost-4243"));
+    ASSERT_TRUE(spinUntil([&] { return item.form() == StatusItemForm::none; }));
+    QDBusConnection::disconnectFromBus("panel");
+
+    // A watcher of another program than kded's is taken at its word.
+    ASSERT_TRUE(host.unregisterService("org.kde.kded5"));
+    auto kded = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "kded");
+    ASSERT_TRUE(kded.registerService("org.kde.kded5"));
+    StatusNotifierItem other;
+    ASSERT_TRUE(spinUntil([&] { return other.form() == StatusItemForm::statusNotifierItem; }));
+    ASSERT_TRUE(kded.unregisterService("org.kde.kded5"));
+    QDBusConnection::disconnectFromBus("kded");
 }
 
 // A watcher that drops the item after taking it (a shell whose indicator failed to set up) gets

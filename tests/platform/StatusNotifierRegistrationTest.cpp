@@ -23,6 +23,7 @@ protected:
                                    .readRegisteredItems = [this] { calls.push_back("readItems"); },
                                    .askWhetherAHostShows = [this] { calls.push_back("askHost"); },
                                    .announce = [this] { calls.push_back("announce"); },
+                                   .announceLabel = [this] { calls.push_back("announceLabel"); },
                                    .showingChanged = [this](bool showing) { shown.push_back(showing); },
                                    .watcherReturned = [this] { calls.push_back("watcherReturned"); },
                                    .mayShowChanged = [this](bool mayShow) { mayShowTold.push_back(mayShow); },
@@ -132,7 +133,8 @@ TEST_F(RegistrationTest, aDroppedItemRegistersAgain)
     registration.registeredItemsRead(true);
     advance(StatusNotifierRegistration::checks.back());
     registration.registeredItemsRead(true);
-    EXPECT_EQ(take(), (std::vector<std::string>{"readItems", "readItems"}));
+    // Each look that finds it tells its label again, which a host setting it up may have missed.
+    EXPECT_EQ(take(), (std::vector<std::string>{"readItems", "announceLabel", "readItems", "announceLabel"}));
     registration.itemUnregistered(true);
     EXPECT_EQ(take(), std::vector<std::string>{"register"});
 }

@@ -611,8 +611,9 @@ TEST_F(DelegateFixture, theTrayMenuOpensThePanelTheDashboardAndQuits)
     EXPECT_EQ(quits, 1);
 }
 
-// Hosts that turn a double click into two clicks, or whose second press lands on the panel's grab
-// and closes it, leave the panel open; a later click closes it.
+// A double click leaves the panel open, as hosts deliver it: most send one activation, and the
+// second press lands on the panel's grab at the item's place; some send two, and a few let that
+// press close the panel before their second. A later click closes it.
 TEST_F(DelegateFixture, aDoubleClickLeavesThePanelOpen)
 {
     fixture.limits.answerAtOnce = true;
@@ -638,6 +639,36 @@ TEST_F(DelegateFixture, aDoubleClickLeavesThePanelOpen)
     fixture.clock.advance(0.2);
     statusItem->click(platform::StatusClick::Button::left, 400, 10);
     EXPECT_TRUE(panel->isOpen());
+
+    const auto pressAt = [panel](QPoint global) {
+        const QPointF local = panel->mapFromGlobal(QPointF(global));
+        QMouseEvent press(QEvent::MouseButtonPress, local, QPointF(global), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(panel, &press);
+    };
+    const struct
+    {
+        const char* name;
+        double after; // seconds after the activation
+        QPoint at;    // on the screen
+        bool closes;
+    } presses[] = {
+        {"the second press of a double click", 0.3, {400, 10}, false},
+        {"a press a little off the item", 0.3, {420, 4}, false},
+        {"a press there long after", 0.8, {400, 10}, true},
+        {"a press elsewhere", 0.3, {700, 400}, true},
+    };
+    for (const auto& press : presses) {
+        SCOPED_TRACE(press.name);
+        delegate->closeQuickPanel();
+        fixture.clock.advance(1);
+        statusItem->click(platform::StatusClick::Button::left, 400, 10);
+        ASSERT_TRUE(panel->isOpen());
+        fixture.clock.advance(press.after);
+        pressAt(press.at);
+        EXPECT_EQ(panel->isOpen(), !press.closes);
+        EXPECT_EQ(panel->isVisible(), !press.closes); // reduced motion: closed at once
+    }
 }
 
 TEST_F(DelegateFixture, wakingAsksForAForcedRefresh)

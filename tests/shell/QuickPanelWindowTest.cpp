@@ -1,5 +1,7 @@
 #include "shell/QuickPanelWindow.h"
 
+#include "shell/ProductionShell.h"
+
 #include "fakes/FakeClock.h"
 #include "ui/TestApplication.h"
 #include "ui/Views.h"
@@ -11,6 +13,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRegion>
+#include <QTimer>
 #include <QWindow>
 #include <gtest/gtest.h>
 #include <functional>
@@ -762,6 +765,37 @@ TEST_F(QuickPanelWindowTest, closesWhenAnotherWindowTakesActivation)
     EXPECT_TRUE(panel->closedItselfJustNow());
     clock.advance(0.3);
     EXPECT_FALSE(panel->closedItselfJustNow());
+}
+
+// The program's quit ends the event loop while the panel shows and while it fades out, with
+// another window open: a panel that answers the toolkit's close by fading must not hold it back.
+// (The toolkit's own quit closes the windows in an order of its own, and gives up at the first that
+// refuses, leaving the others open: a few rounds with new windows find that order.)
+TEST_F(QuickPanelWindowTest, quitEndsTheProgramWhileThePanelShowsOrFades)
+{
+    for (int round = 0; round < 4; ++round)
+        for (const bool fading : {false, true}) {
+            SCOPED_TRACE(::testing::Message() << (fading ? "fading" : "shown") << ", round " << round);
+            auto other = std::make_unique<QWidget>();
+            other->show();
+            auto shown = std::make_unique<QuickPanelWindow>(clock, [] { return ui::text("Panel"); });
+            shown->present(placement, false);
+            clock.advance(0.2);
+            shown->animator().step();
+            if (fading) {
+                shown->dismiss(false);
+                clock.advance(0.05);
+                shown->animator().step();
+            }
+            ASSERT_TRUE(shown->isVisible());
+            QTimer::singleShot(0, quitApplication);
+            // A quit that was refused leaves the loop running until this ends it.
+            QTimer refused;
+            refused.setSingleShot(true);
+            QObject::connect(&refused, &QTimer::timeout, [] { QCoreApplication::exit(2); });
+            refused.start(20000);
+            EXPECT_EQ(QApplication::exec(), 0);
+        }
 }
 
 } // namespace

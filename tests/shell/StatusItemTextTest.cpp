@@ -90,9 +90,12 @@ TEST(StatusItemText, tooltipListsProvidersMostUrgentFirst)
                                          "Codex Pro: 80% left (Weekly)\n"
                                          "OpenRouter: waiting\n"
                                          "Z.ai: Sign in");
-    // The heading names the limit that runs out first.
-    EXPECT_EQ(statusTooltipTitle(state), "Tarnwick — Claude 58% left");
-    EXPECT_EQ(statusTooltipTitle(LimitsState::empty()), "Tarnwick");
+    // The heading names the limit that runs out first, and carries the runway title for trays that
+    // draw none beside the icon.
+    EXPECT_EQ(statusTooltipTitle(state, std::nullopt), "Tarnwick — Claude 58% left");
+    EXPECT_EQ(statusTooltipTitle(state, "5h"), "Tarnwick — Claude 58% left · 5h");
+    EXPECT_EQ(statusTooltipTitle(state, "58%"), "Tarnwick — Claude 58% left");
+    EXPECT_EQ(statusTooltipTitle(LimitsState::empty(), std::nullopt), "Tarnwick");
 }
 
 TEST(StatusItemText, accessibleNameSaysWhatTheMeterShowsMostUrgentFirst)

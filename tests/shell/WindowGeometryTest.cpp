@@ -41,6 +41,45 @@ TEST(WindowGeometry, panelFrameFollowsTheClickAndStaysOnTheScreen)
     }
 }
 
+// A click on a panel strip is where the panel goes; without a usable one (a host's overflow popup
+// in mid-screen, or no click before a second start) the work area's struts tell the tray's edge.
+TEST(WindowGeometry, withoutAUsableClickThePanelGoesToTheEdgeThatHoldsTheTray)
+{
+    const QRectF screen(0, 0, 1920, 1080);
+    const QRectF bottomStrip(0, 0, 1920, 1036);
+    const QRectF topStrip(0, 32, 1920, 1048);
+    const QRectF bothStrips(0, 32, 1920, 1004);
+    const struct
+    {
+        const char* name;
+        std::optional<QPointF> click;
+        QRectF area;
+        QPointF anchor;
+        bool upward;
+        double trayEdge; // the frame's edge next to the tray: 7 points off the strip, or off the click
+    } cases[] = {
+        {"a click on a bottom strip", QPointF(1700, 1058), bottomStrip, {1700, 1058}, true, 1029},
+        {"a click on a top strip", QPointF(1700, 16), topStrip, {1700, 16}, false, 39},
+        {"a click just inside the area's edge", QPointF(1700, 1010), bottomStrip, {1700, 1010}, true, 1003},
+        {"an overflow popup above a bottom strip", QPointF(1700, 663), bottomStrip, {1700, 1036}, true, 1029},
+        {"an overflow popup below a top strip", QPointF(1700, 420), topStrip, {1700, 32}, false, 39},
+        {"an overflow popup in the lower half, strips at both edges", QPointF(1700, 700), bothStrips, {1700, 1036},
+         true, 1029},
+        {"an overflow popup in the upper half, no strip", QPointF(1700, 300), screen, {1700, 0}, false, 7},
+        {"no click, a bottom strip", std::nullopt, bottomStrip, {1726, 1036}, true, 1029},
+        {"no click, a top strip", std::nullopt, topStrip, {1726, 32}, false, 39},
+        {"no click, no strip", std::nullopt, screen, {1726, 0}, false, 7},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QPointF anchor = trayAnchor(c.click, screen, c.area);
+        EXPECT_EQ(anchor, c.anchor);
+        const auto placement = panelFrame(anchor, c.area, {372, 400});
+        EXPECT_EQ(placement.opensUpward, c.upward);
+        EXPECT_EQ(c.upward ? placement.frame.bottom() : placement.frame.top(), c.trayEdge);
+    }
+}
+
 TEST(WindowGeometry, panelHeightIsClampedAndResizesKeepTheEdgeAwayFromTheTray)
 {
     const struct

@@ -34,6 +34,9 @@ const QString itemInterface = QStringLiteral("org.kde.StatusNotifierItem");
 const QString watcherService = QStringLiteral("org.kde.StatusNotifierWatcher");
 const QString watcherPath = QStringLiteral("/StatusNotifierWatcher");
 const QString fallbackIconName = QStringLiteral("com.quillmoor.tarnwick");
+const QStringList hostNamePrefixes{QStringLiteral("org.kde.StatusNotifierHost-"),
+                                   QStringLiteral("org.freedesktop.StatusNotifierHost-")};
+const QStringList kdedNames{QStringLiteral("org.kde.kded5"), QStringLiteral("org.kde.kded6")};
 constexpr int callTimeoutMs = 10000;
 
 std::atomic<int> instances{0};
@@ -86,6 +89,7 @@ public:
     std::function<void()> onHostUnregistered;
     std::function<void(const QString&)> onItemUnregistered;
     std::function<void()> onBusDisconnected;
+    std::function<void(const QString&, const QString&)> onNameOwnerChanged;
 
 public slots:
     void busDisconnected()
@@ -107,6 +111,11 @@ public slots:
     {
         if (onHostUnregistered)
             onHostUnregistered();
+    }
+    void nameOwnerChanged(const QString& name, const QString&, const QString& newOwner)
+    {
+        if (onNameOwnerChanged)
+            onNameOwnerChanged(name, newOwner);
     }
 };
 
@@ -136,6 +145,14 @@ public:
                     else
                         registration.watcherAppeared();
                 });
+        watcherSignals.onNameOwnerChanged = [this](const QString& name, const QString& newOwner) {
+            if (!isHostName(name))
+                return;
+            if (newOwner.isEmpty())
+                registration.hostUnregistered();
+            else
+                registration.hostRegistered();
+        };
         // A host that starts after the item finds it only through a registration made after it.
         watcherSignals.onHostRegistered = [this] { registration.hostRegistered(); };
         watcherSignals.onHostUnregistered = [this] { registration.hostUnregistered(); };
@@ -244,6 +261,7 @@ public:
     QDBusConnection bus;
     QString serviceName;
     QDBusServiceWatcher watcher;
+    bool hostNamesTell = false; // the watcher is kded's: the hosts' names tell whether one shows
     StatusNotifierWatcherSignals watcherSignals;
     bool iconAnnouncing = false;
     QtMainExecutor timers;
@@ -253,6 +271,7 @@ public:
                     .readRegisteredItems = [this] { readRegisteredItems(); },
                     .askWhetherAHostShows = [this] { askWhetherAHostShows(); },
                     .announce = [this] { announceEverything(); },
+                    .announceLabel = [this] { announceLabel(); },
                     .showingChanged =
                         [this](bool showing) {
                             setForm(showing ? StatusItemForm::statusNotifierItem : StatusItemForm::none);
@@ -398,15 +417,82 @@ private:
         emitSignal(QStringLiteral("NewIcon"));
         emitSignal(QStringLiteral("NewToolTip"));
         emitSignal(QStringLiteral("NewStatus"), {status()});
+        announceLabel();
+    }
+
+    void announceLabel()
+    {
         emitSignal(QStringLiteral("NewTitle"));
         emitSignal(QStringLiteral("XAyatanaNewLabel"), {title, title});
     }
 
-    // A watcher without a host shows nothing. One that cannot say is taken to have one.
+    // Calls a method of the bus itself; `read` gets the reply's first value, or an invalid one.
+    void askBus(const QString& member, const QVariantList& arguments, std::function<void(const QVariant&)> read)
+    {
+        auto call = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),
+                                                   QStringLiteral("/org/freedesktop/DBus"),
+                                                   QStringLiteral("org.freedesktop.DBus"), member);
+        call.setArguments(arguments);
+        auto* pending = new QDBusPendingCallWatcher(bus.asyncCall(call, callTimeoutMs), this);
+        connect(pending, &QDBusPendingCallWatcher::finished, this,
+                [read = std::move(read)](QDBusPendingCallWatcher* finished) {
+                    finished->deleteLater();
+                    const QDBusMessage reply = finished->reply();
+                    read(reply.type() == QDBusMessage::ReplyMessage ? reply.arguments().value(0) : QVariant());
+                });
+    }
+
+    // Where the hosts' names tell whether one shows items, their comings and goings stand for the
+    // signals the watcher does not send.
+    void followHostNames(bool follow)
+    {
+        if (follow == hostNamesTell)
+            return;
+        hostNamesTell = follow;
+        const QString daemon = QStringLiteral("org.freedesktop.DBus");
+        const QString daemonPath = QStringLiteral("/org/freedesktop/DBus");
+        const QString member = QStringLiteral("NameOwnerChanged");
+        const char* slot = SLOT(nameOwnerChanged(QString, QString, QString));
+        if (follow)
+            bus.connect(daemon, daemonPath, daemon, member, &watcherSignals, slot);
+        else
+            bus.disconnect(daemon, daemonPath, daemon, member, &watcherSignals, slot);
+    }
+
+    static bool isHostName(const QString& name)
+    {
+        return std::any_of(hostNamePrefixes.begin(), hostNamePrefixes.end(),
+                           [&](const QString& prefix) { return name.startsWith(prefix); });
+    }
+
+    // A watcher without a host shows nothing. One that cannot say is taken to have one, and so is
+    // one that says so, unless it is kded's: Plasma's watcher lives there, outlives the panel that
+    // hosts items and says a host is there all along. Then a host shows while one owns its name.
     void askWhetherAHostShows()
     {
         readWatcherProperty(QStringLiteral("IsStatusNotifierHostRegistered"), [this](const QVariant& value) {
-            registration.hostShowsAnswered(value.metaType() != QMetaType::fromType<bool>() || value.toBool());
+            if (value.metaType() == QMetaType::fromType<bool>() && !value.toBool()) {
+                followHostNames(false);
+                registration.hostShowsAnswered(false);
+                return;
+            }
+            askBus(QStringLiteral("ListNames"), {}, [this](const QVariant& listed) {
+                const QStringList names = listed.toStringList();
+                const auto kded = std::find_if(kdedNames.begin(), kdedNames.end(),
+                                               [&](const QString& name) { return names.contains(name); });
+                if (kded == kdedNames.end()) {
+                    followHostNames(false);
+                    registration.hostShowsAnswered(true);
+                    return;
+                }
+                const bool hostNamed = std::any_of(names.begin(), names.end(), isHostName);
+                askBus(QStringLiteral("GetNameOwner"), {watcherService}, [this, kded = *kded, hostNamed](const QVariant& owner) {
+                    askBus(QStringLiteral("GetNameOwner"), {kded}, [this, owner, hostNamed](const QVariant& kdedOwner) {
+                        followHostNames(owner.isValid() && owner == kdedOwner);
+                        registration.hostShowsAnswered(!hostNamesTell || hostNamed);
+                    });
+                });
+            });
         });
     }
 };

@@ -178,6 +178,8 @@ void StatusNotifierRegistration::registeredItemsRead(std::optional<bool> listsUs
         lost();
         return;
     }
+    if (m_effects.announceLabel)
+        m_effects.announceLabel();
     if (m_lastCheck)
         m_losses = 0; // it stayed put
 }

@@ -8,7 +8,8 @@
 // answer, and is sent then only when the watcher changed since (or the call failed). After each
 // registration the watcher's list of items is read twice, shortly after and a few seconds later,
 // and an item missing from it, or reported unregistered, is registered again (quickly the first
-// time, then backing off while a host keeps dropping it). A failed call is tried again after
+// time, then backing off while a host keeps dropping it); one listed has its label announced
+// again, which a host that was setting the item up may have failed to read. A failed call is tried again after
 // 50 ms, 200 ms and 1 s, then every 2 s while the watcher owns its name.
 #include "platform/dispatch/MainExecutor.h"
 
@@ -29,6 +30,7 @@ public:
         std::function<void()> readRegisteredItems; // answered with registeredItemsRead
         std::function<void()> askWhetherAHostShows; // answered with hostShowsAnswered
         std::function<void()> announce;            // tells the hosts that every part of the item is new
+        std::function<void()> announceLabel;       // tells the hosts its label and title again
         std::function<void(bool)> showingChanged;   // the first outcome, then each change
         std::function<void()> watcherReturned;     // a watcher took the name after one had gone
         std::function<void(bool)> mayShowChanged;  // each change of mayShow()

@@ -68,4 +68,27 @@ void bringToUser(std::uintptr_t window)
     xcb_flush(connection);
 }
 
+std::optional<QRect> workArea()
+{
+    xcb_connection_t* connection = x11Connection();
+    if (connection == nullptr)
+        return std::nullopt;
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+    const xcb_atom_t property = x11Atom(connection, "_NET_WORKAREA");
+    if (screen == nullptr || property == XCB_ATOM_NONE)
+        return std::nullopt;
+    // Four values (x, y, width, height) for each workspace.
+    const std::uint32_t current =
+        cardinal(connection, screen->root, x11Atom(connection, "_NET_CURRENT_DESKTOP"), XCB_ATOM_CARDINAL)
+            .value_or(0);
+    const auto cookie = xcb_get_property(connection, 0, screen->root, property, XCB_ATOM_CARDINAL, current * 4, 4);
+    std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
+        xcb_get_property_reply(connection, cookie, nullptr), &std::free);
+    if (!reply || reply->format != 32 || xcb_get_property_value_length(reply.get()) < 16)
+        return std::nullopt;
+    const auto* values = static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()));
+    const QRect area{int(values[0]), int(values[1]), int(values[2]), int(values[3])};
+    return area.isEmpty() ? std::nullopt : std::optional(area);
+}
+
 } // namespace tarnwick::platform

@@ -19,7 +19,8 @@ public:
     {
         std::error_code error;
         std::filesystem::create_directories(defaultsFile.parent_path(), error);
-        m_fd = platform::FileDescriptor(::open((defaultsFile.string() + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
+        m_fd = platform::FileDescriptor(
+            ::open((defaultsFile.string() + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
         m_holds = m_fd.isOpen() && ::flock(m_fd.get(), LOCK_EX | LOCK_NB) == 0;
     }
 

@@ -656,6 +656,17 @@ TEST_F(DelegateFixture, theTrayMenuOpensThePanelTheDashboardAndQuits)
     EXPECT_TRUE(delegate->dashboardWindow()->isVisible());
     EXPECT_EQ(model->activeTab.get(), AppTab::settings);
 
+    // A usage page chosen here that did not open is told in the panel, which opens to show it.
+    const platform::Error noBrowser{"desktop", 2, "no web browser is set up to open it on this computer"};
+    fixture.desktop.failure = noBrowser;
+    ASSERT_TRUE(statusItem->choose("Open Codex Usage Page"));
+    EXPECT_EQ(fixture.desktop.openedUrls, std::vector<std::string>{std::string(AppModel::codexUsageURL)});
+    fixture.desktop.answer();
+    drain();
+    EXPECT_TRUE(panel->isOpen());
+    const auto& scene = panel->host().hosting().scene();
+    EXPECT_TRUE(scene.displayList().text(AppModel::usagePageFailedText("Codex", noBrowser)).has_value());
+
     ASSERT_TRUE(statusItem->choose("Quit Tarnwick"));
     EXPECT_EQ(quits, 1);
 }

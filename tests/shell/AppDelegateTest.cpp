@@ -664,7 +664,7 @@ TEST_F(DelegateFixture, theTrayMenuOpensThePanelTheDashboardAndQuits)
     fixture.desktop.answer();
     drain();
     EXPECT_TRUE(panel->isOpen());
-    const auto& scene = panel->host().hosting().scene();
+    auto& scene = panel->host().hosting().scene();
     EXPECT_TRUE(scene.displayList().text(AppModel::usagePageFailedText("Codex", noBrowser)).has_value());
 
     ASSERT_TRUE(statusItem->choose("Quit Tarnwick"));

@@ -6,14 +6,13 @@
 // not be started is (xdg-open ends with 3 when nothing is set up to open the address). Files are
 // shown by the file manager's FileManager1 interface on the session bus or, when no file manager
 // answers it, by opening their folder the same way. Where the kernel has no pidfd_open, an opener
-// that started is taken as having opened. Needs the GUI application; used on the main thread.
+// that started is taken as having opened. Needs the application's event loop; used on the main thread.
 #include "platform/desktop/Desktop.h"
 #include "platform/dispatch/MainExecutor.h"
 
 #include <QObject>
 #include <memory>
 #include <optional>
-#include <sys/types.h>
 
 namespace tarnwick::platform {
 

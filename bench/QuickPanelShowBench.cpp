@@ -56,8 +56,8 @@ private:
 class NoDesktop final : public platform::Desktop
 {
 public:
-    platform::Result<void> openUrl(const std::string&) override { return {}; }
-    platform::Result<void> revealFile(const std::filesystem::path&) override { return {}; }
+    void openUrl(const std::string&, Failed) override {}
+    void revealFile(const std::filesystem::path&, Failed) override {}
 };
 
 // Counts paint events of the panel's content.

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 namespace tarnwick::menubar {
 
@@ -20,12 +21,22 @@ struct ClipboardKey
     static Value defaultValue() { return nullptr; }
 };
 
-// How often the panel's window has opened. Each opening puts the keyboard focus on the runway
-// headline, without a ring, so a screen reader starts with the reading.
+// The panel window's latest opening: how often it has opened, and the line it opens with (why a
+// usage page chosen in the tray item's menu did not open), shown and said; else empty. Each opening
+// puts the keyboard focus on the runway headline, without a ring, so a screen reader starts with
+// the reading.
+struct PanelOpening
+{
+    std::uint64_t count = 0;
+    std::string notice;
+
+    bool operator==(const PanelOpening&) const = default;
+};
+
 struct PanelOpeningsKey
 {
-    using Value = std::uint64_t;
-    static Value defaultValue() { return 0; }
+    using Value = PanelOpening;
+    static Value defaultValue() { return {}; }
 };
 
 } // namespace tarnwick::menubar

@@ -52,16 +52,15 @@ std::vector<platform::StatusMenuEntry>
 QuickPanelView::overflowEntries(const std::shared_ptr<app::AppModel>& model, std::function<void()> openSettings,
                                 std::function<void()> quit, std::function<void(const std::string&)> openFailed)
 {
-    const auto opening =
-        [&model, &openFailed](const char* provider,
-                              void (app::AppModel::*open)(const std::function<void(const platform::Error&)>&)) {
-            return app::onModel(model, [provider, open, openFailed](app::AppModel& m) {
-                (m.*open)([&](const platform::Error& error) {
-                    if (openFailed)
-                        openFailed(app::AppModel::usagePageFailedText(provider, error));
-                });
+    const auto opening = [&model, &openFailed](const char* provider,
+                                               void (app::AppModel::*open)(platform::Desktop::Failed)) {
+        return app::onModel(model, [provider, open, openFailed](app::AppModel& m) {
+            (m.*open)([provider, openFailed](const platform::Error& error) {
+                if (openFailed)
+                    openFailed(app::AppModel::usagePageFailedText(provider, error));
             });
-        };
+        });
+    };
     return {
         {"Open Codex Usage Page", opening("Codex", &app::AppModel::openCodexUsage)},
         {"Open Claude Usage Page", opening("Claude", &app::AppModel::openClaudeUsage)},
@@ -115,8 +114,8 @@ ui::View QuickPanelView::body(ui::Context& context) const
     // The readings are Tab stops as well as the controls, so the keyboard (and a screen reader) can
     // go back to them; each opening starts on the headline.
     const auto headlineFocused = context.state(false);
-    // A usage page that could not be opened: shown under the readings and said, until the next
-    // opening of the panel or the next choice in its menu.
+    // A usage page that could not be opened (from its menu, or the tray item's): shown under the
+    // readings and said, until the next opening of the panel or the next choice in its menu.
     const auto openFailure = context.state<std::string>("");
     const auto announced = context.state<std::string>("");
     const auto content =
@@ -125,9 +124,12 @@ ui::View QuickPanelView::body(ui::Context& context) const
                        runwayHeadline(limits, now)
                            .focusable({.focused = headlineFocused})
                            .onChange(context.get<PanelOpeningsKey>(),
-                                     [headlineFocused, openFailure](const std::uint64_t&) {
+                                     [headlineFocused, openFailure, announced,
+                                      queue = context.mainQueue()](const PanelOpening& opening) {
                                          headlineFocused.set(true);
-                                         openFailure.set("");
+                                         openFailure.set(opening.notice);
+                                         if (!opening.notice.empty())
+                                             ui::announce(announced, opening.notice, queue);
                                      }),
                        ui::forEach(folded.cards, identityKey,
                                    [&](const limits::ProviderSnapshot& snapshot) {

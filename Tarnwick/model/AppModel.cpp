@@ -230,24 +230,14 @@ void AppModel::loadCursorActivityNow()
     cursorActivity = m_services.cursor->read(m_clock.now());
 }
 
-namespace {
-
-void tell(const platform::Result<void>& result, const std::function<void(const platform::Error&)>& failed)
+void AppModel::openCodexUsage(platform::Desktop::Failed failed)
 {
-    if (!result && failed)
-        failed(result.error());
+    m_services.desktop->openUrl(std::string(codexUsageURL), std::move(failed));
 }
 
-} // namespace
-
-void AppModel::openCodexUsage(const std::function<void(const platform::Error&)>& failed)
+void AppModel::openClaudeUsage(platform::Desktop::Failed failed)
 {
-    tell(m_services.desktop->openUrl(std::string(codexUsageURL)), failed);
-}
-
-void AppModel::openClaudeUsage(const std::function<void(const platform::Error&)>& failed)
-{
-    tell(m_services.desktop->openUrl(std::string(claudeUsageURL)), failed);
+    m_services.desktop->openUrl(std::string(claudeUsageURL), std::move(failed));
 }
 
 std::string AppModel::usagePageFailedText(std::string_view provider, const platform::Error& error)
@@ -255,15 +245,16 @@ std::string AppModel::usagePageFailedText(std::string_view provider, const platf
     return "Could not open the " + std::string(provider) + " usage page: " + error.message;
 }
 
-void AppModel::revealRawActivity(const std::function<void(const platform::Error&)>& failed)
+void AppModel::revealRawActivity(platform::Desktop::Failed failed)
 {
     const auto file = m_services.history->reportFile();
     std::error_code error;
     if (!std::filesystem::exists(file, error)) {
-        tell(platform::Error{"desktop", ENOENT, "the report has not been written yet"}, failed);
+        if (failed)
+            failed(platform::Error{"desktop", ENOENT, "the report has not been written yet"});
         return;
     }
-    tell(m_services.desktop->revealFile(file), failed);
+    m_services.desktop->revealFile(file, std::move(failed));
 }
 
 } // namespace tarnwick::app

@@ -106,14 +106,15 @@ public:
     std::size_t dealsBadgeCount() const;
     // Reads Cursor activity on this thread, blocking it.
     void loadCursorActivityNow();
-    // Each says why nothing opened through `failed`, when given (no browser or file manager, no
-    // report written yet).
-    void openCodexUsage(const std::function<void(const platform::Error&)>& failed = {});
-    void openClaudeUsage(const std::function<void(const platform::Error&)>& failed = {});
+    // Each says why nothing opened through `failed`, when given, on the main thread during the call
+    // or later (no browser or file manager could be started or set up to open it, no report
+    // written yet): it must not hold references to the caller's stack.
+    void openCodexUsage(platform::Desktop::Failed failed = {});
+    void openClaudeUsage(platform::Desktop::Failed failed = {});
     // What a window shows and says when the `provider`'s usage page could not be opened.
     static std::string usagePageFailedText(std::string_view provider, const platform::Error& error);
     // Shows the saved report in the file manager.
-    void revealRawActivity(const std::function<void(const platform::Error&)>& failed = {});
+    void revealRawActivity(platform::Desktop::Failed failed = {});
 
 private:
     void recomputeDashboard();

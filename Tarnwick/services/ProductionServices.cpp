@@ -148,7 +148,7 @@ AppModelServices productionServices(const platform::Paths& paths, platform::Main
     services.history = storeHistory(paths, clock);
     services.cursor = cursorReader(paths);
     services.dashboard = dashboardCalculator();
-    services.desktop = std::make_unique<platform::FreedesktopDesktop>();
+    services.desktop = std::make_unique<platform::FreedesktopDesktop>(main);
     return services;
 }
 

@@ -134,9 +134,9 @@ public:
     // Tray clicks: left toggles the panel next to the click, right (from trays that show no menu)
     // opens the dashboard.
     void handleClick(const platform::StatusClick& click);
-    // Shows the panel; retries `attemptsRemaining` times 0.18 s apart while the panel or the tray
-    // item is missing.
-    void showQuickPanel(int attemptsRemaining);
+    // Shows the panel, opening with `notice` when given (PanelOpening); retries `attemptsRemaining`
+    // times 0.18 s apart while the panel or the tray item is missing.
+    void showQuickPanel(int attemptsRemaining, std::string notice = {});
     void closeQuickPanel();
     void resizeQuickPanel(double height);
     void openDashboard();

@@ -89,7 +89,12 @@ std::vector<platform::StatusMenuEntry> AppDelegate::trayMenu()
     });
     std::vector<platform::StatusMenuEntry> entries{
         {"Show Quick Panel", std::move(showPanel)}, {"Open Tarnwick", panel.openDashboard}, {}};
-    for (auto& entry : menubar::QuickPanelView::overflowEntries(m_model, panel.openSettings, panel.quit))
+    // A usage page that did not open is told where the tray item's own lines are: in the panel.
+    const auto openFailed = [weak = std::weak_ptr<AppDelegate*>(m_alive)](const std::string& text) {
+        if (const auto self = weak.lock(); self && *self)
+            (*self)->showQuickPanel(4, text);
+    };
+    for (auto& entry : menubar::QuickPanelView::overflowEntries(m_model, panel.openSettings, panel.quit, openFailed))
         entries.push_back(std::move(entry));
     return entries;
 }
@@ -177,12 +182,14 @@ QPoint AppDelegate::menuAnchor() const
     return {pointer.x(), y};
 }
 
-void AppDelegate::showQuickPanel(int attemptsRemaining)
+void AppDelegate::showQuickPanel(int attemptsRemaining, std::string notice)
 {
     trace("showQuickPanel");
     if (!m_quickPanel || !m_tray) {
         if (attemptsRemaining >= 1)
-            later(panelRetryDelay, [attemptsRemaining](AppDelegate& self) { self.showQuickPanel(attemptsRemaining - 1); });
+            later(panelRetryDelay, [attemptsRemaining, notice = std::move(notice)](AppDelegate& self) {
+                self.showQuickPanel(attemptsRemaining - 1, notice);
+            });
         return;
     }
     // A hidden panel follows no change: it catches up (and finds its height) before it is placed.
@@ -193,7 +200,7 @@ void AppDelegate::showQuickPanel(int attemptsRemaining)
     const QPointF anchor = trayAnchor(click, screen ? QRectF(screen->geometry()) : area, area);
     auto placement = panelFrame(anchor, area, QSizeF(m_quickPanel->restingSize()));
     placement.click = click;
-    m_quickPanel->present(placement, reduceMotion());
+    m_quickPanel->present(placement, reduceMotion(), std::move(notice));
 }
 
 void AppDelegate::closeQuickPanel()
@@ -230,10 +237,9 @@ void AppDelegate::openDashboard()
         // Held by the window's environment, so it goes with the window.
         auto share = std::make_shared<ShareCardAction>(m_services.downloads, m_clipboard, m_services.desktop, m_main,
                                                        m_clock);
-        m_dashboardWindow->setShareAction(
-            [share](QImage card, std::function<void(platform::Result<std::filesystem::path>)> done) {
-                share->share(std::move(card), std::move(done));
-            });
+        m_dashboardWindow->setShareAction([share](QImage card, dashboard::ShareReplies replies) {
+            share->share(std::move(card), std::move(replies));
+        });
         m_dashboardWindow->setCloseHandler([weak = std::weak_ptr<AppDelegate*>(m_alive)] {
             if (const auto self = weak.lock(); self && *self)
                 (*self)->dashboardClosed();

@@ -130,7 +130,7 @@ ShellServices productionShellServices(std::shared_ptr<AppModel> model, platform:
     services.windowCoverage = std::make_unique<platform::X11WindowCoverage>();
     services.clipboard = std::make_shared<platform::QtClipboard>();
     services.downloads = std::make_shared<platform::StandardDownloadsFolder>();
-    services.desktop = std::make_shared<platform::FreedesktopDesktop>();
+    services.desktop = std::make_shared<platform::FreedesktopDesktop>(main);
     const auto pairing = std::make_shared<CompanionPairing>(defaults, main);
     services.companionSettings = std::shared_ptr<companion::CompanionSettings>(pairing, &pairing->settings);
     services.providerKeys = std::make_shared<limits::ProviderKeys>(limits::ConnectedProvidersStore::shared(), main);

@@ -247,7 +247,7 @@ void QuickPanelWindow::catchUpUnseen()
         scene.updateAtOnce();
 }
 
-void QuickPanelWindow::present(const PanelPlacement& placement, bool reduceMotion)
+void QuickPanelWindow::present(const PanelPlacement& placement, bool reduceMotion, std::string notice)
 {
     ++m_generation;
     m_animator.stop();
@@ -283,19 +283,21 @@ void QuickPanelWindow::present(const PanelPlacement& placement, bool reduceMotio
     raise();
     activateWindow();
     setFocus(Qt::ActiveWindowFocusReason);
-    announceOpening();
+    announceOpening(std::move(notice));
+    // A line it opens with has made the content, and so the resting frame, taller meanwhile.
     if (!reduceMotion)
-        m_animator.run({frame, 1}, slideIn());
+        m_animator.run({m_restFrame, 1}, slideIn());
 }
 
-void QuickPanelWindow::announceOpening()
+void QuickPanelWindow::announceOpening(std::string notice)
 {
     // The panel holds the keyboard as a popup, never activated: screen readers are told here.
     announceActivation(*this);
     // Focus goes to the headline, and is reported once the toolkit has reported the panel's own.
     auto& hosting = m_host->hosting();
     hosting.accessibility().hostFocused();
-    hosting.setEnvironment(hosting.scene().environment().with<menubar::PanelOpeningsKey>(++m_openings));
+    hosting.setEnvironment(
+        hosting.scene().environment().with<menubar::PanelOpeningsKey>({++m_openings, std::move(notice)}));
     for (int pass = 0; pass < 3 && hosting.scene().needsUpdate(); ++pass)
         hosting.flush();
 }

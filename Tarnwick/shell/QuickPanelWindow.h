@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string>
 
 namespace tarnwick::app {
 
@@ -51,8 +52,9 @@ public:
     // Draws the content once offscreen at its resting size, so the first show finds its text
     // laid out and its glyphs cached.
     void prepare();
-    // Places it and shows it; a panel already shown is placed and animated again.
-    void present(const PanelPlacement& placement, bool reduceMotion);
+    // Places it and shows it; a panel already shown is placed and animated again. `notice`: a line
+    // it opens with (PanelOpening).
+    void present(const PanelPlacement& placement, bool reduceMotion, std::string notice = {});
     // Fades it out and hides it; nothing when it is not open.
     void dismiss(bool reduceMotion);
     // The height its content asks for, clamped; ignored within half a point of the current one.
@@ -76,7 +78,7 @@ private:
     ui::View placedContent() const;
     void closeByItself();
     // Tells screen readers the panel is the active window and puts the focus on its headline.
-    void announceOpening();
+    void announceOpening(std::string notice);
     // Closes it for a press at `at` (in the window) outside the panel, unless it is the rest of the
     // double click that opened it (`global`: on the screen); whether the press was outside.
     bool closesOnPress(QPoint at, QPointF global);

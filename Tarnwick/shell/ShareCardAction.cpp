@@ -51,29 +51,29 @@ ShareCardAction::save(const QImage& card, const platform::DownloadsFolder& downl
     return Saved{file, std::move(bytes)};
 }
 
-void ShareCardAction::share(QImage card, std::function<void(platform::Result<std::filesystem::path>)> done)
+void ShareCardAction::share(QImage card, dashboard::ShareReplies replies)
 {
     const auto now = m_clock.now();
-    m_queue->post(
-        [this, card = std::move(card), done = std::move(done), now, alive = std::weak_ptr<int>(m_alive)]() mutable {
-            auto saved = m_downloads ? save(card, *m_downloads, now)
-                                     : platform::Result<Saved>(platform::Error{"share", ENOENT, "No Downloads folder"});
-            m_main.post([this, alive, saved = std::move(saved), done = std::move(done)]() mutable {
-                if (!alive.lock())
-                    return;
-                if (!saved) {
-                    done(saved.error());
-                    return;
-                }
-                // The clipboard belongs to the UI thread; both only after the file is in place.
-                if (m_clipboard)
-                    m_clipboard->setPngImage(saved->png, dashboard::ShareCardRenderer::scale);
-                // The card is saved and copied whether or not a file manager shows it.
-                if (m_desktop)
-                    static_cast<void>(m_desktop->revealFile(saved->file));
-                done(saved->file);
-            });
+    m_queue->post([this, card = std::move(card), replies = std::move(replies), now,
+                   alive = std::weak_ptr<int>(m_alive)]() mutable {
+        auto saved = m_downloads ? save(card, *m_downloads, now)
+                                 : platform::Result<Saved>(platform::Error{"share", ENOENT, "No Downloads folder"});
+        m_main.post([this, alive, saved = std::move(saved), replies = std::move(replies)]() mutable {
+            if (!alive.lock())
+                return;
+            if (!saved) {
+                replies.saved(saved.error());
+                return;
+            }
+            // The clipboard belongs to the UI thread; both only after the file is in place.
+            if (m_clipboard)
+                m_clipboard->setPngImage(saved->png, dashboard::ShareCardRenderer::scale);
+            // The card is saved and copied whether or not a file manager shows it.
+            replies.saved(saved->file);
+            if (m_desktop)
+                m_desktop->revealFile(saved->file, std::move(replies.notShown));
         });
+    });
 }
 
 } // namespace tarnwick::app

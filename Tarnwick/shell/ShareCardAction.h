@@ -38,9 +38,10 @@ public:
     ShareCardAction(const ShareCardAction&) = delete;
     ShareCardAction& operator=(const ShareCardAction&) = delete;
 
-    // As the week strip calls it: `done` runs on the main thread once the file is saved, copied
-    // and shown, or with why it was not saved (then nothing is copied or shown).
-    void share(QImage card, std::function<void(platform::Result<std::filesystem::path>)> done);
+    // As the week strip calls it: `replies.saved` runs on the main thread once the file is saved
+    // and copied and the file manager is asked to show it, or with why it was not saved (then
+    // nothing is copied or shown); `replies.notShown` when no file manager showed it.
+    void share(QImage card, dashboard::ShareReplies replies);
 
     // The part that runs on the worker: encodes the card and writes it under the day's name.
     static platform::Result<Saved> save(const QImage& card, const platform::DownloadsFolder& downloads,

@@ -391,6 +391,8 @@ TEST_F(HistoryPaneScene, aRawReportThatCannotBeShownSaysWhy)
         fixture->desktop.failure = c.failure;
         advance(6);
         clickText(std::string(HistoryPane::showReportTitle));
+        fixture->desktop.answer();
+        settle();
         const std::string text = HistoryPane::revealFailedText(c.reason);
         if (c.reason.empty()) {
             EXPECT_TRUE(announced().empty());

@@ -201,11 +201,11 @@ TEST_F(OverviewPaneTest, theShareCardSaysSavingThenWhatHappened)
 {
     freshModel([](tarnwick::testing::ModelFixture& fixture) { fixture.limits.current = testing::generatedLimits(); });
     model->dashboard = testing::generatedSnapshot();
-    std::vector<std::function<void(platform::Result<std::filesystem::path>)>> pending;
+    std::vector<ShareReplies> pending;
     QSize cardSize;
-    const ShareAction action = [&](QImage card, std::function<void(platform::Result<std::filesystem::path>)> done) {
+    const ShareAction action = [&](QImage card, ShareReplies replies) {
         cardSize = card.size();
-        pending.push_back(std::move(done));
+        pending.push_back(std::move(replies));
     };
     show(ui::component(OverviewPane{}).environment<ShareActionKey>(action), {1140, 1400});
     advance(2);
@@ -219,7 +219,7 @@ TEST_F(OverviewPaneTest, theShareCardSaysSavingThenWhatHappened)
 
     const std::string reason =
         "Could not write /home/ana/Downloads/Tarnwick-week-2026-08-11.png: No space left on device";
-    pending[0](platform::Error{"posix", 28, reason});
+    pending[0].saved(platform::Error{"posix", 28, reason});
     settle();
     EXPECT_TRUE(drawn(WeekStrip::failureText(platform::Error{"posix", 28, reason})));
     EXPECT_TRUE(drawn("Share card"));
@@ -227,11 +227,20 @@ TEST_F(OverviewPaneTest, theShareCardSaysSavingThenWhatHappened)
 
     clickText("Share card");
     ASSERT_EQ(pending.size(), 2u);
-    pending[1](std::filesystem::path("/home/ana/Downloads/Tarnwick-week-2026-08-11.png"));
+    pending[1].saved(std::filesystem::path("/home/ana/Downloads/Tarnwick-week-2026-08-11.png"));
     settle();
     EXPECT_TRUE(drawn("Saved to Downloads"));
     EXPECT_FALSE(drawn(WeekStrip::failureText(platform::Error{"posix", 28, reason})));
     EXPECT_EQ(announced(), std::vector<std::string>{WeekStrip::savedAnnouncement});
+
+    // Saved, but no file manager showed it: said under the strip, the card still saved.
+    const platform::Error notShown{"desktop", 2, "no file manager is set up to show it on this computer"};
+    pending[1].notShown(notShown);
+    settle();
+    EXPECT_EQ(WeekStrip::notShownText(notShown),
+              "Saved to Downloads, but it could not be shown: no file manager is set up to show it on this computer");
+    EXPECT_TRUE(drawn(WeekStrip::notShownText(notShown)));
+    EXPECT_TRUE(drawn("Saved to Downloads"));
 }
 
 // The scan's error stays in sight: above everything else, with the overview still below it.

@@ -70,6 +70,14 @@ TEST_F(ProviderBrandingTest, openingAHomepage)
     EXPECT_TRUE(desktop.openedUrls.empty());
     ProviderBranding::openHomepage("zed", desktop);
     EXPECT_EQ(desktop.openedUrls, std::vector<std::string>{"https://zed.dev"});
+
+    // The line a tile shows when no page opened names the provider.
+    desktop.failure = platform::Error{"desktop", 2, "no web browser could be started on this computer"};
+    std::vector<std::string> told;
+    ProviderBranding::openHomepage("zed", desktop, [&told](const std::string& line) { told.push_back(line); });
+    desktop.answer();
+    EXPECT_EQ(told, std::vector<std::string>{"Could not open " + limits::ProviderCatalog::descriptor("zed")->name() +
+                                             "'s page: no web browser could be started on this computer"});
 }
 
 TEST_F(ProviderBrandingTest, everyBundledLogoIsACatalogueProvidersAndDrawsWhite)

@@ -77,7 +77,9 @@ protected:
                   double width = 1100)
     {
         ProvidersCard card;
-        card.openHomepage = [this](const std::string& id) { ProviderBranding::openHomepage(id, fixture->desktop); };
+        card.openHomepage = [this](const std::string& id, std::function<void(const std::string&)> failed) {
+            ProviderBranding::openHomepage(id, fixture->desktop, std::move(failed));
+        };
         if (twoConnectable)
             card.providers = {
                 {"alpha", "Alpha", "6E7CF0", limits::ProviderAuth::apiKey, limits::ProviderConnectivity::connectable},

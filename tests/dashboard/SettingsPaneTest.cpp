@@ -211,6 +211,9 @@ TEST_F(SettingsPaneTest, aUsagePageThatCannotOpenIsShownAndSaid)
     clickText("Open Claude Usage Page");
     const std::string said = app::AppModel::usagePageFailedText("Claude", *fixture->desktop.failure);
     EXPECT_EQ(said, "Could not open the Claude usage page: no web browser could be started on this computer");
+    EXPECT_FALSE(drawn(said)) << "told once the opener has ended";
+    fixture->desktop.answer();
+    settle();
     EXPECT_TRUE(drawn(said));
     EXPECT_EQ(announced(), std::vector<std::string>{said});
     // A later try that works takes the message away.
@@ -340,6 +343,27 @@ TEST_F(SettingsPaneTest, providerTilesTellWhatTheModelKnows)
     EXPECT_TRUE(drawn("AI wrote 63% of committed lines"));
     click(scene.frameOf(ui::IdKey("cursor-0"))->center());
     EXPECT_EQ(fixture->desktop.openedUrls, std::vector<std::string>{ProviderBranding::homepages().at("cursor")});
+}
+
+// A provider's page that no browser opened says so on its tile, once the opener has ended; the
+// next click on the tile takes the line away.
+TEST_F(SettingsPaneTest, aProviderPageThatCannotOpenIsShownOnItsTile)
+{
+    showSection(SettingsSection::providers);
+    const platform::Error noBrowser{"desktop", 2, "no web browser is set up to open it on this computer"};
+    fixture->desktop.failure = noBrowser;
+    click(scene.frameOf(ui::IdKey("cursor-0"))->center());
+    const std::string line = ProviderBranding::homepageFailedText("Cursor", noBrowser);
+    EXPECT_EQ(line, "Could not open Cursor's page: no web browser is set up to open it on this computer");
+    fixture->desktop.answer();
+    settle();
+    EXPECT_TRUE(drawn(line));
+
+    fixture->desktop.failure.reset();
+    click(scene.frameOf(ui::IdKey("cursor-0"))->center());
+    settle();
+    EXPECT_FALSE(drawn(line));
+    EXPECT_EQ(fixture->desktop.openedUrls.size(), 2u);
 }
 
 TEST_F(SettingsPaneTest, theThemeSelectorWritesEveryPressEvenOfTheSelectedSegment)

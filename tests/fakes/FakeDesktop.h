@@ -1,11 +1,14 @@
 #pragma once
 
-// Records what the model asked the desktop to open or show; can be told to fail.
+// Records what the model asked the desktop to open or show. A request made while `failure` is set
+// fails with it when the test calls answer(), after the request, as the real desktop tells most
+// failures once its opener has ended.
 #include "platform/desktop/Desktop.h"
 
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tarnwick::testing {
@@ -13,15 +16,24 @@ namespace tarnwick::testing {
 class FakeDesktop final : public platform::Desktop
 {
 public:
-    platform::Result<void> openUrl(const std::string& url) override
+    void openUrl(const std::string& url, Failed failed) override
     {
         openedUrls.push_back(url);
-        return answer();
+        hold(std::move(failed));
     }
-    platform::Result<void> revealFile(const std::filesystem::path& file) override
+    void revealFile(const std::filesystem::path& file, Failed failed) override
     {
         revealedFiles.push_back(file);
-        return answer();
+        hold(std::move(failed));
+    }
+
+    // Tells the failures of the requests made so far.
+    void answer()
+    {
+        auto waiting = std::exchange(m_waiting, {});
+        for (const auto& [failed, error] : waiting)
+            if (failed)
+                failed(error);
     }
 
     std::vector<std::string> openedUrls;
@@ -29,12 +41,13 @@ public:
     std::optional<platform::Error> failure; // set: every request fails with it (still recorded)
 
 private:
-    platform::Result<void> answer() const
+    void hold(Failed failed)
     {
         if (failure)
-            return *failure;
-        return {};
+            m_waiting.emplace_back(std::move(failed), *failure);
     }
+
+    std::vector<std::pair<Failed, platform::Error>> m_waiting;
 };
 
 } // namespace tarnwick::testing

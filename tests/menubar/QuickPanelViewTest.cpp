@@ -199,6 +199,8 @@ TEST_F(QuickPanelViewTest, aUsagePageThatCannotOpenIsShownAndSaid)
         SCOPED_TRACE(item);
         fixture.desktop.failure = noBrowser;
         choose(item);
+        fixture.desktop.answer();
+        settle();
         const std::string said = app::AppModel::usagePageFailedText(provider, noBrowser);
         const auto line = drawn(said);
         ASSERT_TRUE(line.has_value());
@@ -220,11 +222,20 @@ TEST_F(QuickPanelViewTest, aUsagePageThatCannotOpenIsShownAndSaid)
     // So does the next opening of the panel.
     fixture.desktop.failure = noBrowser;
     choose("Open Claude Usage Page");
+    fixture.desktop.answer();
+    settle();
     const std::string said = app::AppModel::usagePageFailedText("Claude", noBrowser);
     ASSERT_TRUE(drawn(said).has_value());
-    scene.setEnvironment(scene.environment().with<PanelOpeningsKey>(1));
+    scene.setEnvironment(scene.environment().with<PanelOpeningsKey>({1}));
     settle();
     EXPECT_FALSE(drawn(said).has_value());
+
+    // An opening with a line (a page chosen in the tray item's menu did not open) shows and says it.
+    advance(6);
+    scene.setEnvironment(scene.environment().with<PanelOpeningsKey>({2, said}));
+    settle();
+    EXPECT_TRUE(drawn(said).has_value());
+    EXPECT_EQ(announced(), std::vector<std::string>{said});
 }
 
 TEST_F(QuickPanelViewTest, theOverflowMenuIsWholeInTheShortestPanel)

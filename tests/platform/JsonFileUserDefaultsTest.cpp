@@ -1,3 +1,4 @@
+#include "fakes/HeldSettingsLock.h"
 #include "fakes/TempHome.h"
 #include "platform/core/Base64.h"
 #include "platform/defaults/JsonFileUserDefaults.h"
@@ -91,7 +92,7 @@ TEST_F(JsonFileUserDefaultsTest, processesWritingAtOnceLoseNothing)
         ASSERT_GE(pid, 0);
         if (pid == 0) {
             // Waits as long as it takes: what is tested is the merge, not the bound on the wait.
-            JsonFileUserDefaults defaults(file, std::chrono::minutes(1));
+            JsonFileUserDefaults defaults(file, {.limit = std::chrono::minutes(1)});
             bool ok = true;
             for (int r = 0; r < rounds; ++r)
                 ok &= defaults.set("p" + std::to_string(p) + "-" + std::to_string(r), DefaultsValue(r)).ok();
@@ -152,7 +153,7 @@ TEST_F(JsonFileUserDefaultsTest, aLockHeldElsewhereNeitherFreezesReadsNorLosesTh
     ::close(ready[1]);
     ASSERT_EQ(held, 'y');
 
-    JsonFileUserDefaults defaults(file, std::chrono::milliseconds(100));
+    JsonFileUserDefaults defaults(file, {.limit = std::chrono::milliseconds(100)});
     EXPECT_EQ(defaults.integer("a"), 1);
     const auto written = defaults.set("a", DefaultsValue(std::int64_t{2}));
     ASSERT_FALSE(written.ok());
@@ -164,6 +165,40 @@ TEST_F(JsonFileUserDefaultsTest, aLockHeldElsewhereNeitherFreezesReadsNorLosesTh
     ::waitpid(holder, nullptr, 0);
     ASSERT_TRUE(defaults.set("a", DefaultsValue(std::int64_t{2})).ok());
     EXPECT_EQ(JsonFileUserDefaults(file).integer("a"), 2);
+}
+
+// A wait for the held lock that ran out is not repeated until the lock is had again: the first read
+// and every change while it stays held cost one wait in all, each change failing at once; once it
+// is free changes go through without waiting, and a new hold is waited for once more.
+TEST_F(JsonFileUserDefaultsTest, aHeldLockIsWaitedForOncePerHold)
+{
+    using std::chrono::milliseconds;
+    home.write(file.lexically_relative(home.path()), "{\"a\": {\"int\": 1}}");
+    testing::CountedLockWaits clock;
+    JsonFileUserDefaults defaults(file, clock.waiting());
+    {
+        const testing::HeldSettingsLock held(file);
+        ASSERT_TRUE(held.holds());
+        EXPECT_EQ(defaults.integer("a"), 1);
+        EXPECT_EQ(clock.waited, milliseconds(1500));
+        for (int value = 2; value < 5; ++value) {
+            const auto written = defaults.set("a", DefaultsValue(value));
+            ASSERT_FALSE(written.ok());
+            EXPECT_EQ(written.error().code, EWOULDBLOCK);
+        }
+        EXPECT_FALSE(defaults.remove("a").ok());
+        EXPECT_EQ(clock.waited, milliseconds(1500));
+    }
+    ASSERT_TRUE(defaults.set("a", DefaultsValue(5)).ok());
+    EXPECT_EQ(clock.waited, milliseconds(1500));
+    {
+        const testing::HeldSettingsLock held(file);
+        EXPECT_FALSE(defaults.set("a", DefaultsValue(6)).ok());
+        EXPECT_FALSE(defaults.set("b", DefaultsValue(6)).ok());
+        EXPECT_EQ(clock.waited, milliseconds(3000));
+    }
+    EXPECT_EQ(JsonFileUserDefaults(file).integer("a"), 5);
+    EXPECT_EQ(JsonFileUserDefaults(file).integer("b"), std::nullopt);
 }
 
 TEST_F(JsonFileUserDefaultsTest, aBrokenFileIsKeptAsideWithWhatCanBeRead)

@@ -10,6 +10,8 @@
 #include "fakes/FakeSystemWake.h"
 #include "fakes/FakeTaskbarListing.h"
 #include "fakes/FakeUserDefaults.h"
+#include "fakes/HeldSettingsLock.h"
+#include "fakes/TempHome.h"
 #include "shell/DashboardWindow.h"
 #include "shell/QuickPanelPreviewWindow.h"
 #include "shell/QuickPanelWindow.h"
@@ -73,8 +75,8 @@ protected:
         model = fixture.makeModel();
         ShellServices services;
         services.model = model;
-        services.settings = &settings;
-        services.defaults = &defaults;
+        services.settings = settingsInUse;
+        services.defaults = defaultsInUse;
         services.main = &fixture.main;
         services.clock = &fixture.clock;
         services.arguments = std::move(arguments);
@@ -112,6 +114,9 @@ protected:
     testing::ModelFixture fixture;
     testing::FakeUserDefaults defaults;
     SettingsStore settings{defaults};
+    // What make() hands the delegate: the two above unless a test points elsewhere.
+    SettingsStore* settingsInUse = &settings;
+    platform::UserDefaults* defaultsInUse = &defaults;
     testing::FakeLoginItem* loginItem = new testing::FakeLoginItem;
     testing::FakeActivationListener* activation = new testing::FakeActivationListener;
     testing::FakeSystemWake* wake = new testing::FakeSystemWake;
@@ -301,6 +306,49 @@ TEST_F(DelegateFixture, everySettingsChangeRunsItsOwnBlockOfFourSteps)
     EXPECT_THAT(drain(), ElementsAreArray(expected));
     // The login item is brought in line each time.
     EXPECT_EQ(std::count(loginItem->calls.begin(), loginItem->calls.end(), "status"), 3 * changes);
+}
+
+// Another process holds the settings lock: the start waits for it once (its first read), and the
+// launch's login entry and a switch flipped then wait no more; the switch goes back and says why.
+// Freed, a switch is saved; held again, one switch (its change, its undoing and the two blocks
+// that re-apply the login entry after them) waits once more.
+TEST_F(DelegateFixture, theSettingsLockHeldIsWaitedForOncePerStartAndPerSwitch)
+{
+    using std::chrono::milliseconds;
+    const testing::TempHome home;
+    const auto file = home.paths().defaultsFile();
+    testing::CountedLockWaits clock;
+    platform::JsonFileUserDefaults stored(file, clock.waiting());
+    std::optional<testing::HeldSettingsLock> held(file);
+    ASSERT_TRUE(held->holds());
+    SettingsStore store(stored);
+    settingsInUse = &store;
+    defaultsInUse = &stored;
+    make(true);
+    delegate->launch();
+    drain();
+    EXPECT_EQ(clock.waited, milliseconds(1500));
+
+    store.notifyDeals.set(false);
+    drain();
+    EXPECT_EQ(clock.waited, milliseconds(1500));
+    EXPECT_TRUE(store.notifyDeals.get());
+    ASSERT_TRUE(store.writeProblem().has_value());
+    EXPECT_NE(store.writeProblem()->find("settings lock"), std::string::npos) << *store.writeProblem();
+
+    held.reset();
+    store.notifyDeals.set(false);
+    drain();
+    EXPECT_EQ(store.writeProblem(), std::nullopt);
+    EXPECT_EQ(platform::JsonFileUserDefaults(file).boolean(store.notifyDeals.key()), false);
+
+    held.emplace(file);
+    store.launchAtLogin.set(false);
+    drain();
+    EXPECT_EQ(clock.waited, milliseconds(3000));
+    EXPECT_TRUE(store.launchAtLogin.get());
+    EXPECT_TRUE(store.writeProblem().has_value());
+    delegate.reset(); // before the store it was given
 }
 
 TEST_F(DelegateFixture, showInDockListsTheDashboardAtOnce)
@@ -607,6 +655,18 @@ TEST_F(DelegateFixture, theTrayMenuOpensThePanelTheDashboardAndQuits)
     ASSERT_NE(delegate->dashboardWindow(), nullptr);
     EXPECT_TRUE(delegate->dashboardWindow()->isVisible());
     EXPECT_EQ(model->activeTab.get(), AppTab::settings);
+
+    // A usage page chosen here that did not open is told in the panel, which opens to show it.
+    const platform::Error noBrowser{"desktop", 2, "no web browser is set up to open it on this computer"};
+    fixture.desktop.failure = noBrowser;
+    ASSERT_TRUE(statusItem->choose("Open Codex Usage Page"));
+    EXPECT_EQ(fixture.desktop.openedUrls, std::vector<std::string>{std::string(AppModel::codexUsageURL)});
+    fixture.desktop.answer();
+    drain();
+    EXPECT_TRUE(panel->isOpen());
+    auto& scene = panel->host().hosting().scene();
+    EXPECT_TRUE(scene.displayList().text(AppModel::usagePageFailedText("Codex", noBrowser)).has_value());
+
     ASSERT_TRUE(statusItem->choose("Quit Tarnwick"));
     EXPECT_EQ(quits, 1);
 }

@@ -74,7 +74,9 @@ protected:
     {
         downloads->folder = std::move(folder);
         std::optional<platform::Result<fs::path>> told;
-        action.share(std::move(image), [&told](platform::Result<fs::path> result) { told = std::move(result); });
+        action.share(std::move(image),
+                     {.saved = [&told](platform::Result<fs::path> result) { told = std::move(result); },
+                      .notShown = [this](const platform::Error& error) { notShown.push_back(error.message); }});
         EXPECT_TRUE(main.runUntil([&] { return told.has_value(); }, 60s));
         return told.value_or(platform::Error{"test", 0, "not told"});
     }
@@ -95,6 +97,7 @@ protected:
     std::shared_ptr<testing::FakeClipboard> clipboard = std::make_shared<testing::FakeClipboard>();
     std::shared_ptr<testing::FakeDesktop> desktop = std::make_shared<testing::FakeDesktop>();
     ShareCardAction action{downloads, clipboard, desktop, main, clock};
+    std::vector<std::string> notShown; // what the view was told of the file manager
 };
 
 TEST_F(ShareCardActionTest, savesCopiesAndShowsOneFilePerDay)
@@ -121,6 +124,21 @@ TEST_F(ShareCardActionTest, savesCopiesAndShowsOneFilePerDay)
     ASSERT_TRUE(share(folder).ok());
     EXPECT_EQ(filesIn(folder),
               (std::vector<std::string>{"Tarnwick-week-2026-08-11.png", "Tarnwick-week-2026-08-12.png"}));
+}
+
+// A saved card that no file manager showed is still saved and copied; the view is told why it was
+// not shown once the desktop knows.
+TEST_F(ShareCardActionTest, aCardNoFileManagerShowedIsSavedAndSaysSo)
+{
+    const fs::path folder = home.path() / "Downloads";
+    desktop->failure = platform::Error{"desktop", 2, "no file manager is set up to show it on this computer"};
+    const auto saved = share(folder);
+    ASSERT_TRUE(saved.ok()) << saved.error().message;
+    EXPECT_EQ(clipboard->images.size(), 1u);
+    EXPECT_EQ(desktop->revealedFiles, (std::vector<fs::path>{*saved}));
+    EXPECT_TRUE(notShown.empty());
+    desktop->answer();
+    EXPECT_EQ(notShown, std::vector<std::string>{"no file manager is set up to show it on this computer"});
 }
 
 TEST_F(ShareCardActionTest, aMissingDownloadsFolderIsMade)

@@ -143,7 +143,8 @@ ui::View HistoryPane::body(ui::Context& context) const
                                                     .hasIcon = true},
                                                    app::onModel(model, [revealFailure, announced, queue](app::AppModel& model) {
                                                        revealFailure.set("");
-                                                       model.revealRawActivity([&](const platform::Error& error) {
+                                                       model.revealRawActivity([revealFailure, announced, queue](
+                                                                                   const platform::Error& error) {
                                                            revealFailure.set(revealFailedText(error.message));
                                                            ui::announce(announced, revealFailedText(error.message), queue);
                                                        });

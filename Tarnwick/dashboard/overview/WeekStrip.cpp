@@ -26,6 +26,11 @@ std::string WeekStrip::failureText(const platform::Error& error)
     return "Could not save the share card: " + error.message;
 }
 
+std::string WeekStrip::notShownText(const platform::Error& error)
+{
+    return "Saved to Downloads, but it could not be shown: " + error.message;
+}
+
 ui::View WeekStrip::body(ui::Context& context) const
 {
     if (!figures || !figures->snapshot || !figures->snapshot->report)
@@ -70,18 +75,20 @@ ui::View WeekStrip::body(ui::Context& context) const
         phase.set(Phase::saving);
         failure.set(std::nullopt);
         share(ShareCardRenderer::render(week, *shown),
-              [queue, phase, failure](platform::Result<std::filesystem::path> saved) {
-                  if (!saved) {
-                      phase.set(Phase::idle);
-                      failure.set(failureText(saved.error()));
-                      return;
-                  }
-                  phase.set(Phase::saved);
-                  queue.after(confirmationSeconds, [phase] {
-                      if (phase.get() == Phase::saved)
-                          phase.set(Phase::idle);
-                  });
-              });
+              {.saved =
+                   [queue, phase, failure](platform::Result<std::filesystem::path> saved) {
+                       if (!saved) {
+                           phase.set(Phase::idle);
+                           failure.set(failureText(saved.error()));
+                           return;
+                       }
+                       phase.set(Phase::saved);
+                       queue.after(confirmationSeconds, [phase] {
+                           if (phase.get() == Phase::saved)
+                               phase.set(Phase::idle);
+                       });
+                   },
+               .notShown = [failure](const platform::Error& error) { failure.set(notShownText(error)); }});
     };
 
     const auto headline = ui::text({{.text = analytics::TarnwickFormat::money(week.apiEquivalent, false),

@@ -3,7 +3,8 @@
 // "This week" at the foot of the overview: the worth of the last seven days, their share of the
 // plans, the busiest day, and the "Share card" button that draws the week's image and hands it to
 // the share action from the environment; it says "Saving…" meanwhile, then confirms with "Saved to
-// Downloads" for two seconds, or shows why the image could not be saved until the next try.
+// Downloads" for two seconds, or shows why the image could not be saved (or, saved, shown in the
+// file manager) until the next try.
 #include "analytics/DashboardCalculator.h"
 #include "analytics/DashboardSnapshot.h"
 #include "dashboard/overview/OverviewFigures.h"
@@ -30,6 +31,8 @@ struct WeekStrip
     static std::string details(const analytics::DashboardCalculator::WeekSummary& week);
     // "Could not save the share card: " + what went wrong.
     static std::string failureText(const platform::Error& error);
+    // "Saved to Downloads, but it could not be shown: " + why no file manager showed it.
+    static std::string notShownText(const platform::Error& error);
 
     ui::View body(ui::Context& context) const;
 };

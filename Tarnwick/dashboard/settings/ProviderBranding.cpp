@@ -1,6 +1,7 @@
 #include "dashboard/settings/ProviderBranding.h"
 
 #include "dashboard/settings/ProviderLogos.h"
+#include "limits/ProviderCatalog.h"
 
 #include <QUrl>
 
@@ -57,7 +58,7 @@ const std::map<std::string, std::string, std::less<>>& homepages()
     return table;
 }
 
-void openHomepage(std::string_view id, platform::Desktop& desktop)
+void openHomepage(std::string_view id, platform::Desktop& desktop, std::function<void(const std::string&)> failed)
 {
     const auto& table = homepages();
     const auto it = table.find(id);
@@ -66,7 +67,17 @@ void openHomepage(std::string_view id, platform::Desktop& desktop)
     const QUrl url(QString::fromStdString(it->second), QUrl::StrictMode);
     if (!url.isValid() || url.scheme() != "https" || url.host().isEmpty())
         return;
-    static_cast<void>(desktop.openUrl(it->second)); // the tile's press has nowhere to say more
+    const auto descriptor = limits::ProviderCatalog::descriptor(id);
+    desktop.openUrl(it->second, [failed = std::move(failed), name = descriptor ? descriptor->name() : std::string(id)](
+                                    const platform::Error& error) {
+        if (failed)
+            failed(homepageFailedText(name, error));
+    });
+}
+
+std::string homepageFailedText(std::string_view name, const platform::Error& error)
+{
+    return "Could not open " + std::string(name) + "'s page: " + error.message;
 }
 
 std::string homepageText(std::string_view id)

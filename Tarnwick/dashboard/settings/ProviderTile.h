@@ -39,7 +39,8 @@ struct ProviderTile
     std::function<void()> onDisconnect;
     std::function<void()> onCancelConnect; // Escape in the key field: it closes, what was typed is dropped
     std::function<void()> onOpenHomepage; // a click on the tile while its key field is closed
-    std::optional<std::string> refusal; // shown under the key field or the action row: why the key was not saved
+    // Shown under the key field or the action row: why the key was not saved, or the page did not open.
+    std::optional<std::string> refusal;
     bool hasKey = false;                // a key is stored for this provider (connectable ones only)
     bool isChecking = false;            // whether a key is stored is still being asked
     std::optional<std::string> busy;    // "Saving…" or "Removing…" while the keyring works on this provider

@@ -91,7 +91,7 @@ ui::View ProvidersCard::body(ui::Context& context) const
     // Built ahead with the settings pane, hidden, the card asks the keyring nothing until it shows.
     const bool shown = !model || model->activeTab.get() == app::AppTab::settings;
     const auto busy = context.state<Notice>(std::nullopt);   // the provider the keyring works on
-    const auto notice = context.state<Notice>(std::nullopt); // why its last save or removal failed
+    const auto notice = context.state<Notice>(std::nullopt); // why its last save, removal or page failed
     const auto announced = context.state<std::string>("");   // what the last save or removal did
     // The tile button the keyboard goes to next (a removal's Connect, a save's Remove), kept across
     // the new tiles a save or removal makes.
@@ -261,9 +261,12 @@ ui::View ProvidersCard::body(ui::Context& context) const
                     notice.set(std::nullopt);
                 },
             .onOpenHomepage =
-                [open = openHomepage, id] {
-                    if (open)
-                        open(id);
+                [open = openHomepage, id, notice] {
+                    if (!open)
+                        return;
+                    if (notice.get() && notice.get()->first == id)
+                        notice.set(std::nullopt);
+                    open(id, [id, notice](const std::string& failure) { notice.set(std::pair(id, failure)); });
                 },
             .refusal = noticeHere,
             .hasKey = keyed.get() && keyed.get()->contains(id),

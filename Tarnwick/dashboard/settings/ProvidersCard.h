@@ -38,7 +38,8 @@ struct ProvidersCard
 {
     std::optional<std::vector<limits::ProviderDescriptor>> providers; // absent: the built-in catalogue
     std::shared_ptr<const ProviderFacts> facts;                       // for the tooltips; null: nothing known yet
-    std::function<void(const std::string& id)> openHomepage;          // a click on a tile
+    // A click on a tile; the callback gets the line the tile shows when no page opened.
+    std::function<void(const std::string& id, std::function<void(const std::string&)> failed)> openHomepage;
 
     static constexpr std::string_view lineBreakRefusal =
         "This key has a line break, so it was not saved. Paste it again as one line.";

@@ -82,10 +82,10 @@ ui::View dataLinks(const std::shared_ptr<app::AppModel>& model, const design::Se
         const auto failure = context.state<std::string>("");
         const auto announced = context.state<std::string>("");
         const auto opening = [model, failure, announced, queue = context.mainQueue()](
-                                 const char* page, void (app::AppModel::*open)(const std::function<void(const platform::Error&)>&)) {
+                                 const char* page, void (app::AppModel::*open)(platform::Desktop::Failed)) {
             return app::onModel(model, [page, open, failure, announced, queue](app::AppModel& m) {
                 failure.set("");
-                (m.*open)([&](const platform::Error& error) {
+                (m.*open)([page, failure, announced, queue](const platform::Error& error) {
                     const std::string text = app::AppModel::usagePageFailedText(page, error);
                     failure.set(text);
                     ui::announce(announced, text, queue);
@@ -164,8 +164,9 @@ ui::View sectionBody(app::SettingsSection section, SettingsStore& settings, cons
     case app::SettingsSection::providers:
         return ui::component(
             ProvidersCard{.facts = providerFacts(model),
-                          .openHomepage = app::onModel(model, [](app::AppModel& m, const std::string& id) {
-                              ProviderBranding::openHomepage(id, m.desktop());
+                          .openHomepage = app::onModel(model, [](app::AppModel& m, const std::string& id,
+                                                                 std::function<void(const std::string&)> failed) {
+                              ProviderBranding::openHomepage(id, m.desktop(), std::move(failed));
                           })});
     case app::SettingsSection::companion:
         return ui::component(CompanionCard{

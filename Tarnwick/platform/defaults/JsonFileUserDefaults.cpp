@@ -18,7 +18,6 @@
 #include <simdjson.h>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <thread>
 #include <unistd.h>
 
 namespace tarnwick::platform {
@@ -262,45 +261,42 @@ std::string readFailure(const Error& error)
     return std::strerror(static_cast<int>(error.code));
 }
 
-// Holds an exclusive flock on the sibling lock file while alive. Another holder is waited for
-// only so long: a copy of the program that was stopped while holding it must not freeze this one.
-class FileLock
-{
-public:
-    FileLock(const std::filesystem::path& path, std::chrono::milliseconds wait)
-    {
-        m_fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-        if (m_fd < 0) {
-            m_error = errno;
-            return;
-        }
-        const auto deadline = std::chrono::steady_clock::now() + wait;
-        auto pause = std::chrono::milliseconds(2);
-        while (::flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
-            if (errno == EINTR)
-                continue;
-            const auto now = std::chrono::steady_clock::now();
-            if (errno != EWOULDBLOCK || now >= deadline) {
-                m_error = errno;
-                break;
-            }
-            std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(pause, deadline - now));
-            pause = std::min(pause * 2, std::chrono::milliseconds(10));
-        }
-    }
-    ~FileLock()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    FileLock(const FileLock&) = delete;
-    FileLock& operator=(const FileLock&) = delete;
-    int error() const { return m_error; }
+} // namespace
 
-private:
-    int m_fd = -1;
-    int m_error = 0;
+// An exclusive flock on the sibling lock file, held while `fd` is open; or the errno that kept it
+// (EWOULDBLOCK: another holder kept it past the wait). Another holder is waited for only so long:
+// a copy of the program that was stopped while holding it must not freeze this one.
+struct FileLockHold
+{
+    FileDescriptor fd;
+    int error = 0;
 };
+
+namespace {
+
+FileLockHold takeFileLock(const std::filesystem::path& path, const LockWaiting& waiting,
+                          std::chrono::milliseconds wait)
+{
+    FileLockHold hold{FileDescriptor(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600))};
+    if (!hold.fd.isOpen()) {
+        hold.error = errno;
+        return hold;
+    }
+    const auto deadline = waiting.now() + wait;
+    auto pause = std::chrono::milliseconds(2);
+    while (::flock(hold.fd.get(), LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EINTR)
+            continue;
+        const auto now = waiting.now();
+        if (errno != EWOULDBLOCK || now >= deadline) {
+            hold.error = errno;
+            break;
+        }
+        waiting.pause(std::min<std::chrono::steady_clock::duration>(pause, deadline - now));
+        pause = std::min(pause * 2, std::chrono::milliseconds(10));
+    }
+    return hold;
+}
 
 } // namespace
 
@@ -321,8 +317,8 @@ Result<std::string> encodeDefaults(const DefaultsValue::Dictionary& values)
     return text;
 }
 
-JsonFileUserDefaults::JsonFileUserDefaults(std::filesystem::path file, std::chrono::milliseconds lockWait)
-    : m_file(std::move(file)), m_lockWait(lockWait)
+JsonFileUserDefaults::JsonFileUserDefaults(std::filesystem::path file, LockWaiting waiting)
+    : m_file(std::move(file)), m_waiting(std::move(waiting))
 {
 }
 
@@ -337,13 +333,21 @@ std::optional<DefaultsValue> JsonFileUserDefaults::value(std::string_view key) c
     std::lock_guard lock(m_mutex);
     if (!m_cache) {
         // Without the lock when another holds it too long: writes replace the file atomically.
-        FileLock fileLock(m_file.string() + ".lock", m_lockWait);
+        const auto fileLock = lockFile();
         m_cache = load();
     }
     const auto it = m_cache->find(std::string(key));
     if (it == m_cache->end())
         return std::nullopt;
     return it->second;
+}
+
+FileLockHold JsonFileUserDefaults::lockFile() const
+{
+    auto hold = takeFileLock(m_file.string() + ".lock", m_waiting,
+                             m_lockHeldElsewhere ? std::chrono::milliseconds(0) : m_waiting.limit);
+    m_lockHeldElsewhere = hold.error == EWOULDBLOCK;
+    return hold;
 }
 
 std::optional<std::string> JsonFileUserDefaults::problem() const
@@ -436,14 +440,13 @@ Result<void> JsonFileUserDefaults::change(std::string_view key, const DefaultsVa
     const auto folder = m_file.parent_path();
     if (auto made = createDirectories(folder, 0700); !made)
         return made.error();
-    const std::string lockFile = m_file.string() + ".lock";
-    FileLock fileLock(lockFile, m_lockWait);
-    if (fileLock.error() == EWOULDBLOCK)
+    const auto fileLock = lockFile();
+    if (fileLock.error == EWOULDBLOCK)
         return Error{"posix", EWOULDBLOCK,
-                     "another process holds the settings lock " + lockFile +
+                     "another process holds the settings lock " + m_file.string() + ".lock" +
                          " (another copy of Tarnwick, perhaps stopped, or a program reading the settings)"};
-    if (fileLock.error() != 0)
-        return Error{"posix", fileLock.error(), "Could not lock " + m_file.string() + ": " + std::strerror(fileLock.error())};
+    if (fileLock.error != 0)
+        return Error{"posix", fileLock.error, "Could not lock " + m_file.string() + ": " + std::strerror(fileLock.error)};
 
     // Another copy of the program may have changed other keys since the cache was filled.
     auto values = load();

@@ -11,22 +11,37 @@
 // replace that file); a link to anything else (a device, a pipe, a folder, another user's file)
 // is neither read nor written, and the store runs on defaults, refusing writes. Only names in the
 // settings folder are ever renamed. The first read removes hidden copies that writes cut short by
-// a kill left behind. The file lock is waited for at most `lockWait`: past it a write fails naming
-// the holder, and a first read goes ahead without it.
+// a kill left behind. The file lock is waited for at most `LockWaiting::limit`: past it a write
+// fails naming the holder, and a first read goes ahead without it. A wait that ran out is not
+// repeated: until the store next gets the lock, each change tries it once and fails at once while
+// it is still held, so an action that changes several keys (or the start) waits once in all.
 #include "platform/defaults/UserDefaults.h"
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <mutex>
+#include <thread>
 
 namespace tarnwick::platform {
+
+struct FileLockHold;
+
+// How the store waits for another holder of the settings lock: the steady clock and a pause, real
+// by default; tests pass a fake clock that each pause moves on.
+struct LockWaiting
+{
+    std::chrono::milliseconds limit{1500};
+    std::function<std::chrono::steady_clock::time_point()> now = [] { return std::chrono::steady_clock::now(); };
+    std::function<void(std::chrono::steady_clock::duration)> pause = [](std::chrono::steady_clock::duration length) {
+        std::this_thread::sleep_for(length);
+    };
+};
 
 class JsonFileUserDefaults final : public UserDefaults
 {
 public:
-    static constexpr std::chrono::milliseconds defaultLockWait{1500};
-
-    explicit JsonFileUserDefaults(std::filesystem::path file, std::chrono::milliseconds lockWait = defaultLockWait);
+    explicit JsonFileUserDefaults(std::filesystem::path file, LockWaiting waiting = {});
 
     // The process's standard store (the defaults file of Paths::fromEnvironment()), made on first use.
     static JsonFileUserDefaults& standard();
@@ -38,13 +53,17 @@ public:
 
 private:
     Result<void> change(std::string_view key, const DefaultsValue* value);
+    // Takes the file lock, waiting for another holder unless a wait for it already ran out and the
+    // lock was not had since; the caller holds m_mutex.
+    FileLockHold lockFile() const;
     // Reads the file; the caller holds m_mutex and the file lock. Sets a broken file aside.
     DefaultsValue::Dictionary load() const;
     // Renames m_file aside and keeps `kept` as the new file.
     DefaultsValue::Dictionary setAside(const std::string& reason, DefaultsValue::Dictionary kept) const;
 
     std::filesystem::path m_file;
-    std::chrono::milliseconds m_lockWait;
+    LockWaiting m_waiting;
+    mutable bool m_lockHeldElsewhere = false; // the last wait for the lock ran out
     mutable std::filesystem::path m_target; // m_file, or the file its link leads to
     mutable bool m_swept = false;           // leftovers of killed writes removed
     mutable std::mutex m_mutex;

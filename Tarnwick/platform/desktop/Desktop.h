@@ -1,11 +1,14 @@
 #pragma once
 
 // The desktop's shared services: opening an address in the default browser and showing a file
-// in the file manager. Both ask and return at once: a failure says nothing could be started to do
-// it (no browser or file manager); what the started program does is not reported.
+// in the file manager. Both ask and return at once, on the main thread. `failed`, when given, is
+// called on the main thread, during the call or after it, when nothing opened what was asked: no
+// opener could be started, or the one started ended saying it opened nothing. Success is not
+// reported, and what a program the opener started does later is not followed.
 #include "platform/core/Result.h"
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 namespace tarnwick::platform {
@@ -13,11 +16,13 @@ namespace tarnwick::platform {
 class Desktop
 {
 public:
+    using Failed = std::function<void(const Error&)>;
+
     virtual ~Desktop() = default;
 
-    virtual Result<void> openUrl(const std::string& url) = 0;
+    virtual void openUrl(const std::string& url, Failed failed) = 0;
     // Shows the file's folder with the file selected.
-    virtual Result<void> revealFile(const std::filesystem::path& file) = 0;
+    virtual void revealFile(const std::filesystem::path& file, Failed failed) = 0;
 };
 
 } // namespace tarnwick::platform

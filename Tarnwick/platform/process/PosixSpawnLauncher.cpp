@@ -9,6 +9,7 @@
 #include <csignal>
 #include <deque>
 #include <fcntl.h>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <poll.h>
@@ -17,6 +18,7 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 extern char** environ;
 
@@ -275,35 +277,27 @@ template <class T, int (*destroy)(T*)> struct SpawnObject
     }
 };
 
-} // namespace
-
-PosixSpawnLauncher::PosixSpawnLauncher()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { std::signal(SIGPIPE, SIG_IGN); });
-}
-
-Result<std::unique_ptr<ChildProcess>> PosixSpawnLauncher::launch(const ProcessCommand& command)
+// Starts the command with posix_spawn: `placeStreams` adds the file actions that set up its
+// standard descriptors (everything above them is closed), `flags` a process group or a session of
+// its own; no signal is blocked in the child and SIGPIPE is back at its default.
+Result<pid_t> spawn(const ProcessCommand& command, short flags,
+                    const std::function<int(posix_spawn_file_actions_t&)>& placeStreams)
 {
     const std::string& executable = command.executable;
-    const auto failed = [&](int code) -> Result<std::unique_ptr<ChildProcess>> {
-        return posixError(code, "Could not start", executable);
-    };
+    const auto failed = [&](int code) -> Result<pid_t> { return posixError(code, "Could not start", executable); };
     if (executable.find('\0') != std::string::npos)
         return failed(EINVAL);
-
-    auto input = makePipe();
-    if (!input)
-        return failed(errno);
-    auto output = makePipe();
-    if (!output)
-        return failed(errno);
-    auto error = makePipe();
-    if (!error)
-        return failed(errno);
-    if (!setNonBlocking(input->write.get()) || !setNonBlocking(output->read.get()) ||
-        !setNonBlocking(error->read.get()))
-        return failed(errno);
+    std::vector<std::string> arguments;
+    arguments.reserve(command.arguments.size() + 1);
+    arguments.push_back(executable);
+    arguments.insert(arguments.end(), command.arguments.begin(), command.arguments.end());
+    std::vector<char*> argv;
+    for (auto& argument : arguments) {
+        if (argument.find('\0') != std::string::npos)
+            return failed(EINVAL);
+        argv.push_back(argument.data());
+    }
+    argv.push_back(nullptr);
 
     SpawnObject<posix_spawn_file_actions_t, posix_spawn_file_actions_destroy> actions;
     if (const int code = posix_spawn_file_actions_init(&actions.value))
@@ -319,17 +313,13 @@ Result<std::unique_ptr<ChildProcess>> PosixSpawnLauncher::launch(const ProcessCo
     sigset_t defaultSignals;
     sigemptyset(&defaultSignals);
     sigaddset(&defaultSignals, SIGPIPE); // ignored here, but the child gets the usual behaviour
-    int code = posix_spawn_file_actions_adddup2(&actions.value, input->read.get(), 0);
-    if (!code)
-        code = posix_spawn_file_actions_adddup2(&actions.value, output->write.get(), 1);
-    if (!code)
-        code = posix_spawn_file_actions_adddup2(&actions.value, error->write.get(), 2);
+    int code = placeStreams(actions.value);
     if (!code)
         code = posix_spawn_file_actions_addclosefrom_np(&actions.value, 3);
     if (!code)
         code = posix_spawnattr_setflags(&attributes.value,
-                                        POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-    if (!code)
+                                        static_cast<short>(flags | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF));
+    if (!code && (flags & POSIX_SPAWN_SETPGROUP))
         code = posix_spawnattr_setpgroup(&attributes.value, 0);
     if (!code)
         code = posix_spawnattr_setsigmask(&attributes.value, &noSignals);
@@ -338,31 +328,76 @@ Result<std::unique_ptr<ChildProcess>> PosixSpawnLauncher::launch(const ProcessCo
     if (code)
         return failed(code);
 
-    std::vector<std::string> arguments;
-    arguments.reserve(command.arguments.size() + 1);
-    arguments.push_back(executable);
-    arguments.insert(arguments.end(), command.arguments.begin(), command.arguments.end());
-    std::vector<char*> argv;
-    for (auto& argument : arguments) {
-        if (argument.find('\0') != std::string::npos)
-            return failed(EINVAL);
-        argv.push_back(argument.data());
-    }
-    argv.push_back(nullptr);
-
     pid_t pid = -1;
     if (const int spawnError =
             posix_spawn(&pid, executable.c_str(), &actions.value, &attributes.value, argv.data(), environ))
         return failed(spawnError);
+    return pid;
+}
+
+// Close-on-exec by its nature; absent on kernels without pidfd_open.
+FileDescriptor openPidfd(pid_t pid)
+{
+    return FileDescriptor(static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)));
+}
+
+} // namespace
+
+PosixSpawnLauncher::PosixSpawnLauncher()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { std::signal(SIGPIPE, SIG_IGN); });
+}
+
+Result<std::unique_ptr<ChildProcess>> PosixSpawnLauncher::launch(const ProcessCommand& command)
+{
+    const auto failed = [&](int code) -> Result<std::unique_ptr<ChildProcess>> {
+        return posixError(code, "Could not start", command.executable);
+    };
+    auto input = makePipe();
+    if (!input)
+        return failed(errno);
+    auto output = makePipe();
+    if (!output)
+        return failed(errno);
+    auto error = makePipe();
+    if (!error)
+        return failed(errno);
+    if (!setNonBlocking(input->write.get()) || !setNonBlocking(output->read.get()) ||
+        !setNonBlocking(error->read.get()))
+        return failed(errno);
+
+    const auto pid = spawn(command, POSIX_SPAWN_SETPGROUP, [&](posix_spawn_file_actions_t& actions) {
+        int code = posix_spawn_file_actions_adddup2(&actions, input->read.get(), 0);
+        if (!code)
+            code = posix_spawn_file_actions_adddup2(&actions, output->write.get(), 1);
+        if (!code)
+            code = posix_spawn_file_actions_adddup2(&actions, error->write.get(), 2);
+        return code;
+    });
+    if (!pid)
+        return pid.error();
 
     // The child's ends now belong to the child alone.
     input->read = FileDescriptor();
     output->write = FileDescriptor();
     error->write = FileDescriptor();
-    // Close-on-exec by its nature; absent on kernels without pidfd_open.
-    FileDescriptor pidfd(static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)));
-    return std::unique_ptr<ChildProcess>(std::make_unique<SpawnedChild>(
-        executable, pid, std::move(input->write), std::move(output->read), std::move(error->read), std::move(pidfd)));
+    return std::unique_ptr<ChildProcess>(
+        std::make_unique<SpawnedChild>(command.executable, *pid, std::move(input->write), std::move(output->read),
+                                       std::move(error->read), openPidfd(*pid)));
+}
+
+Result<DetachedChild> PosixSpawnLauncher::startDetached(const ProcessCommand& command)
+{
+    const auto pid = spawn(command, POSIX_SPAWN_SETSID, [](posix_spawn_file_actions_t& actions) {
+        int code = posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+        if (!code)
+            code = posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        return code;
+    });
+    if (!pid)
+        return pid.error();
+    return DetachedChild{*pid, openPidfd(*pid)};
 }
 
 } // namespace tarnwick::platform

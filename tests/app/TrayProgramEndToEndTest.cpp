@@ -57,6 +57,10 @@ public:
     QString introspect(const QString&) const override { return {}; }
     bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override
     {
+        // Property reads are counted and left unanswered by this watcher (the caller gets an error).
+        if (message.member() == QLatin1String("Get") &&
+            message.arguments().value(1).toString() == QLatin1String("RegisteredStatusNotifierItems"))
+            ++itemListReads;
         if (message.member() != QLatin1String("RegisterStatusNotifierItem"))
             return false;
         items.push_back(message.arguments().value(0).toString());
@@ -64,6 +68,7 @@ public:
         return true;
     }
     std::vector<QString> items;
+    int itemListReads = 0; // the item's checks after a registration, once it has taken the answer
 };
 
 struct XWindow
@@ -502,7 +507,9 @@ TEST_F(TrayProgramEndToEnd, aShellWithBothTraysThatRestartsShowsTheItemOnce)
     ASSERT_NO_FATAL_FAILURE(startProgram());
     ASSERT_TRUE(spinUntil([&] { return !m_watcher.items.empty(); }, 90000)) << programOutput();
     const QString item = m_watcher.items.front();
-    spinUntil([] { return false; }, 2000);
+    // The item's first check of the watcher's list comes after it has settled as shown there; a
+    // busy machine can take longer than any fixed wait.
+    ASSERT_TRUE(spinUntil([&] { return m_watcher.itemListReads >= 1; }, 60000)) << programOutput();
 
     const QString watcherName = QStringLiteral("org.kde.StatusNotifierWatcher");
     ASSERT_TRUE(m_watcherBus->unregisterService(watcherName));

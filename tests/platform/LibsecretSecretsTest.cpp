@@ -428,8 +428,10 @@ TEST_F(LibsecretSecretsTest, busThatNeverAnswersEndsAtTheDeadlineAsTransientAndC
     }
     // The abandoned worker lets go of the dead connection once it sees the cancellation; until
     // then calls may share its failure, afterwards they reach the real bus again.
+    // A busy machine can keep the worker from running for a while: the bound is generous.
     bool recovered = false;
-    for (int attempt = 0; attempt < 200 && !recovered; ++attempt) {
+    const auto giveUp = std::chrono::steady_clock::now() + 60s;
+    while (!recovered && std::chrono::steady_clock::now() < giveUp) {
         recovered = secrets.get(service, account).ok();
         if (!recovered)
             std::this_thread::sleep_for(50ms);

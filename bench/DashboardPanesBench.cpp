@@ -13,6 +13,7 @@
 #include "ui/Views.h"
 
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <cstdlib>
 
 namespace {
@@ -49,11 +50,12 @@ struct Frame
     std::shared_ptr<app::AppModel> model;
     bench::SceneFrames frames;
 
-    explicit Frame(app::AppTab tab, analytics::HistoryRange range = analytics::HistoryRange::all)
+    explicit Frame(app::AppTab tab, analytics::HistoryRange range = analytics::HistoryRange::all, bool animated = false)
         : model(paneModel(fixture, tab, range)),
           frames(windowSize, scale,
                  ui::Environment().with<ui::ColorSchemeKey>(design::ColorScheme::dark).with<app::AppModelKey>(model),
-                 design::sednikTheme(ui::component(dashboard::DashboardView{}), design::TarnwickStyle::theme()))
+                 design::sednikTheme(ui::component(dashboard::DashboardView{}), design::TarnwickStyle::theme()),
+                 animated)
     {
     }
 };
@@ -118,6 +120,48 @@ void BM_ModelRowHover(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ModelRowHover)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// A tab switch as the window makes it, models and history both built and shown before: each
+// iteration switches to the other pane (the model changes, the scene builds, the damaged region
+// is painted: the switch's first repaint), then runs the cross-fade's frames at 60 Hz until it
+// rests. Counters: the first frame's update and paint, and all the frames of the switch.
+void BM_TabSwitchModelsHistory(benchmark::State& state)
+{
+    Frame frame(app::AppTab::models, analytics::HistoryRange::all, true);
+    auto& frames = frame.frames;
+    const auto show = [&](app::AppTab tab) {
+        frame.model->activeTab = tab;
+        frames.scene.invalidate();
+        frames.changedFrame();
+        while (frames.scene.isAnimating()) {
+            frames.advance(1.0 / 60);
+            frames.changedFrame();
+        }
+    };
+    show(app::AppTab::history);
+    show(app::AppTab::models);
+    using Clock = std::chrono::steady_clock;
+    double first = 0;
+    std::size_t ticks = 0;
+    bool history = true;
+    for (auto _ : state) {
+        const auto begin = Clock::now();
+        frame.model->activeTab = history ? app::AppTab::history : app::AppTab::models;
+        history = !history;
+        frames.scene.invalidate();
+        frames.changedFrame();
+        first += std::chrono::duration<double>(Clock::now() - begin).count();
+        while (frames.scene.isAnimating()) {
+            frames.advance(1.0 / 60);
+            frames.changedFrame();
+            ++ticks;
+        }
+    }
+    state.counters["firstFrameMs"] = benchmark::Counter(first * 1000, benchmark::Counter::kAvgIterations);
+    state.counters["ticks"] = benchmark::Counter(double(ticks), benchmark::Counter::kAvgIterations);
+    state.counters["nodes"] = double(frames.scene.nodeCount());
+}
+BENCHMARK(BM_TabSwitchModelsHistory)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

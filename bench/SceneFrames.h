@@ -15,8 +15,9 @@ namespace tarnwick::bench {
 class SceneFrames : public testing::SceneHarness
 {
 public:
-    SceneFrames(QSizeF size, double scale, ui::Environment environment, ui::View content)
-        : SceneHarness({.instantAnimations = true}), m_frame(scene, size, scale)
+    // `animated`: changes animate on the harness's fake clock, as in a window.
+    SceneFrames(QSizeF size, double scale, ui::Environment environment, ui::View content, bool animated = false)
+        : SceneHarness({.instantAnimations = !animated}), m_frame(scene, size, scale)
     {
         scene.setEnvironment(std::move(environment));
         scene.setContent(std::move(content));

@@ -23,8 +23,11 @@
 #             at most 0.5 % of a core; run it with a long --history-interval, or a refresh lands
 #             in a window); every other tab and the settings once; covered by another window
 #             after three closes and reopens, and minimised (0 %); the first repaint after a
-#             hover and after a tab switch in the real window, timed through XTEST and XDamage
-#             (bench/first-repaint.py; target: median within a 60 Hz frame, 16 ms).
+#             hover, a tab switch and a wheel step on the models table in the real window, timed
+#             through XTEST and XDamage (bench/first-repaint.py; target: median within a 60 Hz
+#             frame, 16 ms), with the CPU of a switch (at most 35 ms) and of a resize step (at most
+#             15 ms); the first settings visit after a reopen, landing on Providers and on General
+#             (first repaint of the pane at most 50 ms).
 #
 # The limits saved from a last run name a plan for each provider (Codex Plus, Claude Max 5×), so
 # the overview's headline says the plans paid for themselves and its multiple animates.
@@ -247,6 +250,8 @@ locate_targets() {
     sleep 1.5
     second=$("$root/bench/dashboard-targets.py" "${sections[@]}" Dashboard) || return 1
     for name in "${sections[@]}" Dashboard; do target[$name]=$(point_of "$second" "$name"); done
+    # A row of the models table: the table starts at a fixed place below the pane's header.
+    target[Table]="500 330"
     stop_tray
 }
 point_of() { python3 -c 'import json, sys; print(*json.loads(sys.argv[1])[sys.argv[2]])' "$1" "$2"; }
@@ -276,6 +281,9 @@ measured() {
     figure=$(cpu_share)
     echo "$figure (load $(load))"
 }
+# CPU time of all the tray's threads so far, in milliseconds; per_action: since then, per action.
+cpu_ms() { cat /proc/"$pid"/task/*/schedstat 2>/dev/null | awk '{ns += $1} END {printf "%.0f", ns / 1e6}'; }
+per_action() { echo $((($(cpu_ms) - $1) / $2)); }
 median() { python3 -c 'import statistics, sys; print("%.3f" % statistics.median(float(v) for v in sys.argv[1:]))' "$@"; }
 
 if wants session || wants dashboard; then
@@ -369,16 +377,73 @@ if wants dashboard; then
         xdotool windowactivate "$win" 2>/dev/null || xdotool windowmap "$win"
         sleep 2
         read -r wx wy < <(client_origin)
-        # First repaints in the real window: hover over a sidebar row, switch between two tabs.
+        # First repaints in the real window: hover over a sidebar row, switch between two tabs; the
+        # pane's repaint is what counts (the sidebar's row repaints first).
         first_repaint="$root/bench/first-repaint.py"
+        pane="192,58,4000,4000"
         read -r hx hy < <(at Models)
         read -r ax ay < <(away)
         hover=$(python3 "$first_repaint" "$win" hover "$hx,$hy" --away "$ax,$ay" \
             --region "0,$((hy - wy - 20)),192,40" --repeat 16)
-        read -r sx sy < <(at History)
-        switch=$(python3 "$first_repaint" "$win" click "$hx,$hy" "$sx,$sy" --region "192,58,4000,4000" --repeat 16)
         say "$scheme, first repaint after a hover: $hover (load $(load); goal: median at most 16 ms)"
-        say "$scheme, first repaint after a tab switch: $switch (load $(load); goal: median at most 16 ms)"
+        read -r sx sy < <(at History)
+        spent=$(cpu_ms)
+        switch=$(python3 "$first_repaint" "$win" click "$hx,$hy" "$sx,$sy" --region "$pane" --repeat 16)
+        say "$scheme, first repaint after a tab switch: $switch, CPU $(per_action "$spent" 16) ms a switch" \
+            "(load $(load); goal: median at most 16 ms, CPU at most 35 ms)"
+        # A wheel step on the models table, down and up in turn, in a window short enough that the
+        # pane scrolls whatever the corpus.
+        read -r ww wh < <(xdotool getwindowgeometry --shell "$win" | awk -F= '/WIDTH/ {w = $2} /HEIGHT/ {h = $2} END {print w, h}')
+        xdotool windowsize "$win" "$ww" 560
+        sleep 1
+        read -r wx wy < <(client_origin)
+        click Models
+        sleep 2
+        read -r tx ty < <(at Table)
+        spent=$(cpu_ms)
+        wheel=$(python3 "$first_repaint" "$win" wheel "$tx,$ty" --region "$pane" --repeat 16)
+        say "$scheme, first repaint after a wheel step on the models table: $wheel, CPU $(per_action "$spent" 16) ms" \
+            "a step (load $(load); goal: median at most 16 ms)"
+        xdotool windowsize "$win" "$ww" "$wh"
+        sleep 1
+        read -r wx wy < <(client_origin)
+        # Resize steps as a drag makes them, a few points each, growing and shrinking in turn.
+        spent=$(cpu_ms)
+        for step in $(seq 1 12); do
+            xdotool windowsize "$win" $((ww + step % 2 * 16)) $((wh + step % 2 * 12))
+            sleep 0.3
+        done
+        say "$scheme, resize step: CPU $(per_action "$spent" 12) ms a step (load $(load); goal: at most 15 ms)"
+        xdotool windowsize "$win" "$ww" "$wh"
+        sleep 1
+        # The first visit of the settings after a reopen, landing on the section the last visit left.
+        click Overview
+        for section in Providers General; do
+            click Settings
+            sleep 1.5
+            click "$section"
+            sleep 1
+            click Dashboard
+            click Overview
+            sleep 1
+            visits=()
+            cpus=()
+            for r in 1 2 3; do
+                close_dashboard
+                open_dashboard || break
+                sleep 3
+                read -r gx gy < <(at Settings)
+                spent=$(cpu_ms)
+                visit=$(python3 "$first_repaint" "$win" click "$gx,$gy" --region "$pane" --repeat 1)
+                visits+=("$(python3 -c 'import json, sys; print(json.loads(sys.argv[1])["median"])' "$visit")")
+                cpus+=("$(per_action "$spent" 1)")
+                click Dashboard
+                click Overview
+                sleep 1
+            done
+            say "$scheme, first settings visit after a reopen, on $section: first repaint ${visits[*]} ms," \
+                "median $(median "${visits[@]}") ms, CPU ${cpus[*]} ms (load $(load); goal: at most 50 ms)"
+        done
         close_dashboard
         stop_tray
     done

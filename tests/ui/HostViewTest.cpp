@@ -504,6 +504,50 @@ TEST_F(HostViews, aHostShownAgainArrivesSettledAfterAChangeWhileHidden)
     EXPECT_FALSE(host.scene().isAnimating());
 }
 
+// Wholly covered by other windows or minimised, a shown host builds nothing it cannot show; seen
+// again, it builds once, with what changed meanwhile.
+TEST_F(HostViews, aCoveredOrMinimisedHostBuildsOnceWhenSeenAgain)
+{
+    platform::Published<int> model(0);
+    int builds = 0;
+    HostView host(component([&](Context&) {
+        ++builds;
+        return text(std::to_string(model.get())).padding(20);
+    }));
+    host.observe(model);
+    host.resize(120, 120);
+    host.show();
+    ASSERT_TRUE(testing::spinUntil([&] { return host.lastPaint().items > 0; }));
+
+    const struct
+    {
+        const char* name;
+        std::function<void()> conceal;
+        std::function<void()> reveal;
+    } cases[] = {
+        {"covered", [&] { host.windowHandle()->setProperty(HostView::coveredProperty, true); },
+         [&] { host.windowHandle()->setProperty(HostView::coveredProperty, false); }},
+        {"minimised", [&] { host.windowHandle()->setWindowStates(Qt::WindowMinimized); },
+         [&] { host.windowHandle()->setWindowStates(Qt::WindowNoState); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.conceal();
+        QCoreApplication::processEvents();
+        const int concealedAt = builds;
+        model.set(model.get() + 1);
+        model.set(model.get() + 1);
+        testing::spinUntil([] { return false; }, 50);
+        EXPECT_EQ(builds, concealedAt);
+
+        c.reveal();
+        ASSERT_TRUE(testing::spinUntil([&] { return builds > concealedAt; }));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(builds, concealedAt + 1);
+        EXPECT_EQ(host.scene().displayList().texts().at(0).text, std::to_string(model.get()));
+    }
+}
+
 // Hidden (the window closed), a host holds no hover and no tip; shown again, it hovers what the
 // pointer rests on then, which may be nothing, without waiting for the pointer to move.
 TEST_F(HostViews, aHiddenHostHoldsNoHoverAndAShownOneFindsThePointer)

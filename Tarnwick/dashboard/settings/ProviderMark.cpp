@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <unordered_map>
 
 namespace tarnwick::dashboard {
 namespace {
@@ -60,6 +61,8 @@ double ProviderMark::legibleShare(const QImage& logo, const Tile& tile)
     const QImage image = logo.convertToFormat(QImage::Format_ARGB32);
     std::size_t ink = 0;
     std::size_t legible = 0;
+    // A logo has few colours: each is judged once.
+    std::unordered_map<QRgb, bool> reads;
     for (int y = 0; y < image.height(); ++y) {
         const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
         for (int x = 0; x < image.width(); ++x) {
@@ -67,10 +70,13 @@ double ProviderMark::legibleShare(const QImage& logo, const Tile& tile)
             if (qAlpha(line[x]) < 192)
                 continue;
             ++ink;
-            const design::Color color = pixelColor(line[x]);
-            if (std::min(design::Color::contrast(color.over(tile.strong), tile.strong),
-                         design::Color::contrast(color.over(tile.weak), tile.weak)) >= minimumContrast)
-                ++legible;
+            auto [it, added] = reads.try_emplace(line[x]);
+            if (added) {
+                const design::Color color = pixelColor(line[x]);
+                it->second = std::min(design::Color::contrast(color.over(tile.strong), tile.strong),
+                                      design::Color::contrast(color.over(tile.weak), tile.weak)) >= minimumContrast;
+            }
+            legible += it->second ? 1 : 0;
         }
     }
     return ink == 0 ? 1.0 : double(legible) / double(ink);

@@ -82,7 +82,7 @@ void HostView::setColorScheme(design::ColorScheme scheme)
 
 void HostView::scheduleUpdate()
 {
-    if (!isVisible()) {
+    if (isUnseen()) {
         m_updateDeferred = true;
         return;
     }
@@ -92,8 +92,8 @@ void HostView::scheduleUpdate()
     QMetaObject::invokeMethod(
         this,
         [this] {
-            // Hidden since it was asked for: it waits for the next show.
-            if (isVisible()) {
+            // Hidden or covered since it was asked for: it waits until it is seen again.
+            if (!isUnseen()) {
                 flush();
             } else {
                 m_updatePending = false;
@@ -170,16 +170,24 @@ void HostView::scheduleFrames()
         m_frameTimer.start(milliseconds);
 }
 
-bool HostView::isOnScreen() const
+bool HostView::isUnseen() const
 {
     if (!isVisible())
-        return false;
+        return true;
     const QWindow* handle = window()->windowHandle();
     if (!handle)
-        return true;
+        return false;
     // Asked on every frame: the watched window's flag is kept rather than looked up by name.
     const bool covered = handle == m_watchedWindow ? m_covered : handle->property(coveredProperty).toBool();
-    return handle->isExposed() && !covered;
+    return covered || (handle->windowStates() & Qt::WindowMinimized);
+}
+
+bool HostView::isOnScreen() const
+{
+    if (isUnseen())
+        return false;
+    const QWindow* handle = window()->windowHandle();
+    return !handle || handle->isExposed();
 }
 
 void HostView::watchWindow()
@@ -357,7 +365,8 @@ void HostView::syncInputs()
 
 bool HostView::eventFilter(QObject* watched, QEvent* event)
 {
-    // The window is covered, minimised or shown again: frames stop or resume.
+    // The window is covered, minimised or shown again: frames stop or resume, and a change it
+    // could not show is built.
     const bool covering = event->type() == QEvent::DynamicPropertyChange &&
                           static_cast<QDynamicPropertyChangeEvent*>(event)->propertyName() == coveredProperty;
     // The window moved under a resting pointer: what it rests on is found again.
@@ -365,9 +374,15 @@ bool HostView::eventFilter(QObject* watched, QEvent* event)
         m_pointerStale = true;
         scheduleUpdate();
     }
-    if (watched == m_watchedWindow && (event->type() == QEvent::Expose || covering)) {
+    if (watched == m_watchedWindow &&
+        (event->type() == QEvent::Expose || event->type() == QEvent::WindowStateChange || covering)) {
         if (covering)
             m_covered = m_watchedWindow->property(coveredProperty).toBool();
+        // What changed while it could not be seen is built once, now that it can, and settled.
+        if (m_updateDeferred && !isUnseen()) {
+            catchUp();
+            scheduleUpdate();
+        }
         resumeFrames();
         return QWidget::eventFilter(watched, event);
     }
@@ -581,6 +596,14 @@ void HostView::keyPressEvent(QKeyEvent* event)
     QWidget::keyPressEvent(event);
 }
 
+void HostView::catchUp()
+{
+    // What changed while it could not be seen arrives settled, as a pane shown again does: nobody
+    // saw it change.
+    if (std::exchange(m_updateDeferred, false) && m_scene.needsUpdate())
+        m_scene.updateAtOnce();
+}
+
 void HostView::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
@@ -590,11 +613,9 @@ void HostView::showEvent(QShowEvent* event)
     // The hover left when it hid shows as ended from the first paint.
     if (std::exchange(m_presentOnShow, false))
         m_scene.advance();
-    // What changed while it was hidden arrives settled, as a pane shown again does: nobody saw it
-    // change. Before the first paint, so no frame shows the old state, and the size it answers is
-    // there when the window places it.
-    if (std::exchange(m_updateDeferred, false) && m_scene.needsUpdate())
-        m_scene.updateAtOnce();
+    // Before the first paint, so no frame shows the old state, and the size it answers is there
+    // when the window places it.
+    catchUp();
     scheduleUpdate();
     resumeFrames();
 }

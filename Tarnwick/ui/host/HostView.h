@@ -3,8 +3,9 @@
 // A QWidget that hosts a view: sized by its container (the view is proposed the widget's size and
 // centred in it) or by the view's ideal size. Rebuilds at most once per event-loop turn when view
 // state or observed model values change, animates while something moves and its window is on
-// screen and not covered. Hidden, it follows no change (it rebuilds once when shown again, every
-// change landing settled) and keeps no drawing: its render caches and recorded display list go.
+// screen and not covered. Hidden, minimised or covered, it follows no change (it rebuilds once when
+// seen again, every change landing settled); hidden, it also keeps no drawing: its render caches
+// and recorded display list go.
 #include "design/ColorScheme.h"
 #include "platform/clock/Clock.h"
 #include "platform/observe/Published.h"
@@ -116,6 +117,10 @@ private:
     void scheduleFrames();
     // Shown, with its window mapped and not wholly covered by other windows.
     bool isOnScreen() const;
+    // Hidden, minimised or wholly covered: it builds nothing (it builds once when seen again).
+    bool isUnseen() const;
+    // Builds what changed while it could not be seen, settled.
+    void catchUp();
     // Follows the exposure of the window this host is in (covered, minimised, shown again).
     void watchWindow();
     // On the next turn: a frame when on screen, else no more frames.

@@ -182,8 +182,7 @@ void BM_MainThreadStallByKeyringState(benchmark::State& state)
         model->settingsSection = app::SettingsSection::providers;
         {
             auto keys = std::make_shared<limits::ProviderKeys>(store, fixture.main);
-            auto companionSettings = std::make_shared<companion::CompanionSettings>(
-                defaults, pairingCode, fixture.main, [] { return std::optional<std::string>("Bench"); });
+            auto companionSettings = std::make_shared<companion::CompanionSettings>(defaults, pairingCode, fixture.main);
             ui::Scene scene{ui::Scene::Options{nullptr, true}};
             MainThread thread{fixture.main, scene};
             auto rebuild = model->willChange.connect([&scene] { scene.invalidate(); });

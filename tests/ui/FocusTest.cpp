@@ -512,6 +512,63 @@ TEST(HostViewFocus, escapeInAFieldThatCancelsGivesTheKeyboardBackAndNoWindowShor
     EXPECT_TRUE(host->scene().isFocusVisible()) << "the keyboard brought it there, so the ring shows";
 }
 
+// Another program's dialog (a keyring's password prompt) takes the activation while a field holds
+// the keyboard: when it closes, the field still holds it, and one Tab goes on from there.
+TEST(HostViewFocus, aFieldKeepsTheKeyboardWhileAnotherWindowIsActive)
+{
+    testApplication();
+    QWidget window;
+    auto text = std::make_shared<std::string>();
+    auto fieldFocused = std::make_shared<bool>(false);
+    auto* host = new HostView(
+        component([text, fieldFocused](Context&) {
+            return hstack({
+                textInput(Binding<std::string>([text] { return *text; }, [text](std::string t) { *text = t; }),
+                          {.focused = Binding<bool>([fieldFocused] { return *fieldFocused; },
+                                                    [fieldFocused](bool f) { *fieldFocused = f; })})
+                    .frame({.width = 80, .height = 20})
+                    .id("field"),
+                button([] {}, box()).id("after"),
+            });
+        }),
+        &window);
+    host->resize(200, 100);
+    window.resize(200, 100);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    const auto settle = [&] {
+        for (int i = 0; i < 3; ++i) {
+            host->flush();
+            QCoreApplication::processEvents();
+        }
+    };
+    settle();
+    auto* field = host->findChild<QLineEdit*>();
+    ASSERT_NE(field, nullptr);
+    field->setFocus(Qt::MouseFocusReason);
+    settle();
+    ASSERT_TRUE(*fieldFocused);
+
+    QWidget prompt;
+    prompt.resize(100, 50);
+    prompt.show();
+    QApplication::setActiveWindow(&prompt);
+    settle();
+    EXPECT_TRUE(*fieldFocused) << "the field's ring stays, as a button's does";
+    EXPECT_TRUE(host->scene().focusedIdentity().has_value());
+
+    prompt.hide();
+    QApplication::setActiveWindow(&window);
+    settle();
+    EXPECT_TRUE(field->hasFocus());
+    EXPECT_TRUE(*fieldFocused);
+    QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+    QApplication::sendEvent(field, &tab);
+    settle();
+    EXPECT_FALSE(field->hasFocus());
+    EXPECT_EQ(host->scene().focusedFrame(), host->scene().frameOf(IdKey("after")));
+}
+
 TEST(HostViewFocus, tabCrossesTheHostsOfAWindowInTheirOrderAndWrapsOnlyAtItsEnds)
 {
     testApplication();

@@ -398,7 +398,12 @@ bool HostView::eventFilter(QObject* watched, QEvent* event)
         }
     }
     if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
-        if (Input* input = inputOf(watched)) {
+        // As for the host itself, the window losing activation (another program's dialog) keeps the
+        // input focused in the scene, so the window comes back to it.
+        const auto reason = static_cast<QFocusEvent*>(event)->reason();
+        const bool windowLeft = event->type() == QEvent::FocusOut &&
+                                (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason);
+        if (Input* input = windowLeft ? nullptr : inputOf(watched)) {
             const bool in = event->type() == QEvent::FocusIn;
             if (input->slot.options.focused)
                 input->slot.options.focused->set(in);

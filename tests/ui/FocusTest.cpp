@@ -513,60 +513,84 @@ TEST(HostViewFocus, escapeInAFieldThatCancelsGivesTheKeyboardBackAndNoWindowShor
 }
 
 // Another program's dialog (a keyring's password prompt) takes the activation while a field holds
-// the keyboard: when it closes, the field still holds it, and one Tab goes on from there.
-TEST(HostViewFocus, aFieldKeepsTheKeyboardWhileAnotherWindowIsActive)
+// the keyboard. When it closes, the keyboard is where the scene has it: on the field, or on the
+// button that asked for it when the field closed meanwhile (a key saved); one Tab goes on from there.
+TEST(HostViewFocus, theKeyboardWaitsInTheSceneWhileAnotherWindowIsActive)
 {
     testApplication();
-    QWidget window;
-    auto text = std::make_shared<std::string>();
-    auto fieldFocused = std::make_shared<bool>(false);
-    auto* host = new HostView(
-        component([text, fieldFocused](Context&) {
-            return hstack({
-                textInput(Binding<std::string>([text] { return *text; }, [text](std::string t) { *text = t; }),
-                          {.focused = Binding<bool>([fieldFocused] { return *fieldFocused; },
-                                                    [fieldFocused](bool f) { *fieldFocused = f; })})
-                    .frame({.width = 80, .height = 20})
-                    .id("field"),
-                button([] {}, box()).id("after"),
-            });
-        }),
-        &window);
-    host->resize(200, 100);
-    window.resize(200, 100);
-    window.show();
-    QApplication::setActiveWindow(&window);
-    const auto settle = [&] {
-        for (int i = 0; i < 3; ++i) {
-            host->flush();
-            QCoreApplication::processEvents();
+    for (const bool fieldCloses : {false, true}) {
+        SCOPED_TRACE(fieldCloses ? "the field closes meanwhile" : "the field stays");
+        struct Shared
+        {
+            std::string text;
+            bool open = true;
+            bool fieldFocused = false;
+            bool afterFocused = false;
+        };
+        auto shared = std::make_shared<Shared>();
+        const auto flag = [shared](bool Shared::*member) {
+            return Binding<bool>([shared, member] { return (*shared).*member; },
+                                 [shared, member](bool value) { (*shared).*member = value; });
+        };
+        QWidget window;
+        auto* host = new HostView(
+            component([shared, flag](Context&) {
+                return hstack({
+                    when(shared->open,
+                         textInput(Binding<std::string>([shared] { return shared->text; },
+                                                        [shared](std::string t) { shared->text = std::move(t); }),
+                                   {.focused = flag(&Shared::fieldFocused)})
+                             .frame({.width = 80, .height = 20})),
+                    button([] {}, box()).focusable({.focused = flag(&Shared::afterFocused)}).id("after"),
+                    button([] {}, box()).id("last"),
+                });
+            }),
+            &window);
+        host->resize(200, 100);
+        window.resize(200, 100);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        const auto settle = [&] {
+            for (int i = 0; i < 3; ++i) {
+                host->flush();
+                QCoreApplication::processEvents();
+            }
+        };
+        settle();
+        auto* field = host->findChild<QLineEdit*>();
+        ASSERT_NE(field, nullptr);
+        field->setFocus(Qt::MouseFocusReason);
+        settle();
+        ASSERT_TRUE(shared->fieldFocused);
+
+        QWidget prompt;
+        prompt.resize(100, 50);
+        prompt.show();
+        QApplication::setActiveWindow(&prompt);
+        settle();
+        EXPECT_TRUE(shared->fieldFocused) << "the field's ring stays, as a button's does";
+        if (fieldCloses) {
+            shared->open = false;
+            shared->afterFocused = true;
+            host->scene().invalidate();
+            settle();
         }
-    };
-    settle();
-    auto* field = host->findChild<QLineEdit*>();
-    ASSERT_NE(field, nullptr);
-    field->setFocus(Qt::MouseFocusReason);
-    settle();
-    ASSERT_TRUE(*fieldFocused);
+        const char* expected = fieldCloses ? "after" : nullptr;
+        EXPECT_EQ(window.focusWidget(), fieldCloses ? static_cast<QWidget*>(host) : field)
+            << "what the window gives the keyboard to when it is active again";
 
-    QWidget prompt;
-    prompt.resize(100, 50);
-    prompt.show();
-    QApplication::setActiveWindow(&prompt);
-    settle();
-    EXPECT_TRUE(*fieldFocused) << "the field's ring stays, as a button's does";
-    EXPECT_TRUE(host->scene().focusedIdentity().has_value());
-
-    prompt.hide();
-    QApplication::setActiveWindow(&window);
-    settle();
-    EXPECT_TRUE(field->hasFocus());
-    EXPECT_TRUE(*fieldFocused);
-    QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
-    QApplication::sendEvent(field, &tab);
-    settle();
-    EXPECT_FALSE(field->hasFocus());
-    EXPECT_EQ(host->scene().focusedFrame(), host->scene().frameOf(IdKey("after")));
+        prompt.hide();
+        QApplication::setActiveWindow(&window);
+        settle();
+        if (expected)
+            EXPECT_EQ(host->scene().focusedFrame(), host->scene().frameOf(IdKey(expected)));
+        else
+            EXPECT_TRUE(field->hasFocus() && shared->fieldFocused);
+        QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+        QApplication::sendEvent(QApplication::focusWidget(), &tab);
+        settle();
+        EXPECT_EQ(host->scene().focusedFrame(), host->scene().frameOf(IdKey(fieldCloses ? "last" : "after")));
+    }
 }
 
 TEST(HostViewFocus, tabCrossesTheHostsOfAWindowInTheirOrderAndWrapsOnlyAtItsEnds)

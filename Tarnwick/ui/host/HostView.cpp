@@ -24,6 +24,12 @@ namespace {
 // Points scrolled per wheel notch when the device reports no pixel distance.
 constexpr double pointsPerNotch = 40;
 
+// The widget has the keyboard, or gets it when its window is active again.
+bool holdsWindowFocus(QWidget* widget)
+{
+    return widget->window()->focusWidget() == widget;
+}
+
 } // namespace
 
 HostView::HostView(View content, QWidget* parent) : HostView(std::move(content), Options{}, parent) {}
@@ -354,13 +360,18 @@ void HostView::syncInputs()
         it->second.slot = slot;
         applyInput(it->second);
     }
+    // The keyboard of an input that leaves goes to the host, also while the window is inactive.
+    bool keyboardLeft = false;
     std::erase_if(m_inputs, [&](auto& entry) {
         if (seen.count(entry.first))
             return false;
+        keyboardLeft = keyboardLeft || holdsWindowFocus(entry.second.widget);
         entry.second.widget->removeEventFilter(this);
         entry.second.widget->deleteLater();
         return true;
     });
+    if (keyboardLeft)
+        setFocus(Qt::OtherFocusReason);
 }
 
 bool HostView::eventFilter(QObject* watched, QEvent* event)
@@ -457,7 +468,7 @@ void HostView::syncWidgetFocus()
         return;
     }
     for (auto& [identity, input] : m_inputs)
-        if (input.widget->hasFocus()) {
+        if (holdsWindowFocus(input.widget)) {
             setFocus(Qt::OtherFocusReason);
             break;
         }

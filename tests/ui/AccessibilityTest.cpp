@@ -293,6 +293,61 @@ TEST_F(HostAccessibilityTree, rebuildsReportWhatChanged)
     EXPECT_EQ(root->child(2)->text(QAccessible::Name), "Settings");
 }
 
+// A chosen radio button (a segment, a style card) carries the selected trait as well as checked: it
+// reads as checked alone, and a new choice changes only that, so a screen reader says it once.
+TEST_F(HostAccessibilityTree, aChosenRadioButtonIsCheckedNotSelected)
+{
+    platform::Published<int> chosen{0};
+    HostView host(component([&](Context&) {
+        std::vector<View> views;
+        for (int i = 0; i < 2; ++i) {
+            const auto choice = chosen.get() == i ? T::selected | T::checked : T::none;
+            views.push_back(button([] {}, text(i == 0 ? "Light" : "Dark")).accessibilityTraits(T::radioButton | choice));
+        }
+        views.push_back(button([] {}, text("Only selected")).accessibilityTraits(T::radioButton | T::selected));
+        views.push_back(button([] {}, text("Tab")).accessibilityTraits(T::tab | T::selected));
+        views.push_back(button([] {}, text("Row")).accessibilityTraits(T::selected));
+        return vstack(std::move(views));
+    }));
+    host.observe(chosen);
+    host.resize(200, 200);
+    host.show();
+    host.flush();
+    QAccessibleInterface* root = QAccessible::queryAccessibleInterface(&host);
+    ASSERT_EQ(root->childCount(), 5);
+
+    struct Case
+    {
+        int child;
+        bool selectable, selected, checkable, checked;
+    };
+    for (const Case& c : {Case{0, false, false, true, true}, Case{1, false, false, true, false},
+                          Case{2, false, false, true, true}, Case{3, true, true, false, false},
+                          Case{4, true, true, false, false}}) {
+        const auto state = root->child(c.child)->state();
+        SCOPED_TRACE(root->child(c.child)->text(QAccessible::Name).toStdString());
+        EXPECT_EQ(state.selectable, c.selectable);
+        EXPECT_EQ(state.selected, c.selected);
+        EXPECT_EQ(state.checkable, c.checkable);
+        EXPECT_EQ(state.checked, c.checked);
+    }
+
+    std::vector<std::pair<QString, QAccessible::State>> changes;
+    host.accessibility().setEventSink([&](QAccessibleEvent& event) {
+        if (event.type() == QAccessible::StateChanged)
+            changes.emplace_back(event.accessibleInterface()->text(QAccessible::Name),
+                                 static_cast<QAccessibleStateChangeEvent&>(event).changedStates());
+    });
+    chosen.set(1);
+    host.flush();
+    ASSERT_EQ(changes.size(), 2u);
+    for (const auto& [name, changed] : changes) {
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_TRUE(changed.checked);
+        EXPECT_FALSE(changed.selected);
+    }
+}
+
 TEST_F(HostAccessibilityTree, aResultIsShownOnceAsANotificationWhenItAppearsOrChanges)
 {
     platform::Published<std::string> result{""};

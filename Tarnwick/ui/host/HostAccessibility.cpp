@@ -59,10 +59,14 @@ QAccessible::State stateOf(const AccessibilityElement& e)
     s.focusable = e.focusable || e.focused || hasTrait(t, AccessibilityTraits::textField) ||
                   hasTrait(t, AccessibilityTraits::activeItem);
     s.focused = e.focused;
-    s.selectable = hasTrait(t, AccessibilityTraits::selected) || hasTrait(t, AccessibilityTraits::tab);
-    s.selected = hasTrait(t, AccessibilityTraits::selected);
-    s.checkable = hasTrait(t, AccessibilityTraits::toggle) || hasTrait(t, AccessibilityTraits::radioButton);
-    s.checked = hasTrait(t, AccessibilityTraits::checked);
+    // A radio button says its choice by being checked; the selected trait a chosen segment also
+    // carries would have screen readers say the choice twice.
+    const bool radio = hasTrait(t, AccessibilityTraits::radioButton);
+    const bool selected = hasTrait(t, AccessibilityTraits::selected);
+    s.selectable = !radio && (selected || hasTrait(t, AccessibilityTraits::tab));
+    s.selected = !radio && selected;
+    s.checkable = hasTrait(t, AccessibilityTraits::toggle) || radio;
+    s.checked = hasTrait(t, AccessibilityTraits::checked) || (radio && selected);
     s.editable = hasTrait(t, AccessibilityTraits::textField);
     s.readOnly = hasTrait(t, AccessibilityTraits::staticText);
     s.hasPopup = hasTrait(t, AccessibilityTraits::opensMenu);

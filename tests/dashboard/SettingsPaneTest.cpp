@@ -156,6 +156,14 @@ TEST_F(SettingsPaneTest, styleCardsAreOneRadioGroup)
                                                                   {"Binding Ring tray style", false},
                                                                   {"Runway tray style", false},
                                                                   {"Quiet tray style", false}}));
+    // The section's title is heard once: as the name of the group that holds the four cards.
+    const auto elements = scene.accessibilityElements();
+    std::vector<std::size_t> titled;
+    for (std::size_t i = 0; i < elements.size(); ++i)
+        if (QString::fromStdString(elements[i].label).compare("Tray style", Qt::CaseInsensitive) == 0)
+            titled.push_back(i);
+    ASSERT_EQ(titled.size(), 1u);
+    EXPECT_EQ(elements[titled[0]].children.size(), 4u);
     // A round of Tab stops once in the group, at the chosen card.
     ASSERT_TRUE(tabTo("Signal Stack tray style"));
     std::vector<std::string> round;

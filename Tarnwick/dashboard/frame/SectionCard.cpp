@@ -19,7 +19,8 @@ ui::View SectionCard::body(ui::Context& context) const
                                   .textCase(ui::TextCase::uppercase)
                                   .lineLimit(1)
                                   .foreground(palette.secondary)
-                                  .accessibilityTraits(ui::AccessibilityTraits::header),
+                                  .accessibilityTraits(ui::AccessibilityTraits::header)
+                                  .accessibilityHidden(contentNamedByTitle),
                               ui::spacer(),
                               trailing,
                           }),

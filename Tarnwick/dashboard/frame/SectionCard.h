@@ -15,6 +15,9 @@ struct SectionCard
     std::string title;  // stored as written, shown upper-cased
     ui::View trailing;  // empty: none
     bool fills = false; // takes all the height offered instead of the content's
+    // The content holds a group named as the title (the tray style cards): the heading is left to
+    // the eye, so a screen reader hears the title once, as the group's name.
+    bool contentNamedByTitle = false;
     ui::View content;
 
     ui::View body(ui::Context& context) const;

@@ -173,6 +173,7 @@ ui::View sectionBody(app::SettingsSection section, SettingsStore& settings, cons
             .settingChanged = app::onModel(model, [](app::AppModel& m) { m.companionSyncSettingChanged.emit(); })});
     case app::SettingsSection::menubar:
         return sectionCard({.title = "Tray style",
+                            .contentNamedByTitle = true,
                             .content = menubarSection(settings, model ? model->clock().now() : platform::Date())});
     case app::SettingsSection::appearance:
         return sectionCard({.title = "Appearance", .content = appearanceSection(settings)});

@@ -575,15 +575,14 @@ TEST(HostViewFocus, theKeyboardWaitsInTheSceneWhileAnotherWindowIsActive)
             host->scene().invalidate();
             settle();
         }
-        const char* expected = fieldCloses ? "after" : nullptr;
         EXPECT_EQ(window.focusWidget(), fieldCloses ? static_cast<QWidget*>(host) : field)
             << "what the window gives the keyboard to when it is active again";
 
         prompt.hide();
         QApplication::setActiveWindow(&window);
         settle();
-        if (expected)
-            EXPECT_EQ(host->scene().focusedFrame(), host->scene().frameOf(IdKey(expected)));
+        if (fieldCloses)
+            EXPECT_EQ(host->scene().focusedFrame(), host->scene().frameOf(IdKey("after")));
         else
             EXPECT_TRUE(field->hasFocus() && shared->fieldFocused);
         QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);

@@ -126,6 +126,7 @@ ui::View CompanionCard::body(ui::Context& context) const
     };
     const auto pairing = context.state(std::optional<Pairing>());
     const auto busy = context.state<const char*>(nullptr); // what the card waits for the keyring to do
+    const auto tryingAgain = context.state(false);         // it waits for what "Try again" asked
     const auto asked = context.state(false);               // the code was read for the user once
     // Bumped after each change the card makes, so it shows what the publisher did in answer.
     const auto revision = context.state(0);
@@ -143,12 +144,13 @@ ui::View CompanionCard::body(ui::Context& context) const
     // What a screen reader says once "New code" or "Try again" ended.
     const auto announced = context.state<std::string>("");
     const auto queue = context.mainQueue();
-    const auto newCode = [settings, announce, pairing, busy, announced, queue] {
+    const auto newCode = [settings, announce, pairing, busy, tryingAgain, announced, queue] {
         if (!settings || busy.get())
             return;
         busy.set(renewingText);
-        settings->renewPairing([announce, pairing, busy, announced, queue](Pairing renewed) {
+        settings->renewPairing([announce, pairing, busy, tryingAgain, announced, queue](Pairing renewed) {
             busy.set(nullptr);
+            tryingAgain.set(false);
             const bool changed = renewed.renewal == Pairing::Renewal::made;
             ui::announce(announced, resultText(renewed), queue);
             pairing.set(std::move(renewed));
@@ -157,12 +159,13 @@ ui::View CompanionCard::body(ui::Context& context) const
         });
     };
     // The user's own read: the keyring may ask to be unlocked, or to be made.
-    const auto readForUser = [settings, pairing, busy, announced, queue](bool spoken) {
+    const auto readForUser = [settings, pairing, busy, tryingAgain, announced, queue](bool spoken) {
         if (!settings || busy.get())
             return;
         busy.set(askingText);
-        settings->readPairing([pairing, busy, announced, queue, spoken](Pairing read) {
+        settings->readPairing([pairing, busy, tryingAgain, announced, queue, spoken](Pairing read) {
             busy.set(nullptr);
+            tryingAgain.set(false);
             auto shown = followed(pairing.get(), std::move(read));
             if (spoken)
                 ui::announce(announced, resultText(shown), queue);
@@ -170,7 +173,10 @@ ui::View CompanionCard::body(ui::Context& context) const
         });
     };
     // "Try again" repeats what could not be done: a new code, or reading the code.
-    const auto tryAgainAction = [pairing, newCode, readForUser] {
+    const auto tryAgainAction = [pairing, busy, tryingAgain, newCode, readForUser] {
+        if (busy.get())
+            return;
+        tryingAgain.set(true);
         const auto shown = pairing.get();
         if (shown && shown->renewal == Pairing::Renewal::notMade)
             newCode();
@@ -194,8 +200,8 @@ ui::View CompanionCard::body(ui::Context& context) const
                                                 : busy.get()   ? std::optional<std::string>(busy.get())
                                                 : shownPairing ? keyringNote(*shownPairing)
                                                                : std::nullopt;
-    // Kept in place while the keyring works, so the keyboard stays on it.
-    const bool tryAgain = shownPairing && offersTryAgain(*shownPairing);
+    // Kept in place while the keyring works, its dialog open included, so the keyboard stays on it.
+    const bool tryAgain = (shownPairing && offersTryAgain(*shownPairing)) || tryingAgain.get();
     const auto noteColor = busy.get() || prompting || (shownPairing && shownPairing->lastsUntilQuit())
                                ? palette.tertiary
                                : palette.ink(palette.warn);

@@ -195,6 +195,8 @@ ui::View ProvidersCard::body(ui::Context& context) const
         if (!keys || asked.get())
             return;
         asked.set(true);
+        // A dialog opened for another card's request is already there: the first check waits for it too.
+        prompting.set(keys->isPrompting());
         check(platform::SecretsAsking::byTheUser, false);
         keys->onKeyringChange([weakKeys = std::weak_ptr<limits::ProviderKeys>(keys), check, prompting] {
             const auto keys = weakKeys.lock();
@@ -210,14 +212,20 @@ ui::View ProvidersCard::body(ui::Context& context) const
     };
     // Enabled providers whose key the keyring could not give say so instead of offering Connect.
     const auto enabled = keys && !keyed.get() && checkFailure.get() ? keys->enabledIDs() : std::set<std::string>();
+    // The user's check waits for the keyring's dialog: tiles whose key it is to tell say so.
+    const bool waitingForDialog = checking.get() && prompting.get();
 
     std::vector<ui::View> tiles;
     tiles.reserve(catalog.size());
     for (const auto& descriptor : catalog) {
         const std::string id = descriptor.id();
         const bool connecting = connectingID.get() == id;
+        const bool checkingHere = !keyed.get().has_value() && !checkFailure.get();
+        auto unreadableHere = enabled.contains(id) ? std::optional(unreadableText(*checkFailure.get())) : std::nullopt;
         const auto busyHere = busy.get() && busy.get()->first == id
                                   ? std::optional(prompting.get() ? std::string(waitingText) : busy.get()->second)
+                              : waitingForDialog && (checkingHere || unreadableHere)
+                                  ? std::optional(std::string(waitingText))
                                   : std::nullopt;
         const auto noticeHere =
             notice.get() && notice.get()->first == id ? std::optional(notice.get()->second) : std::nullopt;
@@ -270,9 +278,9 @@ ui::View ProvidersCard::body(ui::Context& context) const
                 },
             .refusal = noticeHere,
             .hasKey = keyed.get() && keyed.get()->contains(id),
-            .isChecking = !keyed.get().has_value() && !checkFailure.get(),
+            .isChecking = checkingHere,
             .busy = busyHere,
-            .unreadable = enabled.contains(id) ? std::optional(unreadableText(*checkFailure.get())) : std::nullopt,
+            .unreadable = std::move(unreadableHere),
             .facts = facts,
             .connectFocused = focusOn(id, connectButton),
             .removeFocused = focusOn(id, removeButton),
@@ -296,12 +304,14 @@ ui::View ProvidersCard::body(ui::Context& context) const
                            ui::when(checkFailure.get().has_value(),
                                     ui::hstack({.alignment = ui::VerticalAlignment::firstTextBaseline, .spacing = 10},
                                                {
-                                                   ui::text(checking.get() && prompting.get()
-                                                                ? std::string(waitingText)
-                                                                : checkFailure.get() ? checkFailureText(*checkFailure.get())
-                                                                                     : std::string())
+                                                   ui::text(waitingForDialog ? std::string(waitingText)
+                                                            : checkFailure.get()
+                                                                ? checkFailureText(*checkFailure.get())
+                                                                : std::string())
                                                        .font({.size = 11})
-                                                       .foreground(palette.ink(palette.critical))
+                                                       // Waiting for a person is no failure.
+                                                       .foreground(waitingForDialog ? palette.tertiary
+                                                                                    : palette.ink(palette.critical))
                                                        .fixedSize(false, true),
                                                    ui::spacer(),
                                                    // Kept in place while it works, so the keyboard stays on it.

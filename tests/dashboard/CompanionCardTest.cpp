@@ -248,6 +248,9 @@ TEST_F(CompanionCardTest, tryAgainKeepsTheKeyboardThroughACheck)
     waitForText("424242");
     EXPECT_EQ(SceneHarness::announced(), std::vector<std::string>{"Pairing code 4 2 4 2 4 2"});
     EXPECT_FALSE(drawn(CompanionCard::tryAgainTitle)) << "nothing left to try";
+    EXPECT_EQ(focusedLabel(), "New code") << "not the switch, which a second Space would turn off";
+    press(Qt::Key_Space);
+    EXPECT_TRUE(companion->isEnabled()) << "a second Space makes a new code, never turns sync off";
 }
 
 // While the keyring's dialog for "New code" is open, however long, the card says it waits for it;

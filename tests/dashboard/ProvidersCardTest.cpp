@@ -680,7 +680,8 @@ TEST_F(ProvidersCardTest, tryAgainKeepsTheKeyboardThroughACheck)
 
 // While the keyring's dialog for the card's own check is open, however long, the tiles whose key it
 // is to tell say they wait for it (not "Checking…" or "Key unknown"), and the line is no failure;
-// the person's answer then shows: the keys, or the locked keyring again.
+// the person's answer then shows: the keys, or the locked keyring again. "Try again" keeps the
+// keyboard meanwhile, and gone with nothing left to try, hands it to the card's heading.
 TEST_F(ProvidersCardTest, aCheckWaitingForTheKeyringsDialogSaysSoInTheTiles)
 {
     EXPECT_TRUE(store().setAPIKey("sk-alpha", "alpha").ok());
@@ -728,8 +729,10 @@ TEST_F(ProvidersCardTest, aCheckWaitingForTheKeyringsDialogSaysSoInTheTiles)
 
     // "Try again" meets it once more: the unknown key waits for it, the known "Connect" stays.
     fakes.secrets.hold();
-    clickText("Try again");
+    ASSERT_TRUE(tabTo("Try again"));
+    press(Qt::Key_Space);
     promptOpens();
+    EXPECT_EQ(focusedLabel(), "Try again");
     EXPECT_TRUE(waitingIn("alpha"));
     EXPECT_FALSE(drawn(unknown));
     EXPECT_FALSE(drawn(ProvidersCard::checkFailureText({std::string(platform::SecretsStatus::domain),
@@ -743,6 +746,10 @@ TEST_F(ProvidersCardTest, aCheckWaitingForTheKeyringsDialogSaysSoInTheTiles)
     }));
     EXPECT_FALSE(drawn(ProvidersCard::waitingText));
     EXPECT_FALSE(drawn("Try again"));
+    EXPECT_EQ(focusedLabel(), QString::fromStdString(ProvidersCard::title(2)).toUpper().toStdString())
+        << "the heading, not a tile's Remove";
+    press(Qt::Key_Space);
+    EXPECT_TRUE(drawn("Connected")) << "a second Space removes nothing";
 }
 
 // A save that meets the keyring's dialog waits for it however long it stays open, says so in the

@@ -6,6 +6,7 @@
 #include "ui/Context.h"
 #include "ui/View.h"
 
+#include <optional>
 #include <string>
 
 namespace tarnwick::dashboard {
@@ -16,6 +17,8 @@ struct SectionCard
     ui::View trailing;  // empty: none
     bool fills = false; // takes all the height offered instead of the content's
     ui::View content;
+    // Set: the heading can hold the keyboard (no Tab stop of its own), for a control that went away.
+    std::optional<ui::Binding<bool>> titleFocused;
 
     ui::View body(ui::Context& context) const;
 };

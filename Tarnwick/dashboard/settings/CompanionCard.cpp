@@ -127,6 +127,15 @@ ui::View CompanionCard::body(ui::Context& context) const
     const auto pairing = context.state(std::optional<Pairing>());
     const auto busy = context.state<const char*>(nullptr); // what the card waits for the keyring to do
     const auto tryingAgain = context.state(false);         // it waits for what "Try again" asked
+    // Where the keyboard is: on "Try again", it goes to "New code" when nothing is left to try.
+    const auto tryAgainFocused = context.state(false);
+    const auto newCodeFocused = context.state(false);
+    // "Try again" ended: gone with nothing left to try, it hands the keyboard to "New code".
+    const auto triedAgain = [tryingAgain, tryAgainFocused, newCodeFocused](const Pairing& shown) {
+        tryingAgain.set(false);
+        if (tryAgainFocused.get() && !offersTryAgain(shown))
+            newCodeFocused.set(true);
+    };
     const auto asked = context.state(false);               // the code was read for the user once
     // Bumped after each change the card makes, so it shows what the publisher did in answer.
     const auto revision = context.state(0);
@@ -144,13 +153,13 @@ ui::View CompanionCard::body(ui::Context& context) const
     // What a screen reader says once "New code" or "Try again" ended.
     const auto announced = context.state<std::string>("");
     const auto queue = context.mainQueue();
-    const auto newCode = [settings, announce, pairing, busy, tryingAgain, announced, queue] {
+    const auto newCode = [settings, announce, pairing, busy, triedAgain, announced, queue] {
         if (!settings || busy.get())
             return;
         busy.set(renewingText);
-        settings->renewPairing([announce, pairing, busy, tryingAgain, announced, queue](Pairing renewed) {
+        settings->renewPairing([announce, pairing, busy, triedAgain, announced, queue](Pairing renewed) {
             busy.set(nullptr);
-            tryingAgain.set(false);
+            triedAgain(renewed);
             const bool changed = renewed.renewal == Pairing::Renewal::made;
             ui::announce(announced, resultText(renewed), queue);
             pairing.set(std::move(renewed));
@@ -159,14 +168,14 @@ ui::View CompanionCard::body(ui::Context& context) const
         });
     };
     // The user's own read: the keyring may ask to be unlocked, or to be made.
-    const auto readForUser = [settings, pairing, busy, tryingAgain, announced, queue](bool spoken) {
+    const auto readForUser = [settings, pairing, busy, triedAgain, announced, queue](bool spoken) {
         if (!settings || busy.get())
             return;
         busy.set(askingText);
-        settings->readPairing([pairing, busy, tryingAgain, announced, queue, spoken](Pairing read) {
+        settings->readPairing([pairing, busy, triedAgain, announced, queue, spoken](Pairing read) {
             busy.set(nullptr);
-            tryingAgain.set(false);
             auto shown = followed(pairing.get(), std::move(read));
+            triedAgain(shown);
             if (spoken)
                 ui::announce(announced, resultText(shown), queue);
             pairing.set(std::move(shown));
@@ -227,7 +236,7 @@ ui::View CompanionCard::body(ui::Context& context) const
                 .lineLimit(1)
                 .fixedSize()
                 .accessibilityLabel(known ? spokenCode(shownPairing->code) : std::string("No pairing code yet")),
-            design::SednikButton::titled("New code", small, newCode),
+            design::SednikButton::titled("New code", small, newCode).focusable({.focused = newCodeFocused}),
         });
     const auto noteRow = ui::hstack(
         {.alignment = ui::VerticalAlignment::firstTextBaseline, .spacing = 10},
@@ -236,7 +245,8 @@ ui::View CompanionCard::body(ui::Context& context) const
             ui::spacer(),
             ui::when(tryAgain, design::SednikButton::titled(tryAgainTitle, small, tryAgainAction)
                                    .disabled(busy.get() != nullptr)
-                                   .fixedSize()),
+                                   .fixedSize()
+                                   .focusable({.focused = tryAgainFocused})),
         });
 
     return sectionCard(

@@ -832,6 +832,26 @@ TEST_F(ProvidersCardTest, hoverShowsTheTooltipAndAClickOpensTheHomepage)
 
     click(tile.center());
     EXPECT_EQ(fixture->desktop.openedUrls, std::vector<std::string>{"https://openrouter.ai"});
+    EXPECT_TRUE(announced().empty());
+
+    // An opener that opened nothing is shown in the tile and said once, by a tile with buttons of
+    // its own and by one that is a single element.
+    fixture->desktop.failure = platform::Error{"desktop", 3, "no web browser is set up to open it on this computer"};
+    for (const auto& [id, name] : {std::pair("openrouter", "OpenRouter"), std::pair("codex", "Codex")}) {
+        SCOPED_TRACE(id);
+        click(tileFrame(id).center());
+        fixture->desktop.answer();
+        settle();
+        const std::string failure =
+            std::string("Could not open ") + name + "'s page: no web browser is set up to open it on this computer";
+        ASSERT_TRUE(drawn(failure));
+        EXPECT_TRUE(tileFrame(id).intersects(drawn(failure)->frame));
+        const auto said = announced();
+        ASSERT_EQ(said.size(), 1u);
+        EXPECT_TRUE(said[0].ends_with(failure)) << said[0];
+        advance(6); // said once
+    }
+    fixture->desktop.failure.reset();
 }
 
 TEST_F(ProvidersCardTest, theTooltipTakesNoClicks)

@@ -204,12 +204,15 @@ TEST_F(CompanionCardTest, theKeyringsStateIsSaidAndFollowed)
         waitForText(*note);
         EXPECT_EQ(SceneHarness::announced(), std::vector<std::string>{*note});
 
-        // Unlocked (or answering again) while shown: the code shows without a click.
+        // Unlocked (or answering again) while shown: the code shows without a click, and the
+        // keyboard on "Try again" goes to "New code".
+        ASSERT_TRUE(tabTo(CompanionCard::tryAgainTitle));
         secrets.failures.clear();
         secrets.changedSignal.emit();
         waitForText("424242");
         EXPECT_FALSE(drawn(*note));
         EXPECT_FALSE(drawn(CompanionCard::tryAgainTitle));
+        EXPECT_EQ(focusedLabel(), "New code");
         scene.setContent({});
         settle();
     }

@@ -127,14 +127,32 @@ ui::View CompanionCard::body(ui::Context& context) const
     const auto pairing = context.state(std::optional<Pairing>());
     const auto busy = context.state<const char*>(nullptr); // what the card waits for the keyring to do
     const auto tryingAgain = context.state(false);         // it waits for what "Try again" asked
-    // Where the keyboard is: on "Try again", it goes to "New code" when nothing is left to try.
-    const auto tryAgainFocused = context.state(false);
-    const auto newCodeFocused = context.state(false);
-    // "Try again" ended: gone with nothing left to try, it hands the keyboard to "New code".
-    const auto triedAgain = [tryingAgain, tryAgainFocused, newCodeFocused](const Pairing& shown) {
+    // The button that holds the keyboard, or is asked to take it.
+    enum class Keyboard
+    {
+        elsewhere,
+        newCode,
+        tryAgain,
+    };
+    const auto keyboard = context.state(Keyboard::elsewhere);
+    const auto focusOn = [keyboard](Keyboard button) {
+        return ui::Binding<bool>([keyboard, button] { return keyboard.get() == button; },
+                                 [keyboard, button](bool holds) {
+                                     if (holds)
+                                         keyboard.set(button);
+                                     else if (keyboard.get() == button)
+                                         keyboard.set(Keyboard::elsewhere);
+                                 });
+    };
+    // "Try again" gone with nothing left to try hands the keyboard to "New code", not to the
+    // switch a second Space would turn off.
+    const auto handOver = [tryingAgain, keyboard](const Pairing& shown) {
+        if (!tryingAgain.get() && keyboard.get() == Keyboard::tryAgain && !offersTryAgain(shown))
+            keyboard.set(Keyboard::newCode);
+    };
+    const auto triedAgain = [tryingAgain, handOver](const Pairing& shown) {
         tryingAgain.set(false);
-        if (tryAgainFocused.get() && !offersTryAgain(shown))
-            newCodeFocused.set(true);
+        handOver(shown);
     };
     const auto asked = context.state(false);               // the code was read for the user once
     // Bumped after each change the card makes, so it shows what the publisher did in answer.
@@ -192,12 +210,16 @@ ui::View CompanionCard::body(ui::Context& context) const
         else
             readForUser(true);
     };
-    const auto firstShown = [settings, pairing, asked, readForUser] {
+    const auto firstShown = [settings, pairing, asked, readForUser, handOver] {
         if (!settings || asked.get())
             return;
         asked.set(true);
         readForUser(false);
-        settings->onPairingChange([pairing](Pairing read) { pairing.set(followed(pairing.get(), std::move(read))); });
+        settings->onPairingChange([pairing, handOver](Pairing read) {
+            auto shown = followed(pairing.get(), std::move(read));
+            handOver(shown);
+            pairing.set(std::move(shown));
+        });
     };
 
     const auto shownPairing = pairing.get();
@@ -236,7 +258,7 @@ ui::View CompanionCard::body(ui::Context& context) const
                 .lineLimit(1)
                 .fixedSize()
                 .accessibilityLabel(known ? spokenCode(shownPairing->code) : std::string("No pairing code yet")),
-            design::SednikButton::titled("New code", small, newCode).focusable({.focused = newCodeFocused}),
+            design::SednikButton::titled("New code", small, newCode).focusable({.focused = focusOn(Keyboard::newCode)}),
         });
     const auto noteRow = ui::hstack(
         {.alignment = ui::VerticalAlignment::firstTextBaseline, .spacing = 10},
@@ -246,7 +268,7 @@ ui::View CompanionCard::body(ui::Context& context) const
             ui::when(tryAgain, design::SednikButton::titled(tryAgainTitle, small, tryAgainAction)
                                    .disabled(busy.get() != nullptr)
                                    .fixedSize()
-                                   .focusable({.focused = tryAgainFocused})),
+                                   .focusable({.focused = focusOn(Keyboard::tryAgain)})),
         });
 
     return sectionCard(

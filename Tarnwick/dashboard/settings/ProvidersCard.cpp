@@ -87,9 +87,6 @@ ui::View ProvidersCard::body(ui::Context& context) const
     const auto checking = context.state(false); // "Try again" waits for the keyring
     const auto prompting = context.state(false); // the keyring's dialog for the user's action is open
     const auto asked = context.state(false);    // the keyring was asked for the user once
-    // Where the keyboard is: on "Try again", it goes to the card's heading when nothing is left to try.
-    const auto tryAgainFocused = context.state(false);
-    const auto headingFocused = context.state(false);
     const auto& model = context.get<app::AppModelKey>();
     // Built ahead with the settings pane, hidden, the card asks the keyring nothing until it shows.
     const bool shown = !model || model->activeTab.get() == app::AppTab::settings;
@@ -101,12 +98,14 @@ ui::View ProvidersCard::body(ui::Context& context) const
     // Asked for, it lasts until that button holds focus: focus dropped while the tiles are made
     // anew does not cancel it.
     // The status shown while the keyring works holds it on the way to Connect, without ending the
-    // request.
+    // request. "Try again" gone with nothing left to try hands it to the card's heading.
     enum Control
     {
         connectButton,
         removeButton,
         statusText,
+        tryAgainButton, // the card's own controls go with no provider id
+        heading,
     };
     using KeyboardAt = std::optional<std::pair<std::string, int>>; // provider id, Control
     const auto keyboardAt = context.state<KeyboardAt>(std::nullopt);   // asked for
@@ -173,22 +172,22 @@ ui::View ProvidersCard::body(ui::Context& context) const
     // what it holds stays unknown.
     // Held by the keys themselves once it follows their changes: it must not keep them alive.
     const auto check = [weakKeys = std::weak_ptr<limits::ProviderKeys>(keys), connectable, keyed, checkFailure,
-                        checking, announced, queue, tryAgainFocused,
-                        headingFocused](platform::SecretsAsking asking, bool spoken) {
+                        checking, announced, queue, keyboardAt,
+                        keyboardHeld](platform::SecretsAsking asking, bool spoken) {
         const auto keys = weakKeys.lock();
         if (!keys)
             return;
         if (asking == platform::SecretsAsking::byTheUser)
             checking.set(true);
         keys->readKeyed(connectable, asking,
-                        [keyed, checkFailure, checking, announced, queue, asking, spoken, tryAgainFocused,
-                         headingFocused](platform::Result<std::set<std::string>> read) {
+                        [keyed, checkFailure, checking, announced, queue, asking, spoken, keyboardAt,
+                         keyboardHeld](platform::Result<std::set<std::string>> read) {
                             if (asking == platform::SecretsAsking::byTheUser)
                                 checking.set(false);
                             checkFailure.set(read ? std::nullopt : std::optional<platform::Error>(read.error()));
                             // "Try again" goes with the failure: not to the tile behind it.
-                            if (read && tryAgainFocused.get())
-                                headingFocused.set(true);
+                            if (read && keyboardHeld.get() == KeyboardAt(std::pair(std::string(), int(tryAgainButton))))
+                                keyboardAt.set(std::pair(std::string(), int(heading)));
                             if (read)
                                 keyed.set(std::move(*read));
                             if (spoken)
@@ -332,7 +331,7 @@ ui::View ProvidersCard::body(ui::Context& context) const
                                                        })
                                                        .disabled(checking.get())
                                                        .fixedSize()
-                                                       .focusable({.focused = tryAgainFocused}),
+                                                       .focusable({.focused = focusOn({}, tryAgainButton)}),
                                                })),
                            providerGrid(std::move(tiles)),
                            ui::text("All product names and logos are trademarks of their respective owners — shown for "
@@ -341,7 +340,7 @@ ui::View ProvidersCard::body(ui::Context& context) const
                                .foreground(palette.tertiary)
                                .padding(ui::Edges::top, 2),
                        }),
-                   .titleFocused = headingFocused,
+                   .titleFocused = focusOn({}, heading),
                })
         .accessibilityAnnouncement(announced.get())
         .onAppear([shown, firstShown] {

@@ -11,10 +11,13 @@
 #include "platform/dispatch/ManualExecutor.h"
 #include "platform/secrets/LibsecretSecrets.h"
 
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <future>
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace tarnwick::companion {
 namespace {
@@ -22,6 +25,41 @@ namespace {
 using namespace std::chrono_literals;
 
 const std::string service(CompanionPairingCode::service);
+
+// The session bus's answer about the Secret Service name: its owner's process, or 0 when nobody owns it.
+pid_t secretServiceOwner()
+{
+    GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+    if (!bus)
+        return 0;
+    GVariant* reply = g_dbus_connection_call_sync(
+        bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "GetConnectionUnixProcessID",
+        g_variant_new("(s)", "org.freedesktop.secrets"), G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, -1, nullptr,
+        nullptr);
+    guint32 pid = 0;
+    if (reply) {
+        g_variant_get(reply, "(u)", &pid);
+        g_variant_unref(reply);
+    }
+    g_object_unref(bus);
+    testing::drainMainContext();
+    return pid_t(pid);
+}
+
+// Ends the keyring daemon as a crash or a restart does, and waits (generously) until its name is gone.
+bool stopKeyringDaemon()
+{
+    const pid_t daemon = secretServiceOwner();
+    if (daemon <= 0 || ::kill(daemon, SIGTERM) != 0)
+        return false;
+    const auto deadline = std::chrono::steady_clock::now() + 60s;
+    while (secretServiceOwner() != 0) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(20ms);
+    }
+    return true;
+}
 
 class CompanionPairingCodeKeyringTest : public ::testing::Test
 {
@@ -169,6 +207,53 @@ TEST_F(CompanionPairingCodeKeyringTest, aCompanionRequestNeverOpensAPromptAndIsA
         locked.unlock();
         EXPECT_TRUE(ask(5, paired).starts_with("HTTP/1.1 200 OK\r\n"));
     }
+}
+
+// The keyring daemon goes away while the program runs, before it read the code, and comes back
+// (started again by the bus, its keyring locked until the user unlocks it): a companion's request
+// in the gap is asked to come back and makes no code, "Try again" writes nothing over the stored
+// code, and once the keyring is open the paired code is read and works again.
+TEST_F(CompanionPairingCodeKeyringTest, aKeyringDaemonThatRestartsKeepsThePairedCode)
+{
+    const std::string paired = CompanionPairingCode(secrets, defaults, account).current();
+    ASSERT_EQ(paired.size(), 6u);
+    platform::LibsecretSecrets quiet{20s, platform::LibsecretSecrets::Prompts::never};
+    CompanionPairingCode code(secrets, defaults, account, platform::secureRandomWord, &quiet);
+    platform::ManualExecutor main;
+    platform::ManualExecutor queue;
+    testing::FakeClock clock;
+    std::optional<std::string> reply;
+    CompanionExchange exchange(
+        queue, main, [] { return std::optional<CompanionSnapshot>(CompanionSnapshot{}); }, code, clock,
+        [&](CompanionExchange::ConnectionId, std::optional<std::string> bytes) { reply = std::move(bytes); });
+    const auto ask = [&](const std::string& token) {
+        reply.reset();
+        exchange.handle(1, "GET /snapshot?token=" + token + " HTTP/1.1", PeerAddress::ipv4(192, 168, 1, 20));
+        while (main.drain() + queue.drain() > 0) {
+        }
+        return reply.value_or("<no reply>");
+    };
+
+    ASSERT_TRUE(stopKeyringDaemon());
+    EXPECT_EQ(ask(paired), CompanionResponse::keyringLockedReply()) << "the request in the gap";
+    EXPECT_EQ(ask("000000"), CompanionResponse::keyringLockedReply());
+    EXPECT_TRUE(code.lastReading().code.empty()) << "no code was made meanwhile";
+
+    {
+        // Back (a call starts it again), its keyring locked: "Try again" without a display finds it locked.
+        testing::LockedKeyring locked;
+        const auto tried = code.read(CompanionPairingCode::Asking::byTheUser);
+        EXPECT_TRUE(tried.code.empty());
+        EXPECT_NE(tried.keyring.state, platform::KeyringState::open);
+        EXPECT_EQ(code.regenerate().outcome, CompanionPairingCode::Outcome::notMade);
+        EXPECT_EQ(ask(paired), CompanionResponse::keyringLockedReply());
+    } // unlocked, as the user does at the keyring's prompt
+
+    const auto tried = code.read(CompanionPairingCode::Asking::byTheUser);
+    EXPECT_EQ(tried.code, paired);
+    EXPECT_EQ(tried.source, CompanionPairingCode::Source::stored);
+    EXPECT_TRUE(ask(paired).starts_with("HTTP/1.1 200 OK\r\n"));
+    EXPECT_EQ(storedCodes(), std::vector<std::string>{paired}) << "the paired code survives, alone";
 }
 
 TEST_F(CompanionPairingCodeKeyringTest, withoutASecretServiceTheCodeStaysInMemoryAndOnDiskNowhere)

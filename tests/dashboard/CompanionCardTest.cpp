@@ -204,19 +204,22 @@ TEST_F(CompanionCardTest, theKeyringsStateIsSaidAndFollowed)
         waitForText(*note);
         EXPECT_EQ(SceneHarness::announced(), std::vector<std::string>{*note});
 
-        // Unlocked (or answering again) while shown: the code shows without a click.
+        // Unlocked (or answering again) while shown: the code shows without a click, and the
+        // keyboard on "Try again" goes to "New code".
+        ASSERT_TRUE(tabTo(CompanionCard::tryAgainTitle));
         secrets.failures.clear();
         secrets.changedSignal.emit();
         waitForText("424242");
         EXPECT_FALSE(drawn(*note));
         EXPECT_FALSE(drawn(CompanionCard::tryAgainTitle));
+        EXPECT_EQ(focusedLabel(), "New code");
         scene.setContent({});
         settle();
     }
 }
 
-// "Try again" stays where it is while the keyring is asked, so the keyboard stays on it (a second
-// Space must not reach the switch below it), and the result is said.
+// "Try again" stays where it is while the keyring is asked and while its dialog is open, so the
+// keyboard stays on it (a second Space must not reach the switch below it), and the result is said.
 TEST_F(CompanionCardTest, tryAgainKeepsTheKeyboardThroughACheck)
 {
     secrets.seed(std::string(companion::CompanionPairingCode::service), "ana", "424242");
@@ -234,11 +237,23 @@ TEST_F(CompanionCardTest, tryAgainKeepsTheKeyboardThroughACheck)
     EXPECT_EQ(drawn(CompanionCard::tryAgainTitle)->frame, place);
     press(Qt::Key_Space); // pressed again meanwhile: nothing else is reached
     EXPECT_TRUE(companion->isEnabled());
+    secrets.prompting = true;
+    secrets.changedSignal.emit(); // the unlock dialog opens
+    waitForText(CompanionCard::waitingText);
+    EXPECT_EQ(focusedLabel(), CompanionCard::tryAgainTitle) << "in place while the dialog is open";
+    EXPECT_EQ(drawn(CompanionCard::tryAgainTitle)->frame, place);
+    press(Qt::Key_Space);
+    EXPECT_TRUE(companion->isEnabled());
+    secrets.prompting = false;
     secrets.failures.clear();
     secrets.release();
+    secrets.changedSignal.emit(); // unlocked
     waitForText("424242");
     EXPECT_EQ(SceneHarness::announced(), std::vector<std::string>{"Pairing code 4 2 4 2 4 2"});
     EXPECT_FALSE(drawn(CompanionCard::tryAgainTitle)) << "nothing left to try";
+    EXPECT_EQ(focusedLabel(), "New code") << "not the switch, which a second Space would turn off";
+    press(Qt::Key_Space);
+    EXPECT_TRUE(companion->isEnabled()) << "a second Space makes a new code, never turns sync off";
 }
 
 // While the keyring's dialog for "New code" is open, however long, the card says it waits for it;

@@ -678,6 +678,80 @@ TEST_F(ProvidersCardTest, tryAgainKeepsTheKeyboardThroughACheck)
     EXPECT_EQ(fakes.secrets.calls.size(), 2u) << "one check at the start, one for the click";
 }
 
+// While the keyring's dialog for the card's own check is open, however long, the tiles whose key it
+// is to tell say they wait for it (not "Checking…" or "Key unknown"), and the line is no failure;
+// the person's answer then shows: the keys, or the locked keyring again. "Try again" keeps the
+// keyboard meanwhile, and gone with nothing left to try, hands it to the card's heading.
+TEST_F(ProvidersCardTest, aCheckWaitingForTheKeyringsDialogSaysSoInTheTiles)
+{
+    EXPECT_TRUE(store().setAPIKey("sk-alpha", "alpha").ok());
+    const auto promptOpens = [&] {
+        fakes.secrets.prompting = true;
+        fakes.secrets.changedSignal.emit();
+        EXPECT_TRUE(fixture->runUntil([&] {
+            fixture->main.drain();
+            settle();
+            return drawn(ProvidersCard::waitingText).has_value();
+        }));
+    };
+    const auto promptCloses = [&] {
+        fakes.secrets.prompting = false;
+        fakes.secrets.release();
+        fakes.secrets.changedSignal.emit();
+        settleKeys();
+    };
+    const auto waitingIn = [&](const std::string& id) {
+        for (const auto& shown : scene.displayList().texts())
+            if (shown.text == ProvidersCard::waitingText && shown.opacity > 0 && tileFrame(id).contains(shown.frame))
+                return true;
+        return false;
+    };
+
+    // A card made anew over a locked keyring: its first check meets the unlock dialog.
+    fakes.secrets.hold();
+    ProvidersCard card;
+    card.providers = {
+        {"alpha", "Alpha", "6E7CF0", limits::ProviderAuth::apiKey, limits::ProviderConnectivity::connectable},
+        {"beta", "Beta", "E64980", limits::ProviderAuth::apiKey, limits::ProviderConnectivity::connectable}};
+    show(withKeys(ui::component(card).frame({.width = 1100})), {1100, 900});
+    promptOpens();
+    EXPECT_TRUE(waitingIn("alpha"));
+    EXPECT_TRUE(waitingIn("beta"));
+    EXPECT_FALSE(drawn(ProviderTile::checkingText));
+    EXPECT_TRUE(announced().empty());
+    fakes.secrets.failWith(platform::SecretsStatus::interactionNotAllowed);
+    promptCloses(); // dismissed
+    const auto unknown =
+        ProvidersCard::unreadableText({std::string(platform::SecretsStatus::domain),
+                                       platform::SecretsStatus::interactionNotAllowed, "The keyring is locked"});
+    EXPECT_TRUE(drawn(unknown));
+    EXPECT_FALSE(drawn(ProvidersCard::waitingText));
+
+    // "Try again" meets it once more: the unknown key waits for it, the known "Connect" stays.
+    fakes.secrets.hold();
+    ASSERT_TRUE(tabTo("Try again"));
+    press(Qt::Key_Space);
+    promptOpens();
+    EXPECT_EQ(focusedLabel(), "Try again");
+    EXPECT_TRUE(waitingIn("alpha"));
+    EXPECT_FALSE(drawn(unknown));
+    EXPECT_FALSE(drawn(ProvidersCard::checkFailureText({std::string(platform::SecretsStatus::domain),
+                                                        platform::SecretsStatus::interactionNotAllowed, ""})));
+    fakes.secrets.failures.clear();
+    promptCloses(); // unlocked
+    EXPECT_TRUE(fixture->runUntil([&] {
+        fixture->main.drain();
+        settle();
+        return drawn("Connected").has_value();
+    }));
+    EXPECT_FALSE(drawn(ProvidersCard::waitingText));
+    EXPECT_FALSE(drawn("Try again"));
+    EXPECT_EQ(focusedLabel(), QString::fromStdString(ProvidersCard::title(2)).toUpper().toStdString())
+        << "the heading, not a tile's Remove";
+    press(Qt::Key_Space);
+    EXPECT_TRUE(drawn("Connected")) << "a second Space removes nothing";
+}
+
 // A save that meets the keyring's dialog waits for it however long it stays open, says so in the
 // tile, and ends with what the person chose: saved (no failure shown or said), or refused.
 TEST_F(ProvidersCardTest, aSaveWaitsForTheKeyringsDialogAndEndsWithItsAnswer)
@@ -758,6 +832,26 @@ TEST_F(ProvidersCardTest, hoverShowsTheTooltipAndAClickOpensTheHomepage)
 
     click(tile.center());
     EXPECT_EQ(fixture->desktop.openedUrls, std::vector<std::string>{"https://openrouter.ai"});
+    EXPECT_TRUE(announced().empty());
+
+    // An opener that opened nothing is shown in the tile and said once, by a tile with buttons of
+    // its own and by one that is a single element.
+    fixture->desktop.failure = platform::Error{"desktop", 3, "no web browser is set up to open it on this computer"};
+    for (const auto& [id, name] : {std::pair("openrouter", "OpenRouter"), std::pair("codex", "Codex")}) {
+        SCOPED_TRACE(id);
+        click(tileFrame(id).center());
+        fixture->desktop.answer();
+        settle();
+        const std::string failure =
+            std::string("Could not open ") + name + "'s page: no web browser is set up to open it on this computer";
+        ASSERT_TRUE(drawn(failure));
+        EXPECT_TRUE(tileFrame(id).intersects(drawn(failure)->frame));
+        const auto said = announced();
+        ASSERT_EQ(said.size(), 1u);
+        EXPECT_TRUE(said[0].ends_with(failure)) << said[0];
+        advance(6); // said once
+    }
+    fixture->desktop.failure.reset();
 }
 
 TEST_F(ProvidersCardTest, theTooltipTakesNoClicks)

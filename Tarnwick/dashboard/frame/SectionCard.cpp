@@ -10,17 +10,20 @@ ui::View SectionCard::body(ui::Context& context) const
 {
     const auto palette = design::TarnwickPalette::resolve(context.get<ui::ColorSchemeKey>());
     const auto shape = ui::Shape::roundedRectangle(13);
+    auto heading = ui::text(title)
+                       .font(design::TarnwickType::display(10.5, design::FontWeight::semibold))
+                       .kerning(0.9)
+                       .textCase(ui::TextCase::uppercase)
+                       .lineLimit(1)
+                       .foreground(palette.secondary)
+                       .accessibilityTraits(ui::AccessibilityTraits::header)
+                       .accessibilityHidden(contentNamedByTitle);
+    if (titleFocused)
+        heading = heading.focusable({.focused = *titleFocused, .tabStop = false});
     return ui::vstack({.alignment = ui::HorizontalAlignment::leading, .spacing = 12},
                       {
                           ui::hstack({
-                              ui::text(title)
-                                  .font(design::TarnwickType::display(10.5, design::FontWeight::semibold))
-                                  .kerning(0.9)
-                                  .textCase(ui::TextCase::uppercase)
-                                  .lineLimit(1)
-                                  .foreground(palette.secondary)
-                                  .accessibilityTraits(ui::AccessibilityTraits::header)
-                                  .accessibilityHidden(contentNamedByTitle),
+                              std::move(heading),
                               ui::spacer(),
                               trailing,
                           }),

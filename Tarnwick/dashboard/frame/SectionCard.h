@@ -6,6 +6,7 @@
 #include "ui/Context.h"
 #include "ui/View.h"
 
+#include <optional>
 #include <string>
 
 namespace tarnwick::dashboard {
@@ -19,6 +20,8 @@ struct SectionCard
     // the eye, so a screen reader hears the title once, as the group's name.
     bool contentNamedByTitle = false;
     ui::View content;
+    // Set: the heading can hold the keyboard (no Tab stop of its own), for a control that went away.
+    std::optional<ui::Binding<bool>> titleFocused;
 
     ui::View body(ui::Context& context) const;
 };

@@ -126,6 +126,34 @@ ui::View CompanionCard::body(ui::Context& context) const
     };
     const auto pairing = context.state(std::optional<Pairing>());
     const auto busy = context.state<const char*>(nullptr); // what the card waits for the keyring to do
+    const auto tryingAgain = context.state(false);         // it waits for what "Try again" asked
+    // The button that holds the keyboard, or is asked to take it.
+    enum class Keyboard
+    {
+        elsewhere,
+        newCode,
+        tryAgain,
+    };
+    const auto keyboard = context.state(Keyboard::elsewhere);
+    const auto focusOn = [keyboard](Keyboard button) {
+        return ui::Binding<bool>([keyboard, button] { return keyboard.get() == button; },
+                                 [keyboard, button](bool holds) {
+                                     if (holds)
+                                         keyboard.set(button);
+                                     else if (keyboard.get() == button)
+                                         keyboard.set(Keyboard::elsewhere);
+                                 });
+    };
+    // "Try again" gone with nothing left to try hands the keyboard to "New code", not to the
+    // switch a second Space would turn off.
+    const auto handOver = [tryingAgain, keyboard](const Pairing& shown) {
+        if (!tryingAgain.get() && keyboard.get() == Keyboard::tryAgain && !offersTryAgain(shown))
+            keyboard.set(Keyboard::newCode);
+    };
+    const auto triedAgain = [tryingAgain, handOver](const Pairing& shown) {
+        tryingAgain.set(false);
+        handOver(shown);
+    };
     const auto asked = context.state(false);               // the code was read for the user once
     // Bumped after each change the card makes, so it shows what the publisher did in answer.
     const auto revision = context.state(0);
@@ -143,12 +171,13 @@ ui::View CompanionCard::body(ui::Context& context) const
     // What a screen reader says once "New code" or "Try again" ended.
     const auto announced = context.state<std::string>("");
     const auto queue = context.mainQueue();
-    const auto newCode = [settings, announce, pairing, busy, announced, queue] {
+    const auto newCode = [settings, announce, pairing, busy, triedAgain, announced, queue] {
         if (!settings || busy.get())
             return;
         busy.set(renewingText);
-        settings->renewPairing([announce, pairing, busy, announced, queue](Pairing renewed) {
+        settings->renewPairing([announce, pairing, busy, triedAgain, announced, queue](Pairing renewed) {
             busy.set(nullptr);
+            triedAgain(renewed);
             const bool changed = renewed.renewal == Pairing::Renewal::made;
             ui::announce(announced, resultText(renewed), queue);
             pairing.set(std::move(renewed));
@@ -157,32 +186,40 @@ ui::View CompanionCard::body(ui::Context& context) const
         });
     };
     // The user's own read: the keyring may ask to be unlocked, or to be made.
-    const auto readForUser = [settings, pairing, busy, announced, queue](bool spoken) {
+    const auto readForUser = [settings, pairing, busy, triedAgain, announced, queue](bool spoken) {
         if (!settings || busy.get())
             return;
         busy.set(askingText);
-        settings->readPairing([pairing, busy, announced, queue, spoken](Pairing read) {
+        settings->readPairing([pairing, busy, triedAgain, announced, queue, spoken](Pairing read) {
             busy.set(nullptr);
             auto shown = followed(pairing.get(), std::move(read));
+            triedAgain(shown);
             if (spoken)
                 ui::announce(announced, resultText(shown), queue);
             pairing.set(std::move(shown));
         });
     };
     // "Try again" repeats what could not be done: a new code, or reading the code.
-    const auto tryAgainAction = [pairing, newCode, readForUser] {
+    const auto tryAgainAction = [pairing, busy, tryingAgain, newCode, readForUser] {
+        if (busy.get())
+            return;
+        tryingAgain.set(true);
         const auto shown = pairing.get();
         if (shown && shown->renewal == Pairing::Renewal::notMade)
             newCode();
         else
             readForUser(true);
     };
-    const auto firstShown = [settings, pairing, asked, readForUser] {
+    const auto firstShown = [settings, pairing, asked, readForUser, handOver] {
         if (!settings || asked.get())
             return;
         asked.set(true);
         readForUser(false);
-        settings->onPairingChange([pairing](Pairing read) { pairing.set(followed(pairing.get(), std::move(read))); });
+        settings->onPairingChange([pairing, handOver](Pairing read) {
+            auto shown = followed(pairing.get(), std::move(read));
+            handOver(shown);
+            pairing.set(std::move(shown));
+        });
     };
 
     const auto shownPairing = pairing.get();
@@ -194,8 +231,8 @@ ui::View CompanionCard::body(ui::Context& context) const
                                                 : busy.get()   ? std::optional<std::string>(busy.get())
                                                 : shownPairing ? keyringNote(*shownPairing)
                                                                : std::nullopt;
-    // Kept in place while the keyring works, so the keyboard stays on it.
-    const bool tryAgain = shownPairing && offersTryAgain(*shownPairing);
+    // Kept in place while the keyring works, its dialog open included, so the keyboard stays on it.
+    const bool tryAgain = (shownPairing && offersTryAgain(*shownPairing)) || tryingAgain.get();
     const auto noteColor = busy.get() || prompting || (shownPairing && shownPairing->lastsUntilQuit())
                                ? palette.tertiary
                                : palette.ink(palette.warn);
@@ -221,7 +258,7 @@ ui::View CompanionCard::body(ui::Context& context) const
                 .lineLimit(1)
                 .fixedSize()
                 .accessibilityLabel(known ? spokenCode(shownPairing->code) : std::string("No pairing code yet")),
-            design::SednikButton::titled("New code", small, newCode),
+            design::SednikButton::titled("New code", small, newCode).focusable({.focused = focusOn(Keyboard::newCode)}),
         });
     const auto noteRow = ui::hstack(
         {.alignment = ui::VerticalAlignment::firstTextBaseline, .spacing = 10},
@@ -230,7 +267,8 @@ ui::View CompanionCard::body(ui::Context& context) const
             ui::spacer(),
             ui::when(tryAgain, design::SednikButton::titled(tryAgainTitle, small, tryAgainAction)
                                    .disabled(busy.get() != nullptr)
-                                   .fixedSize()),
+                                   .fixedSize()
+                                   .focusable({.focused = focusOn(Keyboard::tryAgain)})),
         });
 
     return sectionCard(

@@ -369,7 +369,9 @@ ui::View ProviderTile::body(ui::Context& context) const
         })
         .cursor(Qt::PointingHandCursor)
         .help(pageHelp);
-    const std::string label = accessibilityLabel(descriptor, hasKey, false, status());
+    // Made one element, the tile says its failure itself: its announcement carries this label.
+    const std::string label =
+        accessibilityLabel(descriptor, hasKey, false, status()) + (refusal ? ". " + *refusal : std::string());
     // A tile with buttons of its own leaves them as they are, elements and Tab stops; any other tile
     // is one element and one Tab stop, whose press opens the provider's page.
     if (descriptor.connectivity == ProviderConnectivity::connectable)

@@ -98,12 +98,14 @@ ui::View ProvidersCard::body(ui::Context& context) const
     // Asked for, it lasts until that button holds focus: focus dropped while the tiles are made
     // anew does not cancel it.
     // The status shown while the keyring works holds it on the way to Connect, without ending the
-    // request.
+    // request. "Try again" gone with nothing left to try hands it to the card's heading.
     enum Control
     {
         connectButton,
         removeButton,
         statusText,
+        tryAgainButton, // the card's own controls go with no provider id
+        heading,
     };
     using KeyboardAt = std::optional<std::pair<std::string, int>>; // provider id, Control
     const auto keyboardAt = context.state<KeyboardAt>(std::nullopt);   // asked for
@@ -170,18 +172,22 @@ ui::View ProvidersCard::body(ui::Context& context) const
     // what it holds stays unknown.
     // Held by the keys themselves once it follows their changes: it must not keep them alive.
     const auto check = [weakKeys = std::weak_ptr<limits::ProviderKeys>(keys), connectable, keyed, checkFailure,
-                        checking, announced, queue](platform::SecretsAsking asking, bool spoken) {
+                        checking, announced, queue, keyboardAt,
+                        keyboardHeld](platform::SecretsAsking asking, bool spoken) {
         const auto keys = weakKeys.lock();
         if (!keys)
             return;
         if (asking == platform::SecretsAsking::byTheUser)
             checking.set(true);
         keys->readKeyed(connectable, asking,
-                        [keyed, checkFailure, checking, announced, queue, asking,
-                         spoken](platform::Result<std::set<std::string>> read) {
+                        [keyed, checkFailure, checking, announced, queue, asking, spoken, keyboardAt,
+                         keyboardHeld](platform::Result<std::set<std::string>> read) {
                             if (asking == platform::SecretsAsking::byTheUser)
                                 checking.set(false);
                             checkFailure.set(read ? std::nullopt : std::optional<platform::Error>(read.error()));
+                            // "Try again" goes with the failure: not to the tile behind it.
+                            if (read && keyboardHeld.get() == KeyboardAt(std::pair(std::string(), int(tryAgainButton))))
+                                keyboardAt.set(std::pair(std::string(), int(heading)));
                             if (read)
                                 keyed.set(std::move(*read));
                             if (spoken)
@@ -195,6 +201,8 @@ ui::View ProvidersCard::body(ui::Context& context) const
         if (!keys || asked.get())
             return;
         asked.set(true);
+        // A dialog opened for another card's request is already there: the first check waits for it too.
+        prompting.set(keys->isPrompting());
         check(platform::SecretsAsking::byTheUser, false);
         keys->onKeyringChange([weakKeys = std::weak_ptr<limits::ProviderKeys>(keys), check, prompting] {
             const auto keys = weakKeys.lock();
@@ -210,14 +218,20 @@ ui::View ProvidersCard::body(ui::Context& context) const
     };
     // Enabled providers whose key the keyring could not give say so instead of offering Connect.
     const auto enabled = keys && !keyed.get() && checkFailure.get() ? keys->enabledIDs() : std::set<std::string>();
+    // The user's check waits for the keyring's dialog: tiles whose key it is to tell say so.
+    const bool waitingForDialog = checking.get() && prompting.get();
 
     std::vector<ui::View> tiles;
     tiles.reserve(catalog.size());
     for (const auto& descriptor : catalog) {
         const std::string id = descriptor.id();
         const bool connecting = connectingID.get() == id;
+        const bool checkingHere = !keyed.get().has_value() && !checkFailure.get();
+        auto unreadableHere = enabled.contains(id) ? std::optional(unreadableText(*checkFailure.get())) : std::nullopt;
         const auto busyHere = busy.get() && busy.get()->first == id
                                   ? std::optional(prompting.get() ? std::string(waitingText) : busy.get()->second)
+                              : waitingForDialog && (checkingHere || unreadableHere)
+                                  ? std::optional(std::string(waitingText))
                                   : std::nullopt;
         const auto noticeHere =
             notice.get() && notice.get()->first == id ? std::optional(notice.get()->second) : std::nullopt;
@@ -270,9 +284,9 @@ ui::View ProvidersCard::body(ui::Context& context) const
                 },
             .refusal = noticeHere,
             .hasKey = keyed.get() && keyed.get()->contains(id),
-            .isChecking = !keyed.get().has_value() && !checkFailure.get(),
+            .isChecking = checkingHere,
             .busy = busyHere,
-            .unreadable = enabled.contains(id) ? std::optional(unreadableText(*checkFailure.get())) : std::nullopt,
+            .unreadable = std::move(unreadableHere),
             .facts = facts,
             .connectFocused = focusOn(id, connectButton),
             .removeFocused = focusOn(id, removeButton),
@@ -296,12 +310,14 @@ ui::View ProvidersCard::body(ui::Context& context) const
                            ui::when(checkFailure.get().has_value(),
                                     ui::hstack({.alignment = ui::VerticalAlignment::firstTextBaseline, .spacing = 10},
                                                {
-                                                   ui::text(checking.get() && prompting.get()
-                                                                ? std::string(waitingText)
-                                                                : checkFailure.get() ? checkFailureText(*checkFailure.get())
-                                                                                     : std::string())
+                                                   ui::text(waitingForDialog ? std::string(waitingText)
+                                                            : checkFailure.get()
+                                                                ? checkFailureText(*checkFailure.get())
+                                                                : std::string())
                                                        .font({.size = 11})
-                                                       .foreground(palette.ink(palette.critical))
+                                                       // Waiting for a person is no failure.
+                                                       .foreground(waitingForDialog ? palette.tertiary
+                                                                                    : palette.ink(palette.critical))
                                                        .fixedSize(false, true),
                                                    ui::spacer(),
                                                    // Kept in place while it works, so the keyboard stays on it.
@@ -314,7 +330,8 @@ ui::View ProvidersCard::body(ui::Context& context) const
                                                                check(platform::SecretsAsking::byTheUser, true);
                                                        })
                                                        .disabled(checking.get())
-                                                       .fixedSize(),
+                                                       .fixedSize()
+                                                       .focusable({.focused = focusOn({}, tryAgainButton)}),
                                                })),
                            providerGrid(std::move(tiles)),
                            ui::text("All product names and logos are trademarks of their respective owners — shown for "
@@ -323,6 +340,7 @@ ui::View ProvidersCard::body(ui::Context& context) const
                                .foreground(palette.tertiary)
                                .padding(ui::Edges::top, 2),
                        }),
+                   .titleFocused = focusOn({}, heading),
                })
         .accessibilityAnnouncement(announced.get())
         .onAppear([shown, firstShown] {

@@ -3,7 +3,8 @@
 // The settings pane's providers section: every catalogue provider as a tile in an adaptive grid,
 // and the API-key connect flow. The only place that writes API keys, through the provider keys in
 // the environment, which ask the keyring off the main thread: tiles say "Checking…" until it
-// answered which providers hold a key, and "Saving…" while a key is stored. The keyring is first
+// answered which providers hold a key ("Waiting for the keyring's dialog…" while its dialog for
+// the user's check is open), and "Saving…" while a key is stored. The keyring is first
 // asked when the card shows (not while the settings pane is built ahead, hidden), and asked again,
 // without a prompt, whenever it changes; a keyring that cannot be asked is named in one line that
 // says what the user can do, with "Try again". Its state (the tile being connected, the typed

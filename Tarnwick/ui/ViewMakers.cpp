@@ -66,7 +66,9 @@ public:
         request.alignment = env.get<MultilineTextAlignmentKey>();
         request.lineSpacing = env.get<LineSpacingKey>();
         std::vector<TextOp::Run> runs;
+        std::string spoken;
         for (const auto& run : m_runs) {
+            spoken += run.text;
             QString text = QString::fromStdString(run.text);
             if (textCase == TextCase::uppercase)
                 text = text.toUpper();
@@ -85,6 +87,8 @@ public:
         }
         auto node = resolver.make<TextNode>(context, resolver.text, std::move(request), std::move(runs), paint);
         node->contentTransition = env.get<ContentTransitionKey>();
+        // A case drawn for looks is not read out: a screen reader may spell a word in capitals.
+        node->spokenText = textCase ? std::optional(std::move(spoken)) : std::nullopt;
         out.push_back(std::move(node));
     }
 

@@ -746,7 +746,7 @@ TEST_F(ProvidersCardTest, aCheckWaitingForTheKeyringsDialogSaysSoInTheTiles)
     }));
     EXPECT_FALSE(drawn(ProvidersCard::waitingText));
     EXPECT_FALSE(drawn("Try again"));
-    EXPECT_EQ(focusedLabel(), QString::fromStdString(ProvidersCard::title(2)).toUpper().toStdString())
+    EXPECT_EQ(focusedLabel(), ProvidersCard::title(2))
         << "the heading, not a tile's Remove";
     press(Qt::Key_Space);
     EXPECT_TRUE(drawn("Connected")) << "a second Space removes nothing";

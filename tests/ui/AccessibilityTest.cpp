@@ -51,7 +51,7 @@ protected:
 TEST_F(AccessibilityElements, textsButtonsAndMarkedViewsAreElements)
 {
     const auto elements = elementsOf(vstack({
-        text("Usage").accessibilityTraits(T::header),
+        text("Usage").textCase(TextCase::uppercase).accessibilityTraits(T::header), // read as written, not spelt
         button([] {}, hstack({symbol("arrow.clockwise"), text("Sync")})),
         fill(10, 10), // decoration: not read
         fill(10, 10).accessibilityLabel("Codex logo").accessibilityTraits(T::image),

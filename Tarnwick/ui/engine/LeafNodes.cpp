@@ -189,6 +189,8 @@ TextNode::TextNode(const ResolveContext& context, TextEngine& engine, TextReques
 
 std::string TextNode::plainText() const
 {
+    if (spokenText)
+        return *spokenText;
     std::string text;
     for (const auto& run : m_runs)
         text += run.text;

@@ -92,7 +92,9 @@ public:
     void present(Presenter& presenter, const QPointF& parentTarget, const QPointF& parentPresented) override;
 
     ContentTransition contentTransition = ContentTransition::identity;
-    // The runs' characters, as given (what a screen reader reads).
+    // What a screen reader reads when it differs from the drawn runs (text drawn in upper case).
+    std::optional<std::string> spokenText;
+    // The runs' characters, or spokenText when set (what a screen reader reads).
     std::string plainText() const;
 
 protected:

@@ -35,13 +35,13 @@ design::Color shownOn(QRgb pixel, const design::Color& below)
 enum Kind : std::uint8_t
 {
     clear,
-    reads,   // ink that reads on the known panel by itself
-    faint,   // ink that does not
-    rim,     // beside faint ink: the label colour, which reads on the known panel
-    darkInk, // ink dark enough for a white ring alone to make it read on any grey
-    paleInk, // ink light enough for a black ring alone
-    midInk,  // ink between: ringed black, then white
-    hole,    // a clear part that ink encloses: black
+    reads,     // ink that reads on the known panel by itself
+    faint,     // ink that does not
+    rim,       // beside faint ink: the label colour, which reads on the known panel
+    darkInk,   // ink dark enough for a white ring alone to make it read on any grey
+    paleInk,   // ink light enough for a black ring alone
+    midInk,    // ink between: ringed black, then white
+    hole,      // a clear part that ink encloses: black
     blackRing,
     blackRingRinged, // a black ring that a white one rings
     whiteRing,
@@ -57,7 +57,8 @@ struct Kinds
     Kind& operator()(int x, int y) { return at[std::size_t(y) * width + x]; }
 
     // Each clear pixel becomes what `pick` makes of the kinds around it (a bit for each kind).
-    template <typename Pick> void ring(const Pick& pick)
+    template <typename Pick>
+    void ring(const Pick& pick)
     {
         std::vector<Kind> next = at;
         for (int y = 0; y < height; ++y)
@@ -128,7 +129,8 @@ constexpr int inkFineness = 4;
 
 // Calls `visit` with each piece of `fine` (the square drawn inkFineness times finer) within the
 // pixel (x, y), and `reach` pieces beyond it on each side.
-template <typename Visit> void forEachPiece(const QImage& fine, int x, int y, int reach, const Visit& visit)
+template <typename Visit>
+void forEachPiece(const QImage& fine, int x, int y, int reach, const Visit& visit)
 {
     const int top = std::max(y * inkFineness - reach, 0);
     const int bottom = std::min((y + 1) * inkFineness + reach, fine.height());
@@ -244,7 +246,7 @@ void addHalo(QImage& image, const QImage& fine)
                 for (int nx = std::max(x - 2, 0); nx <= std::min(x + 2, width - 1); ++nx)
                     if (shape[at(nx, ny)] == shape[at(x, y)])
                         lightest = std::max(lightest, luminance[at(nx, ny)]);
-            kinds(x, y) = lightest <= darkestRingedByWhite    ? darkInk
+            kinds(x, y) = lightest <= darkestRingedByWhite  ? darkInk
                           : lightest >= lightestRingedByBlack ? paleInk
                                                               : midInk;
             if (kinds(x, y) == midInk)
@@ -316,8 +318,7 @@ QImage MeterImage::drawSquare(int side, const design::Color& label, int inset, i
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setRenderHint(QPainter::TextAntialiasing);
         painter.scale(fineness, fineness);
-        painter.translate(std::round((side - size.width() * scale) / 2),
-                          std::round((side - size.height() * scale) / 2));
+        painter.translate(std::round((side - size.width() * scale) / 2), std::round((side - size.height() * scale) / 2));
         painter.scale(scale, scale);
         draw(painter, label);
     }

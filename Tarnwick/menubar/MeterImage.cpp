@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -159,13 +160,19 @@ void addRim(QImage& image, const QImage& fine, const design::Color& label, const
         reads,
         faint
     };
+    // A square has few colours but at its soft edges: each is weighed once.
+    std::unordered_map<QRgb, Piece> weighed;
     std::vector<Piece> pieces(std::size_t(fine.width()) * fine.height(), Piece::clear);
     for (int fy = 0; fy < fine.height(); ++fy) {
         const auto* row = reinterpret_cast<const QRgb*>(fine.constScanLine(fy));
-        for (int fx = 0; fx < fine.width(); ++fx)
-            if (qAlpha(row[fx]) >= inkFloor)
-                pieces[std::size_t(fy) * fine.width() + fx] =
-                    design::Color::contrast(shownOn(row[fx], panel), panel) >= 3 ? Piece::reads : Piece::faint;
+        for (int fx = 0; fx < fine.width(); ++fx) {
+            if (qAlpha(row[fx]) < inkFloor)
+                continue;
+            auto [known, added] = weighed.try_emplace(row[fx], Piece::faint);
+            if (added && design::Color::contrast(shownOn(row[fx], panel), panel) >= 3)
+                known->second = Piece::reads;
+            pieces[std::size_t(fy) * fine.width() + fx] = known->second;
+        }
     }
     const auto piece = [&](int fx, int fy) { return pieces[std::size_t(fy) * fine.width() + fx]; };
     const auto besideReading = [&](int fx, int fy) {

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace tarnwick::menubar {
@@ -126,43 +128,81 @@ struct Kinds
 // most, every shape of the meter then has pieces its ink covers whole.
 constexpr int inkFineness = 4;
 
+// Calls `visit` with each piece of `fine` (the square drawn inkFineness times finer) within the
+// pixel (x, y), and `reach` pieces beyond it on each side.
+template <typename Visit>
+void forEachPiece(const QImage& fine, int x, int y, int reach, const Visit& visit)
+{
+    const int top = std::max(y * inkFineness - reach, 0);
+    const int bottom = std::min((y + 1) * inkFineness + reach, fine.height());
+    const int left = std::max(x * inkFineness - reach, 0);
+    const int right = std::min((x + 1) * inkFineness + reach, fine.width());
+    for (int fy = top; fy < bottom; ++fy) {
+        const auto* row = reinterpret_cast<const QRgb*>(fine.constScanLine(fy));
+        for (int fx = left; fx < right; ++fx)
+            visit(fx, fy, row[fx]);
+    }
+}
+
 // Lays a one-pixel rim of `label` around the ink whose body does not read 3:1 on `panel` by itself
-// (a faint track, an amber bar on a light panel), never beside ink that does: a pixel is that ink
-// when any piece of it reads in `fine` (the square drawn inkFineness times finer), however little of
-// the pixel its shape covers, so the soft edge of a glyph or a bar stays with its body; and faint
-// ink beside it is where the two blend, which takes no rim either.
+// (a faint track, an amber bar on a light panel), all along it up to where ink that reads covers it
+// (the ring's arc, a bar's fill), and never around ink that reads. Told from `fine`: a piece reads
+// when it is ink that reads on the panel, and is faint when it is ink that does not and lies clear
+// of reading ink, whose soft edge it would otherwise be. A pixel half of whose pieces are faint is
+// faint ink, and the rim goes over one with fewer, so the rim runs close and straight along every
+// faint edge; else a pixel with a piece that reads, or that blends faint ink with reading ink, reads
+// however little of it the shape covers, so the soft edge of a glyph or a bar stays with its body.
 void addRim(QImage& image, const QImage& fine, const design::Color& label, const design::Color& panel)
 {
-    Kinds kinds(image.width(), image.height());
-    for (int y = 0; y < image.height(); ++y) {
-        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
-            bool reading = false;
-            for (int fy = y * inkFineness; fy < (y + 1) * inkFineness && !reading; ++fy) {
-                const auto* fineRow = reinterpret_cast<const QRgb*>(fine.constScanLine(fy));
-                for (int fx = x * inkFineness; fx < (x + 1) * inkFineness && !reading; ++fx)
-                    reading = qAlpha(fineRow[fx]) >= inkFloor &&
-                              design::Color::contrast(shownOn(fineRow[fx], panel), panel) >= 3;
-            }
-            if (reading)
-                kinds(x, y) = reads;
-            else if (qAlpha(row[x]) >= inkFloor)
-                kinds(x, y) = faint;
+    enum class Piece : std::uint8_t
+    {
+        clear,
+        reads,
+        faint
+    };
+    // A square has few colours but at its soft edges: each is weighed once.
+    std::unordered_map<QRgb, Piece> weighed;
+    std::vector<Piece> pieces(std::size_t(fine.width()) * fine.height(), Piece::clear);
+    for (int fy = 0; fy < fine.height(); ++fy) {
+        const auto* row = reinterpret_cast<const QRgb*>(fine.constScanLine(fy));
+        for (int fx = 0; fx < fine.width(); ++fx) {
+            if (qAlpha(row[fx]) < inkFloor)
+                continue;
+            auto [known, added] = weighed.try_emplace(row[fx], Piece::faint);
+            if (added && design::Color::contrast(shownOn(row[fx], panel), panel) >= 3)
+                known->second = Piece::reads;
+            pieces[std::size_t(fy) * fine.width() + fx] = known->second;
         }
     }
-    Kinds blended = kinds;
+    const auto piece = [&](int fx, int fy) { return pieces[std::size_t(fy) * fine.width() + fx]; };
+    const auto besideReading = [&](int fx, int fy) {
+        for (int ny = std::max(fy - 1, 0); ny <= std::min(fy + 1, fine.height() - 1); ++ny)
+            for (int nx = std::max(fx - 1, 0); nx <= std::min(fx + 1, fine.width() - 1); ++nx)
+                if (piece(nx, ny) == Piece::reads)
+                    return true;
+        return false;
+    };
+    Kinds kinds(image.width(), image.height());
     for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if (kinds(x, y) == faint)
-                for (int ny = std::max(y - 1, 0); ny <= std::min(y + 1, image.height() - 1); ++ny)
-                    for (int nx = std::max(x - 1, 0); nx <= std::min(x + 1, image.width() - 1); ++nx)
-                        if (kinds(nx, ny) == reads)
-                            blended(x, y) = reads;
-    blended.ring([](unsigned around) {
-        return Kinds::has(around, faint) && !Kinds::has(around, reads) ? rim : clear;
-    });
+        for (int x = 0; x < image.width(); ++x) {
+            bool reading = false;
+            int faintBody = 0; // faint pieces clear of reading ink
+            forEachPiece(fine, x, y, 0, [&](int fx, int fy, QRgb) {
+                if (piece(fx, fy) == Piece::reads || (piece(fx, fy) == Piece::faint && besideReading(fx, fy)))
+                    reading = true;
+                else if (piece(fx, fy) == Piece::faint)
+                    ++faintBody;
+            });
+            // Letters may lie a little apart in the finer square (hinted at its own size): a pixel
+            // that shows next to nothing is no faint ink, whatever its pieces.
+            if (2 * faintBody >= inkFineness * inkFineness && 2 * qAlpha(image.pixel(x, y)) >= inkFloor)
+                kinds(x, y) = faint;
+            else if (reading)
+                kinds(x, y) = reads;
+        }
+    kinds.ring([](unsigned around) { return Kinds::has(around, faint) ? rim : clear; });
     const QRgb color = design::toQColor(label).rgba();
-    blended.paint(image, [color](Kind kind) { return kind == rim ? std::optional(color) : std::nullopt; });
+    kinds.paint(image, [color](Kind kind) { return kind == rim ? std::optional(color) : std::nullopt; });
 }
 
 // Makes every shape opaque as drawn on black and rings it: white beside dark ink, black beside
@@ -170,12 +210,21 @@ void addRim(QImage& image, const QImage& fine, const design::Color& label, const
 // has ink and a ring, or a black and a white ring, next to each other, and one of them reads 3:1 on
 // it. What the ink encloses (inside a circle, a glyph's counter) is black: rings laid inwards as
 // well would fill it with circles.
-void addHalo(QImage& image)
+//
+// Ink is told shape by shape, so that a ring goes all round a shape or not at all: a pixel belongs
+// to the shape of the most opaque piece of `fine` in and around it (a soft edge to its body, the
+// track beside the arc to the arc). A pixel is pale or dark by the lightest of its shape within two
+// pixels, since a ring reads with ink that near; and a shape of which any pixel is between takes
+// both rings all round (at small sizes a pale glyph's soft corners are between, and so is a thin
+// stroke all through).
+void addHalo(QImage& image, const QImage& fine)
 {
     const int width = image.width();
     const int height = image.height();
-    // What each pixel shows on black; none where it is a soft fringe.
+    const auto at = [width](int x, int y) { return std::size_t(y) * width + x; };
+    // What each pixel shows on black, and its shape; none where it is a soft fringe.
     std::vector<double> luminance(std::size_t(width) * height, -1);
+    std::vector<QRgb> shape(luminance.size(), 0);
     for (int y = 0; y < height; ++y) {
         auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
         for (int x = 0; x < width; ++x) {
@@ -186,24 +235,34 @@ void addHalo(QImage& image)
             }
             // Premultiplied channels are the colour the pixel shows on black.
             row[x] = qRgba(qRed(pixel), qGreen(pixel), qBlue(pixel), 255);
-            luminance[std::size_t(y) * width + x] = shownOn(pixel, design::Color::black()).luminance();
+            luminance[at(x, y)] = shownOn(pixel, design::Color::black()).luminance();
+            forEachPiece(fine, x, y, inkFineness, [&](int, int, QRgb piece) {
+                if (qAlpha(piece) > qAlpha(shape[at(x, y)]))
+                    shape[at(x, y)] = piece;
+            });
         }
     }
-    // A pixel's ink is the lightest beside it: the edge of a thin light line is darker than the
-    // line, which is within reach of its ring all the same.
     Kinds kinds(width, height);
+    std::unordered_set<QRgb> shapesBetween;
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
-            if (luminance[std::size_t(y) * width + x] < 0)
+            if (luminance[at(x, y)] < 0)
                 continue;
             double lightest = 0;
-            for (int ny = std::max(y - 1, 0); ny <= std::min(y + 1, height - 1); ++ny)
-                for (int nx = std::max(x - 1, 0); nx <= std::min(x + 1, width - 1); ++nx)
-                    lightest = std::max(lightest, luminance[std::size_t(ny) * width + nx]);
+            for (int ny = std::max(y - 2, 0); ny <= std::min(y + 2, height - 1); ++ny)
+                for (int nx = std::max(x - 2, 0); nx <= std::min(x + 2, width - 1); ++nx)
+                    if (shape[at(nx, ny)] == shape[at(x, y)])
+                        lightest = std::max(lightest, luminance[at(nx, ny)]);
             kinds(x, y) = lightest <= darkestRingedByWhite  ? darkInk
                           : lightest >= lightestRingedByBlack ? paleInk
                                                               : midInk;
+            if (kinds(x, y) == midInk)
+                shapesBetween.insert(shape[at(x, y)]);
         }
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            if (luminance[at(x, y)] >= 0 && shapesBetween.contains(shape[at(x, y)]))
+                kinds(x, y) = midInk;
     kinds.fillEnclosed(hole);
     kinds.ring([](unsigned around) {
         if (Kinds::has(around, midInk))
@@ -212,6 +271,9 @@ void addHalo(QImage& image)
             return blackRing;
         return Kinds::has(around, darkInk) ? whiteRing : clear;
     });
+    // A notch that the first rings close (between two letters, under a letter's arch) is black too:
+    // a white ring laid in it would be a stray stroke inside the outline.
+    kinds.fillEnclosed(hole);
     kinds.ring([](unsigned around) { return Kinds::has(around, blackRingRinged) ? whiteRing : clear; });
     kinds.paint(image, [](Kind kind) -> std::optional<QRgb> {
         if (kind == hole || kind == blackRing || kind == blackRingRinged)
@@ -280,10 +342,11 @@ QImage MeterImage::renderTraySquare(int side, const design::Color& label,
 {
     // Drawn inside the rings, which the square's edge would cut.
     QImage square = drawSquare(side, label, traySquareInset(panel));
+    const QImage fine = drawSquare(side, label, traySquareInset(panel), inkFineness);
     if (panel)
-        addRim(square, drawSquare(side, label, traySquareInset(panel), inkFineness), label, *panel);
+        addRim(square, fine, label, *panel);
     else
-        addHalo(square);
+        addHalo(square, fine);
     return square.convertToFormat(QImage::Format_ARGB32);
 }
 

@@ -42,13 +42,13 @@ struct MeterImage
     // another image. ARGB32, not premultiplied.
     QImage renderSquare(int side, const design::Color& label, int inset = 0) const;
     // The square a tray shows, its shapes ringed so that each reads 3:1 on the panel: on a panel of
-    // known colour, a rim of the label colour around each shape whose body does not read on it by
-    // itself (a faint track, an amber bar on a light panel), never beside ink that reads nor its soft
-    // edge; on a panel of unknown colour (none), a halo: every shape is made opaque as drawn on black
-    // (a faint track becomes a dark grey, so the reading shows on any panel), what the shapes
-    // enclose turns black, and each shape gets a white ring when it is dark, a black one when it is
-    // light, else a black ring and a white one. The drawing is made inside the rings' width,
-    // traySquareInset.
+    // known colour, a rim of the label colour all along each shape whose body does not read on it by
+    // itself (a faint track, an amber bar on a light panel), up to the ink that reads and covers it,
+    // never around that ink; on a panel of unknown colour (none), a halo: every shape is made opaque
+    // as drawn on black (a faint track becomes a dark grey, so the reading shows on any panel), what
+    // the shapes enclose turns black, and each shape gets a white ring all round when it is dark, a
+    // black one when it is light, else a black ring and a white one. The drawing is made inside the
+    // rings' width, traySquareInset.
     QImage renderTraySquare(int side, const design::Color& label, const std::optional<design::Color>& panel) const;
     static int traySquareInset(const std::optional<design::Color>& panel) { return panel ? 1 : 2; }
 

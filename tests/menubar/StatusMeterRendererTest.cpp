@@ -7,6 +7,7 @@
 #include <QColor>
 #include <QPainter>
 #include <cmath>
+#include <functional>
 
 namespace tarnwick::menubar {
 namespace {
@@ -400,124 +401,188 @@ MeterImage tracksOf(const LimitsState& limits, MenuBarStyle style)
     return {StatusMeterRenderer::render(limits, style, true, testNow).image.size, false, {}};
 }
 
-// Every style at the tray's small sizes, as the tray shows it on each panel, eight times larger:
-// for people to look at.
-void saveTraySheet(const std::vector<std::pair<const char*, LimitsState>>& samples)
+// The sizes of the 8-connected pieces of the pixels for which `in` holds.
+std::vector<int> pieceSizes(int side, const std::function<bool(int, int)>& in)
 {
-    const int zoom = 8;
-    const int sides[] = {16, 22, 24};
-    struct Panel
-    {
-        std::optional<design::Color> known;
-        QColor shown;
-        design::Color label;
-    };
-    const auto white = design::Color::white();
-    const auto nearBlack = design::Color::fromRgb(platform::statusLabelNearBlack);
-    const Panel panels[] = {
-        {design::Color::fromRgb(0x000000), Qt::black, white},
-        {design::Color::fromRgb(0x31363B), QColor(0x31363B), white},
-        {design::Color::fromRgb(0xEFF0F1), QColor(0xEFF0F1), nearBlack},
-        {std::nullopt, QColor(0, 0, 0), white},
-        {std::nullopt, QColor(0x76, 0x76, 0x76), white},
-        {std::nullopt, QColor(0xb0, 0xb0, 0xb0), white},
-        {std::nullopt, QColor(0xff, 0xff, 0xff), white},
-    };
-    const int cell = (24 + 4) * zoom;
-    const int columns = int(app::allMenuBarStyles.size() * samples.size());
-    QImage sheet(columns * cell, int(std::size(panels) * std::size(sides)) * cell, QImage::Format_ARGB32);
-    sheet.fill(Qt::darkMagenta);
-    QPainter painter(&sheet);
-    int row = 0;
-    for (const auto& panel : panels)
-        for (const int side : sides) {
-            int column = 0;
-            for (const auto style : app::allMenuBarStyles)
-                for (const auto& sample : samples) {
-                    const QImage square = StatusMeterRenderer::render(sample.second, style, true, testNow)
-                                              .image.renderTraySquare(side, panel.label, panel.known);
-                    const QRect box(column * cell, row * cell, cell, cell);
-                    painter.fillRect(box.adjusted(2, 2, -2, -2), panel.shown);
-                    painter.drawImage(QRect(box.x() + 2 * zoom, box.y() + 2 * zoom, side * zoom, side * zoom),
-                                      square);
-                    ++column;
-                }
-            ++row;
+    std::vector<bool> seen(std::size_t(side) * side, false);
+    std::vector<int> sizes;
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) {
+            if (seen[std::size_t(y) * side + x] || !in(x, y))
+                continue;
+            int size = 0;
+            std::vector<std::pair<int, int>> pending{{x, y}};
+            seen[std::size_t(y) * side + x] = true;
+            while (!pending.empty()) {
+                const auto [px, py] = pending.back();
+                pending.pop_back();
+                ++size;
+                for (int ny = std::max(py - 1, 0); ny <= std::min(py + 1, side - 1); ++ny)
+                    for (int nx = std::max(px - 1, 0); nx <= std::min(px + 1, side - 1); ++nx)
+                        if (!seen[std::size_t(ny) * side + nx] && in(nx, ny)) {
+                            seen[std::size_t(ny) * side + nx] = true;
+                            pending.emplace_back(nx, ny);
+                        }
+            }
+            sizes.push_back(size);
         }
-    painter.end();
-    EXPECT_TRUE(sheet.save(QDir(testing::artifactsDirectory()).filePath("tray-squares-small.png")));
+    return sizes;
 }
 
-TEST_F(StatusMeterRendererTest, theRimOnAKnownPanelMarksOnlyTheFaintTracks)
+// Whether `test` holds for any pixel of the 3 × 3 around (x, y) inside the square.
+bool anyAround(int side, int x, int y, const std::function<bool(int, int)>& test)
 {
-    // On a dark panel every ink but the tracks reads: the rim goes round the tracks alone, never
-    // beside a glyph, a bar's fill or the ring's arc, nor their soft edges.
+    for (int ny = std::max(y - 1, 0); ny <= std::min(y + 1, side - 1); ++ny)
+        for (int nx = std::max(x - 1, 0); nx <= std::min(x + 1, side - 1); ++nx)
+            if (test(nx, ny))
+                return true;
+    return false;
+}
+
+// A tray square with what it was made from: the meter drawn without rims or rings, the same size,
+// and its tracks alone.
+struct TraySquare
+{
+    QImage square;
+    QImage plain;
+    QImage tracks;
+
+    int side() const { return square.width(); }
+    bool inside(int x, int y) const { return x >= 0 && y >= 0 && x < side() && y < side(); }
+    bool clearInPlain(int x, int y) const { return qAlpha(plain.pixel(x, y)) < 24; }
+};
+
+// Rims on a known panel: no stray strokes (a rim lies only beside ink that does not read by
+// itself, and letters that read stand bare), and continuous (out from a track's body, where nothing
+// covers the track, the panel is rim at once or past the track's soft edge, all along, up to a pixel
+// from the ink that covers it).
+void expectWholeRims(const TraySquare& shown, const QColor& panel, bool bareLetters)
+{
+    const int side = shown.side();
+    const auto readsOnPanel = [&](int x, int y) {
+        return contrast(over(shown.plain.copy(x, y, 1, 1), panel).pixelColor(0, 0), panel) >= 3;
+    };
+    const auto isRim = [&](int x, int y) { return shown.square.pixel(x, y) != shown.plain.pixel(x, y); };
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) {
+            if (isRim(x, y)) {
+                EXPECT_FALSE(bareLetters) << "rim at (" << x << ", " << y << ")";
+                EXPECT_TRUE(anyAround(
+                    side, x, y,
+                    [&](int nx, int ny) { return qAlpha(shown.plain.pixel(nx, ny)) >= 8 && !readsOnPanel(nx, ny); }))
+                    << "rim at (" << x << ", " << y << ") beside no faint ink";
+            }
+            const QRgb track = shown.tracks.pixel(x, y);
+            if (qAlpha(track) < int(0.75 * 0.18 * 255) || readsOnPanel(x, y) ||
+                anyAround(side, x, y,
+                          [&](int nx, int ny) { return shown.plain.pixel(nx, ny) != shown.tracks.pixel(nx, ny); }))
+                continue;
+            for (const auto& [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+                const int nx = x + dx;
+                const int ny = y + dy;
+                if (!shown.inside(nx, ny) || !shown.clearInPlain(nx, ny) || isRim(nx, ny))
+                    continue;
+                const bool softEdge = qAlpha(shown.tracks.pixel(nx, ny)) >= 8;
+                EXPECT_TRUE(softEdge && shown.inside(nx + dx, ny + dy) && isRim(nx + dx, ny + dy))
+                    << "no rim out from the track at (" << x << ", " << y << ") towards (" << dx << ", " << dy << ")";
+            }
+        }
+}
+
+// Rings on a panel of unknown colour: no stray strokes (every white ring is a whole outline, not a
+// corner of one), and letters, which have one colour, ringed white all round or not at all.
+void expectWholeRings(const TraySquare& shown, bool letters)
+{
+    const int side = shown.side();
+    const auto ring = [&](int x, int y, QRgb color) {
+        return shown.clearInPlain(x, y) && shown.square.pixel(x, y) == color;
+    };
+    const auto whitePieces = pieceSizes(side, [&](int x, int y) { return ring(x, y, qRgba(255, 255, 255, 255)); });
+    for (const int size : whitePieces)
+        EXPECT_GE(size, 8);
+    if (!letters || whitePieces.empty())
+        return;
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x)
+            if (ring(x, y, qRgba(0, 0, 0, 255)))
+                EXPECT_FALSE(
+                    anyAround(side, x, y, [&](int nx, int ny) { return qAlpha(shown.square.pixel(nx, ny)) == 0; }))
+                    << "the black ring at (" << x << ", " << y << ") meets the panel";
+}
+
+TEST_F(StatusMeterRendererTest, rimsAndRingsGoAllRoundAShapeOrNotAtAll)
+{
+    using platform::DesktopColorScheme;
     const auto codex = ProviderIdentity::codex();
     const auto claude = ProviderIdentity::claude();
     const std::vector<std::pair<const char*, LimitsState>> samples = {
         {"plenty left", state({reading(codex, 64), reading(claude, 90)})},
-        {"40% and 70%", state({reading(codex, 40), reading(claude, 70)})},
-        {"one low, an hour to reset", state({reading(codex, 20, {window("5h", 80, 3600)}), reading(claude, 70)})},
+        {"20% left, an hour to reset", state({reading(codex, 20, {window("5h", 80, 3600)}), reading(claude, 70)})},
         {"critical, two days to reset",
          state({reading(codex, 18), reading(claude, 6, {window("Weekly", 94, 2 * 86400)})})},
-        {"full", state({reading(codex, 100), reading(claude, 100)})},
     };
+    // Where the desktop fixes the panel, the meter has rims for it; elsewhere (Xfce's panel is dark
+    // or light in either scheme) rings that read on any grey, looked at on a dark and a light one.
     const struct
     {
-        const char* name;
-        std::uint32_t panel;
-    } panels[] = {{"GNOME's bar", 0x000000}, {"a dark Plasma panel", 0x31363B}};
-    const auto label = design::Color::white();
-    for (const auto& panelCase : panels)
-        for (const auto& sample : samples)
-            for (const auto style : app::allMenuBarStyles)
-                for (const int side : {16, 22, 24}) {
-                    SCOPED_TRACE(::testing::Message() << panelCase.name << ", " << sample.first << ", style "
-                                                      << int(style) << ", " << side << " px");
-                    const auto panel = design::Color::fromRgb(panelCase.panel);
-                    const auto meter = StatusMeterRenderer::render(sample.second, style, true, testNow).image;
+        const char* desktop;
+        DesktopColorScheme scheme;
+        std::uint32_t shownOn;
+    } trays[] = {
+        {"GNOME", DesktopColorScheme::light, 0x000000}, {"GNOME", DesktopColorScheme::dark, 0x000000},
+        {"KDE", DesktopColorScheme::light, 0xEFF0F1},   {"KDE", DesktopColorScheme::dark, 0x31363B},
+        {"XFCE", DesktopColorScheme::light, 0x3C3C3C},  {"XFCE", DesktopColorScheme::light, 0xD8D8D8},
+        {"XFCE", DesktopColorScheme::dark, 0x3C3C3C},   {"XFCE", DesktopColorScheme::dark, 0xD8D8D8},
+    };
+    const int sides[] = {16, 22, 24, 32};
+    const int zoom = 8;
+    const int cell = (32 + 4) * zoom;
+    for (const auto& tray : trays) {
+        const auto panelRgb = platform::statusPanelColor(tray.desktop, tray.scheme);
+        const auto panel = panelRgb ? std::optional(design::Color::fromRgb(*panelRgb)) : std::nullopt;
+        const auto label = design::Color::fromRgb(platform::statusLabelColor(tray.desktop, tray.scheme));
+        const QColor shownPanel(tray.shownOn);
+        const std::string trayName = std::string(tray.desktop) + "-" +
+                                     (tray.scheme == DesktopColorScheme::dark ? "dark" : "light") + "-on-" +
+                                     shownPanel.name().mid(1).toStdString();
+        // Artefact: the squares as this tray shows them, eight times larger, for people to look at.
+        QImage sheet(int(app::allMenuBarStyles.size() * samples.size()) * cell, int(std::size(sides)) * cell,
+                     QImage::Format_ARGB32);
+        sheet.fill(Qt::darkMagenta);
+        QPainter painter(&sheet);
+        int column = 0;
+        for (const auto style : app::allMenuBarStyles)
+            for (const auto& [sampleName, sample] : samples) {
+                for (std::size_t row = 0; row < std::size(sides); ++row) {
+                    const int side = sides[row];
+                    SCOPED_TRACE(::testing::Message() << trayName << ", " << sampleName << ", style " << int(style)
+                                                      << ", " << side << " px");
+                    const auto meter = StatusMeterRenderer::render(sample, style, false, testNow).image;
                     const int inset = MeterImage::traySquareInset(panel);
-                    const QImage plain = meter.renderSquare(side, label, inset);
-                    const QImage tracks = tracksOf(sample.second, style).renderSquare(side, label, inset);
                     const QImage square = meter.renderTraySquare(side, label, panel);
-                    const auto readingInk = [&](int x, int y) {
-                        const QColor a = plain.pixelColor(x, y);
-                        const QColor b = tracks.pixelColor(x, y);
-                        return std::abs(a.alpha() - b.alpha()) > 8 || std::abs(a.red() - b.red()) > 8 ||
-                               std::abs(a.green() - b.green()) > 8 || std::abs(a.blue() - b.blue()) > 8;
-                    };
-                    int rims = 0;
-                    bool trackLeftBare = false;
-                    for (int y = 0; y < side; ++y)
-                        for (int x = 0; x < side; ++x) {
-                            if (square.pixel(x, y) == plain.pixel(x, y))
-                                continue;
-                            ++rims;
-                            for (int ny = std::max(y - 1, 0); ny <= std::min(y + 1, side - 1); ++ny)
-                                for (int nx = std::max(x - 1, 0); nx <= std::min(x + 1, side - 1); ++nx)
-                                    EXPECT_FALSE(readingInk(nx, ny))
-                                        << "rim at (" << x << ", " << y << ") beside ink at (" << nx << ", " << ny
-                                        << ")";
-                        }
-                    // A track that shows clear of the fill gets its rim; without tracks there is none.
-                    bool anyTrack = false;
-                    for (int y = 0; y < side; ++y)
-                        for (int x = 0; x < side; ++x) {
-                            if (qAlpha(tracks.pixel(x, y)) <= 40)
-                                continue;
-                            anyTrack = true;
-                            bool nearInk = false;
-                            for (int ny = std::max(y - 2, 0); ny <= std::min(y + 2, side - 1); ++ny)
-                                for (int nx = std::max(x - 2, 0); nx <= std::min(x + 2, side - 1); ++nx)
-                                    nearInk = nearInk || readingInk(nx, ny);
-                            trackLeftBare = trackLeftBare || !nearInk;
-                        }
-                    if (trackLeftBare)
-                        EXPECT_GT(rims, 0);
-                    if (!anyTrack)
-                        EXPECT_EQ(rims, 0);
+                    const QImage plain = meter.renderSquare(side, label, inset);
+                    const QImage tracks = tracksOf(sample, style).renderSquare(side, label, inset);
+                    const QRect box(column * cell, int(row) * cell, cell, cell);
+                    painter.fillRect(box.adjusted(2, 2, -2, -2), shownPanel);
+                    painter.drawImage(QRect(box.x() + 2 * zoom, box.y() + 2 * zoom, side * zoom, side * zoom), square);
+
+                    const TraySquare shown{square, plain, tracks};
+                    if (panel) {
+                        const bool bareLetters =
+                            style == MenuBarStyle::runway &&
+                            design::Color::contrast(
+                                StatusMeterRenderer::runwayLabel(sample, testNow).ink.resolve(label), *panel) >= 3;
+                        expectWholeRims(shown, design::toQColor(*panel), bareLetters);
+                    } else {
+                        expectWholeRings(shown, style == MenuBarStyle::runway);
+                    }
                 }
-    saveTraySheet(samples);
+                ++column;
+            }
+        painter.end();
+        EXPECT_TRUE(sheet.save(
+            QDir(testing::artifactsDirectory()).filePath(QString::fromStdString("tray-squares-" + trayName + ".png"))));
+    }
 }
 
 TEST_F(StatusMeterRendererTest, withAHaloTheQuietGlyphStaysACircleWithADot)

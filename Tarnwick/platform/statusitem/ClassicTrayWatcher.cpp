@@ -4,9 +4,14 @@
 
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <array>
 #include <cstdlib>
+#include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <xcb/res.h>
 #include <xcb/xcb.h>
 
 namespace tarnwick::platform {
@@ -32,6 +37,47 @@ bool followStructure(xcb_connection_t* x, xcb_window_t window)
     const std::uint32_t mask = attributes->your_event_mask | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
     xcb_change_window_attributes(x, window, XCB_CW_EVENT_MASK, &mask);
     return true;
+}
+
+// The process of this machine whose X client made `window`, from the X-Resource extension; none
+// for a client of another machine, or without the extension.
+std::optional<std::uint32_t> clientProcess(xcb_connection_t* x, xcb_window_t window)
+{
+    const xcb_query_extension_reply_t* extension = xcb_get_extension_data(x, &xcb_res_id);
+    if (extension == nullptr || !extension->present)
+        return std::nullopt;
+    const xcb_res_client_id_spec_t spec{window, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
+    xcb_generic_error_t* error = nullptr;
+    const Owned<xcb_res_query_client_ids_reply_t> reply(
+        xcb_res_query_client_ids_reply(x, xcb_res_query_client_ids(x, 1, &spec), &error), &std::free);
+    std::free(error);
+    if (!reply)
+        return std::nullopt;
+    for (auto ids = xcb_res_query_client_ids_ids_iterator(reply.get()); ids.rem > 0; xcb_res_client_id_value_next(&ids))
+        if ((ids.data->spec.mask & XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID) != 0 &&
+            xcb_res_client_id_value_value_length(ids.data) == 1)
+            return *xcb_res_client_id_value_value(ids.data);
+    return std::nullopt;
+}
+
+// The programs that take the classic tray's selection only to hand each icon on to a notifier
+// watcher (Plasma's XEmbed bridge): an icon docked there shows only where the watcher's own host
+// would show the program's notifier item, which is then the form to use.
+constexpr std::array notifierBridges{std::string_view("xembedsniproxy")};
+
+bool isNotifierBridge(xcb_connection_t* x, xcb_window_t owner)
+{
+    const auto process = clientProcess(x, owner);
+    if (!process)
+        return false;
+    std::ifstream file("/proc/" + std::to_string(*process) + "/comm");
+    std::string name;
+    if (!std::getline(file, name))
+        return false;
+    for (const auto bridge : notifierBridges)
+        if (name == bridge)
+            return true;
+    return false;
 }
 
 } // namespace
@@ -85,8 +131,11 @@ void ClassicTrayWatcher::lookAgain()
         owner = 0;
     }
     xcb_flush(x);
+    if (owner == before)
+        return;
     m_owner = owner;
-    if (m_owner != before && m_onChange)
+    m_ownerIsBridge = owner != 0 && isNotifierBridge(x, owner);
+    if (m_onChange)
         m_onChange();
 }
 

@@ -2,7 +2,8 @@
 
 // Follows the classic (XEmbed) system tray of the X screen for as long as it lives: the owner of
 // the selection _NET_SYSTEM_TRAY_S<screen>, told by the MANAGER message a tray sends when it starts
-// and by the destruction of its window when it ends. Without an X11 display it never finds one.
+// and by the destruction of its window when it ends. An owner that only hands icons on to a
+// notifier watcher (Plasma's XEmbed bridge) is no tray. Without an X11 display it never finds one.
 // Needs the GUI application; main thread.
 #include <QAbstractNativeEventFilter>
 #include <cstdint>
@@ -18,7 +19,8 @@ public:
     ClassicTrayWatcher(const ClassicTrayWatcher&) = delete;
     ClassicTrayWatcher& operator=(const ClassicTrayWatcher&) = delete;
 
-    bool isAvailable() const { return m_owner != 0; }
+    // A tray holds the selection and is no bridge that hands icons on to a notifier watcher.
+    bool isAvailable() const { return m_owner != 0 && !m_ownerIsBridge; }
     // Called after the tray appears or goes away.
     void setChangeHandler(std::function<void()> handler) { m_onChange = std::move(handler); }
 
@@ -32,6 +34,7 @@ private:
     std::uint32_t m_manager = 0;   // the atom MANAGER
     std::uint32_t m_root = 0;
     std::uint32_t m_owner = 0;
+    bool m_ownerIsBridge = false;
     std::function<void()> m_onChange;
 };
 

@@ -162,7 +162,9 @@ void BM_TabSwitchModelsHistory(benchmark::State& state)
     state.counters["firstFrameMs"] = benchmark::Counter(first * 1000, benchmark::Counter::kAvgIterations);
     state.counters["ticks"] = benchmark::Counter(double(ticks), benchmark::Counter::kAvgIterations);
     // Milliseconds a switch in each step of its frames, the first one's included.
-    const auto perSwitch = [](double seconds) { return benchmark::Counter(seconds * 1000, benchmark::Counter::kAvgIterations); };
+    const auto perSwitch = [](double seconds) {
+        return benchmark::Counter(seconds * 1000, benchmark::Counter::kAvgIterations);
+    };
     state.counters["updateMs"] = perSwitch(steps.updateSeconds() - updated);
     state.counters["damageMs"] = perSwitch(steps.damageSeconds() - damaged);
     state.counters["paintMs"] = perSwitch(steps.paintSeconds() - painted);

@@ -140,6 +140,8 @@ void BM_TabSwitchModelsHistory(benchmark::State& state)
     };
     show(app::AppTab::history);
     show(app::AppTab::models);
+    const auto& steps = frames.frame();
+    const double updated = steps.updateSeconds(), damaged = steps.damageSeconds(), painted = steps.paintSeconds();
     using Clock = std::chrono::steady_clock;
     double first = 0;
     std::size_t ticks = 0;
@@ -159,6 +161,13 @@ void BM_TabSwitchModelsHistory(benchmark::State& state)
     }
     state.counters["firstFrameMs"] = benchmark::Counter(first * 1000, benchmark::Counter::kAvgIterations);
     state.counters["ticks"] = benchmark::Counter(double(ticks), benchmark::Counter::kAvgIterations);
+    // Milliseconds a switch in each step of its frames, the first one's included.
+    const auto perSwitch = [](double seconds) {
+        return benchmark::Counter(seconds * 1000, benchmark::Counter::kAvgIterations);
+    };
+    state.counters["updateMs"] = perSwitch(steps.updateSeconds() - updated);
+    state.counters["damageMs"] = perSwitch(steps.damageSeconds() - damaged);
+    state.counters["paintMs"] = perSwitch(steps.paintSeconds() - painted);
     state.counters["nodes"] = double(frames.scene.nodeCount());
 }
 BENCHMARK(BM_TabSwitchModelsHistory)->Unit(benchmark::kMillisecond);

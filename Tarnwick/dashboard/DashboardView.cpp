@@ -76,11 +76,16 @@ ui::View DashboardView::body(ui::Context& context) const
     if (state->closings != closings)
         *state = {closings, {}};
     state->tabs.insert(active);
-    // Settings is built ahead once, while the window first shows; a close lets it go like the rest.
+    // Settings is built ahead a moment after each opening, so that its first visit finds it; a
+    // close lets it go like the rest.
     const auto settingsAhead = context.state(std::optional<std::uint64_t>());
     if (settingsAhead.get() == closings)
         state->tabs.insert(app::AppTab::settings);
     const auto& visited = state->tabs;
+    // Of the opening this build shows: a close before it is due leaves the next opening its own.
+    const auto buildAhead = [queue = context.mainQueue(), settingsAhead, closings] {
+        queue.after(settingsBuildAhead, [settingsAhead, closings] { settingsAhead.set(closings); });
+    };
 
     std::vector<ui::View> layers;
     for (const auto tab : app::allAppTabs) {
@@ -127,9 +132,8 @@ ui::View DashboardView::body(ui::Context& context) const
                       })
         .foreground(palette.text)
         .background(ui::color(palette.background))
-        .onAppear([queue = context.mainQueue(), settingsAhead, closings] {
-            queue.after(settingsBuildAhead, [settingsAhead, closings] { settingsAhead.set(closings); });
-        });
+        .onAppear(buildAhead)
+        .onChange(context.get<DashboardOpeningsKey>(), [buildAhead](std::uint64_t) { buildAhead(); });
 }
 
 } // namespace tarnwick::dashboard

@@ -31,6 +31,14 @@ struct DashboardClosingsKey
     static Value defaultValue() { return 0; }
 };
 
+// How many times the dashboard window was shown (opened, or opened again after a close); the
+// window counts.
+struct DashboardOpeningsKey
+{
+    using Value = std::uint64_t;
+    static Value defaultValue() { return 0; }
+};
+
 struct DashboardView
 {
     static constexpr double topFadeHeight = 58;
@@ -38,7 +46,7 @@ struct DashboardView
     static constexpr double topBackingHeight = 46;
     // The window's usual minimum width; in a narrower window the panes scroll sideways.
     static constexpr double minimumWidth = 980;
-    // How long after it first shows the dashboard builds the settings pane ahead (seconds).
+    // How long after each opening the dashboard builds the settings pane ahead (seconds).
     static constexpr double settingsBuildAhead = 1.5;
 
     // The pane of each tab; tests hand in their own.

@@ -258,6 +258,7 @@ void AppDelegate::openDashboard()
                                      ui::HostView::coveredProperty);
         }
         listDashboard(false);
+        platform::keepLargeBlocks(true);
     }
     presentWindow(*m_dashboardWindow);
     if (!m_model->report.get())
@@ -267,6 +268,7 @@ void AppDelegate::openDashboard()
 void AppDelegate::dashboardClosed()
 {
     trace("dashboardClosed");
+    platform::keepLargeBlocks(false);
     // The window let its drawing go as it hid, and lets its hidden panes go next; then the logos
     // only the settings drew, and the pages all these used go back.
     later({}, [](AppDelegate&) {

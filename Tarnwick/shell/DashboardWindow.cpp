@@ -112,6 +112,15 @@ void DashboardWindow::resizeEvent(QResizeEvent* event)
     placeTopBar();
 }
 
+void DashboardWindow::setVisible(bool visible)
+{
+    if (visible && isHidden()) {
+        auto& host = m_content->hosting();
+        host.setEnvironment(host.scene().environment().with<dashboard::DashboardOpeningsKey>(++m_openings));
+    }
+    QWidget::setVisible(visible);
+}
+
 bool DashboardWindow::event(QEvent* event)
 {
     // An item whose content changed size asks for a new layout; a hidden window's resize lands on show.

@@ -52,6 +52,10 @@ public:
     ui::HostView& controls() { return *m_controls; }
     design::SednikHostingView& content() { return *m_content; }
 
+    // Counts an opening in the content's environment before the window shows, so that the
+    // content's first build after it knows of it.
+    void setVisible(bool visible) override;
+
 protected:
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -73,6 +77,7 @@ private:
     ui::HostView* m_controls;
     double m_chipsRoom = -1;
     std::uint64_t m_closings = 0;
+    std::uint64_t m_openings = 0;
     // Where the window was before it was maximised or made full screen, kept through closes (a new
     // native window knows only its maximised size); un-maximising goes back there.
     std::optional<QRect> m_normalGeometry;

@@ -62,7 +62,7 @@ TEST_F(DashboardViewTest, buildsOnlyThePanesOfTabsShown)
     EXPECT_EQ(panes.built, (std::map<AppTab, int>{{AppTab::overview, 1}, {AppTab::deals, 1}}));
 }
 
-TEST_F(DashboardViewTest, settingsIsBuiltAheadOnceTheWindowHasShownAMoment)
+TEST_F(DashboardViewTest, settingsIsBuiltAheadAMomentAfterEachOpening)
 {
     show(ui::component(panes.view()), {1100, 760}, design::ColorScheme::light, true);
     advance(DashboardView::settingsBuildAhead / 2);
@@ -71,10 +71,29 @@ TEST_F(DashboardViewTest, settingsIsBuiltAheadOnceTheWindowHasShownAMoment)
     EXPECT_EQ(panes.built, (std::map<AppTab, int>{{AppTab::overview, 1}, {AppTab::settings, 1}}));
     EXPECT_EQ(opacityOf("Tap settings"), 0);
 
+    // Closed, it lets Settings go; opened again, it builds it ahead again, a moment later.
+    const auto reopen = [&](std::uint64_t times) {
+        scene.setEnvironment(scene.environment().with<DashboardClosingsKey>(times));
+        settle();
+        scene.setEnvironment(scene.environment().with<DashboardOpeningsKey>(times + 1));
+        settle();
+    };
+    reopen(1);
+    advance(DashboardView::settingsBuildAhead / 2);
+    EXPECT_EQ(panes.built[AppTab::settings], 1);
+    advance(DashboardView::settingsBuildAhead);
+    EXPECT_EQ(panes.built[AppTab::settings], 2);
+
+    // A close before the moment came leaves the next opening to build it.
+    reopen(2);
+    reopen(3);
+    advance(DashboardView::settingsBuildAhead * 2);
+    EXPECT_EQ(panes.built[AppTab::settings], 3);
+
     model->activeTab = AppTab::settings;
     settle();
     EXPECT_EQ(opacityOf("Tap settings"), 1);
-    EXPECT_EQ(panes.built[AppTab::settings], 1); // shown, not built again
+    EXPECT_EQ(panes.built[AppTab::settings], 3); // shown, not built again
 }
 
 // On a small screen the panes keep their minimum width and scroll sideways, but the empty

@@ -19,4 +19,11 @@ void returnFreeMemory();
 // MALLOC_ARENA_MAX and MALLOC_MMAP_THRESHOLD_ in the environment, when set, decide instead.
 void limitHeap();
 
+// While a window is open (`keep`), large blocks come from the heap and what is freed stays there:
+// the window's images, made again at every resize step and cross-fade frame, then reuse the same
+// pages instead of each being mapped, faulted in page by page and unmapped. Back to limitHeap's
+// setting when it closes; returnFreeMemory() then gives the pages back. Nothing changes when
+// MALLOC_MMAP_THRESHOLD_ is set in the environment.
+void keepLargeBlocks(bool keep);
+
 } // namespace tarnwick::platform

@@ -160,41 +160,59 @@ std::vector<std::string> AnalyticsReport::reconciliationIssues() const
 }
 
 AnalyticsReport makeReport(const AnalyticsIndex& index, std::span<const FileMetadata> codexFiles,
-                           std::span<const FileMetadata> claudeFiles, std::uint64_t sourceBytes, platform::Date now)
+                           std::span<const FileMetadata> claudeFiles, std::uint64_t sourceBytes, platform::Date now,
+                           const ClaudeMessageViews& undecoded)
 {
     // 1. One copy of every Claude message across all files: the most tokens, then the later
-    // timestamp text; on a full tie the first visited (files in path order) stays.
+    // timestamp text; on a full tie the first visited (files in path order) stays. Every message
+    // is read as a view, whether its log's entry was decoded or not.
     struct Kept
     {
-        std::string_view identifier;
-        const ClaudeMessageUsage* message;
+        const ClaudeMessageView* message;
         const std::string* path;
     };
     std::size_t messageCount = 0;
-    for (const auto& entry : index.claudeFiles)
-        messageCount += entry.second.messages.size();
-    std::vector<Kept> merged;
+    std::size_t decodedCount = 0;
+    for (const auto& [path, state] : index.claudeFiles) {
+        const auto views = undecoded.find(path);
+        messageCount += views != undecoded.end() ? views->second.size() : state.messages.size();
+        decodedCount += views != undecoded.end() ? 0 : state.messages.size();
+    }
+    std::vector<ClaudeMessageView> decoded;
+    decoded.reserve(decodedCount); // never reallocated: the copies point into it
+    std::vector<Kept> merged; // every copy of every message in the order visited, then the kept ones
     merged.reserve(messageCount);
-    std::unordered_map<std::string_view, std::size_t> slots;
-    slots.reserve(messageCount);
     Wide claudeRaw = 0;
     for (const auto& [path, state] : index.claudeFiles) {
         claudeRaw += state.rawEvents;
+        if (const auto views = undecoded.find(path); views != undecoded.end()) {
+            for (const ClaudeMessageView& message : views->second)
+                merged.push_back(Kept{&message, &path});
+            continue;
+        }
         for (const auto& [identifier, message] : state.messages) {
-            const auto [at, inserted] = slots.try_emplace(identifier, merged.size());
-            if (inserted) {
-                merged.push_back(Kept{identifier, &message, &path});
-                continue;
-            }
-            Kept& kept = merged[at->second];
-            const WideUnsigned stored = categorySum(kept.message->counters);
-            const WideUnsigned candidate = categorySum(message.counters);
-            if (candidate > stored || (candidate == stored && kept.message->timestamp < message.timestamp))
-                kept = Kept{identifier, &message, &path};
+            ClaudeMessageView& view = decoded.emplace_back(ClaudeMessageView::of(message));
+            view.identifier = identifier; // merged by its key in the index
+            merged.push_back(Kept{&view, &path});
         }
     }
-    // Records add their messages' costs in identifier order, so that every scan sums alike.
-    std::sort(merged.begin(), merged.end(), [](const Kept& a, const Kept& b) { return a.identifier < b.identifier; });
+    // Sorted by identifier, the copies of one message stay in the order visited. Records add
+    // their messages' costs in identifier order, so that every scan sums alike.
+    std::stable_sort(merged.begin(), merged.end(),
+                     [](const Kept& a, const Kept& b) { return a.message->identifier < b.message->identifier; });
+    std::size_t keptCount = 0;
+    for (const Kept& copy : merged) {
+        if (keptCount == 0 || merged[keptCount - 1].message->identifier != copy.message->identifier) {
+            merged[keptCount++] = copy;
+            continue;
+        }
+        Kept& kept = merged[keptCount - 1];
+        const WideUnsigned stored = categorySum(kept.message->counters);
+        const WideUnsigned candidate = categorySum(copy.message->counters);
+        if (candidate > stored || (candidate == stored && kept.message->timestamp < copy.message->timestamp))
+            kept = copy;
+    }
+    merged.resize(keptCount);
 
     // 2-3. The Codex records as aggregated by the scan, plus one record per kept Claude message.
     // Keys are built in reused buffers: only new records and sessions allocate.
@@ -217,7 +235,7 @@ AnalyticsReport makeReport(const AnalyticsIndex& index, std::span<const FileMeta
     // unreadable, as the Codex fold leaves out such an event.
     std::int64_t unreadable = 0;
     for (const Kept& kept : merged) {
-        const ClaudeMessageUsage& message = *kept.message;
+        const ClaudeMessageView& message = *kept.message;
         record.day.assign(message.day);
         record.model.assign(message.model);
         record.input = message.counters.input;

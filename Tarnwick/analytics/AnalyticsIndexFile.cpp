@@ -550,7 +550,7 @@ platform::Result<AnalyticsIndexLayout> writeAnalyticsIndex(const std::filesystem
     const bool encoded = outcome != Encoded::nonFinite;
     int failure = 0;
     if (outcome == Encoded::copyFailed || !sink.flush())
-        failure = sink.error();
+        failure = sink.error() != 0 ? sink.error() : EIO;
     else if (::fchmod(fd, 0600) != 0 || ::fsync(fd) != 0)
         failure = errno;
     if (::close(fd) != 0 && failure == 0)

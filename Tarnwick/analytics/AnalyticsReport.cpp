@@ -164,52 +164,50 @@ AnalyticsReport makeReport(const AnalyticsIndex& index, std::span<const FileMeta
                            const ClaudeMessageViews& undecoded)
 {
     // 1. One copy of every Claude message across all files: the most tokens, then the later
-    // timestamp text; on a full tie the first visited (files in path order) stays. Every message
-    // is read as a view, whether its log's entry was decoded or not.
+    // timestamp text; on a full tie the first visited (files in path order) stays. A copy is a
+    // decoded message (merged by its key in the index) or a view of an undecoded one.
     struct Kept
     {
-        const ClaudeMessageView* message;
+        std::string_view identifier;
+        const ClaudeMessageUsage* decoded;
+        const ClaudeMessageView* view;
         const std::string* path;
+
+        const TokenCounters& counters() const { return decoded ? decoded->counters : view->counters; }
+        std::string_view timestamp() const { return decoded ? decoded->timestamp : view->timestamp; }
     };
     std::size_t messageCount = 0;
-    std::size_t decodedCount = 0;
     for (const auto& [path, state] : index.claudeFiles) {
         const auto views = undecoded.find(path);
         messageCount += views != undecoded.end() ? views->second.size() : state.messages.size();
-        decodedCount += views != undecoded.end() ? 0 : state.messages.size();
     }
-    std::vector<ClaudeMessageView> decoded;
-    decoded.reserve(decodedCount); // never reallocated: the copies point into it
     std::vector<Kept> merged; // every copy of every message in the order visited, then the kept ones
     merged.reserve(messageCount);
     Wide claudeRaw = 0;
     for (const auto& [path, state] : index.claudeFiles) {
         claudeRaw += state.rawEvents;
         if (const auto views = undecoded.find(path); views != undecoded.end()) {
-            for (const ClaudeMessageView& message : views->second)
-                merged.push_back(Kept{&message, &path});
+            for (const ClaudeMessageView& view : views->second)
+                merged.push_back(Kept{view.identifier, nullptr, &view, &path});
             continue;
         }
-        for (const auto& [identifier, message] : state.messages) {
-            ClaudeMessageView& view = decoded.emplace_back(ClaudeMessageView::of(message));
-            view.identifier = identifier; // merged by its key in the index
-            merged.push_back(Kept{&view, &path});
-        }
+        for (const auto& [identifier, message] : state.messages)
+            merged.push_back(Kept{identifier, &message, nullptr, &path});
     }
     // Sorted by identifier, the copies of one message stay in the order visited. Records add
     // their messages' costs in identifier order, so that every scan sums alike.
     std::stable_sort(merged.begin(), merged.end(),
-                     [](const Kept& a, const Kept& b) { return a.message->identifier < b.message->identifier; });
+                     [](const Kept& a, const Kept& b) { return a.identifier < b.identifier; });
     std::size_t keptCount = 0;
     for (const Kept& copy : merged) {
-        if (keptCount == 0 || merged[keptCount - 1].message->identifier != copy.message->identifier) {
+        if (keptCount == 0 || merged[keptCount - 1].identifier != copy.identifier) {
             merged[keptCount++] = copy;
             continue;
         }
         Kept& kept = merged[keptCount - 1];
-        const WideUnsigned stored = categorySum(kept.message->counters);
-        const WideUnsigned candidate = categorySum(copy.message->counters);
-        if (candidate > stored || (candidate == stored && kept.message->timestamp < copy.message->timestamp))
+        const WideUnsigned stored = categorySum(kept.counters());
+        const WideUnsigned candidate = categorySum(copy.counters());
+        if (candidate > stored || (candidate == stored && kept.timestamp() < copy.timestamp()))
             kept = copy;
     }
     merged.resize(keptCount);
@@ -235,7 +233,7 @@ AnalyticsReport makeReport(const AnalyticsIndex& index, std::span<const FileMeta
     // unreadable, as the Codex fold leaves out such an event.
     std::int64_t unreadable = 0;
     for (const Kept& kept : merged) {
-        const ClaudeMessageView& message = *kept.message;
+        const ClaudeMessageView message = kept.view ? *kept.view : ClaudeMessageView::of(*kept.decoded);
         record.day.assign(message.day);
         record.model.assign(message.model);
         record.input = message.counters.input;

@@ -316,7 +316,7 @@ private:
 
 
 // The "claudeFiles" member: entries of `unchanged` are copied from its file as they stand, the
-// others encoded. Notes where each entry went; false when a copy fails (errno tells why).
+// others encoded. Notes where each entry went; false when a copy fails (the sink tells why).
 bool putClaudeFiles(JsonStreamWriter& writer, const AnalyticsIndex::Map<ClaudeFileState>& files, Sink& sink,
                     const LaidOutIndex* unchanged, AnalyticsIndexLayout& layout)
 {

@@ -9,15 +9,17 @@
 #             1 GB: RSS at most 60 MB.
 #   idle      wake-ups (context switches) of all threads, those that come and go included, and
 #             CPU over --idle seconds with nothing new (bench/wakeups.py), grouped into bursts:
-#             each timer tick (the 60 s one, the history refresh) is one burst. Target: no
-#             wake-up outside them (at most 1 a minute). Also whether a history refresh that
+#             each timer tick (the 60 s one, the history refresh) is one burst. Target: at most
+#             1 burst a minute beyond those of these timers. Also whether a history refresh that
 #             finds nothing new rewrites the saved report (it should not).
 #   day       before each of --ticks history refreshes, --grow MB of new lines are appended to
 #             the logs (a new Codex session and a growing Claude one); RSS 20 s after each
 #             refresh saved its report. Target: at most 65 MB each.
 #   session   opens the dashboard, visits every tab and every settings section, closes it; RSS
 #             60 s later, three times. Target: at most 75 MB after each. Run after the day (as by
-#             default), this is the figure that decides: a tray's memory after a day of use.
+#             default), this is the figure that decides: a tray's memory after a day of use. Then
+#             the resting tray for --idle seconds: its wake-up bursts a minute beside those of its
+#             own timers (the 60 s tick and the history refresh). Target: at most 1 more a minute.
 #   dashboard for each scheme of --schemes (a tray of its own, the appearance set to it): the
 #             open, untouched overview's CPU, --runs windows of --window seconds (target: median
 #             at most 0.5 % of a core; run it with a long --history-interval, or a refresh lands
@@ -275,6 +277,16 @@ cpu_share() {
 d = json.load(sys.stdin)
 print("%.3f %% of a core, %.0f wake-ups/min" % (d["cpuMsPerMinute"] / 600, d["perMinute"]))'
 }
+# Of bench/wakeups.py's line $1: wake-up bursts a minute (a timer's tick is one burst) beside
+# those the tray's own timers account for, the 60 s tick and the history refresh.
+rest_summary() {
+    python3 -c 'import json, sys
+d = json.loads(sys.argv[1])
+bursts = len(d["bursts"]) * 60 / d["seconds"]
+own = 1 + 60 / float(sys.argv[2])
+print("%.1f wake-up bursts a minute (its own timers: %.1f; goal: at most %.1f), %.0f wake-ups and %.1f ms of CPU a minute"
+      % (bursts, own, own + 1, d["perMinute"], d["cpuMsPerMinute"]))' "$1" "$interval"
+}
 # One CPU figure with the load it was taken at.
 measured() {
     local figure
@@ -300,7 +312,8 @@ fi
 
 if wants idle; then
     stamp=$(report_stamp)
-    say "idle ${idle} s (history refreshes with nothing new and the 60 s tick inside): $(python3 "$root/bench/wakeups.py" "$pid" "$idle")," \
+    rest=$(python3 "$root/bench/wakeups.py" "$pid" "$idle")
+    say "idle ${idle} s (history refreshes with nothing new and the 60 s tick inside): $(rest_summary "$rest") (load $(load)); $rest," \
         "report rewritten: $([ "$(report_stamp)" = "$stamp" ] && echo no || echo yes) (goal: no)"
 fi
 
@@ -330,6 +343,7 @@ if wants session; then
         say "session $n (every tab and section, closed, 60 s later): $(memory) (goal: RSS at most 75 MB; load $(load));" \
             "closed: $(measured) (goal: 0 %)"
     done
+    say "resting ${idle} s after the sessions: $(rest_summary "$(python3 "$root/bench/wakeups.py" "$pid" "$idle")") (load $(load))"
 fi
 [ -z "$pid" ] || say "end: $(memory)"
 stop_tray

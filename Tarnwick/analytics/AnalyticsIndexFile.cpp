@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstring>
 #include <fcntl.h>
+#include <iterator>
 #include <optional>
 #include <simdjson.h>
 #include <sys/stat.h>
@@ -75,6 +76,55 @@ bool readPiece(int fd, std::uint64_t begin, std::uint64_t end, std::string_view 
         return false;
     std::copy(close.begin(), close.end(), buffer.data() + length - close.size());
     piece = simdjson::padded_string_view(buffer.data(), length, buffer.size());
+    return true;
+}
+
+// The messages of one entry as views: their texts copied into `texts`, since the parser's own
+// copies last only until its next document.
+struct MessageViews
+{
+    std::vector<ClaudeMessageView>& out;
+    std::pmr::memory_resource& texts;
+};
+
+std::string_view kept(std::pmr::memory_resource& texts, std::string_view text)
+{
+    if (text.empty())
+        return {};
+    auto* at = static_cast<char*>(texts.allocate(text.size(), 1));
+    std::copy(text.begin(), text.end(), at);
+    return {at, text.size()};
+}
+
+// Only what this program writes is taken: messages in ascending identifier order, each under its
+// own identifier. Anything else reads as no layout, and the index is then read whole.
+bool read(od::value& value, MessageViews& views)
+{
+    od::object object;
+    std::size_t count = 0;
+    if (value.get_object().get(object) != SUCCESS || object.count_fields().get(count) != SUCCESS)
+        return false;
+    views.out.reserve(count);
+    static constexpr std::array<std::string_view, 11> keys{ // in the order written
+        "costs",         "counters", "day",            "identifier",       "isFast",   "isLongContext",
+        "isUSInference", "model",    "pricingQuality", "pricingReference", "timestamp"};
+    std::string_view last;
+    for (auto field : object) {
+        std::string_view key;
+        od::value member;
+        ClaudeMessageView view;
+        if (field.unescaped_key().get(key) != SUCCESS || field.value().get(member) != SUCCESS ||
+            !ondemand::readObject(member, keys,
+                                  std::tie(view.costs, view.counters, view.day, view.identifier, view.isFast,
+                                           view.isLongContext, view.isUSInference, view.model, view.pricingQuality,
+                                           view.pricingReference, view.timestamp)) ||
+            view.identifier != key || (!views.out.empty() && !(last < view.identifier)))
+            return false;
+        for (std::string_view* text : {&view.identifier, &view.timestamp, &view.day, &view.model, &view.pricingReference})
+            *text = kept(views.texts, *text);
+        last = view.identifier;
+        views.out.push_back(view);
+    }
     return true;
 }
 
@@ -204,10 +254,59 @@ public:
         return m_ok;
     }
 
+    // Writes out what has gathered, then `length` bytes at `offset` of `from`, straight from
+    // file to file; false when either fails (errno tells why, EIO when `from` ends early).
+    bool copy(int from, std::uint64_t offset, std::uint64_t length)
+    {
+        if (!flush())
+            return false;
+        auto at = static_cast<loff_t>(offset);
+        while (length > 0) {
+            const ssize_t copied = ::copy_file_range(from, &at, m_fd, nullptr, length, 0);
+            if (copied < 0 && errno == EINTR)
+                continue;
+            if (copied < 0 && (errno == EXDEV || errno == ENOSYS || errno == EOPNOTSUPP || errno == EINVAL))
+                return copyThroughMemory(from, static_cast<std::uint64_t>(at), length);
+            if (copied <= 0)
+                return fail(copied < 0 ? errno : EIO);
+            length -= static_cast<std::uint64_t>(copied);
+            m_written += static_cast<std::uint64_t>(copied);
+        }
+        return true;
+    }
+
     int error() const { return m_errno; }
 
 private:
     static constexpr std::size_t chunkSize = 1 << 20;
+
+    // Where the file systems cannot copy between them.
+    bool copyThroughMemory(int from, std::uint64_t offset, std::uint64_t length)
+    {
+        while (length > 0) {
+            const std::size_t count = static_cast<std::size_t>(std::min<std::uint64_t>(length, chunkSize));
+            m_out.resize(count);
+            errno = 0;
+            if (!readAt(from, offset, count, m_out.data())) {
+                const int code = errno != 0 ? errno : EIO;
+                m_out.clear();
+                return fail(code);
+            }
+            if (!flush())
+                return false;
+            offset += count;
+            length -= count;
+        }
+        return true;
+    }
+
+    bool fail(int code)
+    {
+        m_ok = false;
+        m_errno = code;
+        return false;
+    }
+
     std::string& m_out;
     int m_fd;
     std::uint64_t m_written = 0;
@@ -216,32 +315,29 @@ private:
 };
 
 
-// The "claudeFiles" member: entries of `unchanged` are copied from its file as they stand (or
-// encoded when that file cannot be read), the others encoded. Notes where each entry went.
-void putClaudeFiles(JsonStreamWriter& writer, const AnalyticsIndex::Map<ClaudeFileState>& files, Sink& sink,
+// The "claudeFiles" member: entries of `unchanged` are copied from its file as they stand, the
+// others encoded. Notes where each entry went; false when a copy fails (the sink tells why).
+bool putClaudeFiles(JsonStreamWriter& writer, const AnalyticsIndex::Map<ClaudeFileState>& files, Sink& sink,
                     const LaidOutIndex* unchanged, AnalyticsIndexLayout& layout)
 {
     writer.beginObject();
-    std::string copied;
     for (const auto& [path, state] : files) {
         AnalyticsIndexLayout::Entry& entry = layout.claudeFiles.emplace_back();
         entry.key = sink.position() + (layout.claudeFiles.size() > 1 ? 1 : 0); // after the comma
         writer.key(path);
         entry.value = sink.position();
-        const auto* from = unchanged ? unchanged->entryOf(path) : nullptr;
-        if (from) {
-            copied.resize(static_cast<std::size_t>(from->end - from->value));
-            if (!readAt(unchanged->file.get(), from->value, copied.size(), copied.data()))
-                from = nullptr;
-        }
-        if (from)
-            writer.rawValue(copied);
-        else
+        if (const auto* from = unchanged ? unchanged->entryOf(path) : nullptr) {
+            writer.rawValue({});
+            if (!sink.copy(unchanged->file.get(), from->value, from->end - from->value))
+                return false;
+        } else {
             put(writer, state);
+        }
         entry.end = sink.position();
         sink.pause();
     }
     writer.endObject();
+    return true;
 }
 
 // std::map iterates in byte order of its keys, which is the sorted key order of the document.
@@ -266,14 +362,22 @@ void put(JsonStreamWriter& writer, const AnalyticsIndex::StringSet& set, Sink& s
     writer.endArray();
 }
 
-// Encodes the whole document through `sink`, noting its layout; false when it holds a non-finite number.
-bool encode(const AnalyticsIndex& index, std::string& out, Sink& sink, const LaidOutIndex* unchanged,
+enum class Encoded
+{
+    done,
+    nonFinite,  // the index holds a non-finite number
+    copyFailed, // an entry could not be copied from the old file
+};
+
+// Encodes the whole document through `sink`, noting its layout.
+Encoded encode(const AnalyticsIndex& index, std::string& out, Sink& sink, const LaidOutIndex* unchanged,
                AnalyticsIndexLayout& layout)
 {
     JsonStreamWriter writer(out);
     writer.beginObject();
     writer.key("claudeFiles");
-    putClaudeFiles(writer, index.claudeFiles, sink, unchanged, layout);
+    if (!putClaudeFiles(writer, index.claudeFiles, sink, unchanged, layout))
+        return Encoded::copyFailed;
     layout.codexFiles = sink.position() + 1; // after the comma
     writer.key("codexFiles");
     put(writer, index.codexFiles, sink);
@@ -288,7 +392,7 @@ bool encode(const AnalyticsIndex& index, std::string& out, Sink& sink, const Lai
     writer.key("version");
     writer.integer(index.version);
     writer.endObject();
-    return writer.ok();
+    return writer.ok() ? Encoded::done : Encoded::nonFinite;
 }
 
 Error nonFiniteError()
@@ -341,7 +445,8 @@ AnalyticsIndex readAnalyticsIndex(const std::filesystem::path& file)
 
 std::optional<LaidOutIndex> readAnalyticsIndex(const std::filesystem::path& file, const AnalyticsIndexLayout& layout)
 {
-    LaidOutIndex laidOut{.file = platform::FileDescriptor(::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY))};
+    LaidOutIndex laidOut{.file = platform::FileDescriptor(::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY)),
+                         .texts = std::make_unique<std::pmr::monotonic_buffer_resource>(std::size_t{1} << 20)};
     struct stat info = {};
     if (!laidOut.file.isOpen() || ::fstat(laidOut.file.get(), &info) != 0 || !S_ISREG(info.st_mode))
         return std::nullopt;
@@ -354,11 +459,13 @@ std::optional<LaidOutIndex> readAnalyticsIndex(const std::filesystem::path& file
     od::object object;
     AnalyticsIndex& index = laidOut.index;
     // The entries follow the document's start one after another, a comma apart, and the Codex
-    // part follows the last; each is read as the one member of an object.
+    // part follows the last; each is read as the one member of an object, its messages as views.
     static constexpr std::string_view start = R"({"claudeFiles":{)";
     std::array<char, start.size()> head{};
     if (!readAt(fd, 0, head.size(), head.data()) || std::string_view(head.data(), head.size()) != start)
         return std::nullopt;
+    static constexpr std::array<std::string_view, 6> stateKeys{"fileSize", "identity", "messages",
+                                                               "modificationTime", "offset", "rawEvents"};
     std::uint64_t next = start.size();
     for (const auto& entry : layout.claudeFiles) {
         if (entry.key != next || entry.key >= entry.value || entry.value >= entry.end || entry.end > size ||
@@ -370,11 +477,20 @@ std::optional<LaidOutIndex> readAnalyticsIndex(const std::filesystem::path& file
             std::string_view key;
             od::value value;
             ClaudeFileState state;
+            std::vector<ClaudeMessageView> messages;
+            MessageViews views{messages, *laidOut.texts};
             if (++members > 1 || field.unescaped_key().get(key) != SUCCESS || field.value().get(value) != SUCCESS ||
-                !ondemand::read(value, state))
+                !ondemand::readObject(value, stateKeys,
+                                      std::tie(state.fileSize, state.identity, views, state.modificationTime,
+                                               state.offset, state.rawEvents),
+                                      1u << 1))
                 return std::nullopt;
-            laidOut.claudeEntries.insert_or_assign(std::string(key), entry);
-            index.claudeFiles.insert_or_assign(index.claudeFiles.end(), std::string(key), std::move(state));
+            const auto at = index.claudeFiles.end();
+            if (at != index.claudeFiles.begin() && !(std::prev(at)->first < key))
+                return std::nullopt; // as written: in ascending path order
+            laidOut.claudeEntries.emplace_hint(laidOut.claudeEntries.end(), key, entry);
+            laidOut.claudeMessages.emplace_hint(laidOut.claudeMessages.end(), key, std::move(messages));
+            index.claudeFiles.emplace_hint(at, key, std::move(state));
         }
         if (members != 1)
             return std::nullopt;
@@ -382,7 +498,8 @@ std::optional<LaidOutIndex> readAnalyticsIndex(const std::filesystem::path& file
     }
     // The other members, "codexFiles" to the end of the document.
     const std::uint64_t claudeEnd = layout.claudeFiles.empty() ? start.size() : layout.claudeFiles.back().end;
-    if (layout.codexFiles != claudeEnd + 2 || layout.codexFiles >= size || !readPiece(fd, layout.codexFiles, size, "{", "", buffer, piece) ||
+    if (layout.codexFiles != claudeEnd + 2 || layout.codexFiles >= size ||
+        !readPiece(fd, layout.codexFiles, size, "{", "", buffer, piece) ||
         !ondemand::rootObject(parser, piece, document, object))
         return std::nullopt;
     static constexpr std::array<std::string_view, 6> keys{"version",          "codexFiles",      "codexSignatures",
@@ -395,12 +512,25 @@ std::optional<LaidOutIndex> readAnalyticsIndex(const std::filesystem::path& file
     return laidOut;
 }
 
+decltype(ClaudeFileState::messages) LaidOutIndex::release(std::string_view path)
+{
+    if (const auto entry = claudeEntries.find(path); entry != claudeEntries.end())
+        claudeEntries.erase(entry);
+    decltype(ClaudeFileState::messages) decoded;
+    if (const auto views = claudeMessages.find(path); views != claudeMessages.end()) {
+        for (const ClaudeMessageView& message : views->second)
+            decoded.emplace_hint(decoded.end(), message.identifier, message.usage());
+        claudeMessages.erase(views);
+    }
+    return decoded;
+}
+
 platform::Result<std::string> encodeAnalyticsIndex(const AnalyticsIndex& index)
 {
     std::string out;
     Sink whole(out, -1);
     AnalyticsIndexLayout layout;
-    if (!encode(index, out, whole, nullptr, layout))
+    if (encode(index, out, whole, nullptr, layout) != Encoded::done)
         return nonFiniteError();
     return out;
 }
@@ -416,10 +546,11 @@ platform::Result<AnalyticsIndexLayout> writeAnalyticsIndex(const std::filesystem
     std::string out;
     Sink sink(out, fd);
     AnalyticsIndexLayout layout;
-    const bool encoded = encode(index, out, sink, unchanged, layout);
+    const Encoded outcome = encode(index, out, sink, unchanged, layout);
+    const bool encoded = outcome != Encoded::nonFinite;
     int failure = 0;
-    if (!sink.flush())
-        failure = sink.error();
+    if (outcome == Encoded::copyFailed || !sink.flush())
+        failure = sink.error() != 0 ? sink.error() : EIO;
     else if (::fchmod(fd, 0600) != 0 || ::fsync(fd) != 0)
         failure = errno;
     if (::close(fd) != 0 && failure == 0)

@@ -11,11 +11,14 @@
 // holding the whole text, and copies the entries of the logs it did not read into the next index
 // instead of encoding them again.
 #include "analytics/AnalyticsIndex.h"
+#include "analytics/AnalyticsReport.h"
 #include "platform/core/Result.h"
 #include "platform/files/FileDescriptor.h"
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
+#include <memory_resource>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -51,12 +54,16 @@ struct AnalyticsIndexLayout
     bool operator==(const AnalyticsIndexLayout&) const = default;
 };
 
-// An index read through its layout, with its file kept open for copying entries from it.
+// An index read through its layout, with its file kept open for copying entries from it. Its
+// Claude states hold no messages: each log's messages are in `claudeMessages` as views of texts
+// this object keeps.
 struct LaidOutIndex
 {
     AnalyticsIndex index;
     platform::FileDescriptor file;
     AnalyticsIndex::Map<AnalyticsIndexLayout::Entry> claudeEntries; // by log path
+    ClaudeMessageViews claudeMessages;                              // by log path
+    std::unique_ptr<std::pmr::monotonic_buffer_resource> texts;     // of the views
 
     // Where the entry of `path` lies in the file, or none.
     const AnalyticsIndexLayout::Entry* entryOf(std::string_view path) const
@@ -64,6 +71,9 @@ struct LaidOutIndex
         const auto found = claudeEntries.find(path);
         return found != claudeEntries.end() ? &found->second : nullptr;
     }
+    // Takes a log out of those copied into the next index and out of `claudeMessages`; gives its
+    // messages, decoded.
+    decltype(ClaudeFileState::messages) release(std::string_view path);
 };
 
 // The index saved at `file` with `layout`, or none when the file does not read as such an index
@@ -74,8 +84,8 @@ std::optional<LaidOutIndex> readAnalyticsIndex(const std::filesystem::path& file
 platform::Result<std::string> encodeAnalyticsIndex(const AnalyticsIndex& index);
 
 // Encodes and atomically replaces `file`; the folder must exist. The Claude entries listed in
-// `unchanged` (whose states must be the ones `index` holds) are copied from its file. Gives the layout of
-// the file written.
+// `unchanged` are copied from its file (their states in `index` are not looked at); a copy that
+// fails fails the write. Gives the layout of the file written.
 platform::Result<AnalyticsIndexLayout> writeAnalyticsIndex(const std::filesystem::path& file, const AnalyticsIndex& index,
                                                            const LaidOutIndex* unchanged = nullptr);
 

@@ -160,41 +160,57 @@ std::vector<std::string> AnalyticsReport::reconciliationIssues() const
 }
 
 AnalyticsReport makeReport(const AnalyticsIndex& index, std::span<const FileMetadata> codexFiles,
-                           std::span<const FileMetadata> claudeFiles, std::uint64_t sourceBytes, platform::Date now)
+                           std::span<const FileMetadata> claudeFiles, std::uint64_t sourceBytes, platform::Date now,
+                           const ClaudeMessageViews& undecoded)
 {
     // 1. One copy of every Claude message across all files: the most tokens, then the later
-    // timestamp text; on a full tie the first visited (files in path order) stays.
+    // timestamp text; on a full tie the first visited (files in path order) stays. A copy is a
+    // decoded message (merged by its key in the index) or a view of an undecoded one.
     struct Kept
     {
         std::string_view identifier;
-        const ClaudeMessageUsage* message;
+        const ClaudeMessageUsage* decoded;
+        const ClaudeMessageView* view;
         const std::string* path;
+
+        const TokenCounters& counters() const { return decoded ? decoded->counters : view->counters; }
+        std::string_view timestamp() const { return decoded ? decoded->timestamp : view->timestamp; }
     };
     std::size_t messageCount = 0;
-    for (const auto& entry : index.claudeFiles)
-        messageCount += entry.second.messages.size();
-    std::vector<Kept> merged;
+    for (const auto& [path, state] : index.claudeFiles) {
+        const auto views = undecoded.find(path);
+        messageCount += views != undecoded.end() ? views->second.size() : state.messages.size();
+    }
+    std::vector<Kept> merged; // every copy of every message in the order visited, then the kept ones
     merged.reserve(messageCount);
-    std::unordered_map<std::string_view, std::size_t> slots;
-    slots.reserve(messageCount);
     Wide claudeRaw = 0;
     for (const auto& [path, state] : index.claudeFiles) {
         claudeRaw += state.rawEvents;
-        for (const auto& [identifier, message] : state.messages) {
-            const auto [at, inserted] = slots.try_emplace(identifier, merged.size());
-            if (inserted) {
-                merged.push_back(Kept{identifier, &message, &path});
-                continue;
-            }
-            Kept& kept = merged[at->second];
-            const WideUnsigned stored = categorySum(kept.message->counters);
-            const WideUnsigned candidate = categorySum(message.counters);
-            if (candidate > stored || (candidate == stored && kept.message->timestamp < message.timestamp))
-                kept = Kept{identifier, &message, &path};
+        if (const auto views = undecoded.find(path); views != undecoded.end()) {
+            for (const ClaudeMessageView& view : views->second)
+                merged.push_back(Kept{view.identifier, nullptr, &view, &path});
+            continue;
         }
+        for (const auto& [identifier, message] : state.messages)
+            merged.push_back(Kept{identifier, &message, nullptr, &path});
     }
-    // Records add their messages' costs in identifier order, so that every scan sums alike.
-    std::sort(merged.begin(), merged.end(), [](const Kept& a, const Kept& b) { return a.identifier < b.identifier; });
+    // Sorted by identifier, the copies of one message stay in the order visited. Records add
+    // their messages' costs in identifier order, so that every scan sums alike.
+    std::stable_sort(merged.begin(), merged.end(),
+                     [](const Kept& a, const Kept& b) { return a.identifier < b.identifier; });
+    std::size_t keptCount = 0;
+    for (const Kept& copy : merged) {
+        if (keptCount == 0 || merged[keptCount - 1].identifier != copy.identifier) {
+            merged[keptCount++] = copy;
+            continue;
+        }
+        Kept& kept = merged[keptCount - 1];
+        const WideUnsigned stored = categorySum(kept.counters());
+        const WideUnsigned candidate = categorySum(copy.counters());
+        if (candidate > stored || (candidate == stored && kept.timestamp() < copy.timestamp()))
+            kept = copy;
+    }
+    merged.resize(keptCount);
 
     // 2-3. The Codex records as aggregated by the scan, plus one record per kept Claude message.
     // Keys are built in reused buffers: only new records and sessions allocate.
@@ -217,7 +233,7 @@ AnalyticsReport makeReport(const AnalyticsIndex& index, std::span<const FileMeta
     // unreadable, as the Codex fold leaves out such an event.
     std::int64_t unreadable = 0;
     for (const Kept& kept : merged) {
-        const ClaudeMessageUsage& message = *kept.message;
+        const ClaudeMessageView message = kept.view ? *kept.view : ClaudeMessageView::of(*kept.decoded);
         record.day.assign(message.day);
         record.model.assign(message.model);
         record.input = message.counters.input;

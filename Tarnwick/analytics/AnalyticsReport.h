@@ -54,11 +54,17 @@ struct AnalyticsReport
     bool operator==(const AnalyticsReport&) const = default;
 };
 
+// The messages of Claude logs whose index entries were left undecoded, by log path, each log's in
+// identifier order.
+using ClaudeMessageViews = AnalyticsIndex::Map<std::vector<ClaudeMessageView>>;
+
 // Builds the report from an up-to-date index: merges the Claude messages of all files by
 // identifier (the copy with the most tokens wins, then the later timestamp text), turns them into
 // daily records beside the index's Codex records, sorts and counts. Only the lengths of the two
-// file lists are used. Never fails; inconsistent input shows up as reconciliation issues.
+// file lists are used. A log that `undecoded` lists has its messages there; its state's are then
+// not looked at. Never fails; inconsistent input shows up as reconciliation issues.
 AnalyticsReport makeReport(const AnalyticsIndex& index, std::span<const FileMetadata> codexFiles,
-                           std::span<const FileMetadata> claudeFiles, std::uint64_t sourceBytes, platform::Date now);
+                           std::span<const FileMetadata> claudeFiles, std::uint64_t sourceBytes, platform::Date now,
+                           const ClaudeMessageViews& undecoded = {});
 
 } // namespace tarnwick::analytics

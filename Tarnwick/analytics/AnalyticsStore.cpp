@@ -505,11 +505,14 @@ Result<AnalyticsStore::Scanned> AnalyticsStore::scanLocked(bool forceRebuild, bo
         if (plan == ReadPlan::unchanged)
             continue;
         claudeSlots[i] = claudeToRead.size();
-        if (laidOut) // its entry changes: it cannot be copied into the next index
-            laidOut->claudeEntries.erase(claudeFiles[i].path);
         ClaudeFileState state;
         if (plan == ReadPlan::resume)
             state = std::move(index.claudeFiles.find(claudeFiles[i].path)->second);
+        if (laidOut) { // its entry changes: it is encoded anew, its messages taken from their views
+            auto messages = laidOut->release(claudeFiles[i].path);
+            if (plan == ReadPlan::resume)
+                state.messages = std::move(messages);
+        }
         claudeToRead.emplace_back(i, std::move(state));
     }
 
@@ -625,7 +628,9 @@ Result<AnalyticsStore::Scanned> AnalyticsStore::scanLocked(bool forceRebuild, bo
     } catch (const std::system_error&) {
         // Without a thread to spare the index is written below.
     }
-    AnalyticsReport report = makeReport(index, codexFiles, claudeFiles, scanProgress.totalBytes(), m_clock.now());
+    const ClaudeMessageViews noViews;
+    AnalyticsReport report = makeReport(index, codexFiles, claudeFiles, scanProgress.totalBytes(), m_clock.now(),
+                                        laidOut ? laidOut->claudeMessages : noViews);
     const auto issues = report.reconciliationIssues();
     Result<AnalyticsIndexLayout> staged =
         staging.valid() ? staging.get() : writeAnalyticsIndex(stagedIndex, index, unchanged);

@@ -111,6 +111,11 @@ bool read(od::value& value, std::string& out)
     return true;
 }
 
+bool read(od::value& value, std::string_view& out)
+{
+    return value.get_string().get(out) == SUCCESS;
+}
+
 bool read(od::value& value, limits::ProviderKind& out)
 {
     std::string_view text;
@@ -135,16 +140,17 @@ bool read(od::value& value, PricingQuality& out)
 
 bool read(od::value& value, TokenCounters& out)
 {
-    static constexpr std::array<std::string_view, 6> keys{"input",        "cached", "cacheWrite5m",
-                                                          "cacheWrite1h", "output", "total"};
+    // In the order written.
+    static constexpr std::array<std::string_view, 6> keys{"cacheWrite1h", "cacheWrite5m", "cached",
+                                                          "input",        "output",       "total"};
     return readObject(value, keys,
-                      std::tie(out.input, out.cached, out.cacheWrite5m, out.cacheWrite1h, out.output, out.total));
+                      std::tie(out.cacheWrite1h, out.cacheWrite5m, out.cached, out.input, out.output, out.total));
 }
 
 bool read(od::value& value, CostBreakdown& out)
 {
-    static constexpr std::array<std::string_view, 4> keys{"input", "cached", "cacheWrite", "output"};
-    return readObject(value, keys, std::tie(out.input, out.cached, out.cacheWrite, out.output));
+    static constexpr std::array<std::string_view, 4> keys{"cacheWrite", "cached", "input", "output"};
+    return readObject(value, keys, std::tie(out.cacheWrite, out.cached, out.input, out.output));
 }
 
 bool read(od::value& value, UsageRecord& out)

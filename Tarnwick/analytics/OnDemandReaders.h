@@ -33,6 +33,7 @@ bool read(od::value& value, std::int64_t& out);
 bool read(od::value& value, double& out);
 bool read(od::value& value, bool& out);
 bool read(od::value& value, std::string& out);
+bool read(od::value& value, std::string_view& out); // in the parser's buffer: valid until its next document
 bool read(od::value& value, std::optional<std::string>& out); // null reads as none
 bool read(od::value& value, platform::Date& out);             // seconds since the reference date
 bool read(od::value& value, limits::ProviderKind& out);
@@ -66,22 +67,28 @@ inline bool readField(std::size_t at, od::value& value, Fields& fields, std::ind
 
 // Reads an object whose members are keys[i] -> std::get<i>(fields), every one required but those
 // whose bit is set in `optional`; other members are ignored, but must still be JSON. Keys may
-// come in any order.
+// come in any order; in the order of `keys` each is found at the first try.
 template <std::size_t N, class... Fields>
 bool readObject(od::object& object, const std::array<std::string_view, N>& keys, std::tuple<Fields&...> fields,
                 std::uint32_t optional = 0)
 {
     static_assert(N == sizeof...(Fields) && N < 32);
     std::uint32_t seen = 0;
+    std::size_t next = 0; // where the key after the last one found is looked for first
     for (auto field : object) {
         // Keys are compared as written, which copies nothing; only a key that matches none is
         // unescaped, in case it spells one of them with escapes.
         od::raw_json_string rawKey;
         if (field.key().get(rawKey) != simdjson::SUCCESS)
             return false;
-        std::size_t at = 0;
-        while (at < N && !rawKey.unsafe_is_equal(keys[at]))
-            ++at;
+        std::size_t at = N;
+        for (std::size_t tried = 0; tried < N; ++tried) {
+            const std::size_t candidate = (next + tried) % N;
+            if (rawKey.unsafe_is_equal(keys[candidate])) {
+                at = candidate;
+                break;
+            }
+        }
         if (at == N) {
             std::string_view key;
             if (field.unescaped_key().get(key) != simdjson::SUCCESS)
@@ -101,6 +108,7 @@ bool readObject(od::object& object, const std::array<std::string_view, N>& keys,
         if (!readField(at, value, fields, std::index_sequence_for<Fields...>{}))
             return false;
         seen |= std::uint32_t{1} << at;
+        next = at + 1;
     }
     return (seen | optional) == (std::uint32_t{1} << N) - 1;
 }

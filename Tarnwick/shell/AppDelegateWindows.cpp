@@ -21,6 +21,7 @@
 #include "ui/Views.h"
 
 #include <QCursor>
+#include <QFont>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QShortcut>
@@ -270,9 +271,12 @@ void AppDelegate::dashboardClosed()
     trace("dashboardClosed");
     platform::keepLargeBlocks(false);
     // The window let its drawing go as it hid, and lets its hidden panes go next; then the logos
-    // only the settings drew, and the pages all these used go back.
+    // only the settings drew, and the pages all these used go back. The toolkit's font cache goes
+    // too: holding the window's many fonts and sizes, it would otherwise wake the tray every 10 s,
+    // for minutes, to shrink itself. The fonts the tray still draws with are found again at once.
     later({}, [](AppDelegate&) {
         dashboard::ProviderLogos::shared()->release();
+        QFont::cleanup();
         platform::returnFreeMemory();
     });
     if (!m_settings.showInDock.get() && m_activationPolicy != ActivationPolicy::accessory) {

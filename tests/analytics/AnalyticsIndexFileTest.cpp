@@ -4,6 +4,7 @@
 #include "fakes/TempHome.h"
 
 #include <cmath>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <limits>
 #include <optional>
@@ -268,8 +269,9 @@ TEST(AnalyticsIndexFile, writeThenReadFile)
     EXPECT_FALSE(writeAnalyticsIndex(home.path() / "missing" / AnalyticsIndex::fileName, sampleIndex()).ok());
 }
 
-// The layout a write gives reads the same index back piece by piece; entries named as unchanged
-// are copied from the old file, and the result is byte for byte what encoding the whole index gives.
+// The layout a write gives reads the same index back piece by piece, each log's messages as
+// views; entries named as unchanged are copied from the old file, and the result is byte for byte
+// what encoding the whole index gives.
 TEST(AnalyticsIndexFile, theLayoutReadsTheIndexBackAndUnchangedEntriesAreCopied)
 {
     testing::TempHome home;
@@ -282,22 +284,36 @@ TEST(AnalyticsIndexFile, theLayoutReadsTheIndexBackAndUnchangedEntriesAreCopied)
     EXPECT_EQ(layout->claudeFiles.size(), index.claudeFiles.size());
     auto laidOut = readAnalyticsIndex(file, *layout);
     ASSERT_TRUE(laidOut);
-    EXPECT_EQ(laidOut->index, index);
     EXPECT_EQ(laidOut->claudeEntries.size(), index.claudeFiles.size());
+    EXPECT_EQ(laidOut->claudeMessages.size(), index.claudeFiles.size());
+    AnalyticsIndex withoutMessages = index;
+    for (auto& [path, state] : withoutMessages.claudeFiles)
+        state.messages.clear();
+    EXPECT_EQ(laidOut->index, withoutMessages);
+    for (const auto& [path, state] : index.claudeFiles) {
+        SCOPED_TRACE(path);
+        const auto& views = laidOut->claudeMessages.at(path);
+        ASSERT_EQ(views.size(), state.messages.size());
+        auto message = state.messages.begin();
+        for (const ClaudeMessageView& view : views)
+            EXPECT_EQ(view.usage(), (message++)->second);
+    }
 
     // One log grew: its entry is encoded, the others copied; the old file may be gone meanwhile.
     AnalyticsIndex next = index;
     auto& grown = next.claudeFiles.find("/home/zoë/.claude/projects/c.jsonl")->second;
     grown.offset = grown.fileSize = 90;
     grown.messages.emplace("msg_new", message("msg_new", 7, false));
-    laidOut->claudeEntries.erase("/home/zoë/.claude/projects/c.jsonl");
+    const auto released = laidOut->release("/home/zoë/.claude/projects/p/a.jsonl");
+    EXPECT_EQ(released, index.claudeFiles.at("/home/zoë/.claude/projects/p/a.jsonl").messages);
+    EXPECT_FALSE(laidOut->entryOf("/home/zoë/.claude/projects/p/a.jsonl"));
+    EXPECT_FALSE(laidOut->claudeMessages.contains("/home/zoë/.claude/projects/p/a.jsonl"));
+    laidOut->release("/home/zoë/.claude/projects/c.jsonl");
     std::filesystem::remove(file);
     const auto nextLayout = writeAnalyticsIndex(file, next, &*laidOut);
     ASSERT_TRUE(nextLayout.ok());
     EXPECT_EQ(home.read(AnalyticsIndex::fileName), encoded(next));
-    auto again = readAnalyticsIndex(file, *nextLayout);
-    ASSERT_TRUE(again);
-    EXPECT_EQ(again->index, next);
+    EXPECT_EQ(readAnalyticsIndex(file), next);
 
     // A layout that does not fit the file reads as none.
     AnalyticsIndexLayout shifted = *nextLayout;
@@ -310,6 +326,28 @@ TEST(AnalyticsIndexFile, theLayoutReadsTheIndexBackAndUnchangedEntriesAreCopied)
     codexShifted.codexFiles -= 2;
     for (const auto& wrong : {shifted, missingEntry, past, codexShifted, AnalyticsIndexLayout{}})
         EXPECT_FALSE(readAnalyticsIndex(file, wrong));
+}
+
+// An entry that cannot be copied from the old file (here it ends before the entry) fails the
+// write, and the index in place stays as it was: the state in memory holds no messages to write
+// instead.
+TEST(AnalyticsIndexFile, anEntryThatCannotBeCopiedFailsTheWrite)
+{
+    testing::TempHome home;
+    const auto file = home.path() / AnalyticsIndex::fileName;
+    const auto layout = writeAnalyticsIndex(file, sampleIndex());
+    ASSERT_TRUE(layout.ok());
+    auto laidOut = readAnalyticsIndex(file, *layout);
+    ASSERT_TRUE(laidOut);
+    const std::string before = home.read(AnalyticsIndex::fileName);
+    home.write("short.json", "{}");
+    laidOut->file = platform::FileDescriptor(::open((home.path() / "short.json").c_str(), O_RDONLY | O_CLOEXEC));
+    const auto result = writeAnalyticsIndex(file, laidOut->index, &*laidOut);
+    ASSERT_FALSE(result.ok());
+    EXPECT_EQ(result.error().domain, "posix");
+    EXPECT_EQ(home.read(AnalyticsIndex::fileName), before);
+    for (const auto& entry : std::filesystem::directory_iterator(home.path())) // no temporary file left
+        EXPECT_TRUE(entry.path() == file || entry.path().filename() == "short.json") << entry.path();
 }
 
 TEST(AnalyticsIndexFile, nonFiniteNumberFailsAndLeavesTheFile)

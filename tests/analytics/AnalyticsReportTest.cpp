@@ -1,5 +1,6 @@
 #include "analytics/AnalyticsReport.h"
 
+#include <array>
 #include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
@@ -274,6 +275,46 @@ TEST(AnalyticsReportMaking, equalSumsKeepTheLaterTimestampWhicheverFileComesFirs
         ASSERT_EQ(report.records.size(), 1u);
         EXPECT_EQ(report.records[0].pricingReference, "later");
         EXPECT_EQ(report.claudeDuplicatesRemoved, 1);
+    }
+}
+
+// Logs whose entries the scan leaves undecoded lend the report their messages as views: whichever
+// logs do, the report is the same, full ties included (the copy in the first log by path stays).
+TEST(AnalyticsReportMaking, messagesReadAsViewsGiveTheSameReport)
+{
+    const auto tagged = [](std::string identifier, std::uint64_t output, std::string reference) {
+        auto usage = message(std::move(identifier), "2026-03-01", "opus", output);
+        usage.pricingReference = std::move(reference);
+        return usage;
+    };
+    AnalyticsIndex index;
+    const std::array<std::string, 3> paths{"/p/a.jsonl", "/p/b.jsonl", "/p/c.jsonl"};
+    addMessage(index, paths[0], tagged("m", 50, "a"));
+    addMessage(index, paths[0], tagged("n", 1, "a"));
+    addMessage(index, paths[1], tagged("m", 50, "b")); // a full tie with a.jsonl's copy
+    addMessage(index, paths[1], tagged("p", 3, "b"));
+    addMessage(index, paths[2], tagged("n", 9, "c")); // more tokens than a.jsonl's copy
+    addMessage(index, paths[2], tagged("p", 3, "c"));
+    addMessage(index, paths[2], tagged("q", 4, "c"));
+    const auto decoded = made(index);
+    ASSERT_EQ(decoded.records.size(), 1u);
+    EXPECT_EQ(decoded.records[0].output, 50u + 9u + 3u + 4u);
+    EXPECT_EQ(decoded.records[0].pricingReference, "a"); // the first record's kept copy is a.jsonl's "m"
+    EXPECT_EQ(decoded.records[0].sessions, 3);
+    EXPECT_EQ(decoded.claudeDuplicatesRemoved, 3);
+
+    for (unsigned undecodedLogs = 1; undecodedLogs < 8; ++undecodedLogs) {
+        SCOPED_TRACE(undecodedLogs);
+        AnalyticsIndex withoutMessages = index;
+        ClaudeMessageViews views;
+        for (std::size_t i = 0; i < paths.size(); ++i) {
+            if ((undecodedLogs & (1u << i)) == 0)
+                continue;
+            for (const auto& [identifier, usage] : index.claudeFiles.at(paths[i]).messages)
+                views[paths[i]].push_back(ClaudeMessageView::of(usage));
+            withoutMessages.claudeFiles.at(paths[i]).messages.clear();
+        }
+        EXPECT_EQ(makeReport(withoutMessages, {}, {}, 0, now, views), decoded);
     }
 }
 

@@ -3,6 +3,7 @@
 // notifier watcher) does not. Skips without Xvfb.
 #include "platform/statusitem/ClassicTrayWatcher.h"
 
+#include "fakes/PrivateXServer.h"
 #include "fakes/SpinEventLoop.h"
 
 #include <gtest/gtest.h>
@@ -24,33 +25,21 @@ class ClassicTrayWatcherTest : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
-        if (xvfb.isEmpty())
-            return;
-        // The server picks a free display itself and names it on standard output.
-        s_server = new QProcess;
-        s_server->start(xvfb, {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "800x600x24"});
-        if (!s_server->waitForStarted(5000) || !s_server->waitForReadyRead(20000))
-            return;
-        qputenv("DISPLAY", ":" + s_server->readLine().trimmed());
-        qputenv("QT_QPA_PLATFORM", "xcb");
-        s_application = new QGuiApplication(s_argc, s_argv);
+        s_x = new testing::PrivateXServer;
+        if (!s_x->start()) {
+            delete s_x;
+            s_x = nullptr;
+        }
     }
     static void TearDownTestSuite()
     {
-        delete s_application;
-        s_application = nullptr;
-        if (s_server) {
-            s_server->terminate();
-            s_server->waitForFinished(5000);
-        }
-        delete s_server;
-        s_server = nullptr;
+        delete s_x;
+        s_x = nullptr;
     }
     void SetUp() override
     {
-        if (s_application == nullptr)
-            GTEST_SKIP() << "no X server (Xvfb, Debian package xvfb; ./dev test installs it)";
+        if (s_x == nullptr)
+            GTEST_SKIP() << testing::PrivateXServer::skipReason;
         ASSERT_TRUE(m_folder.isValid());
     }
 
@@ -73,11 +62,7 @@ protected:
         EXPECT_TRUE(tray.waitForFinished(30000));
     }
 
-    static inline int s_argc = 1;
-    static inline char s_name[16] = "classic-tray";
-    static inline char* s_argv[2] = {s_name, nullptr};
-    static inline QProcess* s_server = nullptr;
-    static inline QGuiApplication* s_application = nullptr;
+    static inline testing::PrivateXServer* s_x = nullptr;
 
     QTemporaryDir m_folder;
 };

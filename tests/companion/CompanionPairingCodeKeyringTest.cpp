@@ -61,6 +61,33 @@ bool stopKeyringDaemon()
     return true;
 }
 
+// A phone asking for the snapshot; the exchange's work runs on executors drained at each request.
+class Phone
+{
+public:
+    explicit Phone(CompanionPairingCode& code)
+        : m_exchange(
+              m_queue, m_main, [] { return std::optional<CompanionSnapshot>(CompanionSnapshot{}); }, code, m_clock,
+              [this](CompanionExchange::ConnectionId, std::optional<std::string> bytes) { m_reply = std::move(bytes); })
+    {
+    }
+    std::string ask(const std::string& token, PeerAddress from = PeerAddress::ipv4(192, 168, 1, 20))
+    {
+        m_reply.reset();
+        m_exchange.handle(1, "GET /snapshot?token=" + token + " HTTP/1.1", from);
+        while (m_main.drain() + m_queue.drain() > 0) {
+        }
+        return m_reply.value_or("<no reply>");
+    }
+
+private:
+    platform::ManualExecutor m_main;
+    platform::ManualExecutor m_queue;
+    testing::FakeClock m_clock;
+    std::optional<std::string> m_reply;
+    CompanionExchange m_exchange;
+};
+
 class CompanionPairingCodeKeyringTest : public ::testing::Test
 {
 protected:
@@ -129,31 +156,18 @@ TEST_F(CompanionPairingCodeKeyringTest, aLockedKeyringHidesThePairedCodeUntilItI
 
     testing::LockedKeyring locked;
     CompanionPairingCode code(secrets, defaults, account);
-    platform::ManualExecutor main;
-    platform::ManualExecutor queue;
-    testing::FakeClock clock;
-    std::optional<std::string> reply;
-    CompanionExchange exchange(
-        queue, main, [] { return std::optional<CompanionSnapshot>(CompanionSnapshot{}); }, code, clock,
-        [&](CompanionExchange::ConnectionId, std::optional<std::string> bytes) { reply = std::move(bytes); });
-    const auto ask = [&](const std::string& token) {
-        reply.reset();
-        exchange.handle(1, "GET /snapshot?token=" + token + " HTTP/1.1", PeerAddress::ipv4(192, 168, 1, 20));
-        while (main.drain() + queue.drain() > 0) {
-        }
-        return reply.value_or("<no reply>");
-    };
+    Phone phone(code);
 
     // Without a display the keyring's unlock prompt cannot open and counts as dismissed.
     const auto read = code.read(CompanionPairingCode::Asking::byTheUser);
     EXPECT_EQ(read.keyring.state, platform::KeyringState::locked);
     EXPECT_EQ(read.code, "");
-    EXPECT_EQ(ask(paired), CompanionResponse::keyringLockedReply());
+    EXPECT_EQ(phone.ask(paired), CompanionResponse::keyringLockedReply());
     EXPECT_EQ(code.regenerate().outcome, CompanionPairingCode::Outcome::notMade)
         << "no new code while the keyring cannot keep it";
 
     locked.unlock();
-    EXPECT_TRUE(ask(paired).starts_with("HTTP/1.1 200 OK\r\n"));
+    EXPECT_TRUE(phone.ask(paired).starts_with("HTTP/1.1 200 OK\r\n"));
     EXPECT_EQ(code.current(), paired);
     EXPECT_EQ(code.lastReading().source, CompanionPairingCode::Source::stored);
     EXPECT_EQ(storedCodes(), std::vector<std::string>{paired});
@@ -171,41 +185,29 @@ TEST_F(CompanionPairingCodeKeyringTest, aCompanionRequestNeverOpensAPromptAndIsA
     {
         testing::LockedKeyring locked;
         CompanionPairingCode code(secrets, defaults, account, platform::secureRandomWord, &quiet);
-        platform::ManualExecutor main;
-        platform::ManualExecutor queue;
-        testing::FakeClock clock;
-        std::optional<std::string> reply;
-        CompanionExchange exchange(
-            queue, main, [] { return std::optional<CompanionSnapshot>(CompanionSnapshot{}); }, code, clock,
-            [&](CompanionExchange::ConnectionId, std::optional<std::string> bytes) { reply = std::move(bytes); });
-        const auto ask = [&](std::uint8_t host, const std::string& token) {
-            reply.reset();
-            exchange.handle(1, "GET /snapshot?token=" + token + " HTTP/1.1", PeerAddress::ipv4(127, 0, 0, host));
-            while (main.drain() + queue.drain() > 0) {
-            }
-            return reply.value_or("<no reply>");
-        };
+        Phone phone(code);
 
         for (int request = 0; request < 10; ++request)
-            EXPECT_EQ(ask(std::uint8_t(2 + request % 5), "000000"), CompanionResponse::keyringLockedReply());
-        EXPECT_EQ(ask(2, paired), CompanionResponse::keyringLockedReply());
+            EXPECT_EQ(phone.ask("000000", PeerAddress::ipv4(127, 0, 0, std::uint8_t(2 + request % 5))),
+                      CompanionResponse::keyringLockedReply());
+        EXPECT_EQ(phone.ask(paired, PeerAddress::ipv4(127, 0, 0, 2)), CompanionResponse::keyringLockedReply());
         EXPECT_EQ(prompter.begun(), 0) << "no request opened a prompt";
 
         // The user opens the card: one prompt. Requests meanwhile do not wait for it.
         auto users = std::async(std::launch::async, [&] { return code.read(CompanionPairingCode::Asking::byTheUser); });
         ASSERT_TRUE(prompter.waitForBegun(1));
-        EXPECT_EQ(ask(3, paired), CompanionResponse::keyringLockedReply());
+        EXPECT_EQ(phone.ask(paired, PeerAddress::ipv4(127, 0, 0, 3)), CompanionResponse::keyringLockedReply());
         EXPECT_EQ(users.wait_for(0s), std::future_status::timeout) << "answered while the prompt is still open";
         EXPECT_EQ(prompter.begun(), 1);
 
         // Dismissed: the card's read says locked, and requests still open nothing.
         prompter.close();
         EXPECT_EQ(users.get().keyring.state, platform::KeyringState::locked);
-        EXPECT_EQ(ask(4, paired), CompanionResponse::keyringLockedReply());
+        EXPECT_EQ(phone.ask(paired, PeerAddress::ipv4(127, 0, 0, 4)), CompanionResponse::keyringLockedReply());
 
         // Unlocked elsewhere: a request reads the code without a prompt.
         locked.unlock();
-        EXPECT_TRUE(ask(5, paired).starts_with("HTTP/1.1 200 OK\r\n"));
+        EXPECT_TRUE(phone.ask(paired, PeerAddress::ipv4(127, 0, 0, 5)).starts_with("HTTP/1.1 200 OK\r\n"));
     }
 }
 
@@ -219,24 +221,11 @@ TEST_F(CompanionPairingCodeKeyringTest, aKeyringDaemonThatRestartsKeepsThePaired
     ASSERT_EQ(paired.size(), 6u);
     platform::LibsecretSecrets quiet{20s, platform::LibsecretSecrets::Prompts::never};
     CompanionPairingCode code(secrets, defaults, account, platform::secureRandomWord, &quiet);
-    platform::ManualExecutor main;
-    platform::ManualExecutor queue;
-    testing::FakeClock clock;
-    std::optional<std::string> reply;
-    CompanionExchange exchange(
-        queue, main, [] { return std::optional<CompanionSnapshot>(CompanionSnapshot{}); }, code, clock,
-        [&](CompanionExchange::ConnectionId, std::optional<std::string> bytes) { reply = std::move(bytes); });
-    const auto ask = [&](const std::string& token) {
-        reply.reset();
-        exchange.handle(1, "GET /snapshot?token=" + token + " HTTP/1.1", PeerAddress::ipv4(192, 168, 1, 20));
-        while (main.drain() + queue.drain() > 0) {
-        }
-        return reply.value_or("<no reply>");
-    };
+    Phone phone(code);
 
     ASSERT_TRUE(stopKeyringDaemon());
-    EXPECT_EQ(ask(paired), CompanionResponse::keyringLockedReply()) << "the request in the gap";
-    EXPECT_EQ(ask("000000"), CompanionResponse::keyringLockedReply());
+    EXPECT_EQ(phone.ask(paired), CompanionResponse::keyringLockedReply()) << "the request in the gap";
+    EXPECT_EQ(phone.ask("000000"), CompanionResponse::keyringLockedReply());
     EXPECT_TRUE(code.lastReading().code.empty()) << "no code was made meanwhile";
 
     {
@@ -246,13 +235,13 @@ TEST_F(CompanionPairingCodeKeyringTest, aKeyringDaemonThatRestartsKeepsThePaired
         EXPECT_TRUE(tried.code.empty());
         EXPECT_NE(tried.keyring.state, platform::KeyringState::open);
         EXPECT_EQ(code.regenerate().outcome, CompanionPairingCode::Outcome::notMade);
-        EXPECT_EQ(ask(paired), CompanionResponse::keyringLockedReply());
+        EXPECT_EQ(phone.ask(paired), CompanionResponse::keyringLockedReply());
     } // unlocked, as the user does at the keyring's prompt
 
     const auto tried = code.read(CompanionPairingCode::Asking::byTheUser);
     EXPECT_EQ(tried.code, paired);
     EXPECT_EQ(tried.source, CompanionPairingCode::Source::stored);
-    EXPECT_TRUE(ask(paired).starts_with("HTTP/1.1 200 OK\r\n"));
+    EXPECT_TRUE(phone.ask(paired).starts_with("HTTP/1.1 200 OK\r\n"));
     EXPECT_EQ(storedCodes(), std::vector<std::string>{paired}) << "the paired code survives, alone";
 }
 

@@ -24,7 +24,9 @@
 #             open, untouched overview's CPU, --runs windows of --window seconds (target: median
 #             at most 0.5 % of a core; run it with a long --history-interval, or a refresh lands
 #             in a window); every other tab and the settings once; covered by another window
-#             after three closes and reopens, and minimised (0 %); the first repaint after a
+#             after three closes and reopens, and minimised (0 %; over a minute at least, with the
+#             wake-up bursts beside those of the tray's own timers and the requests sent to the X
+#             server just after, bench/x-writes.py: none when no frame is drawn); the first repaint after a
 #             hover, a tab switch and a wheel step on the models table in the real window, timed
 #             through XTEST and XDamage (bench/first-repaint.py; target: median within a 60 Hz
 #             frame, 16 ms), with the CPU of a switch (at most 35 ms) and of a resize step (at most
@@ -197,7 +199,7 @@ start_tray() {
     local stamp
     stamp=$(report_stamp)
     : >"$tray_err"
-    env -u XDG_CONFIG_HOME -u XDG_DATA_HOME -u XDG_CACHE_HOME HOME="$home" \
+    env -u XDG_CONFIG_HOME -u XDG_DATA_HOME -u XDG_CACHE_HOME -u QT_LINUX_ACCESSIBILITY_ALWAYS_ON HOME="$home" \
         TARNWICK_BENCH_HISTORY_INTERVAL="$interval" "$tarnwick" >/dev/null 2>>"$tray_err" &
     pid=$!
     wait_report 600 "$stamp" || say "start-up: the tray saved no report within 10 min"
@@ -271,12 +273,14 @@ click() {
     xdotool mousemove "$x" "$y"
 }
 
-# Wake-ups and CPU of every thread, threads that come and go included (bench/wakeups.py).
-cpu_share() {
-    python3 "$root/bench/wakeups.py" "$pid" "$window" | python3 -c 'import json, sys
-d = json.load(sys.stdin)
-print("%.3f %% of a core, %.0f wake-ups/min" % (d["cpuMsPerMinute"] / 600, d["perMinute"]))'
+# Wake-ups and CPU of every thread, threads that come and go included (bench/wakeups.py); share_of
+# gives them of bench/wakeups.py's line $1.
+share_of() {
+    python3 -c 'import json, sys
+d = json.loads(sys.argv[1])
+print("%.3f %% of a core, %.0f wake-ups/min" % (d["cpuMsPerMinute"] / 600, d["perMinute"]))' "$1"
 }
+cpu_share() { share_of "$(python3 "$root/bench/wakeups.py" "$pid" "$window")"; }
 # Of bench/wakeups.py's line $1: wake-up bursts a minute (a timer's tick is one burst) beside
 # those the tray's own timers account for, the 60 s tick and the history refresh.
 rest_summary() {
@@ -292,6 +296,19 @@ measured() {
     local figure
     figure=$(cpu_share)
     echo "$figure (load $(load))"
+}
+# A window that cannot be seen (covered, minimised), over a minute at least so that the tray's own
+# ticks can be told from the rest: its CPU, its wake-up bursts beside its timers', then whether it
+# drew: the requests it sent to the X server meanwhile (bench/x-writes.py; a frame is at least one).
+unseen() {
+    local rest writes
+    rest=$(python3 "$root/bench/wakeups.py" "$pid" $((window > 60 ? window : 60)))
+    local figures="$(share_of "$rest") (load $(load); goal: 0 %); $(rest_summary "$rest")"
+    writes=$(python3 "$root/bench/x-writes.py" "$pid" 10)
+    echo "$figures; $(python3 -c 'import json, sys
+d = json.loads(sys.argv[1])
+print("X requests over the next %.0f s: %s" % (d["seconds"], "not counted (needs strace and ss)" if d["writes"] is None
+      else "%d writes, %d bytes (goal: none, no frame drawn)" % (d["writes"], d["bytes"])))' "$writes")"
 }
 # CPU time of all the tray's threads so far, in milliseconds; per_action: since then, per action.
 cpu_ms() { cat /proc/"$pid"/task/*/schedstat 2>/dev/null | awk '{ns += $1} END {printf "%.0f", ns / 1e6}'; }
@@ -381,13 +398,13 @@ if wants dashboard; then
         xmessage -geometry "$(xdotool getdisplaygeometry | tr ' ' x)+0+0" -center "covering" &
         cover=$!
         sleep 2
-        say "$scheme, overview covered after three reopens: $(measured) (goal: 0 %)"
+        say "$scheme, overview covered after three reopens: $(unseen)"
         kill "$cover" 2>/dev/null || true
         wait "$cover" 2>/dev/null || true
         sleep 1
         xdotool windowminimize "$win"
         sleep 2
-        say "$scheme, overview minimised: $(measured) (goal: 0 %)"
+        say "$scheme, overview minimised: $(unseen)"
         xdotool windowactivate "$win" 2>/dev/null || xdotool windowmap "$win"
         sleep 2
         read -r wx wy < <(client_origin)

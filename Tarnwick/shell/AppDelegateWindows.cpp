@@ -245,6 +245,13 @@ void AppDelegate::openDashboard()
             if (const auto self = weak.lock(); self && *self)
                 (*self)->dashboardClosed();
         });
+        // Out of sight it draws nothing: the toolkit's font cache goes, as at a close, so that its
+        // clean-up timer does not wake the tray every 10 s while the window stays covered or
+        // minimised. What it shows again finds its fonts at once.
+        m_dashboardWindow->setUnseenHandler([weak = std::weak_ptr<AppDelegate*>(m_alive)] {
+            if (const auto self = weak.lock(); self && *self)
+                (*self)->later({}, [](AppDelegate&) { QFont::cleanup(); });
+        });
         // Without a tray the dashboard is the one place left to quit from.
         auto* quit = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), m_dashboardWindow.get());
         QObject::connect(quit, &QShortcut::activated, quit, panelView().quit);

@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDynamicPropertyChangeEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QKeySequence>
@@ -140,8 +141,11 @@ bool DashboardWindow::event(QEvent* event)
         break;
     case QEvent::WinIdChange:
         // The toolkit gives a native window made after a close the normal state: it takes the window's.
-        if (internalWinId() != 0)
+        if (internalWinId() != 0) {
             windowHandle()->setWindowStates(windowState() & ~Qt::WindowActive);
+            // Its coverage is told through a property of each native window's handle.
+            windowHandle()->installEventFilter(this);
+        }
         break;
     default:
         break;
@@ -166,6 +170,12 @@ void DashboardWindow::showContentBeforeMapping()
 
 bool DashboardWindow::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == windowHandle() && event->type() == QEvent::DynamicPropertyChange) {
+        if (static_cast<QDynamicPropertyChangeEvent*>(event)->propertyName() == ui::HostView::coveredProperty &&
+            windowHandle()->property(ui::HostView::coveredProperty).toBool() && isVisible() && m_onUnseen)
+            m_onUnseen();
+        return QWidget::eventFilter(watched, event);
+    }
     // The content's first paint reaches the server before this runs: the picture it replaces can go.
     if (event->type() == QEvent::Paint && m_backdropShown && isVisible()) {
         m_backdropShown = false;
@@ -217,6 +227,8 @@ void DashboardWindow::changeEvent(QEvent* event)
         return;
     constexpr auto enlarged = Qt::WindowMaximized | Qt::WindowFullScreen;
     const auto was = static_cast<QWindowStateChangeEvent*>(event)->oldState();
+    if ((windowState() & Qt::WindowMinimized) && !(was & Qt::WindowMinimized) && m_onUnseen)
+        m_onUnseen();
     if (windowState() & enlarged) {
         // While one native window lasts the toolkit keeps this itself; a close ends it.
         if (!m_normalGeometry && !(was & enlarged))

@@ -47,6 +47,8 @@ public:
     void setShareAction(dashboard::ShareAction action);
     // Runs whenever the user closes the window (it is only hidden).
     void setCloseHandler(std::function<void()> handler) { m_onClose = std::move(handler); }
+    // Runs whenever the shown window becomes wholly covered by other windows or minimised.
+    void setUnseenHandler(std::function<void()> handler) { m_onUnseen = std::move(handler); }
 
     ui::HostView& chips() { return *m_chips; }
     ui::HostView& controls() { return *m_controls; }
@@ -84,6 +86,7 @@ private:
     bool m_backdropShown = false;
     std::vector<platform::Connection> m_connections;
     std::function<void()> m_onClose;
+    std::function<void()> m_onUnseen;
 };
 
 } // namespace tarnwick::app

@@ -27,6 +27,7 @@
 #include "shell/WindowAccessibility.h"
 
 #include <QApplication>
+#include <QThreadPool>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
@@ -172,6 +173,10 @@ int runInteractiveApplication(int& argc, char** argv, int handOverSocket)
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setApplicationName(QStringLiteral("Tarnwick"));
     QApplication::setDesktopFileName(QStringLiteral("com.quillmoor.tarnwick"));
+    // The toolkit spreads large fills and image conversions over its shared pool. Its idle threads
+    // wait for the next paint instead of ending 30 s after the last, which woke the resting tray
+    // after every opening of a window.
+    QThreadPool::globalInstance()->setExpiryTimeout(-1);
     // Before the accessibility bus can ask for the application.
     installWindowAccessibility();
 

@@ -549,6 +549,45 @@ TEST(DashboardWindow, closingLetsGoOfTheNativeWindow)
     }
 }
 
+// Out of sight, wholly covered or minimised, the shown window says so once each time, whichever
+// native window it has after a close; shown again or covered while closed, it does not.
+TEST(DashboardWindow, saysWhenItGoesOutOfSight)
+{
+    ui::testApplication();
+    testing::ModelFixture fixture;
+    DashboardWindow window(fixture.makeModel(), {1140, 780});
+    window.setAppearance(design::ColorScheme::light, true);
+    int unseen = 0;
+    window.setUnseenHandler([&unseen] { ++unseen; });
+    const auto turn = [] {
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+    };
+    const auto cover = [&window](bool covered) {
+        window.windowHandle()->setProperty(ui::HostView::coveredProperty, covered);
+    };
+    for (int opening = 1; opening <= 2; ++opening) {
+        SCOPED_TRACE(opening);
+        window.show();
+        turn();
+        unseen = 0;
+        cover(true);
+        EXPECT_EQ(unseen, 1);
+        cover(false);
+        window.setWindowState(window.windowState() | Qt::WindowMinimized);
+        turn();
+        EXPECT_EQ(unseen, 2);
+        window.setWindowState(window.windowState() & ~Qt::WindowMinimized);
+        turn();
+        EXPECT_EQ(unseen, 2);
+        window.close();
+        turn();
+    }
+    window.winId();
+    cover(true);
+    EXPECT_EQ(unseen, 2) << "closed";
+}
+
 TEST(DashboardWindow, scrollingKeysMoveThePaneWhereverTheKeyboardIs)
 {
     ui::testApplication();

@@ -9,9 +9,10 @@
 #             1 GB: RSS at most 60 MB.
 #   idle      wake-ups (context switches) of all threads, those that come and go included, and
 #             CPU over --idle seconds with nothing new (bench/wakeups.py), grouped into bursts:
-#             each timer tick (the 60 s one, the history refresh) is one burst. Target: at most
-#             1 burst a minute beyond those of these timers. Also whether a history refresh that
-#             finds nothing new rewrites the saved report (it should not).
+#             each timer tick (the 60 s one, the history refresh, the limits refresh every 5 min)
+#             is one burst. Target: at most 1 burst a minute beyond those of these timers. Also
+#             whether a history refresh that finds nothing new rewrites the saved report (it
+#             should not).
 #   day       before each of --ticks history refreshes, --grow MB of new lines are appended to
 #             the logs (a new Codex session and a growing Claude one); RSS 20 s after each
 #             refresh saved its report. Target: at most 65 MB each.
@@ -19,15 +20,15 @@
 #             60 s later, three times. Target: at most 75 MB after each. Run after the day (as by
 #             default), this is the figure that decides: a tray's memory after a day of use. Then
 #             the resting tray for --idle seconds: its wake-up bursts a minute beside those of its
-#             own timers (the 60 s tick and the history refresh). Target: at most 1 more a minute.
+#             own timers (the 60 s tick, the history and the limits refresh). Target: at most 1 more a minute.
 #   dashboard for each scheme of --schemes (a tray of its own, the appearance set to it): the
 #             open, untouched overview's CPU, --runs windows of --window seconds (target: median
 #             at most 0.5 % of a core; run it with a long --history-interval, or a refresh lands
 #             in a window); every other tab and the settings once; covered by another window
 #             after three closes and reopens, and minimised (0 %; over a minute at least, with the
 #             wake-up bursts beside those of the tray's own timers and the requests sent to the X
-#             server just after, bench/x-writes.py: none when no frame is drawn); the first repaint after a
-#             hover, a tab switch and a wheel step on the models table in the real window, timed
+#             server just after, bench/x-writes.py: none when no frame is drawn); the first
+#             repaint after a hover, a tab switch and a wheel step on the models table in the real window, timed
 #             through XTEST and XDamage (bench/first-repaint.py; target: median within a 60 Hz
 #             frame, 16 ms), with the CPU of a switch (at most 35 ms) and of a resize step (at most
 #             15 ms); the first settings visit after a reopen, landing on Providers and on General
@@ -282,12 +283,13 @@ print("%.3f %% of a core, %.0f wake-ups/min" % (d["cpuMsPerMinute"] / 600, d["pe
 }
 cpu_share() { share_of "$(python3 "$root/bench/wakeups.py" "$pid" "$window")"; }
 # Of bench/wakeups.py's line $1: wake-up bursts a minute (a timer's tick is one burst) beside
-# those the tray's own timers account for, the 60 s tick and the history refresh.
+# those the tray's own timers account for: the 60 s tick, the history refresh and the limits refresh
+# every 5 minutes (which lands in the first session's closed window of a default run).
 rest_summary() {
     python3 -c 'import json, sys
 d = json.loads(sys.argv[1])
 bursts = len(d["bursts"]) * 60 / d["seconds"]
-own = 1 + 60 / float(sys.argv[2])
+own = 1 + 60 / float(sys.argv[2]) + 60 / 300
 print("%.1f wake-up bursts a minute (its own timers: %.1f; goal: at most %.1f), %.0f wake-ups and %.1f ms of CPU a minute"
       % (bursts, own, own + 1, d["perMinute"], d["cpuMsPerMinute"]))' "$1" "$interval"
 }

@@ -20,7 +20,8 @@
 #             60 s later, three times. Target: at most 75 MB after each. Run after the day (as by
 #             default), this is the figure that decides: a tray's memory after a day of use. Then
 #             the resting tray for --idle seconds: its wake-up bursts a minute beside those of its
-#             own timers (the 60 s tick, the history and the limits refresh). Target: at most 1 more a minute.
+#             own timers (the 60 s tick, the history and the limits refresh). Target: at most 1
+#             more a minute.
 #   dashboard for each scheme of --schemes (a tray of its own, the appearance set to it): the
 #             open, untouched overview's CPU, --runs windows of --window seconds (target: median
 #             at most 0.5 % of a core; run it with a long --history-interval, or a refresh lands
@@ -28,9 +29,9 @@
 #             after three closes and reopens, and minimised (0 %; over a minute at least, with the
 #             wake-up bursts beside those of the tray's own timers and the requests sent to the X
 #             server just after, bench/x-writes.py: none when no frame is drawn); the first
-#             repaint after a hover, a tab switch and a wheel step on the models table in the real window, timed
-#             through XTEST and XDamage (bench/first-repaint.py; target: median within a 60 Hz
-#             frame, 16 ms), with the CPU of a switch (at most 35 ms) and of a resize step (at most
+#             repaint after a hover, a tab switch and a wheel step on the models table in the real
+#             window, timed through XTEST and XDamage (bench/first-repaint.py; target: median
+#             within a 60 Hz frame, 16 ms), with the CPU of a switch (at most 35 ms) and of a resize step (at most
 #             15 ms); the first settings visit after a reopen, landing on Providers and on General
 #             (first repaint of the pane at most 50 ms).
 #

@@ -23,6 +23,7 @@
 #include <QCursor>
 #include <QFont>
 #include <QGuiApplication>
+#include <QPixmapCache>
 #include <QScreen>
 #include <QShortcut>
 
@@ -51,6 +52,14 @@ QRect freeArea(const QScreen& screen)
     const QRect logical(origin + (work->topLeft() - origin) / ratio, work->size() / ratio);
     const QRect both = available & logical;
     return both.isEmpty() ? available : both;
+}
+
+// The font cache, holding the window's many fonts and sizes, would wake the tray every 10 s, for
+// minutes, to shrink itself; the pixmap cache once, 30 s after the last paint, to flush.
+void letToolkitCachesGo()
+{
+    QFont::cleanup();
+    QPixmapCache::clear();
 }
 
 } // namespace
@@ -245,12 +254,12 @@ void AppDelegate::openDashboard()
             if (const auto self = weak.lock(); self && *self)
                 (*self)->dashboardClosed();
         });
-        // Out of sight it draws nothing: the toolkit's font cache goes, as at a close, so that its
-        // clean-up timer does not wake the tray every 10 s while the window stays covered or
-        // minimised. What it shows again finds its fonts at once.
+        // Out of sight it draws nothing: the toolkit's caches go, as at a close, so that their
+        // clean-up timers do not wake the tray while the window stays covered or minimised. What
+        // it shows again finds its fonts and pixmaps at once.
         m_dashboardWindow->setUnseenHandler([weak = std::weak_ptr<AppDelegate*>(m_alive)] {
             if (const auto self = weak.lock(); self && *self)
-                (*self)->later({}, [](AppDelegate&) { QFont::cleanup(); });
+                (*self)->later({}, [](AppDelegate&) { letToolkitCachesGo(); });
         });
         // Without a tray the dashboard is the one place left to quit from.
         auto* quit = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), m_dashboardWindow.get());
@@ -278,12 +287,11 @@ void AppDelegate::dashboardClosed()
     trace("dashboardClosed");
     platform::keepLargeBlocks(false);
     // The window let its drawing go as it hid, and lets its hidden panes go next; then the logos
-    // only the settings drew, and the pages all these used go back. The toolkit's font cache goes
-    // too: holding the window's many fonts and sizes, it would otherwise wake the tray every 10 s,
-    // for minutes, to shrink itself. The fonts the tray still draws with are found again at once.
+    // only the settings drew, and the pages all these used go back. The toolkit's caches go too
+    // (letToolkitCachesGo). The fonts the tray still draws with are found again at once.
     later({}, [](AppDelegate&) {
         dashboard::ProviderLogos::shared()->release();
-        QFont::cleanup();
+        letToolkitCachesGo();
         platform::returnFreeMemory();
     });
     if (!m_settings.showInDock.get() && m_activationPolicy != ActivationPolicy::accessory) {

@@ -22,6 +22,8 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPixmap>
+#include <QPixmapCache>
 #include <QShortcut>
 #include <QWindow>
 #include <functional>
@@ -395,6 +397,34 @@ TEST_F(DelegateFixture, theDashboardsCoverageFollowsEveryReopening)
         EXPECT_TRUE(coverage->watched.empty());
     }
     EXPECT_EQ(opened.size(), 3u);
+}
+
+// A dashboard out of sight, covered or minimised, lets the toolkit's pixmap cache go, whose flush
+// timer would otherwise wake the tray once the window painted.
+TEST_F(DelegateFixture, aDashboardOutOfSightLetsThePixmapCacheGo)
+{
+    make(true);
+    delegate->launch();
+    delegate->openDashboard();
+    drain();
+    auto* window = delegate->dashboardWindow();
+    for (const bool minimise : {false, true}) {
+        SCOPED_TRACE(minimise ? "minimised" : "covered");
+        QPixmap pixmap(8, 8);
+        pixmap.fill(Qt::red);
+        const auto key = QPixmapCache::insert(pixmap);
+        drain();
+        ASSERT_TRUE(QPixmapCache::find(key, &pixmap)) << "kept while the window is seen";
+        if (minimise)
+            window->setWindowState(window->windowState() | Qt::WindowMinimized);
+        else
+            coverage->watched.begin()->second(true);
+        drain();
+        EXPECT_FALSE(QPixmapCache::find(key, &pixmap));
+        coverage->watched.begin()->second(false);
+        window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+        drain();
+    }
 }
 
 TEST_F(DelegateFixture, openingTheDashboardRestoresItWhenMinimised)

@@ -173,9 +173,9 @@ int runInteractiveApplication(int& argc, char** argv, int handOverSocket)
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setApplicationName(QStringLiteral("Tarnwick"));
     QApplication::setDesktopFileName(QStringLiteral("com.quillmoor.tarnwick"));
-    // The toolkit spreads large fills and image conversions over its shared pool. Its idle threads
-    // wait for the next paint instead of ending 30 s after the last, which woke the resting tray
-    // after every opening of a window.
+    // The toolkit spreads its fills and image conversions over its shared pool. Idle, its threads
+    // wait for the next paint instead of ending 30 s after their last job, which woke the resting
+    // tray after every paint of a window or of the tray's icon.
     QThreadPool::globalInstance()->setExpiryTimeout(-1);
     // Before the accessibility bus can ask for the application.
     installWindowAccessibility();

@@ -17,11 +17,12 @@
 #             the logs (a new Codex session and a growing Claude one); RSS 20 s after each
 #             refresh saved its report. Target: at most 65 MB each.
 #   session   opens the dashboard, visits every tab and every settings section, closes it; RSS
-#             60 s later, three times. Target: at most 75 MB after each. Run after the day (as by
-#             default), this is the figure that decides: a tray's memory after a day of use. Then
-#             the resting tray for --idle seconds: its wake-up bursts a minute beside those of its
-#             own timers (the 60 s tick, the history and the limits refresh). Target: at most 1
-#             more a minute.
+#             60 s later, three times. Target: at most 75 MB after each; the closed window then
+#             measured as a covered one (below): no frame, no burst beyond the tray's own timers.
+#             Run after the day (as by default), this is the figure that decides: a tray's memory
+#             after a day of use. Then the resting tray for --idle seconds: its wake-up bursts a
+#             minute beside those of its own timers (the 60 s tick, the history and the limits
+#             refresh). Target: at most 1 more a minute.
 #   dashboard for each scheme of --schemes (a tray of its own, the appearance set to it): the
 #             open, untouched overview's CPU, --runs windows of --window seconds (target: median
 #             at most 0.5 % of a core; run it with a long --history-interval, or a refresh lands
@@ -361,7 +362,7 @@ if wants session; then
         close_dashboard
         sleep 60
         say "session $n (every tab and section, closed, 60 s later): $(memory) (goal: RSS at most 75 MB; load $(load));" \
-            "closed: $(measured) (goal: 0 %)"
+            "closed: $(unseen)"
     done
     say "resting ${idle} s after the sessions: $(rest_summary "$(python3 "$root/bench/wakeups.py" "$pid" "$idle")") (load $(load))"
 fi

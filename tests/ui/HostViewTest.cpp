@@ -388,6 +388,85 @@ TEST_F(HostViews, aChangedTextRepaintsAndAnUnchangedOneDoesNot)
     EXPECT_FALSE(repainted.intersects(host.scene().frameOf("title")->toAlignedRect()));
 }
 
+// A resize repaints the whole window, the content laid out anew in that paint; what moved is drawn
+// then, not once more afterwards.
+TEST_F(HostViews, aResizeStepPaintsTheWindowOnce)
+{
+    struct PaintCounter : QObject
+    {
+        int paints = 0;
+        QRegion covered;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint) {
+                ++paints;
+                covered += static_cast<QPaintEvent*>(event)->region();
+            }
+            return false;
+        }
+    } counter;
+    HostView host(hstack({text("Left"), spacer(), text("Right").id("right")})
+                      .padding(12)
+                      .frame({.maxWidth = infinity, .maxHeight = infinity})
+                      .background(Color{0.9, 0.9, 0.9, 1}));
+    host.installEventFilter(&counter);
+    host.resize(240, 120);
+    host.show();
+    ASSERT_TRUE(testing::spinUntil([&] { return host.lastPaint().items > 0; }));
+    testing::settle();
+
+    for (const QSize size : {QSize(256, 132), QSize(240, 120)}) {
+        counter.paints = 0;
+        counter.covered = QRegion();
+        // As a window manager's resize comes: the new size, then at once a paint of all of it.
+        host.resize(size);
+        host.repaint();
+        testing::settle();
+        EXPECT_EQ(counter.paints, 1) << size.width();
+        EXPECT_EQ(counter.covered, QRegion(host.rect())) << size.width();
+        EXPECT_NEAR(host.scene().frameOf("right")->right(), size.width() - 12, 1) << size.width();
+    }
+}
+
+// A paint of part of the window that finds the scene changed leaves the rest of the change to
+// a paint of its own.
+TEST_F(HostViews, aPaintOfPartOfAChangeLeavesTheRestToBePainted)
+{
+    platform::Published<int> count(1);
+    std::vector<QRegion> paints;
+    struct PaintRecorder : QObject
+    {
+        std::vector<QRegion>& paints;
+        explicit PaintRecorder(std::vector<QRegion>& paints) : paints(paints) {}
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint)
+                paints.push_back(static_cast<QPaintEvent*>(event)->region());
+            return false;
+        }
+    } recorder(paints);
+    HostView host(component([&](Context&) {
+        const std::string n = std::to_string(count.get());
+        return hstack({text(n + " left").id("left"), spacer(), text(n + " right").id("right")})
+            .padding(12)
+            .frame({.maxWidth = infinity, .maxHeight = infinity});
+    }));
+    host.observe(count);
+    host.installEventFilter(&recorder);
+    host.resize(240, 60);
+    host.show();
+    ASSERT_TRUE(testing::spinUntil([&] { return host.lastPaint().items > 0; }));
+    testing::settle();
+
+    paints.clear();
+    count.set(2);
+    host.repaint(QRect(0, 0, 120, 60));
+    ASSERT_TRUE(testing::spinUntil([&] { return paints.size() > 1; }));
+    EXPECT_EQ(paints.front(), QRegion(0, 0, 120, 60));
+    EXPECT_TRUE(paints.back().intersects(host.scene().frameOf("right")->toAlignedRect()));
+    EXPECT_FALSE(paints.back().intersects(QRect(0, 0, 120, 60)));
+}
+
 TEST_F(HostViews, aHostIsOpaqueWhileItsContentCoversIt)
 {
     platform::Published<double> alpha(1);

@@ -141,7 +141,7 @@ void HostView::flush()
     scheduleFrames();
 }
 
-void HostView::updateChanged()
+void HostView::updateChanged(const QRegion& painting)
 {
     // Content that covers the widget spares Qt painting what lies behind it.
     setAttribute(Qt::WA_OpaquePaintEvent, coversOpaquely(m_scene.displayList(), QRectF(rect())));
@@ -151,6 +151,9 @@ void HostView::updateChanged()
     QRegion region;
     for (const auto& rect : rects)
         region += rect.toAlignedRect();
+    // What the paint under way covers is drawn from this list already; asking for it again
+    // would paint it twice (a resize repaints the whole window).
+    region -= painting;
     if (!region.isEmpty())
         update(region);
 }
@@ -478,7 +481,7 @@ void HostView::paintEvent(QPaintEvent* event)
 {
     if (m_scene.needsUpdate()) {
         m_scene.update();
-        updateChanged();
+        updateChanged(event->region());
     }
     m_accessibility.framesMoved();
     QPainter painter(this);

@@ -135,9 +135,9 @@ private:
     void dropStaleTip();
     void hideTipNow();
     void frame();
-    // Asks to repaint where the display list changed since the last request; the widget is marked
-    // opaque while its content covers it.
-    void updateChanged();
+    // Asks to repaint where the display list changed since the last request, but for what the
+    // paint under way covers (`painting`); the widget is marked opaque while its content covers it.
+    void updateChanged(const QRegion& painting = {});
     // Lays a QLineEdit or QPlainTextEdit over each text input of the scene, made and removed as
     // inputs come and go, and keeps text, focus and style in step with the bindings.
     void syncInputs();

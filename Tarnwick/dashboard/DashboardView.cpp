@@ -76,8 +76,9 @@ ui::View DashboardView::body(ui::Context& context) const
     if (state->closings != closings)
         *state = {closings, {}};
     state->tabs.insert(active);
-    // Settings is built ahead a moment after each opening, so that its first visit finds it; a
-    // close lets it go like the rest.
+    // Settings is built ahead a moment after each opening, so that its first visit finds it built
+    // and its drawing made (the host draws a view built ahead once offscreen); a close lets it go
+    // like the rest.
     const auto settingsAhead = context.state(std::optional<std::uint64_t>());
     if (settingsAhead.get() == closings)
         state->tabs.insert(app::AppTab::settings);

@@ -2,6 +2,7 @@
 
 #include "ui/engine/AccessibilityTree.h"
 #include "ui/engine/BuildOwner.h"
+#include "ui/engine/EffectNode.h"
 #include "ui/engine/FramePipeline.h"
 #include "ui/engine/InputRouter.h"
 #include "ui/engine/TextInputNode.h"
@@ -100,6 +101,28 @@ const DisplayList& Scene::displayList()
 void Scene::releaseDrawing()
 {
     m_frames->releaseDrawing();
+}
+
+bool Scene::takeBuiltAhead()
+{
+    return m_build->resolver().takeBuiltAhead();
+}
+
+DisplayList Scene::keptDisplayList()
+{
+    DisplayList list;
+    const auto visit = [&list](const auto& self, const Node* node) -> void {
+        if (const auto* effect = dynamic_cast<const EffectNode*>(node); effect && effect->keepsContent()) {
+            if (!effect->wasDrawn())
+                effect->recordKept(list);
+            return;
+        }
+        for (const auto& child : node->children)
+            self(self, child.get());
+    };
+    if (const Node* root = m_build->root())
+        visit(visit, root);
+    return list;
 }
 
 void Scene::releaseTextLayouts()

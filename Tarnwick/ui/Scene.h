@@ -76,6 +76,12 @@ public:
     // Lets the recorded display list go (a hidden host keeps no drawing); the next displayList()
     // records it again.
     void releaseDrawing();
+    // Whether views faded out before they were ever drawn (built ahead of their first showing) had
+    // their content built since the last call.
+    bool takeBuiltAhead();
+    // What those views would draw were they shown, each at part opacity: drawing it once warms
+    // what their first frame will need.
+    DisplayList keptDisplayList();
     // Lets go of the text layouts no view of the tree holds (a resting window's); texts that come
     // back are laid out again.
     void releaseTextLayouts();

@@ -523,6 +523,51 @@ TEST_F(HostViews, aHiddenHostFollowsNoChangeKeepsNoDrawingAndCatchesUpOnceWhenSh
     EXPECT_TRUE(host.lastPaint().region.boundingRect().contains(QRect(0, 0, 120, 120)));
 }
 
+// A view built ahead of its first showing (faded out, never drawn) is drawn once offscreen on the
+// next turn: the first frame of its fade in finds everything it draws with.
+TEST_F(HostViews, aViewBuiltAheadIsDrawnOffscreenSoItsFirstFrameMakesNothing)
+{
+    testing::FakeClock clock;
+    platform::Published<bool> ahead(false);
+    std::optional<Binding<bool>> shown;
+    HostView host(component([&](Context& c) {
+                      shown = c.state(false);
+                      std::vector<View> layers{text("In front")};
+                      if (ahead.get())
+                          layers.push_back(vstack({text("Built ahead"), text("Second line")})
+                                               .padding(12)
+                                               .background(color(Color::white()))
+                                               .shadow(Color::black(0.3), 8, 0, 4)
+                                               .opacity(shown->get() ? 1 : 0)
+                                               .id("ahead"));
+                      return zstack(std::move(layers)).frame({.maxWidth = infinity, .maxHeight = infinity});
+                  }),
+                  HostView::Options{HostView::Sizing::container, &clock, false});
+    host.observe(ahead);
+    host.resize(200, 120);
+    host.show();
+    ASSERT_TRUE(testing::spinUntil([&] { return host.lastPaint().items > 0; }));
+    const std::size_t before = host.renderCache().madeImages();
+
+    ahead.set(true);
+    ASSERT_TRUE(testing::spinUntil([&] { return host.renderCache().madeImages() > before; }));
+    const std::size_t warmed = host.renderCache().madeImages();
+    EXPECT_EQ(host.scene().displayList().texts().size(), 1u); // still not drawn on screen
+
+    withAnimation(Animation::linear(1), [&] { shown->set(true); });
+    host.flush();
+    clock.advance(0.5);
+    host.scene().advance();
+    ASSERT_EQ(host.scene().displayList().texts().size(), 3u);
+    (void)host.grab(); // halfway through its fade in
+    EXPECT_EQ(host.renderCache().madeImages(), warmed);
+
+    // Drawn once, it is not warmed again when it fades out and stays behind.
+    shown->set(false);
+    host.flush();
+    EXPECT_TRUE(host.scene().keptDisplayList().items.empty());
+}
+
 // A closed window's host shown again after its data changed arrives settled, as a pane shown again
 // does: its first frame is what a fresh host shows at rest, with no bar springing from its width
 // before the close and no row that left still departing.

@@ -73,14 +73,28 @@ void EffectNode::record(DisplayList& list) const
     // Nothing of a transparent view shows (a kept pane behind the active one): it records nothing.
     if (e.hidden || !(m_opacity > 0))
         return;
+    m_drawn = true;
+    recordAt(list, m_opacity);
+}
+
+void EffectNode::recordKept(DisplayList& list) const
+{
+    // As in the first frames of its fade in: drawn through a layer of its own.
+    if (!m_effects.hidden)
+        recordAt(list, 0.5);
+}
+
+void EffectNode::recordAt(DisplayList& list, double opacity) const
+{
+    const auto& e = m_effects;
     const QTransform t = transform();
-    const bool grouped = m_opacity < 1 || e.clip || !t.isIdentity() || e.shadow || e.compositing;
+    const bool grouped = opacity < 1 || e.clip || !t.isIdentity() || e.shadow || e.compositing;
     if (!grouped) {
         recordChildren(list);
         return;
     }
     GroupOp group;
-    group.opacity = m_opacity;
+    group.opacity = opacity;
     group.transform = t;
     if (e.clip) {
         group.clipShape = e.clip;

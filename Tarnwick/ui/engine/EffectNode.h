@@ -48,6 +48,10 @@ public:
     // again and built it; the next present shows it current.
     bool lags = false;
     bool arrives = false;
+    // Whether it was ever recorded as shown; a view built ahead at opacity 0 has not been.
+    bool wasDrawn() const { return m_drawn; }
+    // Its content as if shown at part opacity, to warm what drawing it will need.
+    void recordKept(DisplayList& list) const;
     std::optional<QRectF> contentClip() const override
     {
         return m_effects.clip ? std::optional<QRectF>(presented) : std::nullopt;
@@ -61,12 +65,14 @@ protected:
 
 private:
     QTransform transform() const;
+    void recordAt(DisplayList& list, double opacity) const;
 
     Effects m_effects;
     double m_opacity = 1;
     QPointF m_offset;
     double m_scale = 1;
     double m_rotation = 0;
+    mutable bool m_drawn = false;
 };
 
 } // namespace tarnwick::ui

@@ -156,8 +156,10 @@ bool Resolver::keepContent(EffectNode& node, ResolveContext& content)
         }
         return false;
     }
-    if (r.childList == 0 || r.childCount != 1)
+    if (r.childList == 0 || r.childCount != 1) {
+        m_builtAhead = m_builtAhead || !node.wasDrawn();
         return false;
+    }
     NodeList& aside = m_setAside[r.childList - 1].nodes;
     if (aside.size() != 1 || !aside.front())
         return false;

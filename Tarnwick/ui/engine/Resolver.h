@@ -17,6 +17,7 @@
 #include <typeinfo>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 namespace tarnwick::ui {
@@ -103,6 +104,9 @@ public:
     // (it is faded out and had some), which it then holds again; else it is to build `content`,
     // whose animation this clears when the content arrives.
     bool keepContent(EffectNode& node, ResolveContext& content);
+    // Whether a view faded out before it was ever drawn had its content built (built ahead of its
+    // first showing) since the last call.
+    bool takeBuiltAhead() { return std::exchange(m_builtAhead, false); }
     // Whether the node lies inside kept content.
     static bool isKept(const Node& node);
     // The view state of a component whose body is several views (it has no holder) belongs with
@@ -135,6 +139,7 @@ private:
     std::unordered_map<Identity, ValueMemory> m_values;
     std::unordered_map<Identity, Identity> m_looseOwners;
     bool m_kept = false; // content was kept since the last collection
+    bool m_builtAhead = false;
     // Whether the identity's node is in the tree inside kept content.
     bool isKept(Identity identity) const;
 

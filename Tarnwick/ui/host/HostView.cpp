@@ -138,6 +138,7 @@ void HostView::flush()
     dropStaleTip();
     m_accessibility.sceneUpdated();
     updateChanged();
+    warmBuiltAheadLater();
     scheduleFrames();
 }
 
@@ -243,7 +244,32 @@ void HostView::frame()
         updateChanged();
         dropStaleTip();
     }
+    warmBuiltAheadLater();
     scheduleFrames();
+}
+
+void HostView::warmBuiltAheadLater()
+{
+    if (m_scene.takeBuiltAhead())
+        QTimer::singleShot(0, this, [this] { warmBuiltAhead(); });
+}
+
+void HostView::warmBuiltAhead()
+{
+    // Unseen, it draws nothing and its drawing goes when it hides.
+    if (isUnseen())
+        return;
+    const DisplayList kept = m_scene.keptDisplayList();
+    if (kept.items.empty())
+        return;
+    // Drawn as a paint of this host draws it, so that what is made is found by its first frame.
+    const qreal ratio = devicePixelRatioF();
+    QImage target(size() * ratio, QImage::Format_ARGB32_Premultiplied);
+    target.setDevicePixelRatio(ratio);
+    QPainter painter(&target);
+    m_cache.setWarming(true);
+    paintDisplayList(painter, kept, m_cache);
+    m_cache.setWarming(false);
 }
 
 HostView::Input* HostView::inputOf(QObject* widget)

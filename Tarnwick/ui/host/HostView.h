@@ -135,6 +135,10 @@ private:
     void dropStaleTip();
     void hideTipNow();
     void frame();
+    // Views built ahead of their first showing (faded out, never drawn) are drawn once offscreen
+    // on the next turn, so that their first frame finds their layers, shadows, symbols and glyphs.
+    void warmBuiltAheadLater();
+    void warmBuiltAhead();
     // Asks to repaint where the display list changed since the last request, but for what the
     // paint under way covers (`painting`); the widget is marked opaque while its content covers it.
     void updateChanged(const QRegion& painting = {});

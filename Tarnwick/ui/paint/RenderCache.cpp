@@ -56,6 +56,7 @@ QImage RenderCache::symbol(const std::string& file, QSize pixels, const design::
     QSvgRenderer* svg = renderer(file);
     if (!svg)
         return {};
+    ++m_made;
     QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     {
@@ -125,6 +126,7 @@ const RenderCache::DrawnLayer* RenderCache::findLayer(std::uint64_t key)
 
 void RenderCache::offerLayer(std::uint64_t key, const DrawnLayer& drawn)
 {
+    ++m_made;
     const std::size_t size = std::size_t(drawn.image.sizeInBytes());
     if (size > layerBytes)
         return;
@@ -139,7 +141,7 @@ void RenderCache::offerLayer(std::uint64_t key, const DrawnLayer& drawn)
         m_layers.erase(std::min_element(m_layers.begin(), m_layers.end(), [](const Layer& a, const Layer& b) {
             return a.reused != b.reused ? !a.reused : a.used < b.used;
         }));
-    m_layers.push_back({key, drawn, ++m_layerClock, m_paint, false});
+    m_layers.push_back({key, drawn, ++m_layerClock, m_paint, m_warming});
 }
 
 void RenderCache::beginPaint()

@@ -28,6 +28,11 @@ public:
     void clear();
     // The bytes of every image kept.
     std::size_t imageBytes() const;
+    // How many images it has made so far: layers, shadows and corners, symbols, kept items.
+    std::size_t madeImages() const { return m_made; }
+    // While warming (drawing content ahead of its first showing), the layers made stay as if used
+    // again, until the byte budget or a clear lets them go.
+    void setWarming(bool warming) { m_warming = warming; }
 
     // The symbol file drawn at the pixel size in one colour; null when the file cannot be read.
     QImage symbol(const std::string& file, QSize pixels, const design::Color& color);
@@ -37,6 +42,7 @@ public:
     {
         if (const QImage* found = m_images.find(key))
             return *found;
+        ++m_made;
         return m_images.put(key, make());
     }
 
@@ -70,7 +76,10 @@ public:
         const QImage* seen = m_kept.find(key);
         if (!seen)
             return m_kept.put(key, QImage());
-        return seen->isNull() ? m_kept.put(key, make()) : *seen;
+        if (!seen->isNull())
+            return *seen;
+        ++m_made;
+        return m_kept.put(key, make());
     }
 
     // Images under keys within a count and a byte budget. Past half of either, the entries not
@@ -117,6 +126,8 @@ private:
     Generations m_kept{4096, keptBudget};
     std::uint64_t m_layerClock = 0;
     std::uint64_t m_paint = 0;
+    std::size_t m_made = 0;
+    bool m_warming = false;
 };
 
 } // namespace tarnwick::ui

@@ -11,6 +11,7 @@
 #include "fakes/AppModelFakes.h"
 #include "model/AppModelKey.h"
 #include "ui/Views.h"
+#include "ui/engine/Node.h"
 
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -143,8 +144,9 @@ void BM_TabSwitchModelsHistory(benchmark::State& state)
     const auto& steps = frames.frame();
     const double updated = steps.updateSeconds(), damaged = steps.damageSeconds(), painted = steps.paintSeconds();
     using Clock = std::chrono::steady_clock;
-    double first = 0;
+    double first = 0, advancing = 0;
     std::size_t ticks = 0;
+    const std::uint64_t made = ui::Node::madeCount();
     bool history = true;
     for (auto _ : state) {
         const auto begin = Clock::now();
@@ -154,13 +156,20 @@ void BM_TabSwitchModelsHistory(benchmark::State& state)
         frames.changedFrame();
         first += std::chrono::duration<double>(Clock::now() - begin).count();
         while (frames.scene.isAnimating()) {
+            const auto tick = Clock::now();
             frames.advance(1.0 / 60);
+            advancing += std::chrono::duration<double>(Clock::now() - tick).count();
             frames.changedFrame();
             ++ticks;
         }
     }
     state.counters["firstFrameMs"] = benchmark::Counter(first * 1000, benchmark::Counter::kAvgIterations);
     state.counters["ticks"] = benchmark::Counter(double(ticks), benchmark::Counter::kAvgIterations);
+    // The clock's ticks of the fade (the scene's present at each), and the nodes a switch makes:
+    // a pane that arrives is built whole.
+    state.counters["tickMs"] = benchmark::Counter(advancing * 1000, benchmark::Counter::kAvgIterations);
+    state.counters["nodesMade"] =
+        benchmark::Counter(double(ui::Node::madeCount() - made), benchmark::Counter::kAvgIterations);
     // Milliseconds a switch in each step of its frames, the first one's included.
     const auto perSwitch = [](double seconds) {
         return benchmark::Counter(seconds * 1000, benchmark::Counter::kAvgIterations);

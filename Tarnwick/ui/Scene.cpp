@@ -8,6 +8,9 @@
 #include "ui/engine/TextInputNode.h"
 #include "ui/engine/TreeWalk.h"
 
+#include <cassert>
+#include <unordered_set>
+
 namespace tarnwick::ui {
 
 Scene::Scene() : Scene(Options{}) {}
@@ -265,9 +268,11 @@ bool Scene::accessibilityPress(Identity element)
 
 namespace {
 
-void collectInputs(Node* node, QRectF visible, std::vector<TextInputSlot>& slots)
+// `toward`: the nodes on the way to a text input; null to walk everything.
+void collectInputs(Node* node, QRectF visible, std::vector<TextInputSlot>& slots,
+                   const std::unordered_set<const Node*>* toward)
 {
-    if (!node || node->culled || node->isHidden())
+    if (!node || node->culled || node->isHidden() || (toward && !toward->count(node)))
         return;
     if (const auto clip = node->contentClip())
         visible = visible.intersected(*clip);
@@ -277,7 +282,7 @@ void collectInputs(Node* node, QRectF visible, std::vector<TextInputSlot>& slots
         slots.push_back(std::move(slot));
     }
     for (auto& child : node->children)
-        collectInputs(child.get(), visible, slots);
+        collectInputs(child.get(), visible, slots, toward);
 }
 
 } // namespace
@@ -285,8 +290,21 @@ void collectInputs(Node* node, QRectF visible, std::vector<TextInputSlot>& slots
 std::vector<TextInputSlot> Scene::textInputs() const
 {
     std::vector<TextInputSlot> slots;
+    const auto& inputs = m_build->textInputs();
+    // Only the ways down to the inputs the index knows are walked, not the whole tree.
+    std::unordered_set<const Node*> toward;
+    for (const Node* input : inputs)
+        for (const Node* n = input; n && toward.insert(n).second; n = n->parent) {
+        }
     const double far = 1e9;
-    collectInputs(m_build->root(), QRectF(-far, -far, 2 * far, 2 * far), slots);
+    const QRectF everywhere(-far, -far, 2 * far, 2 * far);
+    if (!inputs.empty())
+        collectInputs(m_build->root(), everywhere, slots, &toward);
+#ifndef NDEBUG
+    std::vector<TextInputSlot> walked;
+    collectInputs(m_build->root(), everywhere, walked, nullptr);
+    assert(walked.size() == slots.size());
+#endif
     return slots;
 }
 

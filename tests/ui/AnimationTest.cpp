@@ -409,6 +409,36 @@ TEST_F(SceneAnimation, changesMadeWithAnimationMoveOverTime)
     EXPECT_DOUBLE_EQ(opacity(), 0.2);
 }
 
+// A tick presents again only what moves. What sits still inside a moving view moves with it; a
+// view whose own animation ended keeps its end; a view beside them stays where it is.
+TEST_F(SceneAnimation, aTickMovesWhatSitsInsideAMovingViewAndKeepsTheRestWhereItIs)
+{
+    std::optional<Binding<bool>> on;
+    show(component([&on](Context& c) {
+        auto moved = c.state(false);
+        on = moved;
+        const auto square = [](Color ink) { return color(ink).frame({.width = 10, .height = 10}); };
+        return vstack({hstack({square(Color::black())}).offset(moved.get() ? 100 : 0, 0),
+                       square(Color::white()),
+                       square(Color{1, 0, 0, 1})
+                           .opacity(moved.get() ? 1 : 0.5)
+                           .animation(Animation::linear(0.25), moved.get())});
+    }));
+    const QRectF inside = bounds(0), beside = bounds(1);
+    withAnimation(Animation::linear(1), [&] { on->set(true); });
+    scene.update();
+    for (const double t : {0.001, 0.1, 0.5}) {
+        at(t);
+        EXPECT_NEAR(bounds(0).left() - inside.left(), 100 * t, 1e-9) << "at " << t;
+        EXPECT_EQ(bounds(1), beside) << "at " << t;
+    }
+    EXPECT_DOUBLE_EQ(scene.displayList().drawn().at(2).opacity, 1);
+    at(1.0);
+    EXPECT_EQ(bounds(0), inside.translated(100, 0));
+    EXPECT_DOUBLE_EQ(scene.displayList().drawn().at(2).opacity, 1);
+    EXPECT_FALSE(scene.isAnimating());
+}
+
 TEST_F(SceneAnimation, interruptedAnimationTurnsFromWhereItIs)
 {
     std::optional<Binding<bool>> on;

@@ -44,6 +44,8 @@ AnimValue AnimationStore::sample(std::uint64_t key, const AnimValue& target, int
     }
     if (channel.animator && channel.animator->animation.isFinished(now - channel.animator->start))
         setAnimator(key, channel, std::nullopt);
+    if (channel.animator)
+        ++m_movingSamples;
     return valueAt(channel, now);
 }
 
@@ -67,6 +69,7 @@ std::optional<AnimValue> AnimationStore::running(std::uint64_t key, double now)
         m_channels.erase(it);
         return std::nullopt;
     }
+    ++m_movingSamples;
     return valueAt(it->second, now);
 }
 

@@ -48,6 +48,10 @@ public:
     // views have left, and nothing else would ever end them.
     void stopAbandoned(std::uint64_t generation);
     void finishAll();
+    // How many samples so far found their channel still moving: a present that sampled none below
+    // a node leaves that node still until something moves it again.
+    std::uint64_t movingSamples() const { return m_movingSamples; }
+    void noteMoving() { ++m_movingSamples; }
 
 private:
     struct Animator
@@ -74,6 +78,7 @@ private:
     // The channels with an animator, so asking whether anything moves does not walk every channel.
     std::unordered_set<std::uint64_t> m_moving;
     bool m_startedSinceFrame = false;
+    std::uint64_t m_movingSamples = 0;
     double m_frameTime = -1e300;
 };
 

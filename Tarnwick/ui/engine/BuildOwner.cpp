@@ -201,6 +201,8 @@ void BuildOwner::note(Node* node, std::vector<std::function<void()>>& appearing,
     }
     if (auto* p = node->asPreference(); p && p->observes && p->onChange)
         m_observers.push_back(p);
+    if (auto* input = node->asTextInput())
+        m_textInputs.push_back(input);
     auto* i = node->asInteraction();
     if (!i)
         return;
@@ -246,6 +248,7 @@ bool BuildOwner::index(const Resolver::Rebuilt& rebuilt)
         m_timelines.clear();
         m_observers.clear();
         m_focusWatched.clear();
+        m_textInputs.clear();
         leaving = m_disappearHandlers;
     } else {
         std::unordered_set<const Node*> old;
@@ -264,6 +267,7 @@ bool BuildOwner::index(const Resolver::Rebuilt& rebuilt)
         std::erase_if(m_timelines, [&](TimelineNode* t) { return old.count(t); });
         std::erase_if(m_observers, [&](PreferenceNode* p) { return old.count(p); });
         std::erase_if(m_focusWatched, [&](InteractionNode* i) { return old.count(i); });
+        std::erase_if(m_textInputs, [&](TextInputNode* t) { return old.count(t); });
     }
     std::unordered_map<Identity, std::function<void()>> handlers;
     std::vector<std::function<void()>> appearing;

@@ -12,6 +12,7 @@
 #include "ui/engine/InteractionNode.h"
 #include "ui/engine/NodeIndex.h"
 #include "ui/engine/Resolver.h"
+#include "ui/engine/TextInputNode.h"
 #include "ui/engine/ScheduledJobs.h"
 
 #include <chrono>
@@ -53,6 +54,7 @@ public:
     InteractionNode* interaction(Identity identity) const;
     const std::vector<TimelineNode*>& timelines() const { return m_timelines; }
     const std::vector<InteractionNode*>& focusWatched() const { return m_focusWatched; }
+    const std::vector<TextInputNode*>& textInputs() const { return m_textInputs; }
     // Whether a build happened since the last present: nodes it made start their insertion
     // transitions in the present that follows.
     bool takeBuilt() { return std::exchange(m_rebuilt, false); }
@@ -119,6 +121,7 @@ private:
     std::vector<TimelineNode*> m_timelines;
     std::vector<PreferenceNode*> m_observers;
     std::vector<InteractionNode*> m_focusWatched;
+    std::vector<TextInputNode*> m_textInputs;
     std::unordered_map<Identity, double> m_timelineRefreshed;
     std::unordered_map<Identity, std::shared_ptr<const void>> m_observedValues;
     std::vector<std::function<void()>> m_actions;

@@ -34,6 +34,8 @@ void EffectNode::present(Presenter& presenter, const QPointF& parentTarget, cons
     // ticks between; kept content that missed one lags.
     if ((e.hidden || (keepsContent() && !(m_opacity > 0))) && !presenter.afterBuild()) {
         lags = lags || keepsContent();
+        // Still presented on every tick, so that what it holds is known to lag.
+        presenter.noteMoving();
         return;
     }
     if (!std::exchange(arrives, false)) {

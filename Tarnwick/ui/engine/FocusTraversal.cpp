@@ -23,7 +23,8 @@ bool holds(Node* ancestor, Node* node)
     return false;
 }
 
-void collect(Node* node, std::vector<Node*>& order, Node* keep)
+// Stops at the first stop when `first` is set.
+void collect(Node* node, std::vector<Node*>& order, Node* keep, bool first = false)
 {
     if (inert(node) || (!node->environment.get<IsEnabledKey>() && !(keep && holds(node, keep))))
         return;
@@ -31,8 +32,11 @@ void collect(Node* node, std::vector<Node*>& order, Node* keep)
         order.push_back(node);
         return;
     }
-    for (auto& child : node->children)
-        collect(child.get(), order, keep);
+    for (auto& child : node->children) {
+        collect(child.get(), order, keep, first);
+        if (first && !order.empty())
+            return;
+    }
 }
 
 } // namespace
@@ -75,19 +79,36 @@ bool canKeepFocus(Node* node)
     return true;
 }
 
-std::vector<Node*> focusOrder(Node* root, Node* keep)
+namespace {
+
+std::vector<Node*> stopsIn(Node* root, Node* keep, bool first)
 {
     std::vector<Node*> order;
     if (!root || inert(root))
         return order;
     // A scope is a container, never a stop of its own.
     if (isFocusScope(root)) {
-        for (auto& child : root->children)
-            collect(child.get(), order, keep);
+        for (auto& child : root->children) {
+            collect(child.get(), order, keep, first);
+            if (first && !order.empty())
+                break;
+        }
     } else {
-        collect(root, order, keep);
+        collect(root, order, keep, first);
     }
     return order;
+}
+
+} // namespace
+
+std::vector<Node*> focusOrder(Node* root, Node* keep)
+{
+    return stopsIn(root, keep, false);
+}
+
+bool hasFocusStop(Node* root)
+{
+    return !stopsIn(root, nullptr, true).empty();
 }
 
 Node* enclosingScope(Node* node)

@@ -21,6 +21,8 @@ bool canKeepFocus(Node* node);
 // subtrees are skipped, and so are the views inside a focusable view (the view stands for them);
 // `keep`, a disabled view that holds focus, keeps its place in the order.
 std::vector<Node*> focusOrder(Node* root, Node* keep = nullptr);
+// Whether focusOrder(root) would find any stop; it looks no further than the first.
+bool hasFocusStop(Node* root);
 // The nearest focus scope holding the node (the node itself included), or null.
 Node* enclosingScope(Node* node);
 // What a press at the hit path (deepest first) focuses: the outermost view that takes focus below

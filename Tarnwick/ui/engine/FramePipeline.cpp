@@ -70,7 +70,7 @@ FramePipeline::Outcome FramePipeline::frame(const Environment& environment, Trig
     bool built = false;
     if (changed || !due.empty())
         built = m_build.finishBuild(atOnce);
-    present(atOnce);
+    present(atOnce, !changed && due.empty());
     if (built)
         m_build.stopAbandonedAnimations();
     if (changed || !due.empty())
@@ -96,14 +96,16 @@ void FramePipeline::layout()
     m_size = size;
 }
 
-void FramePipeline::present(bool atOnce)
+void FramePipeline::present(bool atOnce, bool tickOnly)
 {
     Node* root = m_build.root();
     if (!root)
         return;
     Presenter presenter(m_build.resolver().animations, m_build.now(), m_instantAnimations || atOnce,
                         m_build.resolver().generation, m_build.takeBuilt());
-    root->present(presenter, QPointF(0, 0), QPointF(0, 0));
+    if (tickOnly && !atOnce)
+        presenter.passOverStill();
+    root->presentFrom(presenter, QPointF(0, 0), QPointF(0, 0));
     m_listDirty = true;
 }
 

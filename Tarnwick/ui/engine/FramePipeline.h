@@ -74,7 +74,8 @@ public:
 
 private:
     void layout();
-    void present(bool atOnce = false);
+    // A present on a tick that neither built nor laid out passes over content that cannot have moved.
+    void present(bool atOnce = false, bool tickOnly = false);
     // The timelines whose content shows and whose time has come; one inside another that is due
     // is built with it.
     std::vector<TimelineNode*> dueTimelines();

@@ -215,7 +215,7 @@ void InputRouter::clearFocus()
 bool InputRouter::hasFocusStops()
 {
     m_hooks.catchUp();
-    return !detail::focusOrder(m_build.root()).empty();
+    return detail::hasFocusStop(m_build.root());
 }
 
 void InputRouter::textInputFocusChanged(Identity identity, bool focused)

@@ -8,6 +8,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace tarnwick::ui {
@@ -258,6 +259,18 @@ void Node::present(Presenter& presenter, const QPointF& parentTarget, const QPoi
     presentChildren(presenter, frame.topLeft(), presented.topLeft());
 }
 
+void Node::presentFrom(Presenter& presenter, const QPointF& parentTarget, const QPointF& parentPresented)
+{
+    if (presenter.passesOverStill() && !m_movedAtLastPresent && parentTarget == m_lastParentTarget &&
+        parentPresented == m_lastParentPresented)
+        return;
+    const auto before = presenter.movingSamples();
+    present(presenter, parentTarget, parentPresented);
+    m_movedAtLastPresent = presenter.movingSamples() != before;
+    m_lastParentTarget = parentTarget;
+    m_lastParentPresented = parentPresented;
+}
+
 void Node::presentSelf(Presenter& presenter, const QPointF& parentTarget, const QPointF& parentPresented)
 {
     const QPointF relative = frame.topLeft() - parentTarget;
@@ -275,15 +288,18 @@ void Node::presentChildren(Presenter& presenter, const QPointF& target, const QP
         departing.clear();
     const LayoutContext context{presenter.viewport()};
     for (auto& child : children) {
-        child->culled = child->leftUnplaced || !context.shows(child->frame);
+        const bool wasCulled = std::exchange(child->culled, child->leftUnplaced || !context.shows(child->frame));
         if (child->culled)
             continue;
+        if (wasCulled)
+            child->m_movedAtLastPresent = true;
         // Scrolled into view since it was laid out: place what it left unplaced.
         if (child->m_needsPlace) {
             const QRectF rect = child->frame;
             child->place(rect, context);
+            child->m_movedAtLastPresent = true;
         }
-        child->present(presenter, target, presentedOrigin);
+        child->presentFrom(presenter, target, presentedOrigin);
     }
     std::erase_if(departing, [&](Departing& d) {
         const auto gone = presenter.removal(d.key);

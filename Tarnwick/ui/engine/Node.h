@@ -221,6 +221,8 @@ public:
     // Presentation: the frame and effects at the current animation time (`presented`,
     // `transitionGone`, `transitionInserting`).
     virtual void present(Presenter& presenter, const QPointF& parentTarget, const QPointF& parentPresented);
+    // Presents it, or passes over it when the presenter allows and nothing of it can have moved.
+    void presentFrom(Presenter& presenter, const QPointF& parentTarget, const QPointF& parentPresented);
 
     // Records this node (with its transition effects) and its descendants.
     void recordAll(DisplayList& list) const;
@@ -252,6 +254,11 @@ protected:
     bool hasLayeredChildren() const;
 
 private:
+    // Where its parent was at its last present, and whether anything in it moved then.
+    QPointF m_lastParentTarget;
+    QPointF m_lastParentPresented;
+    bool m_movedAtLastPresent = true;
+
     // Makes this node the parent of a child it is about to hold.
     void takeIn(Node& child);
 };

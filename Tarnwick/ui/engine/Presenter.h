@@ -68,6 +68,13 @@ public:
     std::uint64_t generation() const { return m_generation; }
     // Whether a build came right before this present.
     bool afterBuild() const { return m_built; }
+    // On a tick that neither built nor laid out, content that moved nothing at its last present and
+    // whose parent stayed put shows what it showed: it is passed over.
+    void passOverStill() { m_passOver = true; }
+    bool passesOverStill() const { return m_passOver; }
+    std::uint64_t movingSamples() const { return m_store.movingSamples(); }
+    // Something presented now changes on the ticks to come without an animation to say so.
+    void noteMoving() { m_store.noteMoving(); }
     // Kept content that shows again is presented current (Resolver::keepContent): between these,
     // every channel shows its target, nothing departs and nothing starts an insertion.
     void beginArrival() { ++m_arriving; }
@@ -86,6 +93,7 @@ private:
     bool m_instant;
     std::uint64_t m_generation;
     bool m_built; // a build came before
+    bool m_passOver = false;
     int m_arriving = 0;
     std::optional<QRectF> m_viewport;
 };

@@ -143,6 +143,11 @@ std::optional<double> Scene::nextFrameDelay() const
     return m_frames->nextFrameDelay();
 }
 
+bool Scene::animationBegan() const
+{
+    return m_build->animations().startedSinceFrame();
+}
+
 void Scene::advance()
 {
     m_frames->beginTick();

@@ -89,6 +89,8 @@ public:
     // Animation: whether anything moves, when the next frame is due, and moving to the clock's time.
     bool isAnimating() const;
     std::optional<double> nextFrameDelay() const;
+    // Whether an animation began since the last frame, so that nothing of its movement shows yet.
+    bool animationBegan() const;
     void advance();
     // After advance(): where the display list changed (root coordinates) when the scene knows it,
     // which it does when only timelines ticked; none when the whole list must be compared.

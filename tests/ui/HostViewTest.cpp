@@ -208,6 +208,27 @@ TEST_F(HostViews, framesTickOnlyWhileSomethingMovesAndTheHostIsShown)
     EXPECT_FALSE(host.scene().nextFrameDelay());
 }
 
+// A change that begins an animation takes its first step in the same paint, rather than painting a
+// frame that looks as before and another a moment later: the next frame is a whole one away.
+TEST_F(HostViews, aChangeThatBeginsAnAnimationTakesItsFirstStepInItsOwnPaint)
+{
+    testing::FakeClock clock;
+    std::optional<Binding<bool>> on;
+    HostView host(component([&](Context& c) {
+                      on = c.state(false);
+                      return color(Color::black()).frame({.width = 10, .height = 10}).opacity(on->get() ? 1 : 0.2);
+                  }),
+                  HostView::Options{HostView::Sizing::container, &clock, false});
+    host.resize(20, 20);
+    host.show();
+    host.flush();
+    withAnimation(Animation::linear(1), [&] { on->set(true); });
+    host.flush();
+    EXPECT_TRUE(host.scene().isAnimating());
+    EXPECT_FALSE(host.scene().animationBegan());
+    EXPECT_EQ(host.scene().nextFrameDelay(), 1.0 / 60);
+}
+
 TEST_F(HostViews, textInputsAreRealWidgetsBoundToTheirText)
 {
     platform::Published<std::string> name("Ada");

@@ -121,6 +121,10 @@ void HostView::flush()
         if (m_scene.needsUpdate())
             m_scene.update();
     }
+    // An animation the change began shows its first movement in this paint, not in a paint of its
+    // own a moment after one that looks as before.
+    if (m_scene.animationBegan())
+        m_scene.advance();
     if (m_options.sizing == Sizing::content) {
         const QSize ideal = sizeHint();
         if (ideal != m_lastIdeal) {

@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
-#include <deque>
 #include <functional>
-#include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace tarnwick::ui {
 namespace {
@@ -227,10 +227,16 @@ std::vector<QRectF> damage(const std::vector<PaintedItem>& before, const std::ve
 {
     // Items of `before` by fingerprint, in order. Walking `after`, each item takes the first unused
     // identical item past the last one taken, so the items kept are drawn in the same order in
-    // both; everything else is damage.
-    std::unordered_map<std::uint64_t, std::deque<std::size_t>> waiting;
+    // both; everything else is damage. One sorted array, not a queue per fingerprint: a frame
+    // compares thousands of items.
+    std::vector<std::pair<std::uint64_t, std::size_t>> waiting(before.size());
     for (std::size_t i = 0; i < before.size(); ++i)
-        waiting[before[i].fingerprint].push_back(i);
+        waiting[i] = {before[i].fingerprint, i};
+    std::sort(waiting.begin(), waiting.end());
+    // For the first entry of each fingerprint, the next entry of it not yet passed.
+    std::vector<std::size_t> next(waiting.size());
+    for (std::size_t i = 0; i < waiting.size(); ++i)
+        next[i] = i;
     std::vector<bool> kept(before.size(), false);
     std::vector<QRectF> rects;
     auto add = [&](const QRectF& r) {
@@ -240,16 +246,19 @@ std::vector<QRectF> damage(const std::vector<PaintedItem>& before, const std::ve
     std::size_t last = 0;
     bool any = false;
     for (const auto& item : after) {
-        auto it = waiting.find(item.fingerprint);
-        if (it != waiting.end()) {
-            auto& queue = it->second;
-            while (!queue.empty() && any && queue.front() <= last)
-                queue.pop_front();
-            if (!queue.empty()) {
-                last = queue.front();
+        const auto first = std::lower_bound(waiting.begin(), waiting.end(),
+                                            std::pair<std::uint64_t, std::size_t>{item.fingerprint, 0});
+        if (first != waiting.end() && first->first == item.fingerprint) {
+            const auto at = std::size_t(first - waiting.begin());
+            std::size_t& cursor = next[at];
+            while (cursor < waiting.size() && waiting[cursor].first == item.fingerprint && any &&
+                   waiting[cursor].second <= last)
+                ++cursor;
+            if (cursor < waiting.size() && waiting[cursor].first == item.fingerprint) {
+                last = waiting[cursor].second;
                 any = true;
                 kept[last] = true;
-                queue.pop_front();
+                ++cursor;
                 continue;
             }
         }

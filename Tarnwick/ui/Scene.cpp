@@ -159,7 +159,7 @@ void Scene::advance()
         m_input->frameDone(outcome == FramePipeline::Outcome::built, m_frames->showsAnimationEnd());
     m_build->runActions();
     if (outcome == FramePipeline::Outcome::presented)
-        m_frames->changed();
+        m_frames->presentedOnTick();
 }
 
 std::optional<std::vector<QRectF>> Scene::takeFrameDamage()

@@ -439,6 +439,43 @@ TEST_F(SceneAnimation, aTickMovesWhatSitsInsideAMovingViewAndKeepsTheRestWhereIt
     EXPECT_FALSE(scene.isAnimating());
 }
 
+// A tick records again only what it changed, over the items it made before; the list is the one a
+// whole recording makes, when only a view's group changes (its opacity) and when its items change
+// in number (a fade reaching zero).
+TEST_F(SceneAnimation, aTickRecordsWhatChangedInPlaceAsAWholeRecordingWould)
+{
+    std::optional<Binding<int>> hovered;
+    show(component([&hovered](Context& c) {
+        hovered = c.state(0);
+        std::vector<View> rows;
+        for (int i = 0; i < 6; ++i)
+            rows.push_back(hstack({text("Row " + std::to_string(i)), spacer(),
+                                   color(Color::black()).frame({.width = 8, .height = 8}).opacity(i == 3 ? 0.5 : 1)})
+                               .padding(4)
+                               .background(color(hovered->get() == i ? Color{0, 0, 1, 0.2} : Color{0, 0, 1, 0}))
+                               .opacity(i == 5 && hovered->get() == 2 ? 0 : i == 3 ? 0.4 + 0.1 * hovered->get() : 1)
+                               .id(IdKey(std::uint64_t(i))));
+        return vstack(std::move(rows)).animation(Animation::easeOut(0.2), hovered->get());
+    }));
+    const auto items = [this] {
+        std::vector<std::pair<QRectF, double>> out;
+        for (const auto& item : scene.displayList().drawn())
+            out.emplace_back(item.bounds, item.opacity);
+        return out;
+    };
+    for (const int row : {1, 2, 4}) {
+        hovered->set(row);
+        scene.update();
+        for (int frame = 1; frame <= 14; ++frame) {
+            at(elapsed + 1.0 / 60);
+            const auto inPlace = items();
+            scene.releaseDrawing();
+            EXPECT_EQ(inPlace, items()) << "row " << row << ", frame " << frame;
+        }
+        EXPECT_FALSE(scene.isAnimating());
+    }
+}
+
 TEST_F(SceneAnimation, interruptedAnimationTurnsFromWhereItIs)
 {
     std::optional<Binding<bool>> on;

@@ -100,9 +100,15 @@ bool AnimationStore::movingAt(double time) const
 
 void AnimationStore::collect(std::uint64_t generation)
 {
+    // A channel not seen in the last two builds counts as new when it is seen again, so one kept a
+    // while longer changes nothing: the walk over every channel waits until there are twice as many
+    // as the last one left.
+    if (m_channels.size() < 2 * m_collectedSize + 64)
+        return;
     std::erase_if(m_channels, [generation](const auto& entry) {
         return entry.second.generation + 1 < generation && !entry.second.animator;
     });
+    m_collectedSize = m_channels.size();
 }
 
 void AnimationStore::stopAbandoned(std::uint64_t generation)

@@ -42,7 +42,7 @@ public:
         m_startedSinceFrame = false;
         m_frameTime = now;
     }
-    // Forgets channels not touched in this build or the one before.
+    // Forgets channels not touched in this build or the one before (when enough have piled up).
     void collect(std::uint64_t generation);
     // Drops animations that repeat forever on channels the given build did not present: their
     // views have left, and nothing else would ever end them.
@@ -79,6 +79,7 @@ private:
     std::unordered_set<std::uint64_t> m_moving;
     bool m_startedSinceFrame = false;
     std::uint64_t m_movingSamples = 0;
+    std::size_t m_collectedSize = 0;
     double m_frameTime = -1e300;
 };
 

@@ -248,9 +248,9 @@ void TimelineNode::presentContent(Presenter& presenter)
 
 void TimelineNode::record(DisplayList& list) const
 {
-    const std::size_t begin = list.items.size();
+    const std::size_t begin = list.base + list.items.size();
     recordChildren(list);
-    m_recorded = Recorded{begin, list.items.size()};
+    m_recorded = Recorded{begin, list.base + list.items.size()};
 }
 
 QSizeF ScrollNode::measure(const ProposedSize& proposal)

@@ -86,15 +86,13 @@ void EffectNode::recordKept(DisplayList& list) const
         recordAt(list, 0.5);
 }
 
-void EffectNode::recordAt(DisplayList& list, double opacity) const
+std::optional<GroupOp> EffectNode::groupAt(double opacity) const
 {
     const auto& e = m_effects;
     const QTransform t = transform();
     const bool grouped = opacity < 1 || e.clip || !t.isIdentity() || e.shadow || e.compositing;
-    if (!grouped) {
-        recordChildren(list);
-        return;
-    }
+    if (!grouped)
+        return std::nullopt;
     GroupOp group;
     group.opacity = opacity;
     group.transform = t;
@@ -105,9 +103,32 @@ void EffectNode::recordAt(DisplayList& list, double opacity) const
     }
     group.shadow = e.shadow;
     group.compositing = e.compositing;
-    const auto begin = list.beginGroup(std::move(group));
+    return group;
+}
+
+void EffectNode::recordAt(DisplayList& list, double opacity) const
+{
+    auto group = groupAt(opacity);
+    if (!group) {
+        recordChildren(list);
+        return;
+    }
+    const auto begin = list.beginGroup(std::move(*group));
     recordChildren(list);
     list.endGroup(begin);
+}
+
+bool EffectNode::recordGroupAgain(DisplayList& list, std::size_t begin, std::size_t end) const
+{
+    if (transitionGone > 0 || m_effects.hidden || !(m_opacity > 0) || end - begin < 2 || end > list.items.size())
+        return false;
+    auto* old = std::get_if<GroupOp>(&list.items[begin]);
+    auto group = groupAt(m_opacity);
+    if (!old || old->end != end - 1 || !group)
+        return false;
+    group->end = old->end;
+    *old = std::move(*group);
+    return true;
 }
 
 bool EffectNode::hitTest(const QPointF& point, std::vector<Node*>& path)

@@ -52,6 +52,7 @@ public:
     bool wasDrawn() const { return m_drawn; }
     // Its content as if shown at part opacity, to warm what drawing it will need.
     void recordKept(DisplayList& list) const;
+    bool recordGroupAgain(DisplayList& list, std::size_t begin, std::size_t end) const override;
     std::optional<QRectF> contentClip() const override
     {
         return m_effects.clip ? std::optional<QRectF>(presented) : std::nullopt;
@@ -66,6 +67,8 @@ protected:
 private:
     QTransform transform() const;
     void recordAt(DisplayList& list, double opacity) const;
+    // The group its content is drawn in at the opacity; none when it needs none.
+    std::optional<GroupOp> groupAt(double opacity) const;
 
     Effects m_effects;
     double m_opacity = 1;

@@ -4,7 +4,10 @@
 #include "ui/paint/DisplayListDamage.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
+#include <unordered_set>
+#include <variant>
 
 namespace tarnwick::ui {
 namespace {
@@ -103,10 +106,16 @@ void FramePipeline::present(bool atOnce, bool tickOnly)
         return;
     Presenter presenter(m_build.resolver().animations, m_build.now(), m_instantAnimations || atOnce,
                         m_build.resolver().generation, m_build.takeBuilt());
+    // A tick after which the list is still the one drawn last records again only what changed.
+    const bool inPlace = tickOnly && !atOnce && !m_listDirty;
+    std::vector<Node*> changedNodes;
     if (tickOnly && !atOnce)
         presenter.passOverStill();
+    if (inPlace)
+        presenter.noteChangesIn(&changedNodes);
     root->presentFrom(presenter, QPointF(0, 0), QPointF(0, 0));
     m_listDirty = true;
+    m_changedOnTick = inPlace ? std::optional(std::move(changedNodes)) : std::nullopt;
 }
 
 void FramePipeline::presentAgain()
@@ -125,6 +134,14 @@ void FramePipeline::placeAgain(Node& node)
 void FramePipeline::changed()
 {
     m_listDirty = true;
+    m_changedOnTick.reset();
+    if (m_changed)
+        m_changed();
+}
+
+void FramePipeline::presentedOnTick()
+{
+    m_listDirty = true;
     if (m_changed)
         m_changed();
 }
@@ -132,20 +149,92 @@ void FramePipeline::changed()
 const DisplayList& FramePipeline::displayList()
 {
     if (m_listDirty) {
-        m_list.clear();
-        for (TimelineNode* t : m_build.timelines())
-            t->forgetRecording();
-        if (Node* root = m_build.root())
-            root->recordAll(m_list);
+        const bool inPlace = m_changedOnTick && recordInPlace(*m_changedOnTick);
+#ifndef NDEBUG
+        // Debug builds check that the list recorded in place is the one a whole recording makes.
+        if (inPlace && m_build.root()) {
+            DisplayList whole;
+            whole.recording = m_recording;
+            m_build.root()->recordAll(whole);
+            const auto expected = paintedItems(whole), got = paintedItems(m_list);
+            assert(expected.size() == got.size());
+            for (std::size_t i = 0; i < expected.size() && i < got.size(); ++i)
+                assert(expected[i].fingerprint == got[i].fingerprint && expected[i].bounds == got[i].bounds);
+        }
+#endif
+        if (!inPlace) {
+            m_list.clear();
+            m_list.base = 0;
+            m_list.recording = ++m_recording;
+            for (TimelineNode* t : m_build.timelines())
+                t->forgetRecording();
+            if (Node* root = m_build.root())
+                root->recordAll(m_list);
+        }
+        m_changedOnTick.reset();
         m_listDirty = false;
     }
     return m_list;
+}
+
+bool FramePipeline::recordInPlace(const std::vector<Node*>& changed)
+{
+    // The outermost changed nodes are recorded again over the items they made last time, when
+    // they make as many; anything else records the whole list.
+    const std::unordered_set<const Node*> all(changed.begin(), changed.end());
+    std::vector<Node*> tops;
+    for (Node* node : changed) {
+        bool inner = false;
+        for (const Node* p = node->parent; p && !inner; p = p->parent)
+            inner = all.count(p) != 0;
+        if (!inner)
+            tops.push_back(node);
+    }
+    const std::unordered_set<const Node*> outermost(tops.begin(), tops.end());
+    // The outermost ones with a changed node inside them.
+    std::unordered_set<const Node*> holding;
+    for (const Node* node : changed) {
+        if (outermost.count(node))
+            continue;
+        for (const Node* p = node->parent; p; p = p->parent)
+            if (outermost.count(p)) {
+                holding.insert(p);
+                break;
+            }
+    }
+    // A timeline's range in the list is kept by the timeline; one inside what is recorded again
+    // would be left pointing into the part.
+    for (const TimelineNode* t : m_build.timelines())
+        for (const Node* p = t; p; p = p->parent)
+            if (outermost.count(p))
+                return false;
+    for (Node* node : tops)
+        if (!node->recordedIn(m_recording))
+            return false;
+    for (Node* node : tops) {
+        const auto [begin, end] = *node->recordedIn(m_recording);
+        if (!holding.count(node) && node->recordGroupAgain(m_list, begin, end))
+            continue;
+        DisplayList part;
+        part.base = begin;
+        part.recording = m_recording;
+        node->recordAll(part);
+        if (part.items.size() != end - begin || end > m_list.items.size())
+            return false;
+        for (std::size_t i = 0; i < part.items.size(); ++i) {
+            if (auto* group = std::get_if<GroupOp>(&part.items[i]))
+                group->end += begin;
+            m_list.items[begin + i] = std::move(part.items[i]);
+        }
+    }
+    return true;
 }
 
 void FramePipeline::releaseDrawing()
 {
     m_list = DisplayList{};
     m_listDirty = true;
+    m_changedOnTick.reset();
     m_frameDamage.reset();
 }
 
@@ -247,10 +336,13 @@ bool FramePipeline::refreshTimelinesInPlace(const std::vector<TimelineNode*>& ti
     for (TimelineNode* t : timelines) {
         const auto range = *t->recorded();
         DisplayList content;
+        content.base = range.begin;
+        content.recording = m_list.recording;
         t->recordContent(content);
         if (content.items.size() != range.end - range.begin) {
             // The content draws a different number of items: the list is recorded whole.
             m_listDirty = true;
+            m_changedOnTick.reset();
             m_frameDamage.reset();
             if (m_changed)
                 m_changed();

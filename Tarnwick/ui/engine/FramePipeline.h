@@ -60,6 +60,8 @@ public:
     void placeAgain(Node& node);
     // The list must be recorded again.
     void changed();
+    // A tick presented: what it changed is recorded again (in place when it can be).
+    void presentedOnTick();
 
     const DisplayList& displayList();
     void releaseDrawing();
@@ -76,6 +78,7 @@ private:
     void layout();
     // A present on a tick that neither built nor laid out passes over content that cannot have moved.
     void present(bool atOnce = false, bool tickOnly = false);
+    bool recordInPlace(const std::vector<Node*>& changed);
     // The timelines whose content shows and whose time has come; one inside another that is due
     // is built with it.
     std::vector<TimelineNode*> dueTimelines();
@@ -97,6 +100,9 @@ private:
 
     DisplayList m_list;
     bool m_listDirty = true;
+    // The nodes whose drawing a tick changed, when the list was current before it.
+    std::optional<std::vector<Node*>> m_changedOnTick;
+    std::uint64_t m_recording = 0;
     // What the last tick changed in the list, when it changed only timelines' content.
     std::optional<std::vector<QRectF>> m_frameDamage;
     // An animation ended after the last frame and before this tick: the tree is presented whole.

@@ -261,12 +261,20 @@ void Node::present(Presenter& presenter, const QPointF& parentTarget, const QPoi
 
 void Node::presentFrom(Presenter& presenter, const QPointF& parentTarget, const QPointF& parentPresented)
 {
-    if (presenter.passesOverStill() && !m_movedAtLastPresent && parentTarget == m_lastParentTarget &&
-        parentPresented == m_lastParentPresented)
+    const bool originMoved = parentTarget != m_lastParentTarget || parentPresented != m_lastParentPresented;
+    if (presenter.passesOverStill() && !m_movedAtLastPresent && !originMoved)
         return;
     const auto before = presenter.movingSamples();
+    m_childSamples = 0;
     present(presenter, parentTarget, parentPresented);
-    m_movedAtLastPresent = presenter.movingSamples() != before;
+    const auto samples = presenter.movingSamples() - before;
+    const bool ownMoved = samples != m_childSamples;
+    // What it draws itself may differ from its last recording: it moved, its last present showed
+    // a movement this one may have ended, or its parent moved it.
+    if (ownMoved || m_ownMovedAtLastPresent || originMoved)
+        presenter.noteChanged(*this);
+    m_movedAtLastPresent = samples != 0;
+    m_ownMovedAtLastPresent = ownMoved;
     m_lastParentTarget = parentTarget;
     m_lastParentPresented = parentPresented;
 }
@@ -287,20 +295,25 @@ void Node::presentChildren(Presenter& presenter, const QPointF& target, const QP
     if (presenter.arriving())
         departing.clear();
     const LayoutContext context{presenter.viewport()};
+    const auto before = presenter.movingSamples();
     for (auto& child : children) {
         const bool wasCulled = std::exchange(child->culled, child->leftUnplaced || !context.shows(child->frame));
+        // What this node records changes when a child comes into view or leaves it.
+        if (wasCulled != child->culled)
+            presenter.noteChanged(*this);
         if (child->culled)
             continue;
         if (wasCulled)
-            child->m_movedAtLastPresent = true;
+            child->m_movedAtLastPresent = child->m_ownMovedAtLastPresent = true;
         // Scrolled into view since it was laid out: place what it left unplaced.
         if (child->m_needsPlace) {
             const QRectF rect = child->frame;
             child->place(rect, context);
-            child->m_movedAtLastPresent = true;
+            child->m_movedAtLastPresent = child->m_ownMovedAtLastPresent = true;
         }
         child->presentFrom(presenter, target, presentedOrigin);
     }
+    m_childSamples += presenter.movingSamples() - before;
     std::erase_if(departing, [&](Departing& d) {
         const auto gone = presenter.removal(d.key);
         if (!gone)
@@ -331,6 +344,14 @@ std::vector<Node*> Node::drawingOrder() const
 }
 
 void Node::recordAll(DisplayList& list) const
+{
+    m_recording = list.recording;
+    m_recordedBegin = list.base + list.items.size();
+    recordWithTransition(list);
+    m_recordedEnd = list.base + list.items.size();
+}
+
+void Node::recordWithTransition(DisplayList& list) const
 {
     const bool grouped = transitionGone > 0;
     std::size_t group = 0;

@@ -226,6 +226,16 @@ public:
 
     // Records this node (with its transition effects) and its descendants.
     void recordAll(DisplayList& list) const;
+    // The items its last recordAll made, if that was part of the given recording of the whole list.
+    std::optional<std::pair<std::size_t, std::size_t>> recordedIn(std::uint64_t recording) const
+    {
+        if (m_recording != recording)
+            return std::nullopt;
+        return std::pair(m_recordedBegin, m_recordedEnd);
+    }
+    // When nothing it holds changed, only the group it draws them in (an opacity, a transform):
+    // makes that group again over its items [begin, end) of the list. False when it cannot.
+    virtual bool recordGroupAgain(DisplayList&, std::size_t, std::size_t) const { return false; }
     // Finds the deepest node under the point; fills the path from it up to this node.
     virtual bool hitTest(const QPointF& point, std::vector<Node*>& path);
 
@@ -248,6 +258,7 @@ protected:
     void presentSelf(Presenter& presenter, const QPointF& parentTarget, const QPointF& parentPresented);
     void presentChildren(Presenter& presenter, const QPointF& target, const QPointF& presentedOrigin);
     void recordChildren(DisplayList& list) const;
+    void recordWithTransition(DisplayList& list) const;
     bool hitTestChildren(const QPointF& point, std::vector<Node*>& path);
     // Children in drawing order (by z-index, then tree order).
     std::vector<Node*> drawingOrder() const;
@@ -258,6 +269,12 @@ private:
     QPointF m_lastParentTarget;
     QPointF m_lastParentPresented;
     bool m_movedAtLastPresent = true;
+    // Whether what it shows itself (not its children) moved at its last present.
+    bool m_ownMovedAtLastPresent = true;
+    std::uint64_t m_childSamples = 0; // moving samples of its children in the present under way
+    mutable std::uint64_t m_recording = 0;
+    mutable std::size_t m_recordedBegin = 0;
+    mutable std::size_t m_recordedEnd = 0;
 
     // Makes this node the parent of a child it is about to hold.
     void takeIn(Node& child);

@@ -75,6 +75,13 @@ public:
     std::uint64_t movingSamples() const { return m_store.movingSamples(); }
     // Something presented now changes on the ticks to come without an animation to say so.
     void noteMoving() { m_store.noteMoving(); }
+    // Notes the nodes whose own drawing may have changed in this present, when asked to.
+    void noteChangesIn(std::vector<Node*>* changed) { m_changed = changed; }
+    void noteChanged(Node& node)
+    {
+        if (m_changed)
+            m_changed->push_back(&node);
+    }
     // Kept content that shows again is presented current (Resolver::keepContent): between these,
     // every channel shows its target, nothing departs and nothing starts an insertion.
     void beginArrival() { ++m_arriving; }
@@ -94,6 +101,7 @@ private:
     std::uint64_t m_generation;
     bool m_built; // a build came before
     bool m_passOver = false;
+    std::vector<Node*>* m_changed = nullptr;
     int m_arriving = 0;
     std::optional<QRectF> m_viewport;
 };

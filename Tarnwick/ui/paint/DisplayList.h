@@ -148,6 +148,10 @@ class DisplayList
 {
 public:
     std::vector<DisplayItem> items;
+    // Part of a list recorded again in place: where items[0] goes in the whole list, and which
+    // recording of the whole list that is. Painting reads neither.
+    std::size_t base = 0;
+    std::uint64_t recording = 0;
 
     void clear() { items.clear(); }
     std::size_t beginGroup(GroupOp group);

@@ -88,6 +88,10 @@ void HostView::setColorScheme(design::ColorScheme scheme)
 
 void HostView::scheduleUpdate()
 {
+    // A tick this host runs draws what it presented itself; only a change it leaves to be built
+    // needs an update.
+    if (m_ticking && !m_scene.needsUpdate())
+        return;
     if (isUnseen()) {
         m_updateDeferred = true;
         return;
@@ -124,7 +128,7 @@ void HostView::flush()
     // An animation the change began shows its first movement in this paint, not in a paint of its
     // own a moment after one that looks as before.
     if (m_scene.animationBegan())
-        m_scene.advance();
+        tick();
     if (m_options.sizing == Sizing::content) {
         const QSize ideal = sizeHint();
         if (ideal != m_lastIdeal) {
@@ -232,9 +236,18 @@ void HostView::resumeFrames()
         Qt::QueuedConnection);
 }
 
+void HostView::tick()
+{
+    m_ticking = true;
+    m_scene.advance();
+    m_ticking = false;
+    if (m_scene.needsUpdate())
+        scheduleUpdate();
+}
+
 void HostView::frame()
 {
-    m_scene.advance();
+    tick();
     if (const auto rects = m_scene.takeFrameDamage()) {
         // Only timelines moved: the scene knows where, and nothing else needs looking at.
         QRegion region;

@@ -135,6 +135,8 @@ private:
     void dropStaleTip();
     void hideTipNow();
     void frame();
+    // Advances the scene's clock; what the tick presented is drawn by the caller.
+    void tick();
     // Views built ahead of their first showing (faded out, never drawn) are drawn once offscreen
     // on the next turn, so that their first frame finds their layers, shadows, symbols and glyphs.
     void warmBuiltAheadLater();
@@ -159,6 +161,7 @@ private:
     PaintReport m_lastPaint;
     QTimer m_frameTimer;
     bool m_updatePending = false;
+    bool m_ticking = false;
     // A change arrived while hidden: the update waits for the next show.
     bool m_updateDeferred = false;
     QPointer<QWindow> m_watchedWindow;

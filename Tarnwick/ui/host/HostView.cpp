@@ -90,8 +90,10 @@ void HostView::scheduleUpdate()
 {
     // A tick this host runs draws what it presented itself; only a change it leaves to be built
     // needs an update.
-    if (m_ticking && !m_scene.needsUpdate())
+    if (m_ticking && !m_scene.needsUpdate()) {
+        m_tickChanged = true;
         return;
+    }
     if (isUnseen()) {
         m_updateDeferred = true;
         return;
@@ -239,6 +241,7 @@ void HostView::resumeFrames()
 void HostView::tick()
 {
     m_ticking = true;
+    m_tickChanged = false;
     m_scene.advance();
     m_ticking = false;
     if (m_scene.needsUpdate())
@@ -248,7 +251,8 @@ void HostView::tick()
 void HostView::frame()
 {
     tick();
-    if (const auto rects = m_scene.takeFrameDamage()) {
+    const auto rects = m_scene.takeFrameDamage();
+    if (rects && !m_tickChanged) {
         // Only timelines moved: the scene knows where, and nothing else needs looking at.
         QRegion region;
         for (const auto& rect : *rects)

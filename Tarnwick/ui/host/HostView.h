@@ -162,6 +162,7 @@ private:
     QTimer m_frameTimer;
     bool m_updatePending = false;
     bool m_ticking = false;
+    bool m_tickChanged = false; // something in the tick asked for the host to be updated
     // A change arrived while hidden: the update waits for the next show.
     bool m_updateDeferred = false;
     QPointer<QWindow> m_watchedWindow;

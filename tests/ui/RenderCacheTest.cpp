@@ -88,5 +88,40 @@ TEST(RenderCache, layersAreMadeOnceAndGoWhenTheNextPaintPassesThemOver)
     EXPECT_EQ(made[1], 1);
 }
 
+// A spare lends its memory to the next large layer, which keeps it until its last copy goes; a
+// small layer, a spare someone else still shares, or one let go at a clear gains nothing.
+TEST(RenderCache, aSpareServesTheNextLargeLayerOnce)
+{
+    RenderCache cache;
+    QImage spare(100, 100, QImage::Format_ARGB32_Premultiplied);
+    spare.fill(Qt::transparent);
+    const uchar* room = spare.constBits();
+    cache.keepSpare(std::move(spare));
+    EXPECT_EQ(cache.imageBytes(), 100u * 100 * 4);
+
+    EXPECT_NE(cache.newLayerImage(QSize(10, 10)).constBits(), room);
+    {
+        QImage layer = cache.newLayerImage(QSize(90, 80));
+        EXPECT_EQ(layer.constBits(), room);
+        EXPECT_EQ(layer.size(), QSize(90, 80));
+        EXPECT_EQ(layer.bytesPerLine(), 90 * 4);
+        layer.fill(0xff00ff00);
+        const QImage copy = layer;
+        layer = QImage();
+        EXPECT_EQ(copy.pixel(89, 79), 0xff00ff00);
+        EXPECT_EQ(cache.imageBytes(), 0u);
+    }
+    EXPECT_NE(cache.newLayerImage(QSize(90, 80)).constBits(), room);
+
+    QImage shared(100, 100, QImage::Format_ARGB32_Premultiplied);
+    const QImage other = shared;
+    cache.keepSpare(shared);
+    EXPECT_EQ(cache.imageBytes(), 0u);
+
+    cache.keepSpare(QImage(100, 100, QImage::Format_ARGB32_Premultiplied));
+    cache.clear();
+    EXPECT_EQ(cache.imageBytes(), 0u);
+}
+
 } // namespace
 } // namespace tarnwick::ui

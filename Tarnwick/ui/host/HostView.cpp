@@ -287,10 +287,15 @@ void HostView::warmBuiltAhead()
     const qreal ratio = devicePixelRatioF();
     QImage target(size() * ratio, QImage::Format_ARGB32_Premultiplied);
     target.setDevicePixelRatio(ratio);
-    QPainter painter(&target);
-    m_cache.setWarming(true);
-    paintDisplayList(painter, kept, m_cache);
-    m_cache.setWarming(false);
+    // Touched whole, it is kept as the room the next change's first layer is drawn in.
+    target.fill(Qt::transparent);
+    {
+        QPainter painter(&target);
+        m_cache.setWarming(true);
+        paintDisplayList(painter, kept, m_cache);
+        m_cache.setWarming(false);
+    }
+    m_cache.keepSpare(std::move(target));
 }
 
 HostView::Input* HostView::inputOf(QObject* widget)

@@ -536,7 +536,7 @@ private:
     QImage makeLayer(QPainter& painter, const GroupOp& group, std::size_t begin, std::size_t end, const QRect& area,
                      const QTransform& toLayer)
     {
-        QImage layer(area.size(), QImage::Format_ARGB32_Premultiplied);
+        QImage layer = m_cache.newLayerImage(area.size());
         layer.fill(Qt::transparent);
         {
             QPainter p(&layer);

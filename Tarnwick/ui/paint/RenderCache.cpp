@@ -20,6 +20,7 @@ void RenderCache::clear()
     m_symbols = Generations(256, unbounded);
     m_images = Generations(1024, imageBudget);
     m_layers = {};
+    m_spare = QImage();
     m_kept = Generations(4096, keptBudget);
     m_layerClock = 0;
     m_paint = 0;
@@ -72,7 +73,7 @@ QImage RenderCache::symbol(const std::string& file, QSize pixels, const design::
 
 std::size_t RenderCache::imageBytes() const
 {
-    std::size_t bytes = m_symbols.bytes() + m_images.bytes() + m_kept.bytes();
+    std::size_t bytes = m_symbols.bytes() + m_images.bytes() + m_kept.bytes() + std::size_t(m_spare.sizeInBytes());
     for (const auto& layer : m_layers)
         bytes += std::size_t(layer.drawn.image.sizeInBytes());
     return bytes;
@@ -142,6 +143,28 @@ void RenderCache::offerLayer(std::uint64_t key, const DrawnLayer& drawn)
             return a.reused != b.reused ? !a.reused : a.used < b.used;
         }));
     m_layers.push_back({key, drawn, ++m_layerClock, m_paint, m_warming});
+}
+
+QImage RenderCache::newLayerImage(QSize size)
+{
+    constexpr auto format = QImage::Format_ARGB32_Premultiplied;
+    const qsizetype bytesPerLine = qsizetype(size.width()) * 4;
+    const qsizetype bytes = bytesPerLine * size.height();
+    // A small layer leaves it to the large one it is kept for.
+    if (m_spare.isNull() || bytes <= 0 || m_spare.sizeInBytes() < bytes || bytes < m_spare.sizeInBytes() / 2)
+        return QImage(size, format);
+    // The layer borrows the spare's memory and lets it go with its last copy.
+    auto* owner = new QImage(std::exchange(m_spare, QImage()));
+    return QImage(
+        owner->bits(), size.width(), size.height(), bytesPerLine, format,
+        [](void* image) { delete static_cast<QImage*>(image); }, owner);
+}
+
+void RenderCache::keepSpare(QImage image)
+{
+    // A spare shared with anyone else would be copied on first write, and gain nothing.
+    if (image.isDetached())
+        m_spare = std::move(image);
 }
 
 void RenderCache::beginPaint()

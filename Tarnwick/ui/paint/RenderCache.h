@@ -68,6 +68,13 @@ public:
     // A paint begins.
     void beginPaint();
 
+    // Memory for a new layer of the size, taken from the spare when it is large enough. Pages a
+    // process has not touched yet fault in one at a time as a layer is first filled, which makes
+    // the first layer of a change (a pane fading out) several times dearer than drawing it.
+    QImage newLayerImage(QSize size);
+    // Keeps an image, its pages already touched, as the spare for the next new layer.
+    void keepSpare(QImage image);
+
     // A small item drawn into an image of its own, under its key: made the second time the key is
     // asked for and kept; null before that (the caller then draws the item itself), so that an
     // item that changes every frame costs nothing extra.
@@ -124,6 +131,7 @@ private:
     Generations m_images{1024, imageBudget};
     std::vector<Layer> m_layers;
     Generations m_kept{4096, keptBudget};
+    QImage m_spare;
     std::uint64_t m_layerClock = 0;
     std::uint64_t m_paint = 0;
     std::size_t m_made = 0;

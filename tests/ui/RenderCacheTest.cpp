@@ -123,5 +123,22 @@ TEST(RenderCache, aSpareServesTheNextLargeLayerOnce)
     EXPECT_EQ(cache.imageBytes(), 0u);
 }
 
+// A warm-up draws into the spare when the size still holds; otherwise the spare goes before the
+// new image is made, so that no two are held.
+TEST(RenderCache, theSpareIsTakenBackWhenItFitsAndLetGoWhenItDoesNot)
+{
+    RenderCache cache;
+    QImage spare(100, 100, QImage::Format_ARGB32_Premultiplied);
+    const uchar* room = spare.constBits();
+    cache.keepSpare(std::move(spare));
+    QImage same = cache.takeSpare(QSize(100, 100));
+    EXPECT_EQ(same.constBits(), room);
+    EXPECT_EQ(cache.imageBytes(), 0u);
+    cache.keepSpare(std::move(same));
+    const QImage other = cache.takeSpare(QSize(120, 90));
+    EXPECT_EQ(other.size(), QSize(120, 90));
+    EXPECT_EQ(cache.imageBytes(), 0u);
+}
+
 } // namespace
 } // namespace tarnwick::ui

@@ -285,9 +285,10 @@ void HostView::warmBuiltAhead()
         return;
     // Drawn as a paint of this host draws it, so that what is made is found by its first frame.
     const qreal ratio = devicePixelRatioF();
-    QImage target(size() * ratio, QImage::Format_ARGB32_Premultiplied);
+    // Touched whole, it is kept as the room the next change's first layer is drawn in; a warm-up
+    // that follows draws into the same.
+    QImage target = m_cache.takeSpare(size() * ratio);
     target.setDevicePixelRatio(ratio);
-    // Touched whole, it is kept as the room the next change's first layer is drawn in.
     target.fill(Qt::transparent);
     {
         QPainter painter(&target);

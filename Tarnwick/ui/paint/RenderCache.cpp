@@ -167,6 +167,15 @@ void RenderCache::keepSpare(QImage image)
         m_spare = std::move(image);
 }
 
+QImage RenderCache::takeSpare(QSize size)
+{
+    QImage spare = std::exchange(m_spare, QImage());
+    if (spare.size() == size)
+        return spare;
+    spare = QImage();
+    return QImage(size, QImage::Format_ARGB32_Premultiplied);
+}
+
 void RenderCache::beginPaint()
 {
     ++m_paint;

@@ -74,6 +74,9 @@ public:
     QImage newLayerImage(QSize size);
     // Keeps an image, its pages already touched, as the spare for the next new layer.
     void keepSpare(QImage image);
+    // The spare when it has the size, else a new image once the spare has gone (so that its
+    // memory serves the new one).
+    QImage takeSpare(QSize size);
 
     // A small item drawn into an image of its own, under its key: made the second time the key is
     // asked for and kept; null before that (the caller then draws the item itself), so that an

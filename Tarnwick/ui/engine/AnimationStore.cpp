@@ -98,6 +98,15 @@ bool AnimationStore::movingAt(double time) const
     });
 }
 
+bool AnimationStore::endedSinceFrame(double now) const
+{
+    return std::any_of(m_moving.begin(), m_moving.end(), [&](std::uint64_t key) {
+        const auto& animator = *m_channels.at(key).animator;
+        return !animator.animation.isFinished(m_frameTime - animator.start) &&
+               animator.animation.isFinished(now - animator.start);
+    });
+}
+
 void AnimationStore::collect(std::uint64_t generation)
 {
     // A channel not seen in the last two builds counts as new when it is seen again, so one kept a

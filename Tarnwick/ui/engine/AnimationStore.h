@@ -37,6 +37,8 @@ public:
     bool startedSinceFrame() const { return m_startedSinceFrame; }
     // Whether an animator still moving at the last frame has not been shown at its end.
     bool endUnshown() const { return movingAt(m_frameTime); }
+    // Whether an animator still moving at the last frame has reached its end by the time.
+    bool endedSinceFrame(double now) const;
     void frameBegins(double now)
     {
         m_startedSinceFrame = false;

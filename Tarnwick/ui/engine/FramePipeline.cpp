@@ -282,7 +282,7 @@ void FramePipeline::beginTick()
 {
     m_frameDamage.reset();
     // An animation that ended since the last frame is shown at its end by this one.
-    m_endUnshown = m_build.animations().endUnshown();
+    m_endUnshown = m_build.animations().endedSinceFrame(m_build.now());
     m_build.resolver().animations.frameBegins(m_build.now());
     // A microsecond early is due: clocks that step by rounded amounts must not miss a frame.
     for (auto& job : m_build.jobs().takeDue(m_build.now() + 1e-6))

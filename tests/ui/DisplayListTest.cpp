@@ -477,6 +477,40 @@ TEST_F(Drawing, rectanglesPaintAsTheirPathsDo)
     }
 }
 
+// Large rounded rectangles are drawn as corner pieces and strips; on whole pixels those are the
+// pixels of filling the path, in every colour a fade passes through, one after another in one cache.
+TEST_F(Drawing, roundedRectanglesPaintAsTheirPathsDoInEveryColour)
+{
+    const Shape shape = Shape::roundedRectangle(10);
+    const QRectF rect(4, 3, 80, 50);
+    const Color colours[] = {{0.2, 0.4, 0.9}, {1, 1, 1, 0.3}, {0.9, 0.3, 0.2, 0.55}, {0.1, 0.1, 0.12, 0.07}};
+    RenderCache cache;
+    for (const double scale : {1.0, 2.0})
+        for (const auto& colour : colours) {
+            SCOPED_TRACE(testing::Message() << "scale " << scale << ", alpha " << colour.alpha);
+            DisplayList list;
+            list.addFill(shape, rect, colour);
+            const auto blank = [&] {
+                QImage image(int(90 * scale), int(60 * scale), QImage::Format_ARGB32_Premultiplied);
+                image.setDevicePixelRatio(scale);
+                image.fill(Qt::transparent);
+                return image;
+            };
+            QImage painted = blank();
+            {
+                QPainter painter(&painted);
+                paintDisplayList(painter, list, cache);
+            }
+            QImage expected = blank();
+            {
+                QPainter painter(&expected);
+                painter.setRenderHint(QPainter::Antialiasing);
+                painter.fillPath(shape.pathIn(rect), design::toQColor(colour));
+            }
+            EXPECT_EQ(painted, expected);
+        }
+}
+
 // Gradient text is drawn as its kept glyphs with the gradient laid through them: the pixels of
 // drawing it, and one kept image however the gradient moves.
 TEST_F(Drawing, gradientTextKeepsItsGlyphsAsTheGradientMoves)

@@ -58,6 +58,33 @@ void fillRows(QPainter& painter, const QRectF& rect, const QColor& color)
     }
 }
 
+// A solid colour at a coverage, per channel as the raster engine blends a solid fill's partly
+// covered pixels onto transparent ones.
+QRgb atCoverage(QRgb solid, unsigned coverage)
+{
+    QRgb result = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+        const unsigned v = ((solid >> shift) & 0xff) * coverage;
+        result |= (((v + (v >> 8) + 0x80) >> 8) & 0xff) << shift;
+    }
+    return result;
+}
+
+// A corner in a colour from its coverage (the corner filled in opaque white): the pixels of
+// filling its path in that colour, without rasterising the path again for each colour.
+QImage tinted(const QImage& coverage, const QColor& color)
+{
+    const QRgb solid = qPremultiply(color.rgba64()).toArgb32();
+    QImage piece(coverage.size(), QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < piece.height(); ++y) {
+        const auto* from = reinterpret_cast<const QRgb*>(coverage.constScanLine(y));
+        auto* to = reinterpret_cast<QRgb*>(piece.scanLine(y));
+        for (int x = 0; x < piece.width(); ++x)
+            to[x] = atCoverage(solid, unsigned(qAlpha(from[x])));
+    }
+    return piece;
+}
+
 } // namespace
 
 void drawInDevicePixels(QPainter& painter)
@@ -136,29 +163,33 @@ bool paintRoundedRectInPieces(QPainter& painter, const Shape& shape, const QRect
         std::uint64_t key = mixIdentity(0x636f726e6572ull + std::uint64_t(c), bitsOf(radius));
         key = mixIdentity(key, bitsOf(band) ^ (std::uint64_t(shape.cornerStyle()) << 1));
         key = mixIdentity(key, bitsOf(snapped.x() * 1024 + snapped.y()));
-        key = mixIdentity(key, qcolor.rgba64());
-        const QImage image = cache.image(key, [&] {
-            QImage piece(e, e, QImage::Format_ARGB32_Premultiplied);
-            piece.fill(Qt::transparent);
-            QPainter p(&piece);
-            p.setRenderHint(QPainter::Antialiasing);
-            // A shape with its corner `c` at the snapped point, long enough to leave the piece.
-            const double span = 2.0 * e + 8;
-            const double left = (c == 0 || c == 3) ? snapped.x() : snapped.x() - span;
-            const double top = (c == 0 || c == 1) ? snapped.y() : snapped.y() - span;
-            const QRectF whole(left, top, span, span);
-            const QRectF pathRect = whole.adjusted(band / 2, band / 2, -band / 2, -band / 2);
-            const Shape corner = Shape::roundedRectangle(radius / 1.0, shape.cornerStyle());
-            if (band > 0) {
-                QPainterPath ring = corner.inset(-band / 2).pathIn(pathRect);
-                ring.addPath(corner.inset(band / 2).pathIn(pathRect));
-                ring.setFillRule(Qt::OddEvenFill);
-                p.fillPath(ring, qcolor);
-            } else {
-                p.fillPath(corner.pathIn(pathRect), qcolor);
-            }
-            return piece;
-        });
+        // A colour that animates (a row's hover) makes a new piece each frame: from the corner's
+        // coverage, kept whatever the colour, rather than from its path.
+        const auto coverage = [&] {
+            return cache.image(key, [&] {
+                QImage piece(e, e, QImage::Format_ARGB32_Premultiplied);
+                piece.fill(Qt::transparent);
+                QPainter p(&piece);
+                p.setRenderHint(QPainter::Antialiasing);
+                // A shape with its corner `c` at the snapped point, long enough to leave the piece.
+                const double span = 2.0 * e + 8;
+                const double left = (c == 0 || c == 3) ? snapped.x() : snapped.x() - span;
+                const double top = (c == 0 || c == 1) ? snapped.y() : snapped.y() - span;
+                const QRectF whole(left, top, span, span);
+                const QRectF pathRect = whole.adjusted(band / 2, band / 2, -band / 2, -band / 2);
+                const Shape corner = Shape::roundedRectangle(radius / 1.0, shape.cornerStyle());
+                if (band > 0) {
+                    QPainterPath ring = corner.inset(-band / 2).pathIn(pathRect);
+                    ring.addPath(corner.inset(band / 2).pathIn(pathRect));
+                    ring.setFillRule(Qt::OddEvenFill);
+                    p.fillPath(ring, Qt::white);
+                } else {
+                    p.fillPath(corner.pathIn(pathRect), Qt::white);
+                }
+                return piece;
+            });
+        };
+        const QImage image = cache.image(mixIdentity(key, qcolor.rgba64()), [&] { return tinted(coverage(), qcolor); });
         painter.drawImage(origins[c], image);
     }
     const int left = origins[0].x() + e, right = origins[1].x();

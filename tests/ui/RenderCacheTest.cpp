@@ -140,5 +140,32 @@ TEST(RenderCache, theSpareIsTakenBackWhenItFitsAndLetGoWhenItDoesNot)
     EXPECT_EQ(cache.imageBytes(), 0u);
 }
 
+// A window-sized layer or warm-up image may lie in memory of its own (huge pages): it is a plain
+// image to draw in and to copy, and its memory goes with its last copy, spare or not.
+TEST(RenderCache, largeNewImagesOutliveTheCacheAsOrdinaryImages)
+{
+    const QSize large(1140, 780);
+    QImage copy;
+    {
+        RenderCache cache;
+        QImage layer = cache.newLayerImage(large);
+        ASSERT_EQ(layer.size(), large);
+        EXPECT_EQ(layer.format(), QImage::Format_ARGB32_Premultiplied);
+        EXPECT_EQ(layer.bytesPerLine(), large.width() * 4);
+        layer.fill(0xff102030);
+        copy = layer;
+        layer.setPixel(5, 5, 0xffffffff); // detaches: the copy keeps its pixels
+        QImage warm = cache.takeSpare(large);
+        warm.fill(0xff405060);
+        cache.keepSpare(std::move(warm));
+        QImage borrowed = cache.newLayerImage(large);
+        EXPECT_EQ(borrowed.pixel(large.width() - 1, large.height() - 1), 0xff405060u);
+        cache.clear();
+        EXPECT_EQ(borrowed.pixel(0, 0), 0xff405060u);
+    }
+    EXPECT_EQ(copy.pixel(5, 5), 0xff102030u);
+    EXPECT_EQ(copy.pixel(large.width() - 1, large.height() - 1), 0xff102030u);
+}
+
 } // namespace
 } // namespace tarnwick::ui

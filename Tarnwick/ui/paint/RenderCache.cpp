@@ -1,6 +1,7 @@
 #include "ui/paint/RenderCache.h"
 
 #include "design/QtConversion.h"
+#include "platform/core/HugePages.h"
 #include "ui/Identity.h"
 
 #include <QFile>
@@ -10,6 +11,36 @@
 #include <cmath>
 
 namespace tarnwick::ui {
+
+namespace {
+
+// A new image for a layer or a warm-up. A large one lies in huge pages: the first fill of a fresh
+// window-sized image otherwise faults its memory in 4 KiB at a time.
+QImage freshImage(QSize size)
+{
+    constexpr auto format = QImage::Format_ARGB32_Premultiplied;
+    struct Block
+    {
+        void* data;
+        std::size_t bytes;
+    };
+    const qsizetype bytesPerLine = qsizetype(size.width()) * 4;
+    if (size.width() > 0 && size.height() > 0) {
+        const std::size_t bytes = std::size_t(bytesPerLine) * std::size_t(size.height());
+        if (void* data = platform::allocateHugePageBlock(bytes))
+            return QImage(
+                static_cast<uchar*>(data), size.width(), size.height(), bytesPerLine, format,
+                [](void* info) {
+                    const auto* block = static_cast<Block*>(info);
+                    platform::freeHugePageBlock(block->data, block->bytes);
+                    delete block;
+                },
+                new Block{data, bytes});
+    }
+    return QImage(size, format);
+}
+
+} // namespace
 
 RenderCache::RenderCache() = default;
 RenderCache::~RenderCache() = default;
@@ -152,7 +183,7 @@ QImage RenderCache::newLayerImage(QSize size)
     const qsizetype bytes = bytesPerLine * size.height();
     // A small layer leaves it to the large one it is kept for.
     if (m_spare.isNull() || bytes <= 0 || m_spare.sizeInBytes() < bytes || bytes < m_spare.sizeInBytes() / 2)
-        return QImage(size, format);
+        return freshImage(size);
     // The layer borrows the spare's memory and lets it go with its last copy.
     auto* owner = new QImage(std::exchange(m_spare, QImage()));
     return QImage(
@@ -173,7 +204,7 @@ QImage RenderCache::takeSpare(QSize size)
     if (spare.size() == size)
         return spare;
     spare = QImage();
-    return QImage(size, QImage::Format_ARGB32_Premultiplied);
+    return freshImage(size);
 }
 
 void RenderCache::beginPaint()

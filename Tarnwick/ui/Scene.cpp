@@ -167,6 +167,11 @@ std::optional<std::vector<QRectF>> Scene::takeFrameDamage()
     return m_frames->takeFrameDamage();
 }
 
+std::optional<std::vector<std::pair<std::size_t, std::size_t>>> Scene::takeRewrittenItems()
+{
+    return m_frames->takeRewritten();
+}
+
 void Scene::pointerMoved(const QPointF& point)
 {
     m_input->pointerMoved(point);

@@ -95,6 +95,9 @@ public:
     // After advance(): where the display list changed (root coordinates) when the scene knows it,
     // which it does when only timelines ticked; none when the whole list must be compared.
     std::optional<std::vector<QRectF>> takeFrameDamage();
+    // The ranges of the display list rewritten in place since the last call (each with as many
+    // items as before); none when it was recorded whole meanwhile.
+    std::optional<std::vector<std::pair<std::size_t, std::size_t>>> takeRewrittenItems();
 
     // Pointer input in root coordinates.
     void pointerMoved(const QPointF& point);

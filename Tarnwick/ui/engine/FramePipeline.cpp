@@ -149,7 +149,8 @@ void FramePipeline::presentedOnTick()
 const DisplayList& FramePipeline::displayList()
 {
     if (m_listDirty) {
-        const bool inPlace = m_changedOnTick && recordInPlace(*m_changedOnTick);
+        std::vector<ItemRange> rewritten;
+        const bool inPlace = m_changedOnTick && recordInPlace(*m_changedOnTick, rewritten);
 #ifndef NDEBUG
         // Debug builds check that the list recorded in place is the one a whole recording makes.
         if (inPlace && m_build.root()) {
@@ -162,7 +163,10 @@ const DisplayList& FramePipeline::displayList()
                 assert(expected[i].fingerprint == got[i].fingerprint && expected[i].bounds == got[i].bounds);
         }
 #endif
+        if (inPlace && m_rewritten)
+            m_rewritten->insert(m_rewritten->end(), rewritten.begin(), rewritten.end());
         if (!inPlace) {
+            m_rewritten.reset();
             m_list.clear();
             m_list.base = 0;
             m_list.recording = ++m_recording;
@@ -177,7 +181,7 @@ const DisplayList& FramePipeline::displayList()
     return m_list;
 }
 
-bool FramePipeline::recordInPlace(const std::vector<Node*>& changed)
+bool FramePipeline::recordInPlace(const std::vector<Node*>& changed, std::vector<ItemRange>& rewritten)
 {
     // The outermost changed nodes are recorded again over the items they made last time, when
     // they make as many; anything else records the whole list.
@@ -213,6 +217,7 @@ bool FramePipeline::recordInPlace(const std::vector<Node*>& changed)
             return false;
     for (Node* node : tops) {
         const auto [begin, end] = *node->recordedIn(m_recording);
+        rewritten.emplace_back(begin, end);
         if (!holding.count(node) && node->recordGroupAgain(m_list, begin, end))
             continue;
         DisplayList part;
@@ -232,6 +237,7 @@ bool FramePipeline::recordInPlace(const std::vector<Node*>& changed)
 
 void FramePipeline::releaseDrawing()
 {
+    m_rewritten.reset();
     m_list = DisplayList{};
     m_listDirty = true;
     m_changedOnTick.reset();
@@ -241,6 +247,13 @@ void FramePipeline::releaseDrawing()
 std::optional<std::vector<QRectF>> FramePipeline::takeFrameDamage()
 {
     return std::exchange(m_frameDamage, std::nullopt);
+}
+
+std::optional<std::vector<FramePipeline::ItemRange>> FramePipeline::takeRewritten()
+{
+    auto taken = std::move(m_rewritten);
+    m_rewritten.emplace();
+    return taken;
 }
 
 bool FramePipeline::isAnimating() const
@@ -355,6 +368,8 @@ bool FramePipeline::refreshTimelinesInPlace(const std::vector<TimelineNode*>& ti
             m_list.items[range.begin + i] = std::move(content.items[i]);
         }
         const auto after = paintedItems(m_list, range.begin, range.end);
+        if (m_rewritten)
+            m_rewritten->emplace_back(range.begin, range.end);
         for (const auto* side : {&before, &after})
             for (std::size_t i = 0; i < side->size(); ++i)
                 if (before.size() != after.size() || before[i].fingerprint != after[i].fingerprint)

@@ -66,6 +66,10 @@ public:
     const DisplayList& displayList();
     void releaseDrawing();
     std::optional<std::vector<QRectF>> takeFrameDamage();
+    using ItemRange = std::pair<std::size_t, std::size_t>;
+    // The ranges of the list rewritten in place (as many items as before) since the last call;
+    // none when the list was recorded whole meanwhile.
+    std::optional<std::vector<ItemRange>> takeRewritten();
 
     bool isAnimating() const;
     // Whether this tick shows an animation at its end (begun with beginTick).
@@ -78,7 +82,7 @@ private:
     void layout();
     // A present on a tick that neither built nor laid out passes over content that cannot have moved.
     void present(bool atOnce = false, bool tickOnly = false);
-    bool recordInPlace(const std::vector<Node*>& changed);
+    bool recordInPlace(const std::vector<Node*>& changed, std::vector<ItemRange>& rewritten);
     // The timelines whose content shows and whose time has come; one inside another that is due
     // is built with it.
     std::vector<TimelineNode*> dueTimelines();
@@ -105,6 +109,7 @@ private:
     std::uint64_t m_recording = 0;
     // What the last tick changed in the list, when it changed only timelines' content.
     std::optional<std::vector<QRectF>> m_frameDamage;
+    std::optional<std::vector<ItemRange>> m_rewritten;
     // An animation ended after the last frame and before this tick: the tree is presented whole.
     bool m_endUnshown = false;
 };

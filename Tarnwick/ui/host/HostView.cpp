@@ -155,10 +155,15 @@ void HostView::flush()
 void HostView::updateChanged(const QRegion& painting)
 {
     // Content that covers the widget spares Qt painting what lies behind it.
-    setAttribute(Qt::WA_OpaquePaintEvent, coversOpaquely(m_scene.displayList(), QRectF(rect())));
-    auto shown = paintedItems(m_scene.displayList());
-    const auto rects = damage(m_shown, shown);
-    m_shown = std::move(shown);
+    const DisplayList& list = m_scene.displayList();
+    setAttribute(Qt::WA_OpaquePaintEvent, coversOpaquely(list, QRectF(rect())));
+    std::vector<QRectF> rects;
+    if (!followRewrites(list, &rects)) {
+        auto shown = paintedItems(list);
+        rects = damage(m_shown, shown);
+        m_shown = std::move(shown);
+        m_shownCurrent = true;
+    }
     QRegion region;
     for (const auto& rect : rects)
         region += rect.toAlignedRect();
@@ -167,6 +172,54 @@ void HostView::updateChanged(const QRegion& painting)
     region -= painting;
     if (!region.isEmpty())
         update(region);
+}
+
+bool HostView::followRewrites(const DisplayList& list, std::vector<QRectF>* rects)
+{
+    const auto ranges = m_scene.takeRewrittenItems();
+    if (!ranges || !m_shownCurrent) {
+        m_shownCurrent = false;
+        return false;
+    }
+    // Items rewritten in place keep their places: only theirs are compared, pair by pair.
+    struct Part
+    {
+        std::size_t from, to;
+        std::vector<PaintedItem> items;
+    };
+    std::vector<Part> parts;
+    for (const auto& [begin, end] : *ranges) {
+        const auto at = [&](std::size_t item) {
+            return std::size_t(
+                std::lower_bound(m_shown.begin(), m_shown.end(), item,
+                                 [](const PaintedItem& shown, std::size_t i) { return shown.item < i; }) -
+                m_shown.begin());
+        };
+        Part part{at(begin), at(end), paintedItems(list, begin, end)};
+        // A group in the range turned transparent or back: the items drawn differ in number.
+        if (part.items.size() != part.to - part.from) {
+            m_shownCurrent = false;
+            return false;
+        }
+        parts.push_back(std::move(part));
+    }
+    for (auto& part : parts)
+        for (std::size_t i = 0; i < part.items.size(); ++i) {
+            PaintedItem& shown = m_shown[part.from + i];
+            if (rects && (shown.fingerprint != part.items[i].fingerprint || shown.bounds != part.items[i].bounds)) {
+                rects->push_back(shown.bounds);
+                rects->push_back(part.items[i].bounds);
+            }
+            shown = part.items[i];
+        }
+#ifndef NDEBUG
+    const auto whole = paintedItems(list);
+    assert(whole.size() == m_shown.size());
+    for (std::size_t i = 0; i < whole.size() && i < m_shown.size(); ++i)
+        assert(whole[i].fingerprint == m_shown[i].fingerprint && whole[i].bounds == m_shown[i].bounds &&
+               whole[i].item == m_shown[i].item);
+#endif
+    return true;
 }
 
 QSize HostView::sizeHint() const
@@ -259,6 +312,9 @@ void HostView::frame()
             region += rect.toAlignedRect();
         if (!region.isEmpty())
             update(region);
+        // What is shown follows the timelines too, so that a later change is compared with it.
+        if (!followRewrites(m_scene.displayList(), nullptr))
+            m_shownCurrent = false;
     } else {
         m_accessibility.framesMoved();
         syncInputs();
@@ -710,6 +766,7 @@ void HostView::hideEvent(QHideEvent* event)
     m_cache.clear();
     m_scene.releaseDrawing();
     m_shown = {};
+    m_shownCurrent = false;
     m_lastPaint = {};
 }
 

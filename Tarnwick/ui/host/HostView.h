@@ -144,6 +144,9 @@ private:
     // Asks to repaint where the display list changed since the last request, but for what the
     // paint under way covers (`painting`); the widget is marked opaque while its content covers it.
     void updateChanged(const QRegion& painting = {});
+    // Brings m_shown up to the list's rewrites in place since the last look, adding what changed
+    // to `rects` when given; false when the list was recorded whole (m_shown must be made again).
+    bool followRewrites(const DisplayList& list, std::vector<QRectF>* rects);
     // Lays a QLineEdit or QPlainTextEdit over each text input of the scene, made and removed as
     // inputs come and go, and keeps text, focus and style in step with the bindings.
     void syncInputs();
@@ -158,6 +161,8 @@ private:
     RenderCache m_cache;
     HostAccessibility m_accessibility{*this};
     std::vector<PaintedItem> m_shown; // what the requested repaints show
+    // Whether m_shown is the current list's, so that rewrites in place can be followed.
+    bool m_shownCurrent = false;
     PaintReport m_lastPaint;
     QTimer m_frameTimer;
     bool m_updatePending = false;

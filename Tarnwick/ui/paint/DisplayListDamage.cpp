@@ -218,7 +218,7 @@ std::vector<PaintedItem> paintedItems(const DisplayList& list, std::size_t begin
         }
         const Level& level = stack.back();
         const double s = level.spill;
-        result.push_back({hashItem(level.hash, item), level.toRoot.mapRect(inkExtent(item)).adjusted(-s, -s, s, s)});
+        result.push_back({hashItem(level.hash, item), level.toRoot.mapRect(inkExtent(item)).adjusted(-s, -s, s, s), i});
     }
     return result;
 }

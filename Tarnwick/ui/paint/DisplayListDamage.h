@@ -18,6 +18,7 @@ struct PaintedItem
 {
     std::uint64_t fingerprint = 0;
     QRectF bounds; // root coordinates, with antialiasing, glyph overhang and enclosing shadows
+    std::size_t item = 0; // its index in the list
 };
 
 // The drawing items of the list in drawing order.

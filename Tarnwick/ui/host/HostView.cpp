@@ -187,14 +187,13 @@ bool HostView::followRewrites(const DisplayList& list, std::vector<QRectF>* rect
         std::size_t from, to;
         std::vector<PaintedItem> items;
     };
+    const auto at = [&](std::size_t item) {
+        return std::size_t(std::lower_bound(m_shown.begin(), m_shown.end(), item,
+                                            [](const PaintedItem& shown, std::size_t i) { return shown.item < i; }) -
+                           m_shown.begin());
+    };
     std::vector<Part> parts;
     for (const auto& [begin, end] : *ranges) {
-        const auto at = [&](std::size_t item) {
-            return std::size_t(
-                std::lower_bound(m_shown.begin(), m_shown.end(), item,
-                                 [](const PaintedItem& shown, std::size_t i) { return shown.item < i; }) -
-                m_shown.begin());
-        };
         Part part{at(begin), at(end), paintedItems(list, begin, end)};
         // A group in the range turned transparent or back: the items drawn differ in number.
         if (part.items.size() != part.to - part.from) {
@@ -313,8 +312,7 @@ void HostView::frame()
         if (!region.isEmpty())
             update(region);
         // What is shown follows the timelines too, so that a later change is compared with it.
-        if (!followRewrites(m_scene.displayList(), nullptr))
-            m_shownCurrent = false;
+        followRewrites(m_scene.displayList(), nullptr);
     } else {
         m_accessibility.framesMoved();
         syncInputs();

@@ -165,6 +165,10 @@ int runInteractiveApplication(int& argc, char** argv, int handOverSocket)
     // Qt opens the platform just checked: xcb wherever DISPLAY exists, as Wayland clients cannot
     // place their windows and the panel needs to.
     ::setenv("QT_QPA_PLATFORM", guiPlatform.c_str(), 0);
+    // Repaints go to the X server through the connection, not shared memory: before painting where
+    // the last shared-memory put was, Qt waits a round trip for the server to have read it, and a
+    // moving headline repaints the same place every frame. Whoever set it otherwise keeps theirs.
+    ::setenv("QT_XCB_NO_MITSHM", "1", 0);
     QApplication application(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setApplicationName(QStringLiteral("Tarnwick"));

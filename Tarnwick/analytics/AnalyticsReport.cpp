@@ -78,6 +78,45 @@ std::uint64_t saturatingAdd(std::uint64_t a, std::uint64_t b)
     return b > uint64Max - a ? uint64Max : a + b;
 }
 
+// Sorts by `identifier`, keeping the visiting order of equal ones. Identifiers share a long
+// prefix ("msg_01"), so each is keyed by the eight bytes past it and only equal keys compare
+// whole strings.
+template <class T> void sortByIdentifier(std::vector<T>& items)
+{
+    if (items.size() < 2)
+        return;
+    const std::string_view first = items.front().identifier;
+    std::size_t shared = first.size();
+    for (const T& item : items) {
+        const std::string_view id = item.identifier.substr(0, shared);
+        shared = std::size_t(std::mismatch(id.begin(), id.end(), first.begin()).first - id.begin());
+    }
+    struct Keyed
+    {
+        std::uint64_t key;
+        std::size_t visit;
+    };
+    std::vector<Keyed> keyed(items.size());
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const std::string_view id = items[i].identifier;
+        std::uint64_t key = 0;
+        for (std::size_t j = shared; j < shared + 8; ++j)
+            key = (key << 8) | (j < id.size() ? static_cast<unsigned char>(id[j]) : 0u);
+        keyed[i] = {key, i};
+    }
+    std::sort(keyed.begin(), keyed.end(), [&](const Keyed& a, const Keyed& b) {
+        if (a.key != b.key)
+            return a.key < b.key;
+        const int order = items[a.visit].identifier.compare(items[b.visit].identifier);
+        return order != 0 ? order < 0 : a.visit < b.visit;
+    });
+    std::vector<T> sorted;
+    sorted.reserve(items.size());
+    for (const Keyed& k : keyed)
+        sorted.push_back(items[k.visit]);
+    items = std::move(sorted);
+}
+
 } // namespace
 
 std::uint64_t AnalyticsReport::totalTokens() const
@@ -196,8 +235,7 @@ AnalyticsReport makeReport(const AnalyticsIndex& index, std::span<const FileMeta
     }
     // Sorted by identifier, the copies of one message stay in the order visited. Records add
     // their messages' costs in identifier order, so that every scan sums alike.
-    std::stable_sort(merged.begin(), merged.end(),
-                     [](const Kept& a, const Kept& b) { return a.identifier < b.identifier; });
+    sortByIdentifier(merged);
     std::size_t keptCount = 0;
     for (const Kept& copy : merged) {
         if (keptCount == 0 || merged[keptCount - 1].identifier != copy.identifier) {

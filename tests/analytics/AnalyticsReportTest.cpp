@@ -318,6 +318,37 @@ TEST(AnalyticsReportMaking, messagesReadAsViewsGiveTheSameReport)
     }
 }
 
+// A record takes its pricing reference from its first message by identifier, whatever part of
+// the identifiers differs: the shared prefix, the bytes just past it or only the end.
+TEST(AnalyticsReportMaking, messagesAddUpInIdentifierOrder)
+{
+    struct Case
+    {
+        std::vector<std::string> visited;
+        std::string first;
+    };
+    const std::vector<Case> cases{
+        {{"msg_01b", "msg_01a"}, "msg_01a"},
+        {{"msg_01zzz", "msg_01abcdefgh2", "msg_01abcdefgh1"}, "msg_01abcdefgh1"},
+        {{"msg_01zzz", "msg_01abcdefghij", "msg_01abcdefgh"}, "msg_01abcdefgh"},
+        {{"msg_01abcdefgh", "msg_01zzz", "msg_01"}, "msg_01"},
+        {{"msg_01\xc3\xa9", "msg_01z"}, "msg_01z"}, // bytes compare unsigned
+    };
+    for (const auto& [visited, first] : cases) {
+        SCOPED_TRACE(first);
+        AnalyticsIndex index;
+        for (std::size_t i = 0; i < visited.size(); ++i) {
+            auto usage = message(visited[i], "2026-03-01", "opus", 1);
+            usage.pricingReference = visited[i];
+            addMessage(index, "/p/" + std::to_string(i) + ".jsonl", std::move(usage));
+        }
+        const auto report = made(index);
+        ASSERT_EQ(report.records.size(), 1u);
+        EXPECT_EQ(report.records[0].pricingReference, first);
+        EXPECT_EQ(report.claudeUniqueMessages, std::int64_t(visited.size()));
+    }
+}
+
 TEST(AnalyticsReportMaking, sessionsCountFilesPerDayAndModel)
 {
     AnalyticsIndex oneFile;

@@ -811,6 +811,21 @@ TEST_F(ProvidersCardTest, aCardBuiltAheadAsksTheKeyringNothingUntilItShows)
     EXPECT_FALSE(fakes.secrets.calls.empty());
 }
 
+// The check the card makes as it first shows changes nothing drawn until the keyring answers, so
+// the card is not built a second time for it.
+TEST_F(ProvidersCardTest, theFirstCheckBuildsTheCardOnce)
+{
+    ProvidersCard card;
+    scene.setContent(design::sednikTheme(withKeys(ui::component(card).frame({.width = 1100})),
+                                         design::TarnwickStyle::theme()));
+    scene.setContainerSize({1100, 900});
+    scene.update();
+    EXPECT_FALSE(scene.needsUpdate());
+    EXPECT_TRUE(waiting());
+    settleKeys();
+    EXPECT_FALSE(fakes.secrets.calls.empty());
+}
+
 TEST_F(ProvidersCardTest, hoverShowsTheTooltipAndAClickOpensTheHomepage)
 {
     showCard();

@@ -84,9 +84,18 @@ ui::View ProvidersCard::body(ui::Context& context) const
     const auto refreshToken = context.state<int>(0);
     const auto keyed = context.state<Keyed>(keys ? Keyed() : Keyed(std::set<std::string>()));
     const auto checkFailure = context.state<std::optional<platform::Error>>(std::nullopt); // why the keyring could not say
-    const auto checking = context.state(false); // "Try again" waits for the keyring
     const auto prompting = context.state(false); // the keyring's dialog for the user's action is open
-    const auto asked = context.state(false);    // the keyring was asked for the user once
+    // Whether the keyring was asked for the user once, and whether a check the user asked for is
+    // out ("Try again" waits for it). Held beside the state, so that the check the card makes as
+    // it first shows does not build it twice: a check shows only while the keyring's dialog is
+    // open or a failure offers "Try again", and only then does its change rebuild the card.
+    struct Asking
+    {
+        bool asked = false;
+        bool checking = false;
+    };
+    const auto asking = context.state(std::make_shared<Asking>()).get();
+    const auto checkShown = context.state(0);
     const auto& model = context.get<app::AppModelKey>();
     // Built ahead with the settings pane, hidden, the card asks the keyring nothing until it shows.
     const bool shown = !model || model->activeTab.get() == app::AppTab::settings;
@@ -171,19 +180,26 @@ ui::View ProvidersCard::body(ui::Context& context) const
     // Which providers hold a key; a keyring that cannot say keeps what it said before, or nothing:
     // what it holds stays unknown.
     // Held by the keys themselves once it follows their changes: it must not keep them alive.
+    const auto setChecking = [asking, prompting, checkFailure, checkShown](bool now) {
+        if (asking->checking == now)
+            return;
+        asking->checking = now;
+        if (prompting.get() || checkFailure.get())
+            checkShown.set(checkShown.get() + 1);
+    };
     const auto check = [weakKeys = std::weak_ptr<limits::ProviderKeys>(keys), connectable, keyed, checkFailure,
-                        checking, announced, queue, keyboardAt,
+                        setChecking, announced, queue, keyboardAt,
                         keyboardHeld](platform::SecretsAsking asking, bool spoken) {
         const auto keys = weakKeys.lock();
         if (!keys)
             return;
         if (asking == platform::SecretsAsking::byTheUser)
-            checking.set(true);
+            setChecking(true);
         keys->readKeyed(connectable, asking,
-                        [keyed, checkFailure, checking, announced, queue, asking, spoken, keyboardAt,
+                        [keyed, checkFailure, setChecking, announced, queue, asking, spoken, keyboardAt,
                          keyboardHeld](platform::Result<std::set<std::string>> read) {
                             if (asking == platform::SecretsAsking::byTheUser)
-                                checking.set(false);
+                                setChecking(false);
                             checkFailure.set(read ? std::nullopt : std::optional<platform::Error>(read.error()));
                             // "Try again" goes with the failure: not to the tile behind it.
                             if (read && keyboardHeld.get() == KeyboardAt(std::pair(std::string(), int(tryAgainButton))))
@@ -197,10 +213,10 @@ ui::View ProvidersCard::body(ui::Context& context) const
                                              queue);
                         });
     };
-    const auto firstShown = [keys, asked, check, prompting] {
-        if (!keys || asked.get())
+    const auto firstShown = [keys, asking, check, prompting] {
+        if (!keys || asking->asked)
             return;
-        asked.set(true);
+        asking->asked = true;
         // A dialog opened for another card's request is already there: the first check waits for it too.
         prompting.set(keys->isPrompting());
         check(platform::SecretsAsking::byTheUser, false);
@@ -219,7 +235,7 @@ ui::View ProvidersCard::body(ui::Context& context) const
     // Enabled providers whose key the keyring could not give say so instead of offering Connect.
     const auto enabled = keys && !keyed.get() && checkFailure.get() ? keys->enabledIDs() : std::set<std::string>();
     // The user's check waits for the keyring's dialog: tiles whose key it is to tell say so.
-    const bool waitingForDialog = checking.get() && prompting.get();
+    const bool waitingForDialog = asking->checking && prompting.get();
 
     std::vector<ui::View> tiles;
     tiles.reserve(catalog.size());
@@ -325,11 +341,11 @@ ui::View ProvidersCard::body(ui::Context& context) const
                                                        "Try again",
                                                        {.variant = design::SednikButtonVariant::outline,
                                                         .size = design::SednikButtonSize::small},
-                                                       [check, checking] {
-                                                           if (!checking.get())
+                                                       [check, asking] {
+                                                           if (!asking->checking)
                                                                check(platform::SecretsAsking::byTheUser, true);
                                                        })
-                                                       .disabled(checking.get())
+                                                       .disabled(asking->checking)
                                                        .fixedSize()
                                                        .focusable({.focused = focusOn({}, tryAgainButton)}),
                                                })),

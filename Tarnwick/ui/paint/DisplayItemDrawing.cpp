@@ -133,12 +133,13 @@ std::optional<QRegion> keptByClip(const QTransform& device, const QRegion& clip)
 
 std::uint64_t alphaHash(const QImage& layer)
 {
-    std::uint64_t h = mixIdentity(0x616c706861ull, std::uint64_t(layer.width()) << 32 | unsigned(layer.height()));
-    for (int y = 0; y < layer.height(); ++y) {
+    const int width = layer.width(), height = layer.height();
+    std::uint64_t h = mixIdentity(0x616c706861ull, std::uint64_t(width) << 32 | unsigned(height));
+    for (int y = 0; y < height; ++y) {
         const auto* row = reinterpret_cast<const QRgb*>(layer.constScanLine(y));
         std::uint64_t packed = 0;
         int n = 0;
-        for (int x = 0; x < layer.width(); ++x) {
+        for (int x = 0; x < width; ++x) {
             packed = packed << 8 | qAlpha(row[x]);
             if (++n == 8) {
                 h = mixIdentity(h, packed);

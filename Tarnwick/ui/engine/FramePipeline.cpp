@@ -48,6 +48,7 @@ bool FramePipeline::needsFrame() const
 
 FramePipeline::Outcome FramePipeline::frame(const Environment& environment, Trigger trigger, bool atOnce)
 {
+    ++m_treeTurns;
     if (m_build.hasDirtyHolders())
         m_build.build(environment);
     const bool changed = m_build.hasBuilt() || m_needsLayout;
@@ -101,6 +102,7 @@ void FramePipeline::layout()
 
 void FramePipeline::present(bool atOnce, bool tickOnly)
 {
+    ++m_treeTurns;
     Node* root = m_build.root();
     if (!root)
         return;
@@ -293,6 +295,7 @@ std::optional<double> FramePipeline::nextFrameDelay() const
 
 void FramePipeline::beginTick()
 {
+    ++m_treeTurns;
     m_frameDamage.reset();
     // An animation that ended since the last frame is shown at its end by this one.
     m_endUnshown = m_build.animations().endedSinceFrame(m_build.now());

@@ -77,6 +77,9 @@ public:
     std::optional<double> nextFrameDelay() const;
     // Whether the node is drawn: neither it nor a view around it is hidden or scrolled out.
     static bool shows(const Node& node);
+    // Counts the turns that may have changed the tree, where its nodes are or what they take:
+    // builds, layouts, presents and the jobs a tick runs. Equal counts mean the same tree.
+    std::uint64_t treeTurns() const { return m_treeTurns; }
 
 private:
     void layout();
@@ -112,6 +115,7 @@ private:
     std::optional<std::vector<ItemRange>> m_rewritten;
     // An animation ended after the last frame and before this tick: the tree is presented whole.
     bool m_endUnshown = false;
+    std::uint64_t m_treeTurns = 0;
 };
 
 } // namespace tarnwick::ui

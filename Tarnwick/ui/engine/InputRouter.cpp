@@ -20,12 +20,16 @@ void InputRouter::frameDone(bool laidOut, bool settled)
     syncFocus();
 }
 
-std::vector<Node*> InputRouter::hitPath(const QPointF& point) const
+const std::vector<Node*>& InputRouter::hitPath(const QPointF& point) const
 {
+    const std::uint64_t turns = m_frames.treeTurns();
+    if (m_lastHit && m_lastHit->point == point && m_lastHit->treeTurns == turns)
+        return m_lastHit->path;
     std::vector<Node*> path;
     if (Node* root = m_build.root())
         root->hitTest(point, path);
-    return path;
+    m_lastHit = LastHit{point, turns, std::move(path)};
+    return m_lastHit->path;
 }
 
 void InputRouter::pointerMoved(const QPointF& point)

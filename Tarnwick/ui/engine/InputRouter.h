@@ -55,7 +55,9 @@ public:
     void textInputFocusChanged(Identity identity, bool focused);
 
 private:
-    std::vector<Node*> hitPath(const QPointF& point) const;
+    // Innermost first. Kept until the tree or the point changes: hover, cursor and help ask for
+    // the same point several times a turn.
+    const std::vector<Node*>& hitPath(const QPointF& point) const;
     void updateHover();
     // Content of these scroll views scrolled: presented again, and the pointer hit-tested again;
     // what collects anchors from inside them is placed again at the next frame.
@@ -73,6 +75,14 @@ private:
     BuildOwner& m_build;
     FramePipeline& m_frames;
     Hooks m_hooks;
+
+    struct LastHit
+    {
+        QPointF point;
+        std::uint64_t treeTurns = 0;
+        std::vector<Node*> path;
+    };
+    mutable std::optional<LastHit> m_lastHit;
 
     std::optional<QPointF> m_pointer;
     std::vector<Identity> m_hovered;

@@ -8,6 +8,7 @@
 #include <limits>
 #include <set>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace tarnwick::analytics {
 namespace {
@@ -76,6 +77,11 @@ Wide eventSum(const std::vector<UsageRecord>& records, ProviderKind provider)
 std::uint64_t saturatingAdd(std::uint64_t a, std::uint64_t b)
 {
     return b > uint64Max - a ? uint64Max : a + b;
+}
+
+std::size_t combined(std::size_t a, std::size_t b)
+{
+    return a ^ (b + 0x9e3779b97f4a7c15ull + (a << 6) + (a >> 2));
 }
 
 // Sorts by `identifier`, keeping the visiting order of equal ones. Identifiers share a long
@@ -262,8 +268,31 @@ AnalyticsReport makeReport(const AnalyticsIndex& index, std::span<const FileMeta
         records.push_back(record);
         ids.push_back(id);
     }
-    AnalyticsIndex::StringSet sessionKeys;
-    std::string sessionKey;
+    // A Claude message's record by its day and model, and the sessions (a log's messages of one
+    // record) seen: looked up by the message's own texts, so that only a new record builds its key.
+    struct DayModel
+    {
+        std::string_view day;
+        std::string_view model;
+        bool operator==(const DayModel&) const = default;
+    };
+    struct DayModelHash
+    {
+        std::size_t operator()(const DayModel& k) const
+        {
+            return combined(std::hash<std::string_view>{}(k.day), std::hash<std::string_view>{}(k.model));
+        }
+    };
+    std::unordered_map<DayModel, std::size_t, DayModelHash> recordOf;
+    using Session = std::pair<const std::string*, std::size_t>; // log path, record
+    struct SessionHash
+    {
+        std::size_t operator()(const Session& s) const
+        {
+            return combined(std::hash<const std::string*>{}(s.first), s.second);
+        }
+    };
+    std::unordered_set<Session, SessionHash> sessions;
     std::string id;
     UsageRecord record{.provider = ProviderKind::claude,
                        .harness = std::string(limits::harnessName(ProviderKind::claude))};
@@ -287,24 +316,30 @@ AnalyticsReport makeReport(const AnalyticsIndex& index, std::span<const FileMeta
         record.longContextEvents = message.isLongContext ? 1 : 0;
         record.fastEvents = message.isFast ? 1 : 0;
         record.usInferenceEvents = message.isUSInference ? 1 : 0;
-        id.assign(record.day).append("|").append(limits::rawValue(record.provider)).append("|");
-        id.append(record.harness).append("|").append(record.model);
-        const auto existing = recordAt.find(id);
-        if (existing != recordAt.end() && records[existing->second].addOverflows(record)) {
+        const DayModel dayModel{message.day, message.model};
+        std::optional<std::size_t> existing;
+        if (const auto known = recordOf.find(dayModel); known != recordOf.end()) {
+            existing = known->second;
+        } else {
+            id.assign(record.day).append("|").append(limits::rawValue(record.provider)).append("|");
+            id.append(record.harness).append("|").append(record.model);
+            if (const auto found = recordAt.find(id); found != recordAt.end()) {
+                existing = found->second;
+                recordOf.emplace(dayModel, *existing);
+            }
+        }
+        if (existing && records[*existing].addOverflows(record)) {
             ++unreadable;
             continue;
         }
-        sessionKey.assign(*kept.path).append("|").append(message.day).append("|").append(message.model);
-        const bool newSession = !sessionKeys.contains(sessionKey);
-        if (newSession)
-            sessionKeys.emplace(sessionKey);
-        record.sessions = newSession ? 1 : 0;
-        if (existing != recordAt.end()) {
-            records[existing->second].add(record);
+        record.sessions = sessions.emplace(kept.path, existing.value_or(records.size())).second ? 1 : 0;
+        if (existing) {
+            records[*existing].add(record);
             continue;
         }
         const std::string_view key = claudeIds.emplace_back(id);
         recordAt.emplace(key, records.size());
+        recordOf.emplace(dayModel, records.size());
         records.push_back(record);
         ids.push_back(key);
     }

@@ -177,9 +177,6 @@ ui::View ProvidersCard::body(ui::Context& context) const
         });
     };
 
-    // Which providers hold a key; a keyring that cannot say keeps what it said before, or nothing:
-    // what it holds stays unknown.
-    // Held by the keys themselves once it follows their changes: it must not keep them alive.
     const auto setChecking = [asking, prompting, checkFailure, checkShown](bool now) {
         if (asking->checking == now)
             return;
@@ -187,6 +184,9 @@ ui::View ProvidersCard::body(ui::Context& context) const
         if (prompting.get() || checkFailure.get())
             checkShown.set(checkShown.get() + 1);
     };
+    // Which providers hold a key; a keyring that cannot say keeps what it said before, or nothing:
+    // what it holds stays unknown.
+    // Held by the keys themselves once it follows their changes: it must not keep them alive.
     const auto check = [weakKeys = std::weak_ptr<limits::ProviderKeys>(keys), connectable, keyed, checkFailure,
                         setChecking, announced, queue, keyboardAt,
                         keyboardHeld](platform::SecretsAsking asking, bool spoken) {

@@ -1,6 +1,7 @@
 #include "analytics/AnalyticsReport.h"
 
 #include "analytics/LocalizedCompare.h"
+#include "platform/core/HashMix.h"
 
 #include <algorithm>
 #include <cmath>
@@ -77,11 +78,6 @@ Wide eventSum(const std::vector<UsageRecord>& records, ProviderKind provider)
 std::uint64_t saturatingAdd(std::uint64_t a, std::uint64_t b)
 {
     return b > uint64Max - a ? uint64Max : a + b;
-}
-
-std::size_t combined(std::size_t a, std::size_t b)
-{
-    return a ^ (b + 0x9e3779b97f4a7c15ull + (a << 6) + (a >> 2));
 }
 
 // Sorts by `identifier`, keeping the visiting order of equal ones. Identifiers share a long
@@ -280,7 +276,7 @@ AnalyticsReport makeReport(const AnalyticsIndex& index, std::span<const FileMeta
     {
         std::size_t operator()(const DayModel& k) const
         {
-            return combined(std::hash<std::string_view>{}(k.day), std::hash<std::string_view>{}(k.model));
+            return platform::hashMixed(std::hash<std::string_view>{}(k.day), std::hash<std::string_view>{}(k.model));
         }
     };
     std::unordered_map<DayModel, std::size_t, DayModelHash> recordOf;
@@ -289,7 +285,7 @@ AnalyticsReport makeReport(const AnalyticsIndex& index, std::span<const FileMeta
     {
         std::size_t operator()(const Session& s) const
         {
-            return combined(std::hash<const std::string*>{}(s.first), s.second);
+            return platform::hashMixed(std::hash<const std::string*>{}(s.first), s.second);
         }
     };
     std::unordered_set<Session, SessionHash> sessions;

@@ -1,6 +1,7 @@
 #include "design/OKLCH.h"
 
 #include "design/ColorText.h"
+#include "platform/core/HashMix.h"
 
 #include <algorithm>
 #include <bit>
@@ -330,7 +331,7 @@ std::size_t std::hash<tarnwick::design::OKLCH>::operator()(const tarnwick::desig
     std::size_t seed = 0x6f6b6c6368ULL;
     for (const double field : {value.l, value.c, value.h, value.alpha}) {
         const auto bits = std::bit_cast<std::uint64_t>(field == 0 ? 0.0 : field);
-        seed ^= std::hash<std::uint64_t>{}(bits) + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2);
+        seed = tarnwick::platform::hashMixed(seed, std::hash<std::uint64_t>{}(bits));
     }
     return seed;
 }

@@ -3,6 +3,7 @@
 // How one provider is named and shown; the built-in Codex and Claude identities.
 #include "limits/ProviderGlyph.h"
 #include "limits/ProviderKind.h"
+#include "platform/core/HashMix.h"
 
 #include <cstddef>
 #include <functional>
@@ -37,7 +38,7 @@ template <> struct std::hash<tarnwick::limits::ProviderIdentity>
     std::size_t operator()(const tarnwick::limits::ProviderIdentity& identity) const noexcept
     {
         std::size_t seed = 0;
-        const auto mix = [&seed](std::size_t h) { seed ^= h + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2); };
+        const auto mix = [&seed](std::size_t h) { seed = tarnwick::platform::hashMixed(seed, h); };
         const std::hash<std::string_view> text;
         mix(text(identity.id));
         mix(text(identity.name));

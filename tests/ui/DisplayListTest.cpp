@@ -251,6 +251,63 @@ TEST_F(Drawing, keptLayersPaintWhatTheirContentDraws)
     EXPECT_EQ(changed, expected);
 }
 
+// A faded group is its content drawn alone, then blended at the opacity. A group opaque wherever
+// it shows is blended as opaque pixels (a pane in a crossfade), which may round a channel the
+// other way; what it does not cover still shows what lies behind it.
+TEST_F(Drawing, aFadedGroupBlendsItsContentOverWhatLiesBehind)
+{
+    const Color pane{0.95, 0.95, 0.97};
+    const auto content = [&] {
+        return zstack({text("Models").foreground(Color{0.1, 0.1, 0.4}),
+                       Shape::circle().fill(Color{0.8, 0.2, 0}.opacity(0.7)).frame({.width = 16, .height = 16})});
+    };
+    struct Case
+    {
+        const char* name;
+        View view;
+        QSize device;
+    };
+    const Case cases[] = {
+        {"opaque", zstack({color(pane), content()}).frame({.width = 80, .height = 40}), {80, 40}},
+        {"with gaps", zstack({color(pane).frame({.width = 40, .height = 40}), content()}).frame({.width = 80, .height = 40}),
+         {80, 40}},
+        {"taller than the window", zstack({color(pane), content()}).frame({.width = 80, .height = 70}), {80, 40}},
+        {"opaque only where it shows",
+         vstack({.spacing = 0}, {color(pane).frame({.width = 80, .height = 40}), content().frame({.width = 80, .height = 30})}),
+         {80, 40}},
+    };
+    const QColor behind(200, 120, 40);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto alone = renderToDisplayList(c.view);
+        const auto faded = renderToDisplayList(c.view.opacity(0.4));
+        const auto paint = [&](const DisplayList& list, const QColor& under) {
+            QImage image(c.device, QImage::Format_ARGB32_Premultiplied);
+            image.fill(under);
+            QPainter painter(&image);
+            RenderCache cache;
+            paintDisplayList(painter, list, cache);
+            return image;
+        };
+        QImage expected(c.device, QImage::Format_ARGB32_Premultiplied);
+        expected.fill(behind);
+        {
+            QPainter painter(&expected);
+            painter.setOpacity(0.4);
+            painter.drawImage(0, 0, paint(alone.list, Qt::transparent));
+        }
+        const QImage got = paint(faded.list, behind);
+        int worst = 0;
+        for (int y = 0; y < got.height(); ++y)
+            for (int x = 0; x < got.width(); ++x) {
+                const QRgb a = got.pixel(x, y), b = expected.pixel(x, y);
+                worst = std::max({worst, std::abs(qAlpha(a) - qAlpha(b)), std::abs(qRed(a) - qRed(b)),
+                                  std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+            }
+        EXPECT_LE(worst, 1);
+    }
+}
+
 // Small shapes and symbols are kept as images from the second paint on; what they draw stays the
 // same pixel for pixel, at fractional positions and under a group's opacity, and a changed colour
 // is drawn anew.

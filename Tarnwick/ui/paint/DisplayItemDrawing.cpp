@@ -152,4 +152,25 @@ std::uint64_t alphaHash(const QImage& layer)
     return h;
 }
 
+bool everyPixelOpaque(const QImage& layer, const QRect& part)
+{
+    if (layer.format() != QImage::Format_ARGB32_Premultiplied || part.isEmpty() || !layer.rect().contains(part))
+        return false;
+    for (int y = part.top(); y <= part.bottom(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(layer.constScanLine(y)) + part.left();
+        QRgb all = ~QRgb(0);
+        for (int x = 0; x < part.width(); ++x)
+            all &= row[x];
+        if (qAlpha(all) != 255)
+            return false;
+    }
+    return true;
+}
+
+QImage opaqueView(const QImage& layer, const QRect& part)
+{
+    const uchar* first = layer.constScanLine(part.top()) + std::size_t(part.left()) * 4;
+    return QImage(first, part.width(), part.height(), layer.bytesPerLine(), QImage::Format_RGB32);
+}
+
 } // namespace tarnwick::ui

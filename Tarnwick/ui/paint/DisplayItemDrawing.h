@@ -34,4 +34,12 @@ std::optional<QRegion> keptByClip(const QTransform& device, const QRegion& clip)
 // A hash of the image's size and alpha channel.
 std::uint64_t alphaHash(const QImage& layer);
 
+// Whether every pixel of a premultiplied layer within the part is opaque (a pane over its own
+// background).
+bool everyPixelOpaque(const QImage& layer, const QRect& part);
+// The part of the layer seen as opaque RGB, without a copy: Qt blends those at an opacity about a
+// third faster than premultiplied ones, with the same result give or take one in a channel. The
+// layer must outlive the view.
+QImage opaqueView(const QImage& layer, const QRect& part);
+
 } // namespace tarnwick::ui

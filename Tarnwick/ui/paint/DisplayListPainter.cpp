@@ -457,15 +457,19 @@ private:
             spread = (group.shadow->radius * 1.5 + 2) * scale;
         QRectF device = toDevice.mapRect(logical).adjusted(-spread, -spread, spread, spread);
         // The device's area in its pixels, generously: a widget's sits at its place in the window.
-        const double ratio = std::ceil(painter.device()->devicePixelRatioF());
-        const QRect deviceBounds =
-            (painter.worldTransform().inverted() * painter.deviceTransform())
-                .mapRect(QRectF(0, 0, painter.device()->width() * ratio, painter.device()->height() * ratio))
+        const QTransform inDevice = painter.worldTransform().inverted() * painter.deviceTransform();
+        const auto deviceArea = [&](double ratio) {
+            return inDevice.mapRect(QRectF(0, 0, painter.device()->width() * ratio, painter.device()->height() * ratio))
                 .toAlignedRect();
+        };
+        const QRect deviceBounds = deviceArea(std::ceil(painter.device()->devicePixelRatioF()));
         QRect area = device.toAlignedRect().intersected(
             deviceBounds.adjusted(-int(spread) - 64, -int(spread) - 64, int(spread) + 64, int(spread) + 64));
         if (area.isEmpty())
             return;
+        // The part of the layer that can show, in its own pixels.
+        const QRect shown =
+            deviceArea(painter.device()->devicePixelRatioF()).intersected(area).translated(-area.topLeft());
         const QTransform toLayer = toDevice * QTransform::fromTranslate(-area.x(), -area.y());
         // The same content drawn the same way into the same size makes the same layer.
         std::uint64_t key = contentFingerprint(m_items, begin, end);
@@ -493,7 +497,8 @@ private:
                 layer = m_cache.layer(key, [&] {
                     QImage made = makeLayer(painter, group, begin, end, area, toLayer);
                     const std::uint64_t coverage = group.shadow ? alphaHash(made) : 0;
-                    return RenderCache::DrawnLayer{std::move(made), coverage};
+                    const bool opaque = !group.shadow && everyPixelOpaque(made, shown);
+                    return RenderCache::DrawnLayer{std::move(made), coverage, opaque ? shown : QRect()};
                 });
             return layer->image;
         };
@@ -520,8 +525,16 @@ private:
             const QPoint offset(int(std::lround(group.shadow->x * scale)), int(std::lround(group.shadow->y * scale)));
             drawImageInRows(painter, area.topLeft() + offset, shadow);
         }
-        if (!direct)
-            drawImageInRows(painter, area.topLeft(), theLayer());
+        if (!direct) {
+            // A fading pane is opaque, and blended twice in each frame of a crossfade.
+            theLayer();
+            if (!shown.isEmpty() && layer->opaque.contains(shown)) {
+                // Whole pixels, unscaled: the hint only keeps Qt off its opaque blend.
+                painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+                drawImageInRows(painter, area.topLeft() + shown.topLeft(), opaqueView(layer->image, shown));
+            } else
+                drawImageInRows(painter, area.topLeft(), layer->image);
+        }
         painter.restore();
         if (direct) {
             painter.save();

@@ -52,6 +52,7 @@ public:
     {
         QImage image;
         std::uint64_t coverage = 0;
+        QRect opaque; // a part where every pixel is, empty when not known
     };
 
     // A drawn layer under its key, made when absent. A layer made in one paint and not asked for

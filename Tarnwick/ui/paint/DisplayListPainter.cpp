@@ -532,8 +532,9 @@ private:
                 // Whole pixels, unscaled: the hint only keeps Qt off its opaque blend.
                 painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
                 drawImageInRows(painter, area.topLeft() + shown.topLeft(), opaqueView(layer->image, shown));
-            } else
+            } else {
                 drawImageInRows(painter, area.topLeft(), layer->image);
+            }
         }
         painter.restore();
         if (direct) {

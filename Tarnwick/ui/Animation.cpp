@@ -61,6 +61,18 @@ double springDisplacement(double t, double response, double damping)
 
 constexpr double settleThreshold = 1e-3;
 
+// The first time after which the envelope of a spring's displacement stays below the threshold.
+double springSettlingTime(double response, double damping)
+{
+    const double omega = 2 * std::numbers::pi / response;
+    const double decay = damping <= 1 ? damping * omega : omega * (damping - std::sqrt(damping * damping - 1));
+    double t = -std::log(settleThreshold) / decay;
+    // Critical and overdamped springs carry a polynomial factor: step until actually settled.
+    while (std::abs(springDisplacement(t, response, damping)) > settleThreshold && t < 60)
+        t += 0.01;
+    return t;
+}
+
 } // namespace
 
 Animation Animation::linear(double duration)
@@ -101,7 +113,8 @@ Animation Animation::spring(double response, double dampingFraction, double)
     a.m_kind = Kind::spring;
     a.m_response = std::max(finiteOr(response, 0.55), 1e-3);
     a.m_damping = std::max(finiteOr(dampingFraction, 0.825), 1e-3);
-    a.m_duration = a.cycleDuration();
+    // Worked out once: every frame asks each moving channel whether it has settled.
+    a.m_duration = springSettlingTime(a.m_response, a.m_damping);
     return a;
 }
 
@@ -136,21 +149,6 @@ Animation Animation::repeatForever(bool autoreverses) const
     return a;
 }
 
-double Animation::cycleDuration() const
-{
-    if (m_kind == Kind::curve)
-        return m_duration;
-    // The first time after which the envelope of the displacement stays below the threshold.
-    const double omega = 2 * std::numbers::pi / m_response;
-    const double decay =
-        m_damping <= 1 ? m_damping * omega : omega * (m_damping - std::sqrt(m_damping * m_damping - 1));
-    double t = -std::log(settleThreshold) / decay;
-    // Critical and overdamped springs carry a polynomial factor: step until actually settled.
-    while (std::abs(springDisplacement(t, m_response, m_damping)) > settleThreshold && t < 60)
-        t += 0.01;
-    return t;
-}
-
 double Animation::cycleProgress(double t) const
 {
     if (m_kind == Kind::spring)
@@ -167,7 +165,7 @@ double Animation::totalDuration() const
 {
     if (!m_repeats)
         return std::numeric_limits<double>::infinity();
-    return m_delay + cycleDuration() * *m_repeats / m_speed;
+    return m_delay + m_duration * *m_repeats / m_speed;
 }
 
 bool Animation::isFinished(double elapsed) const
@@ -181,7 +179,7 @@ double Animation::progress(double elapsed) const
         return 0;
     if (isFinished(elapsed))
         return 1;
-    const double cycle = cycleDuration();
+    const double cycle = m_duration;
     if (!(cycle > 0))
         return 1;
     const double t = (elapsed - m_delay) * m_speed;

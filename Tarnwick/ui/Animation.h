@@ -45,11 +45,10 @@ private:
     };
 
     Animation() = default;
-    double cycleDuration() const;
     double cycleProgress(double t) const;
 
     Kind m_kind = Kind::curve;
-    double m_duration = 0.35;
+    double m_duration = 0.35; // of one cycle; a spring's is its settling time
     double m_x1 = 0, m_y1 = 0, m_x2 = 1, m_y2 = 1;
     double m_response = 0.55, m_damping = 0.825;
     double m_delay = 0;

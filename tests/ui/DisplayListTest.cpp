@@ -308,13 +308,33 @@ TEST_F(Drawing, aFadedGroupBlendsItsContentOverWhatLiesBehind)
     }
 }
 
-// Small shapes and symbols are kept as images from the second paint on; what they draw stays the
-// same pixel for pixel, at fractional positions and under a group's opacity, and a changed colour
-// is drawn anew.
+// Small shapes and symbols are kept as images from the second paint on, and so are a chart's
+// line and gradient area; what they draw stays the same pixel for pixel, at fractional positions
+// and under a group's opacity, and a changed colour is drawn anew.
 TEST_F(Drawing, keptItemsPaintWhatDrawingThemDoes)
 {
-    const auto row = [](const Color& ink) {
-        return hstack({Shape::circle().stroke(ink, 1.5).frame({.width = 13, .height = 13}),
+    const auto chart = [](bool closed) {
+        return [closed](const QRectF& r) {
+            QPainterPath path(QPointF(r.left(), r.bottom() - 20));
+            for (int i = 1; i <= 12; ++i)
+                path.cubicTo(r.left() + (i - 0.5) * r.width() / 12, r.top() + (i % 3) * 40,
+                             r.left() + (i - 0.5) * r.width() / 12, r.bottom() - (i % 4) * 30,
+                             r.left() + i * r.width() / 12, r.center().y() + (i % 5) * 15);
+            if (closed) {
+                path.lineTo(r.bottomRight());
+                path.lineTo(r.bottomLeft());
+                path.closeSubpath();
+            }
+            return path;
+        };
+    };
+    const auto row = [&](const Color& ink) {
+        const Gradient area{.stops = {{ink.opacity(0.5), 0}, {ink.opacity(0), 1}},
+                            .start = UnitPoint::top,
+                            .end = UnitPoint::bottom};
+        return hstack({zstack({Shape::path(chart(true)).fill(area), Shape::path(chart(false)).stroke(ink, 2.4)})
+                           .frame({.width = 300.4, .height = 240.6}),
+                       Shape::circle().stroke(ink, 1.5).frame({.width = 13, .height = 13}),
                        Shape::capsule().fill(ink.opacity(0.6)).frame({.width = 40.3, .height = 7}),
                        symbol("square.fill").foreground(ink),
                        Shape::roundedRectangle(4).stroke(ink, 1).frame({.width = 35.7, .height = 15}).opacity(0.5),
@@ -350,6 +370,8 @@ TEST_F(Drawing, keptItemsPaintWhatDrawingThemDoes)
         EXPECT_EQ(first, drawn(blue.list));
         EXPECT_EQ(paint(blue.list, cache), first); // kept from here on
         EXPECT_EQ(paint(blue.list, cache), first);
+        if (scale == 1) // at scale 2 the chart is too large to keep, and drawn each time
+            EXPECT_GT(cache.imageBytes(), 2u * 300 * 240 * 4);
         const QImage changed = paint(red.list, cache);
         EXPECT_NE(changed, first);
         EXPECT_EQ(changed, drawn(red.list));

@@ -156,9 +156,13 @@ private:
             if (const auto part = fill->paint.color() ? visiblePart(painter, *fill, index, end) : std::nullopt) {
                 if (!part->isEmpty())
                     paintFill(painter, FillOp{Shape::rectangle(), *part, fill->paint});
-            } else if (!fill->paint.color())
-                paintFill(painter, *fill); // gradients are fetched per pixel from the device position
-            else if (!paintFillInPieces(painter, *fill))
+            } else if (!fill->paint.color()) {
+                // A gradient is fetched per pixel either way: only a shape's edges are worth keeping.
+                if (fill->shape.kind() == Shape::Kind::rectangle)
+                    paintFill(painter, *fill);
+                else
+                    paintKept(painter, index, [&](QPainter& p) { paintFill(p, *fill); });
+            } else if (!paintFillInPieces(painter, *fill))
                 paintKept(painter, index, [&](QPainter& p) { paintFill(p, *fill); });
         } else if (const auto* stroke = std::get_if<StrokeOp>(&item)) {
             if (!stroke->paint.color())
@@ -222,7 +226,8 @@ private:
     template <class Draw>
     void paintKept(QPainter& painter, std::size_t index, Draw&& draw, const std::optional<Through>& through = {})
     {
-        constexpr int maximumPixels = 256 * 256;
+        // A path (a chart's line or area) has many edges to rasterise: it is kept larger.
+        const int maximumPixels = shapeKind(m_items[index]) == Shape::Kind::path ? 512 * 512 : 256 * 256;
         const QTransform device = painter.deviceTransform();
         if (!scalesOnly(device) || painter.compositionMode() != QPainter::CompositionMode_SourceOver) {
             draw(painter);
@@ -267,6 +272,15 @@ private:
         painter.setOpacity(1);
         drawImageInRows(painter, area.topLeft(), shown);
         painter.restore();
+    }
+
+    static std::optional<Shape::Kind> shapeKind(const DisplayItem& item)
+    {
+        if (const auto* fill = std::get_if<FillOp>(&item))
+            return fill->shape.kind();
+        if (const auto* stroke = std::get_if<StrokeOp>(&item))
+            return stroke->shape.kind();
+        return std::nullopt;
     }
 
     static QImage laidThrough(const QImage& mask, const QTransform& toImage, const QRectF& extent, const QBrush& paint)

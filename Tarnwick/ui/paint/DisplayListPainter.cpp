@@ -156,14 +156,12 @@ private:
             if (const auto part = fill->paint.color() ? visiblePart(painter, *fill, index, end) : std::nullopt) {
                 if (!part->isEmpty())
                     paintFill(painter, FillOp{Shape::rectangle(), *part, fill->paint});
-            } else if (!fill->paint.color()) {
+            } else if (!fill->paint.color() && fill->shape.kind() == Shape::Kind::rectangle) {
                 // A gradient is fetched per pixel either way: only a shape's edges are worth keeping.
-                if (fill->shape.kind() == Shape::Kind::rectangle)
-                    paintFill(painter, *fill);
-                else
-                    paintKept(painter, index, [&](QPainter& p) { paintFill(p, *fill); });
-            } else if (!paintFillInPieces(painter, *fill))
+                paintFill(painter, *fill);
+            } else if (!paintFillInPieces(painter, *fill)) {
                 paintKept(painter, index, [&](QPainter& p) { paintFill(p, *fill); });
+            }
         } else if (const auto* stroke = std::get_if<StrokeOp>(&item)) {
             if (!stroke->paint.color())
                 paintStroke(painter, *stroke);

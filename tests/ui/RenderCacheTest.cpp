@@ -105,13 +105,15 @@ TEST(RenderCache, aSpareServesTheNextLargeLayerOnce)
         EXPECT_EQ(layer.constBits(), room);
         EXPECT_EQ(layer.size(), QSize(90, 80));
         EXPECT_EQ(layer.bytesPerLine(), 90 * 4);
+        // Once: the next large layer gets memory of its own (asked while the spare's is in use,
+        // so that the allocator cannot hand the same address back).
+        EXPECT_NE(cache.newLayerImage(QSize(90, 80)).constBits(), room);
         layer.fill(0xff00ff00);
         const QImage copy = layer;
         layer = QImage();
         EXPECT_EQ(copy.pixel(89, 79), 0xff00ff00);
         EXPECT_EQ(cache.imageBytes(), 0u);
     }
-    EXPECT_NE(cache.newLayerImage(QSize(90, 80)).constBits(), room);
 
     QImage shared(100, 100, QImage::Format_ARGB32_Premultiplied);
     const QImage other = shared;

@@ -3,6 +3,7 @@
 #include "ui/RenderToImage.h"
 #include "ui/Scene.h"
 #include "ui/Views.h"
+#include "ui/paint/DisplayItemDrawing.h"
 #include "ui/paint/DisplayListPainter.h"
 #include "ui/paint/RenderCache.h"
 
@@ -251,6 +252,18 @@ TEST_F(Drawing, keptLayersPaintWhatTheirContentDraws)
     EXPECT_EQ(changed, expected);
 }
 
+int worstChannelDifference(const QImage& got, const QImage& expected)
+{
+    int worst = 0;
+    for (int y = 0; y < got.height(); ++y)
+        for (int x = 0; x < got.width(); ++x) {
+            const QRgb a = got.pixel(x, y), b = expected.pixel(x, y);
+            worst = std::max({worst, std::abs(qAlpha(a) - qAlpha(b)), std::abs(qRed(a) - qRed(b)),
+                              std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+        }
+    return worst;
+}
+
 // A faded group is its content drawn alone, then blended at the opacity. A group opaque wherever
 // it shows is blended as opaque pixels (a pane in a crossfade), which may round a channel the
 // other way; what it does not cover still shows what lies behind it.
@@ -296,15 +309,124 @@ TEST_F(Drawing, aFadedGroupBlendsItsContentOverWhatLiesBehind)
             painter.setOpacity(0.4);
             painter.drawImage(0, 0, paint(alone.list, Qt::transparent));
         }
-        const QImage got = paint(faded.list, behind);
-        int worst = 0;
-        for (int y = 0; y < got.height(); ++y)
-            for (int x = 0; x < got.width(); ++x) {
-                const QRgb a = got.pixel(x, y), b = expected.pixel(x, y);
-                worst = std::max({worst, std::abs(qAlpha(a) - qAlpha(b)), std::abs(qRed(a) - qRed(b)),
-                                  std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+        EXPECT_LE(worstChannelDifference(paint(faded.list, behind), expected), 1);
+    }
+}
+
+// Two opaque images blended in one pass land where Qt would draw them one after the other, within
+// the painter's clip, over whatever the device holds, give or take a little rounding.
+TEST_F(Drawing, anOpaquePairBlendsAsDrawnOneAfterTheOther)
+{
+    QImage first(37, 21, QImage::Format_ARGB32_Premultiplied), second(37, 21, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < 21; ++y)
+        for (int x = 0; x < 37; ++x) {
+            first.setPixel(x, y, qRgb(x * 7, y * 12, 200));
+            second.setPixel(x, y, qRgb(250 - y * 9, 30, x * 6));
+        }
+    struct Case
+    {
+        const char* name;
+        QImage::Format format;
+        double a, b;
+        std::optional<QRect> clip;
+    };
+    const Case cases[] = {
+        {"halfway", QImage::Format_ARGB32_Premultiplied, 0.5, 0.5, std::nullopt},
+        {"starting", QImage::Format_RGB32, 0.97, 0.03, std::nullopt},
+        {"ending, clipped", QImage::Format_RGB32, 0.08, 0.92, QRect(10, 12, 20, 15)},
+        {"a translucent device", QImage::Format_ARGB32_Premultiplied, 0.6, 0.3, QRect(0, 0, 25, 40)},
+    };
+    const QRect target(6, 9, 37, 21);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto device = [&] {
+            QImage image(50, 40, c.format);
+            for (int y = 0; y < 40; ++y)
+                for (int x = 0; x < 50; ++x)
+                    image.setPixel(x, y, c.format == QImage::Format_RGB32 ? qRgb(x * 5, 90, y * 6) : qRgba(40, 0, 60, 120));
+            return image;
+        };
+        QImage expected = device();
+        {
+            QPainter painter(&expected);
+            if (c.clip)
+                painter.setClipRect(*c.clip);
+            painter.setOpacity(c.a);
+            painter.drawImage(target.topLeft(), first);
+            painter.setOpacity(c.b);
+            painter.drawImage(target.topLeft(), second);
+        }
+        QImage got = device();
+        {
+            QPainter painter(&got);
+            if (c.clip)
+                painter.setClipRect(*c.clip);
+            ASSERT_TRUE(blendOpaquePair(painter, target, first, c.a, second, c.b));
+        }
+        EXPECT_LE(worstChannelDifference(got, expected), 3);
+    }
+}
+
+// Two opaque panes crossfading, with a hidden one kept between them, look as if each were faded
+// over the other in turn; so do panes that do not cover the same place, at any scale.
+TEST_F(Drawing, crossfadingPanesLookAsIfFadedInTurn)
+{
+    const Color pane{0.95, 0.95, 0.97}, other{0.12, 0.13, 0.16};
+    const auto content = [](const char* title, Color colour) {
+        return vstack({text(title).foreground(colour),
+                       Shape::roundedRectangle(4).fill(colour.opacity(0.6)).frame({.width = 30, .height = 12})});
+    };
+    const auto paneA = [&] { return zstack({color(pane), content("Models", Color{0.1, 0.1, 0.4})}); };
+    const auto paneB = [&] { return zstack({color(other), content("History", Color{0.9, 0.5, 0.1})}); };
+    struct Case
+    {
+        const char* name;
+        std::function<View(double, double)> panes;
+        double scale;
+    };
+    const Case cases[] = {
+        {"side by side in a stack",
+         [&](double a, double b) { return zstack({paneA().opacity(a), paneB().opacity(b)}).frame({.width = 90, .height = 50}); },
+         1},
+        {"a hidden pane between, at scale 2",
+         [&](double a, double b) {
+             return zstack({paneA().opacity(a), paneA().opacity(0), paneB().opacity(b)}).frame({.width = 90, .height = 50});
+         },
+         2},
+        {"not over the same place",
+         [&](double a, double b) {
+             return zstack({paneA().frame({.width = 90, .height = 50}).opacity(a),
+                            paneB().frame({.width = 60, .height = 50}).opacity(b)})
+                 .frame({.width = 90, .height = 50});
+         },
+         1},
+    };
+    const QColor behind(200, 120, 40);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto paint = [&](const DisplayList& list, const QColor& under) {
+            QImage image(QSize(90, 50) * c.scale, QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(c.scale);
+            image.fill(under);
+            QPainter painter(&image);
+            RenderCache cache;
+            paintDisplayList(painter, list, cache);
+            return image;
+        };
+        for (const auto& [a, b] : {std::pair{0.8, 0.2}, std::pair{0.35, 0.65}}) {
+            QImage expected(QSize(90, 50) * c.scale, QImage::Format_ARGB32_Premultiplied);
+            expected.setDevicePixelRatio(c.scale);
+            expected.fill(behind);
+            {
+                QPainter painter(&expected);
+                painter.setOpacity(a);
+                painter.drawImage(0, 0, paint(renderToDisplayList(c.panes(1, 0)).list, Qt::transparent));
+                painter.setOpacity(b);
+                painter.drawImage(0, 0, paint(renderToDisplayList(c.panes(0, 1)).list, Qt::transparent));
             }
-        EXPECT_LE(worst, 1);
+            EXPECT_LE(worstChannelDifference(paint(renderToDisplayList(c.panes(a, b)).list, behind), expected), 2)
+                << a << " / " << b;
+        }
     }
 }
 
@@ -370,8 +492,9 @@ TEST_F(Drawing, keptItemsPaintWhatDrawingThemDoes)
         EXPECT_EQ(first, drawn(blue.list));
         EXPECT_EQ(paint(blue.list, cache), first); // kept from here on
         EXPECT_EQ(paint(blue.list, cache), first);
-        if (scale == 1) // at scale 2 the chart is too large to keep, and drawn each time
+        if (scale == 1) { // at scale 2 the chart is too large to keep, and drawn each time
             EXPECT_GT(cache.imageBytes(), 2u * 300 * 240 * 4);
+        }
         const QImage changed = paint(red.list, cache);
         EXPECT_NE(changed, first);
         EXPECT_EQ(changed, drawn(red.list));

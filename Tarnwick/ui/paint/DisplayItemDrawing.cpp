@@ -5,13 +5,52 @@
 #include "ui/paint/DisplayListDamage.h"
 #include "ui/paint/RoundedRectPieces.h"
 
+#include <QPaintEngine>
 #include <QPainterPath>
 #include <QPen>
 #include <algorithm>
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace tarnwick::ui {
 namespace {
+
+constexpr int rowsPerBlend = 64;
+
+// out = (a·wa + b·wb + d·wd + 128) / 256 in each channel, the weights summing to 256.
+void mixRow(QRgb* out, const QRgb* a, const QRgb* b, const QRgb* d, int width, int wa, int wb, int wd)
+{
+    int x = 0;
+#if defined(__SSE2__)
+    const __m128i va = _mm_set1_epi16(short(wa)), vb = _mm_set1_epi16(short(wb)), vd = _mm_set1_epi16(short(wd));
+    const __m128i zero = _mm_setzero_si128(), half = _mm_set1_epi16(128);
+    const auto weigh = [&](__m128i pa, __m128i pb, __m128i pd) {
+        const __m128i sum = _mm_add_epi16(_mm_mullo_epi16(pa, va), _mm_mullo_epi16(pb, vb));
+        return _mm_srli_epi16(_mm_add_epi16(sum, _mm_add_epi16(_mm_mullo_epi16(pd, vd), half)), 8);
+    };
+    for (; x + 4 <= width; x += 4) {
+        const __m128i pa = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + x));
+        const __m128i pb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + x));
+        const __m128i pd = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + x));
+        const __m128i lo =
+            weigh(_mm_unpacklo_epi8(pa, zero), _mm_unpacklo_epi8(pb, zero), _mm_unpacklo_epi8(pd, zero));
+        const __m128i hi =
+            weigh(_mm_unpackhi_epi8(pa, zero), _mm_unpackhi_epi8(pb, zero), _mm_unpackhi_epi8(pd, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_packus_epi16(lo, hi));
+    }
+#endif
+    for (; x < width; ++x) {
+        QRgb mixed = 0;
+        for (int shift = 0; shift < 32; shift += 8) {
+            const auto channel = [shift](QRgb p) { return int(p >> shift & 0xff); };
+            mixed |= QRgb((channel(a[x]) * wa + channel(b[x]) * wb + channel(d[x]) * wd + 128) >> 8) << shift;
+        }
+        out[x] = mixed;
+    }
+}
 
 QPen penFor(const StrokeOp& op)
 {
@@ -171,6 +210,44 @@ QImage opaqueView(const QImage& layer, const QRect& part)
 {
     const uchar* first = layer.constScanLine(part.top()) + std::size_t(part.left()) * 4;
     return QImage(first, part.width(), part.height(), layer.bytesPerLine(), QImage::Format_RGB32);
+}
+
+bool blendOpaquePair(QPainter& painter, const QRect& target, const QImage& first, double firstOpacity,
+                     const QImage& second, double secondOpacity)
+{
+    const QPaintEngine* engine = painter.paintEngine();
+    const QPaintDevice* device = engine ? engine->paintDevice() : nullptr;
+    if (!device || device->devType() != QInternal::Image || painter.compositionMode() != QPainter::CompositionMode_SourceOver)
+        return false;
+    const auto& image = *static_cast<const QImage*>(device);
+    const auto pixels32 = [](const QImage& i) {
+        return i.format() == QImage::Format_RGB32 || i.format() == QImage::Format_ARGB32_Premultiplied;
+    };
+    if (!pixels32(image) || !pixels32(first) || !pixels32(second) || first.size() != target.size() ||
+        second.size() != target.size() || !image.rect().contains(target) || target.isEmpty())
+        return false;
+    // The first over the device, then the second over that: d' = b·s + (a·f + (1-a)·d)·(1-s).
+    const double a = std::clamp(firstOpacity, 0.0, 1.0), b = std::clamp(secondOpacity, 0.0, 1.0);
+    const int wb = int(std::lround(b * 256));
+    const int wa = std::min(int(std::lround(a * (1 - b) * 256)), 256 - wb);
+    const int wd = 256 - wa - wb;
+    // The mix goes through a slab that Qt copies into place, so that its clips hold.
+    QImage slab(target.width(), std::min(rowsPerBlend, target.height()), image.format());
+    painter.save();
+    drawInDevicePixels(painter);
+    painter.setOpacity(1);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    for (int y = 0; y < target.height(); y += rowsPerBlend) {
+        const int rows = std::min(rowsPerBlend, target.height() - y);
+        for (int r = 0; r < rows; ++r)
+            mixRow(reinterpret_cast<QRgb*>(slab.scanLine(r)), reinterpret_cast<const QRgb*>(first.constScanLine(y + r)),
+                   reinterpret_cast<const QRgb*>(second.constScanLine(y + r)),
+                   reinterpret_cast<const QRgb*>(image.constScanLine(target.y() + y + r)) + target.x(),
+                   target.width(), wa, wb, wd);
+        painter.drawImage(QPoint(target.x(), target.y() + y), slab, QRect(0, 0, target.width(), rows));
+    }
+    painter.restore();
+    return true;
 }
 
 } // namespace tarnwick::ui

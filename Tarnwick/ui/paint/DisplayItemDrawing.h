@@ -42,4 +42,11 @@ bool everyPixelOpaque(const QImage& layer, const QRect& part);
 // layer must outlive the view.
 QImage opaqueView(const QImage& layer, const QRect& part);
 
+// Draws two opaque images of the target's size at the target (device pixels), the first at its
+// opacity over what the device holds there and the second at its opacity over that, in one pass
+// over the pixels instead of two: a crossfade. False, with nothing drawn, when the painter does
+// not draw straight into an image or its composition mode is not the usual one.
+bool blendOpaquePair(QPainter& painter, const QRect& target, const QImage& first, double firstOpacity,
+                     const QImage& second, double secondOpacity);
+
 } // namespace tarnwick::ui

@@ -39,6 +39,19 @@ public:
             const auto& item = m_items[i];
             if (const auto* group = std::get_if<GroupOp>(&item)) {
                 const std::size_t close = std::min(group->end, end);
+                // The next sibling group that draws (panes kept hidden in between draw nothing).
+                std::size_t next = close + 1;
+                while (next < end && std::holds_alternative<GroupOp>(m_items[next]) &&
+                       !(drawnOpacity(std::get<GroupOp>(m_items[next]).opacity) > 0))
+                    next = std::min(std::get<GroupOp>(m_items[next]).end, end) + 1;
+                if (next < end && std::holds_alternative<GroupOp>(m_items[next])) {
+                    const auto& other = std::get<GroupOp>(m_items[next]);
+                    const std::size_t otherClose = std::min(other.end, end);
+                    if (paintCrossfade(painter, *group, i + 1, close, other, next + 1, otherClose)) {
+                        i = otherClose;
+                        continue;
+                    }
+                }
                 paintGroup(painter, *group, i + 1, close);
                 i = close;
                 continue;
@@ -404,25 +417,39 @@ private:
 
     static QPainterPath clipPath(const GroupOp& group) { return group.clipShape->pathIn(group.clipRect); }
 
+    bool hasSoftClip(const GroupOp& group, std::size_t begin, std::size_t end) const
+    {
+        return group.clipShape && group.clipAntialiased && group.clipShape->kind() != Shape::Kind::rectangle &&
+               !clipIsRedundant(group, begin, end);
+    }
+
+    // Whether a group is drawn through a layer of its own, then put on the target whole.
+    bool drawsThroughLayer(const GroupOp& group, std::size_t begin, std::size_t end, double opacity,
+                           bool softClip) const
+    {
+        if (group.shadow || group.compositing || softClip)
+            return true;
+        if (!(opacity < 1))
+            return false;
+        int drawing = 0;
+        for (std::size_t i = begin; i < end && drawing < 2; ++i) {
+            if (std::holds_alternative<GroupOp>(m_items[i]))
+                return true;
+            if (!std::holds_alternative<EndGroupOp>(m_items[i]))
+                ++drawing;
+        }
+        return drawing > 1;
+    }
+
     void paintGroup(QPainter& painter, const GroupOp& group, std::size_t begin, std::size_t end)
     {
         const double opacity = drawnOpacity(group.opacity);
         if (!(opacity > 0) || (m_exposed && !exposes(m_groupInk[begin - 1], 0)))
             return;
-        int drawing = 0;
-        for (std::size_t i = begin; i < end && drawing < 2; ++i)
-            if (!std::holds_alternative<GroupOp>(m_items[i]) && !std::holds_alternative<EndGroupOp>(m_items[i]))
-                ++drawing;
-        const bool softClip = group.clipShape && group.clipAntialiased &&
-                              group.clipShape->kind() != Shape::Kind::rectangle && !clipIsRedundant(group, begin, end);
+        const bool softClip = hasSoftClip(group, begin, end);
         const bool skipClip =
             group.clipShape && group.clipAntialiased && !softClip && group.clipShape->kind() != Shape::Kind::rectangle;
-        const bool nestedGroups =
-            std::any_of(m_items.begin() + std::ptrdiff_t(begin), m_items.begin() + std::ptrdiff_t(end),
-                        [](const DisplayItem& i) { return std::holds_alternative<GroupOp>(i); });
-        const bool layered =
-            group.shadow || group.compositing || softClip || (opacity < 1 && (drawing > 1 || nestedGroups));
-        if (!layered) {
+        if (!drawsThroughLayer(group, begin, end, opacity, softClip)) {
             const QTransform outer = m_toRoot;
             m_toRoot = group.transform * m_toRoot;
             painter.save();
@@ -455,7 +482,19 @@ private:
         paintLayer(painter, group, begin, end);
     }
 
-    void paintLayer(QPainter& painter, const GroupOp& group, std::size_t begin, std::size_t end)
+    // Where a group's layer goes, in device pixels, and what it is kept under.
+    struct LayerPlace
+    {
+        QRect area;  // the layer's pixels on the device
+        QRect shown; // the part of the layer that can show, in its own pixels
+        QTransform toLayer;
+        std::uint64_t key = 0;
+        double scale = 1;
+        double spread = 0; // room for the shadow's blur
+    };
+
+    std::optional<LayerPlace> placeLayer(const QPainter& painter, const GroupOp& group, std::size_t begin,
+                                         std::size_t end) const
     {
         // The layer covers the group's content in device pixels, plus room for the shadow's blur;
         // it is drawn in device pixels too (a child widget's offset in its window included).
@@ -478,7 +517,7 @@ private:
         QRect area = device.toAlignedRect().intersected(
             deviceBounds.adjusted(-int(spread) - 64, -int(spread) - 64, int(spread) + 64, int(spread) + 64));
         if (area.isEmpty())
-            return;
+            return std::nullopt;
         // The part of the layer that can show, in its own pixels.
         const QRect shown =
             deviceArea(painter.device()->devicePixelRatioF()).intersected(area).translated(-area.topLeft());
@@ -489,15 +528,78 @@ private:
             key = mixIdentity(key, group.clipShape->hashIn(group.clipRect) ^ (group.clipAntialiased ? 1 : 0));
         key = hashMapping(key, toLayer, area.size());
         key = mixIdentity(key, std::uint64_t(painter.renderHints().toInt()));
+        return LayerPlace{area, shown, toLayer, key, scale, spread};
+    }
+
+    RenderCache::DrawnLayer drawnLayer(QPainter& painter, const GroupOp& group, std::size_t begin,
+                                       std::size_t end, const LayerPlace& place)
+    {
+        return m_cache.layer(place.key, [&] {
+            QImage made = makeLayer(painter, group, begin, end, place.area, place.toLayer);
+            const std::uint64_t coverage = group.shadow ? alphaHash(made) : 0;
+            const bool opaque = !group.shadow && everyPixelOpaque(made, place.shown);
+            return RenderCache::DrawnLayer{std::move(made), coverage, opaque ? place.shown : QRect()};
+        });
+    }
+
+    static std::size_t drawingItems(const std::vector<DisplayItem>& items, std::size_t begin, std::size_t end)
+    {
+        return std::size_t(std::count_if(items.begin() + std::ptrdiff_t(begin), items.begin() + std::ptrdiff_t(end),
+                                         [](const DisplayItem& i) {
+                                             return !std::holds_alternative<GroupOp>(i) &&
+                                                    !std::holds_alternative<EndGroupOp>(i);
+                                         }));
+    }
+
+    // Two sibling groups that each put an opaque layer of their own at the same place, each at an
+    // opacity (two panes crossfading), are blended onto the target in one pass. False, with
+    // nothing drawn, when they are not such a pair; they are then painted one after the other.
+    bool paintCrossfade(QPainter& painter, const GroupOp& first, std::size_t firstBegin, std::size_t firstEnd,
+                        const GroupOp& second, std::size_t secondBegin, std::size_t secondEnd)
+    {
+        const double firstOpacity = drawnOpacity(first.opacity), secondOpacity = drawnOpacity(second.opacity);
+        const auto fades = [&](const GroupOp& group, std::size_t begin, std::size_t end, double opacity) {
+            return opacity > 0 && opacity < 1 && !group.shadow && !group.compositing &&
+                   (!m_exposed || exposes(m_groupInk[begin - 1], 0)) &&
+                   drawsThroughLayer(group, begin, end, opacity, hasSoftClip(group, begin, end));
+        };
+        if (!fades(first, firstBegin, firstEnd, firstOpacity) || !fades(second, secondBegin, secondEnd, secondOpacity))
+            return false;
+        const auto firstPlace = placeLayer(painter, first, firstBegin, firstEnd);
+        const auto secondPlace = placeLayer(painter, second, secondBegin, secondEnd);
+        if (!firstPlace || !secondPlace)
+            return false;
+        const QRect target = firstPlace->shown.translated(firstPlace->area.topLeft());
+        if (target.isEmpty() || target != secondPlace->shown.translated(secondPlace->area.topLeft()))
+            return false;
+        // A layer is made whole, as in paintLayer.
+        const auto exposed = std::exchange(m_exposed, std::nullopt);
+        const auto firstLayer = drawnLayer(painter, first, firstBegin, firstEnd, *firstPlace);
+        const auto secondLayer = drawnLayer(painter, second, secondBegin, secondEnd, *secondPlace);
+        m_exposed = exposed;
+        if (!firstLayer.opaque.contains(firstPlace->shown) || !secondLayer.opaque.contains(secondPlace->shown))
+            return false;
+        if (!blendOpaquePair(painter, target, opaqueView(firstLayer.image, firstPlace->shown),
+                             painter.opacity() * firstOpacity, opaqueView(secondLayer.image, secondPlace->shown),
+                             painter.opacity() * secondOpacity))
+            return false;
+        m_painted += drawingItems(m_items, firstBegin, firstEnd) + drawingItems(m_items, secondBegin, secondEnd);
+        return true;
+    }
+
+    void paintLayer(QPainter& painter, const GroupOp& group, std::size_t begin, std::size_t end)
+    {
+        const auto place = placeLayer(painter, group, begin, end);
+        if (!place)
+            return;
+        const auto& [area, shown, toLayer, key, scale, spread] = *place;
         // One flat fill under a shadow alone draws the same pixels straight onto the target as
         // through a layer (images and glyphs do not): only its shadow needs the layer.
-        std::size_t drawing = 0;
+        const std::size_t drawing = drawingItems(m_items, begin, end);
         bool fillsOnly = true;
         for (std::size_t i = begin; i < end; ++i) {
             const auto* fill = std::get_if<FillOp>(&m_items[i]);
             fillsOnly = fillsOnly && fill && fill->paint.color();
-            if (!std::holds_alternative<GroupOp>(m_items[i]) && !std::holds_alternative<EndGroupOp>(m_items[i]))
-                ++drawing;
         }
         const double opacity = drawnOpacity(group.opacity);
         const bool direct = group.shadow && !group.clipShape && !group.compositing && opacity == 1 &&
@@ -506,12 +608,7 @@ private:
         std::optional<RenderCache::DrawnLayer> layer;
         auto theLayer = [&]() -> const QImage& {
             if (!layer)
-                layer = m_cache.layer(key, [&] {
-                    QImage made = makeLayer(painter, group, begin, end, area, toLayer);
-                    const std::uint64_t coverage = group.shadow ? alphaHash(made) : 0;
-                    const bool opaque = !group.shadow && everyPixelOpaque(made, shown);
-                    return RenderCache::DrawnLayer{std::move(made), coverage, opaque ? shown : QRect()};
-                });
+                layer = drawnLayer(painter, group, begin, end, *place);
             return layer->image;
         };
         painter.save();
@@ -538,7 +635,7 @@ private:
             drawImageInRows(painter, area.topLeft() + offset, shadow);
         }
         if (!direct) {
-            // A fading pane is opaque, and blended twice in each frame of a crossfade.
+            // A pane fading in or out alone is opaque.
             theLayer();
             if (!shown.isEmpty() && layer->opaque.contains(shown)) {
                 // Whole pixels, unscaled: the hint only keeps Qt off its opaque blend.

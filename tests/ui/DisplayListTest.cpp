@@ -9,10 +9,12 @@
 
 #include <QDir>
 #include <QImage>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRegion>
 #include <cmath>
+#include <functional>
 #include <optional>
 #include <gtest/gtest.h>
 
@@ -323,18 +325,34 @@ TEST_F(Drawing, anOpaquePairBlendsAsDrawnOneAfterTheOther)
             first.setPixel(x, y, qRgb(x * 7, y * 12, 200));
             second.setPixel(x, y, qRgb(250 - y * 9, 30, x * 6));
         }
+    // What limits the painting: the painter's clip, or the region of the paint under way.
+    using Limit = std::function<void(QImage&, QPainter&)>;
+    const auto clipRect = [](QRectF rect) -> Limit { return [rect](QImage&, QPainter& p) { p.setClipRect(rect); }; };
     struct Case
     {
         const char* name;
         QImage::Format format;
         double a, b;
-        std::optional<QRect> clip;
+        Limit limit;
     };
     const Case cases[] = {
-        {"halfway", QImage::Format_ARGB32_Premultiplied, 0.5, 0.5, std::nullopt},
-        {"starting", QImage::Format_RGB32, 0.97, 0.03, std::nullopt},
-        {"ending, clipped", QImage::Format_RGB32, 0.08, 0.92, QRect(10, 12, 20, 15)},
-        {"a translucent device", QImage::Format_ARGB32_Premultiplied, 0.6, 0.3, QRect(0, 0, 25, 40)},
+        {"halfway", QImage::Format_ARGB32_Premultiplied, 0.5, 0.5, nullptr},
+        {"starting", QImage::Format_RGB32, 0.97, 0.03, nullptr},
+        {"ending, clipped", QImage::Format_RGB32, 0.08, 0.92, clipRect(QRectF(10, 12, 20, 15))},
+        {"a translucent device", QImage::Format_ARGB32_Premultiplied, 0.6, 0.3, clipRect(QRectF(0, 0, 25, 40))},
+        {"a clip around the target", QImage::Format_RGB32, 0.4, 0.6, clipRect(QRectF(5.5, 8.25, 39, 23))},
+        {"a rounded clip", QImage::Format_RGB32, 0.3, 0.7,
+         [](QImage&, QPainter& p) {
+             QPainterPath rounded;
+             rounded.addRoundedRect(QRectF(4, 7, 41, 25), 12, 12);
+             p.setClipPath(rounded);
+         }},
+        {"a paint of part of the device", QImage::Format_RGB32, 0.5, 0.5,
+         [](QImage& image, QPainter& p) {
+             p.end();
+             image.paintEngine()->setSystemClip(QRegion(0, 0, 30, 40));
+             p.begin(&image);
+         }},
     };
     const QRect target(6, 9, 37, 21);
     for (const auto& c : cases) {
@@ -349,8 +367,8 @@ TEST_F(Drawing, anOpaquePairBlendsAsDrawnOneAfterTheOther)
         QImage expected = device();
         {
             QPainter painter(&expected);
-            if (c.clip)
-                painter.setClipRect(*c.clip);
+            if (c.limit)
+                c.limit(expected, painter);
             painter.setOpacity(c.a);
             painter.drawImage(target.topLeft(), first);
             painter.setOpacity(c.b);
@@ -359,8 +377,8 @@ TEST_F(Drawing, anOpaquePairBlendsAsDrawnOneAfterTheOther)
         QImage got = device();
         {
             QPainter painter(&got);
-            if (c.clip)
-                painter.setClipRect(*c.clip);
+            if (c.limit)
+                c.limit(got, painter);
             ASSERT_TRUE(blendOpaquePair(painter, target, first, c.a, second, c.b));
         }
         EXPECT_LE(worstChannelDifference(got, expected), 3);

@@ -8,6 +8,7 @@
 #include <QPaintEngine>
 #include <QPainterPath>
 #include <QPen>
+#include <QRegion>
 #include <algorithm>
 #include <cmath>
 
@@ -50,6 +51,27 @@ void mixRow(QRgb* out, const QRgb* a, const QRgb* b, const QRgb* d, int width, i
         }
         out[x] = mixed;
     }
+}
+
+// Whether the painter's clip and the region being painted hold every pixel of the device rectangle
+// whole; the painter draws in device pixels. Qt keeps a rectangular clip on whole pixels, so a
+// rectangle around the target may be fractional; any other shape counts as clipping.
+bool coversWholly(const QPainter& painter, const QPaintEngine& engine, const QRect& target)
+{
+    const QRegion system = engine.systemClip();
+    if (!system.isEmpty() && !(QRegion(target) - system).isEmpty())
+        return false;
+    if (!painter.hasClipping())
+        return true;
+    const QPainterPath clip = painter.clipPath();
+    const QRectF bounds = clip.boundingRect();
+    for (int i = 0; i < clip.elementCount(); ++i) {
+        const QPainterPath::Element e = clip.elementAt(i);
+        if (e.isCurveTo() || (e.x != bounds.left() && e.x != bounds.right()) ||
+            (e.y != bounds.top() && e.y != bounds.bottom()))
+            return false;
+    }
+    return bounds.contains(QRectF(target));
 }
 
 QPen penFor(const StrokeOp& op)
@@ -231,10 +253,21 @@ bool blendOpaquePair(QPainter& painter, const QRect& target, const QImage& first
     const int wb = int(std::lround(b * 256));
     const int wa = std::min(int(std::lround(a * (1 - b) * 256)), 256 - wb);
     const int wd = 256 - wa - wb;
-    // The mix goes through a slab that Qt copies into place, so that its clips hold.
-    QImage slab(target.width(), std::min(rowsPerBlend, target.height()), image.format());
     painter.save();
     drawInDevicePixels(painter);
+    if (coversWholly(painter, *engine, target)) {
+        // Nothing clips a pixel of the target: the mix is written into the device in place. The
+        // device's pixels are reached without detaching the image the engine paints into.
+        for (int y = 0; y < target.height(); ++y) {
+            auto* row = const_cast<QRgb*>(reinterpret_cast<const QRgb*>(image.constScanLine(target.y() + y))) + target.x();
+            mixRow(row, reinterpret_cast<const QRgb*>(first.constScanLine(y)),
+                   reinterpret_cast<const QRgb*>(second.constScanLine(y)), row, target.width(), wa, wb, wd);
+        }
+        painter.restore();
+        return true;
+    }
+    // Else the mix goes through a slab that Qt copies into place, so that its clips hold.
+    QImage slab(target.width(), std::min(rowsPerBlend, target.height()), image.format());
     painter.setOpacity(1);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     for (int y = 0; y < target.height(); y += rowsPerBlend) {

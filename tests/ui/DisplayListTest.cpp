@@ -16,6 +16,7 @@
 #include <cmath>
 #include <functional>
 #include <optional>
+#include <string>
 #include <gtest/gtest.h>
 
 namespace tarnwick::ui {
@@ -446,6 +447,59 @@ TEST_F(Drawing, crossfadingPanesLookAsIfFadedInTurn)
                 << a << " / " << b;
         }
     }
+}
+
+// Panes crossfading over a window's background, with or without something drawn between the two,
+// look as if the background were drawn and each pane faded over it in turn.
+TEST_F(Drawing, crossfadingPanesOverTheirBackgroundLookAsIfFadedInTurn)
+{
+    const Color background{0.85, 0.62, 0.3}, line{0.1, 0.7, 0.2};
+    const auto pane = [](Color colour, const char* title) {
+        return zstack({color(colour), text(title).foreground(Color{0.5, 0.1, 0.6})});
+    };
+    // The background, a line over it, and the panes at their opacities (at 0 they draw nothing).
+    const auto window = [&](bool drawsBackground, bool drawsLine, double a, double b) {
+        return zstack({color(drawsBackground ? background : Color::black(0)),
+                       color(drawsLine ? line : Color::black(0)).frame({.width = 3, .height = 40}),
+                       zstack({pane(Color{0.95, 0.95, 0.97}, "Models").opacity(a),
+                               pane(Color{0.12, 0.13, 0.16}, "History").opacity(b)})
+                           .padding(6)})
+            .frame({.width = 100, .height = 64});
+    };
+    for (const bool drawsLine : {false, true})
+        for (const double scale : {1.0, 2.0}) {
+            SCOPED_TRACE(std::string(drawsLine ? "a line between" : "nothing between") + ", scale " +
+                         std::to_string(scale));
+            const auto paint = [&](const View& view) {
+                QImage image(QSize(100, 64) * scale, QImage::Format_RGB32);
+                image.setDevicePixelRatio(scale);
+                image.fill(Qt::white);
+                QPainter painter(&image);
+                RenderCache cache;
+                paintDisplayList(painter, renderToDisplayList(view).list, cache);
+                return image;
+            };
+            const auto alone = [&](double a, double b) {
+                QImage image(QSize(100, 64) * scale, QImage::Format_ARGB32_Premultiplied);
+                image.setDevicePixelRatio(scale);
+                image.fill(Qt::transparent);
+                QPainter painter(&image);
+                RenderCache cache;
+                paintDisplayList(painter, renderToDisplayList(window(false, false, a, b)).list, cache);
+                return image;
+            };
+            for (const auto& [a, b] : {std::pair{0.8, 0.2}, std::pair{0.35, 0.65}}) {
+                QImage expected = paint(window(true, drawsLine, 0, 0));
+                {
+                    QPainter painter(&expected);
+                    painter.setOpacity(a);
+                    painter.drawImage(0, 0, alone(1, 0));
+                    painter.setOpacity(b);
+                    painter.drawImage(0, 0, alone(0, 1));
+                }
+                EXPECT_LE(worstChannelDifference(paint(window(true, drawsLine, a, b)), expected), 2) << a << " / " << b;
+            }
+        }
 }
 
 // Small shapes and symbols are kept as images from the second paint on, and so are a chart's

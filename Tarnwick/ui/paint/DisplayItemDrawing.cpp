@@ -11,6 +11,7 @@
 #include <QRegion>
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -235,7 +236,7 @@ QImage opaqueView(const QImage& layer, const QRect& part)
 }
 
 bool blendOpaquePair(QPainter& painter, const QRect& target, const QImage& first, double firstOpacity,
-                     const QImage& second, double secondOpacity)
+                     const QImage& second, double secondOpacity, std::optional<QRgb> under)
 {
     const QPaintEngine* engine = painter.paintEngine();
     const QPaintDevice* device = engine ? engine->paintDevice() : nullptr;
@@ -258,13 +259,19 @@ bool blendOpaquePair(QPainter& painter, const QRect& target, const QImage& first
     if (coversWholly(painter, *engine, target)) {
         // Nothing clips a pixel of the target: the mix is written into the device in place. The
         // device's pixels are reached without detaching the image the engine paints into.
+        const std::vector<QRgb> underRow(under ? std::size_t(target.width()) : 0, under.value_or(0));
         for (int y = 0; y < target.height(); ++y) {
             auto* row = const_cast<QRgb*>(reinterpret_cast<const QRgb*>(image.constScanLine(target.y() + y))) + target.x();
             mixRow(row, reinterpret_cast<const QRgb*>(first.constScanLine(y)),
-                   reinterpret_cast<const QRgb*>(second.constScanLine(y)), row, target.width(), wa, wb, wd);
+                   reinterpret_cast<const QRgb*>(second.constScanLine(y)), under ? underRow.data() : row,
+                   target.width(), wa, wb, wd);
         }
         painter.restore();
         return true;
+    }
+    if (under) {
+        painter.restore();
+        return false;
     }
     // Else the mix goes through a slab that Qt copies into place, so that its clips hold.
     QImage slab(target.width(), std::min(rowsPerBlend, target.height()), image.format());

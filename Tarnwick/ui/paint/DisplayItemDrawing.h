@@ -45,8 +45,10 @@ QImage opaqueView(const QImage& layer, const QRect& part);
 // Draws two opaque images of the target's size at the target (device pixels), the first at its
 // opacity over what the device holds there and the second at its opacity over that, in one pass
 // over the pixels instead of two: a crossfade. False, with nothing drawn, when the painter does
-// not draw straight into an image or its composition mode is not the usual one.
+// not draw straight into an image or its composition mode is not the usual one. With `under`,
+// the device is taken to hold that pixel all over the target; the pair is then drawn only where
+// nothing clips a pixel of the target (false otherwise).
 bool blendOpaquePair(QPainter& painter, const QRect& target, const QImage& first, double firstOpacity,
-                     const QImage& second, double secondOpacity);
+                     const QImage& second, double secondOpacity, std::optional<QRgb> under = std::nullopt);
 
 } // namespace tarnwick::ui

@@ -8,6 +8,7 @@
 #include "ui/paint/RoundedRectPieces.h"
 #include "ui/paint/ShadowBlur.h"
 
+#include <QPaintEngine>
 #include <QPainterPath>
 #include <QRegion>
 #include <algorithm>
@@ -23,7 +24,7 @@ class Replayer
 {
 public:
     Replayer(const DisplayList& list, RenderCache& cache, std::optional<QRectF> exposed, const QPainter& painter)
-        : m_items(list.items), m_cache(cache), m_exposed(exposed)
+        : m_items(list.items), m_cache(cache), m_exposed(exposed), m_target(&painter)
     {
         if (painter.hasClipping()) {
             m_callerKeeps = keptByClip(painter.deviceTransform(), painter.clipRegion());
@@ -64,6 +65,13 @@ public:
     }
 
     std::size_t painted() const { return m_painted; }
+
+    // Draws the fills still set aside; the painter is the one the replayer was made with.
+    void drawDeferred(QPainter& painter)
+    {
+        while (!m_deferred.empty())
+            drawDeferred(painter, m_deferred.front().region.boundingRect());
+    }
 
 private:
     bool exposes(const QRectF& rootBounds, double spill) const
@@ -162,13 +170,98 @@ private:
         return part.isEmpty() ? QRectF() : part;
     }
 
+    // A flat opaque rectangle of the device's own painter is set aside, to be drawn where something
+    // comes to lie over it or at the end: two panes crossfading over a window's background then
+    // take its colour instead of reading it back. False when the fill is not such a rectangle.
+    bool defer(QPainter& painter, const FillOp& fill, const QRectF& rect)
+    {
+        if (&painter != m_target || !fill.paint.color() || painter.hasClipping() || painter.opacity() != 1 ||
+            painter.compositionMode() != QPainter::CompositionMode_SourceOver)
+            return false;
+        const QColor colour = design::toQColor(*fill.paint.color());
+        const QPaintEngine* engine = painter.paintEngine();
+        const QPaintDevice* device = engine ? engine->paintDevice() : nullptr;
+        if (colour.alpha() != 255 || !device || device->devType() != QInternal::Image)
+            return false;
+        const auto& image = *static_cast<const QImage*>(device);
+        if (image.format() != QImage::Format_RGB32 && image.format() != QImage::Format_ARGB32_Premultiplied)
+            return false;
+        constexpr int smallestDeferred = 64 * 64;
+        const auto pixels = wholeDevicePixels(painter, rect);
+        if (!pixels || pixels->width() * pixels->height() < smallestDeferred)
+            return false;
+        QRegion region = QRegion(*pixels) & image.rect();
+        if (const QRegion system = engine->systemClip(); !system.isEmpty())
+            region &= system;
+        // It covers what was set aside before it.
+        for (auto& deferred : m_deferred)
+            deferred.region -= region;
+        QImage probe(1, 1, image.format());
+        {
+            QPainter p(&probe);
+            p.fillRect(probe.rect(), colour);
+        }
+        m_deferred.push_back({std::move(region), *fill.paint.color(), reinterpret_cast<const QRgb*>(probe.constBits())[0]});
+        return true;
+    }
+
+    // Draws the fills set aside where they meet the device rectangle, before anything else is.
+    void drawDeferred(QPainter& painter, const QRect& rect)
+    {
+        if (&painter != m_target)
+            return;
+        for (auto& deferred : m_deferred) {
+            if (!deferred.region.boundingRect().intersects(rect))
+                continue;
+            QRegion part = deferred.region & rect;
+            if (part.isEmpty())
+                continue;
+            // Drawn a piece under each of many small items, the rest would splinter: then it is
+            // drawn whole at the first of them.
+            if ((deferred.region - part).rectCount() > 4)
+                part = deferred.region;
+            painter.save();
+            drawInDevicePixels(painter);
+            painter.setClipping(false);
+            painter.setOpacity(1);
+            painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+            for (const QRect& r : part)
+                paintAlignedRectangle(painter, QRectF(r), deferred.color);
+            painter.restore();
+            deferred.region -= part;
+        }
+        std::erase_if(m_deferred, [](const Deferred& d) { return d.region.isEmpty(); });
+    }
+
+    // The pixel of the fill set aside that lies under all of the device rectangle, if one does.
+    std::optional<QRgb> deferredUnder(const QPainter& painter, const QRect& rect) const
+    {
+        if (&painter != m_target)
+            return std::nullopt;
+        for (const auto& deferred : m_deferred)
+            if ((QRegion(rect) - deferred.region).isEmpty())
+                return deferred.pixel;
+        return std::nullopt;
+    }
+
     void paintItem(QPainter& painter, std::size_t index, std::size_t end)
     {
         const DisplayItem& item = m_items[index];
-        if (const auto* fill = std::get_if<FillOp>(&item)) {
-            if (const auto part = fill->paint.color() ? visiblePart(painter, *fill, index, end) : std::nullopt) {
-                if (!part->isEmpty())
-                    paintFill(painter, FillOp{Shape::rectangle(), *part, fill->paint});
+        const auto* fill = std::get_if<FillOp>(&item);
+        const auto part = fill && fill->paint.color() ? visiblePart(painter, *fill, index, end) : std::nullopt;
+        if (part && part->isEmpty())
+            return;
+        if (fill && fill->shape.kind() == Shape::Kind::rectangle &&
+            defer(painter, *fill, part.value_or(fill->shape.drawnRect(fill->rect))))
+            return;
+        if (!m_deferred.empty()) {
+            // A fill covers nothing outside its shape, antialiased or not.
+            const QRectF ink = fill ? fill->shape.drawnRect(fill->rect) : inkExtent(item);
+            drawDeferred(painter, painter.deviceTransform().mapRect(ink).toAlignedRect());
+        }
+        if (fill) {
+            if (part) {
+                paintFill(painter, FillOp{Shape::rectangle(), *part, fill->paint});
             } else if (!fill->paint.color() && fill->shape.kind() == Shape::Kind::rectangle) {
                 // A gradient is fetched per pixel either way: only a shape's edges are worth keeping.
                 paintFill(painter, *fill);
@@ -579,10 +672,19 @@ private:
         m_exposed = exposed;
         if (!firstLayer.opaque.contains(firstPlace->shown) || !secondLayer.opaque.contains(secondPlace->shown))
             return false;
-        if (!blendOpaquePair(painter, target, opaqueView(firstLayer.image, firstPlace->shown),
-                             painter.opacity() * firstOpacity, opaqueView(secondLayer.image, secondPlace->shown),
-                             painter.opacity() * secondOpacity))
-            return false;
+        const auto blend = [&](std::optional<QRgb> under) {
+            return blendOpaquePair(painter, target, opaqueView(firstLayer.image, firstPlace->shown),
+                                   painter.opacity() * firstOpacity, opaqueView(secondLayer.image, secondPlace->shown),
+                                   painter.opacity() * secondOpacity, under);
+        };
+        if (const auto under = deferredUnder(painter, target); under && blend(under)) {
+            for (auto& deferred : m_deferred)
+                deferred.region -= target;
+        } else {
+            drawDeferred(painter, target);
+            if (!blend(std::nullopt))
+                return false;
+        }
         m_painted += drawingItems(m_items, firstBegin, firstEnd) + drawingItems(m_items, secondBegin, secondEnd);
         return true;
     }
@@ -593,6 +695,10 @@ private:
         if (!place)
             return;
         const auto& [area, shown, toLayer, key, scale, spread] = *place;
+        if (!m_deferred.empty()) {
+            const int shift = group.shadow ? int(std::ceil((std::abs(group.shadow->x) + std::abs(group.shadow->y)) * scale)) : 0;
+            drawDeferred(painter, area.adjusted(-shift - 1, -shift - 1, shift + 1, shift + 1));
+        }
         // One flat fill under a shadow alone draws the same pixels straight onto the target as
         // through a layer (images and glyphs do not): only its shadow needs the layer.
         const std::size_t drawing = drawingItems(m_items, begin, end);
@@ -698,6 +804,14 @@ private:
     std::vector<QRectF> m_groupInk;  // with an exposed rectangle: see findGroupInk
     QTransform m_toRoot;             // from the coordinates of the group being painted
     std::size_t m_painted = 0;
+    const QPainter* m_target; // the device's own painter; layers are drawn with painters of their own
+    struct Deferred
+    {
+        QRegion region; // device pixels not drawn yet
+        design::Color color;
+        QRgb pixel; // the colour as the device holds it
+    };
+    std::vector<Deferred> m_deferred;
 };
 
 } // namespace
@@ -710,6 +824,7 @@ std::size_t paintDisplayList(QPainter& painter, const DisplayList& list, RenderC
     painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
     Replayer replayer(list, cache, exposed, painter);
     replayer.paintRange(painter, 0, list.items.size());
+    replayer.drawDeferred(painter);
     painter.restore();
     return replayer.painted();
 }

@@ -94,17 +94,25 @@ void drawInDevicePixels(QPainter& painter)
     painter.setWorldTransform(painter.deviceTransform().inverted() * painter.worldTransform());
 }
 
-bool paintAlignedRectangle(QPainter& painter, const QRectF& rect, const design::Color& color)
+std::optional<QRect> wholeDevicePixels(const QPainter& painter, const QRectF& rect)
 {
     const QTransform device = painter.deviceTransform();
     if (device.type() > QTransform::TxScale || !(device.m11() > 0) || !(device.m22() > 0))
-        return false;
+        return std::nullopt;
     const QRectF drawn = device.mapRect(rect);
     const auto aligned = [](double v) { return std::isfinite(v) && std::abs(v - std::round(v)) < 1e-9; };
     if (!aligned(drawn.left()) || !aligned(drawn.top()) || !aligned(drawn.right()) || !aligned(drawn.bottom()))
+        return std::nullopt;
+    return QRect(QPoint(int(std::round(drawn.left())), int(std::round(drawn.top()))),
+                 QPoint(int(std::round(drawn.right())) - 1, int(std::round(drawn.bottom())) - 1));
+}
+
+bool paintAlignedRectangle(QPainter& painter, const QRectF& rect, const design::Color& color)
+{
+    const auto whole = wholeDevicePixels(painter, rect);
+    if (!whole)
         return false;
-    const QRect pixels(QPoint(int(std::round(drawn.left())), int(std::round(drawn.top()))),
-                       QPoint(int(std::round(drawn.right())) - 1, int(std::round(drawn.bottom())) - 1));
+    const QRect pixels = *whole;
     if (pixels.isEmpty())
         return true;
     const QColor qcolor = design::toQColor(color);

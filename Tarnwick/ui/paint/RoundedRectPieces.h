@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QPoint>
 #include <QRectF>
+#include <optional>
 
 namespace tarnwick::ui {
 
@@ -17,6 +18,10 @@ namespace tarnwick::ui {
 // its size or the painter's transform does not suit; the caller then draws the path itself.
 bool paintRoundedRectInPieces(QPainter& painter, const Shape& shape, const QRectF& rect, const design::Color& color,
                               double lineWidth, RenderCache& cache);
+
+// The device pixels a rectangle covers when its edges fall on whole pixels under a transform that
+// only scales and moves; none otherwise.
+std::optional<QRect> wholeDevicePixels(const QPainter& painter, const QRectF& rect);
 
 // Fills a rectangle whose edges fall on whole device pixels in a solid colour, in slabs of rows
 // and without rasterising a path: the same pixels as filling it antialiased. False when the

@@ -261,7 +261,8 @@ bool blendOpaquePair(QPainter& painter, const QRect& target, const QImage& first
         // device's pixels are reached without detaching the image the engine paints into.
         const std::vector<QRgb> underRow(under ? std::size_t(target.width()) : 0, under.value_or(0));
         for (int y = 0; y < target.height(); ++y) {
-            auto* row = const_cast<QRgb*>(reinterpret_cast<const QRgb*>(image.constScanLine(target.y() + y))) + target.x();
+            auto* row =
+                const_cast<QRgb*>(reinterpret_cast<const QRgb*>(image.constScanLine(target.y() + y))) + target.x();
             mixRow(row, reinterpret_cast<const QRgb*>(first.constScanLine(y)),
                    reinterpret_cast<const QRgb*>(second.constScanLine(y)), under ? underRow.data() : row,
                    target.width(), wa, wb, wd);

@@ -201,7 +201,8 @@ private:
             QPainter p(&probe);
             p.fillRect(probe.rect(), colour);
         }
-        m_deferred.push_back({std::move(region), *fill.paint.color(), reinterpret_cast<const QRgb*>(probe.constBits())[0]});
+        const QRgb pixel = reinterpret_cast<const QRgb*>(probe.constBits())[0];
+        m_deferred.push_back({std::move(region), *fill.paint.color(), pixel});
         return true;
     }
 
@@ -696,7 +697,8 @@ private:
             return;
         const auto& [area, shown, toLayer, key, scale, spread] = *place;
         if (!m_deferred.empty()) {
-            const int shift = group.shadow ? int(std::ceil((std::abs(group.shadow->x) + std::abs(group.shadow->y)) * scale)) : 0;
+            const auto& shadow = group.shadow;
+            const int shift = shadow ? int(std::ceil((std::abs(shadow->x) + std::abs(shadow->y)) * scale)) : 0;
             drawDeferred(painter, area.adjusted(-shift - 1, -shift - 1, shift + 1, shift + 1));
         }
         // One flat fill under a shadow alone draws the same pixels straight onto the target as

@@ -196,13 +196,8 @@ private:
         // It covers what was set aside before it.
         for (auto& deferred : m_deferred)
             deferred.region -= region;
-        QImage probe(1, 1, image.format());
-        {
-            QPainter p(&probe);
-            p.fillRect(probe.rect(), colour);
-        }
-        const QRgb pixel = reinterpret_cast<const QRgb*>(probe.constBits())[0];
-        m_deferred.push_back({std::move(region), *fill.paint.color(), pixel});
+        // An opaque colour is the same pixel premultiplied or not, as Qt fills it.
+        m_deferred.push_back({std::move(region), *fill.paint.color(), colour.rgba()});
         return true;
     }
 

@@ -235,20 +235,35 @@ QImage opaqueView(const QImage& layer, const QRect& part)
     return QImage(first, part.width(), part.height(), layer.bytesPerLine(), QImage::Format_RGB32);
 }
 
-bool blendOpaquePair(QPainter& painter, const QRect& target, const QImage& first, double firstOpacity,
-                     const QImage& second, double secondOpacity, std::optional<QRgb> under)
+namespace {
+
+bool pixels32(const QImage& image)
+{
+    return image.format() == QImage::Format_RGB32 || image.format() == QImage::Format_ARGB32_Premultiplied;
+}
+
+} // namespace
+
+const QImage* deviceImage32(const QPainter& painter)
 {
     const QPaintEngine* engine = painter.paintEngine();
     const QPaintDevice* device = engine ? engine->paintDevice() : nullptr;
-    if (!device || device->devType() != QInternal::Image || painter.compositionMode() != QPainter::CompositionMode_SourceOver)
+    if (!device || device->devType() != QInternal::Image)
+        return nullptr;
+    const auto* image = static_cast<const QImage*>(device);
+    return pixels32(*image) ? image : nullptr;
+}
+
+bool blendOpaquePair(QPainter& painter, const QRect& target, const QImage& first, double firstOpacity,
+                     const QImage& second, double secondOpacity, std::optional<QRgb> under)
+{
+    const QImage* device = deviceImage32(painter);
+    if (!device || painter.compositionMode() != QPainter::CompositionMode_SourceOver || !pixels32(first) ||
+        !pixels32(second) || first.size() != target.size() || second.size() != target.size() ||
+        !device->rect().contains(target) || target.isEmpty())
         return false;
-    const auto& image = *static_cast<const QImage*>(device);
-    const auto pixels32 = [](const QImage& i) {
-        return i.format() == QImage::Format_RGB32 || i.format() == QImage::Format_ARGB32_Premultiplied;
-    };
-    if (!pixels32(image) || !pixels32(first) || !pixels32(second) || first.size() != target.size() ||
-        second.size() != target.size() || !image.rect().contains(target) || target.isEmpty())
-        return false;
+    const auto& image = *device;
+    const QPaintEngine& engine = *painter.paintEngine();
     // The first over the device, then the second over that: d' = b·s + (a·f + (1-a)·d)·(1-s).
     const double a = std::clamp(firstOpacity, 0.0, 1.0), b = std::clamp(secondOpacity, 0.0, 1.0);
     const int wb = int(std::lround(b * 256));
@@ -256,7 +271,7 @@ bool blendOpaquePair(QPainter& painter, const QRect& target, const QImage& first
     const int wd = 256 - wa - wb;
     painter.save();
     drawInDevicePixels(painter);
-    if (coversWholly(painter, *engine, target)) {
+    if (coversWholly(painter, engine, target)) {
         // Nothing clips a pixel of the target: the mix is written into the device in place. The
         // device's pixels are reached without detaching the image the engine paints into.
         const std::vector<QRgb> underRow(under ? std::size_t(target.width()) : 0, under.value_or(0));

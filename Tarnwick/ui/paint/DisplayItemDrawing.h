@@ -42,6 +42,10 @@ bool everyPixelOpaque(const QImage& layer, const QRect& part);
 // layer must outlive the view.
 QImage opaqueView(const QImage& layer, const QRect& part);
 
+// The image the painter draws straight into when it holds 32-bit RGB or premultiplied pixels;
+// null for any other device.
+const QImage* deviceImage32(const QPainter& painter);
+
 // Draws two opaque images of the target's size at the target (device pixels), the first at its
 // opacity over what the device holds there and the second at its opacity over that, in one pass
 // over the pixels instead of two: a crossfade. False, with nothing drawn, when the painter does

@@ -178,26 +178,20 @@ private:
         if (&painter != m_target || !fill.paint.color() || painter.hasClipping() || painter.opacity() != 1 ||
             painter.compositionMode() != QPainter::CompositionMode_SourceOver)
             return false;
-        const QColor colour = design::toQColor(*fill.paint.color());
-        const QPaintEngine* engine = painter.paintEngine();
-        const QPaintDevice* device = engine ? engine->paintDevice() : nullptr;
-        if (colour.alpha() != 255 || !device || device->devType() != QInternal::Image)
-            return false;
-        const auto& image = *static_cast<const QImage*>(device);
-        if (image.format() != QImage::Format_RGB32 && image.format() != QImage::Format_ARGB32_Premultiplied)
+        const QImage* image = deviceImage32(painter);
+        if (design::toQColor(*fill.paint.color()).alpha() != 255 || !image)
             return false;
         constexpr int smallestDeferred = 64 * 64;
         const auto pixels = wholeDevicePixels(painter, rect);
         if (!pixels || pixels->width() * pixels->height() < smallestDeferred)
             return false;
-        QRegion region = QRegion(*pixels) & image.rect();
-        if (const QRegion system = engine->systemClip(); !system.isEmpty())
+        QRegion region = QRegion(*pixels) & image->rect();
+        if (const QRegion system = painter.paintEngine()->systemClip(); !system.isEmpty())
             region &= system;
         // It covers what was set aside before it.
         for (auto& deferred : m_deferred)
             deferred.region -= region;
-        // An opaque colour is the same pixel premultiplied or not, as Qt fills it.
-        m_deferred.push_back({std::move(region), *fill.paint.color(), colour.rgba()});
+        m_deferred.push_back({std::move(region), *fill.paint.color()});
         return true;
     }
 
@@ -236,7 +230,7 @@ private:
             return std::nullopt;
         for (const auto& deferred : m_deferred)
             if ((QRegion(rect) - deferred.region).isEmpty())
-                return deferred.pixel;
+                return design::toQColor(deferred.color).rgba(); // opaque: the same pixel premultiplied or not
         return std::nullopt;
     }
 
@@ -530,10 +524,16 @@ private:
         return drawing > 1;
     }
 
+    // Whether the group whose items start at `begin`, drawn at the opacity, shows in the area painted.
+    bool shows(std::size_t begin, double opacity) const
+    {
+        return opacity > 0 && (!m_exposed || exposes(m_groupInk[begin - 1], 0));
+    }
+
     void paintGroup(QPainter& painter, const GroupOp& group, std::size_t begin, std::size_t end)
     {
         const double opacity = drawnOpacity(group.opacity);
-        if (!(opacity > 0) || (m_exposed && !exposes(m_groupInk[begin - 1], 0)))
+        if (!shows(begin, opacity))
             return;
         const bool softClip = hasSoftClip(group, begin, end);
         const bool skipClip =
@@ -648,8 +648,7 @@ private:
     {
         const double firstOpacity = drawnOpacity(first.opacity), secondOpacity = drawnOpacity(second.opacity);
         const auto fades = [&](const GroupOp& group, std::size_t begin, std::size_t end, double opacity) {
-            return opacity > 0 && opacity < 1 && !group.shadow && !group.compositing &&
-                   (!m_exposed || exposes(m_groupInk[begin - 1], 0)) &&
+            return opacity < 1 && shows(begin, opacity) && !group.shadow && !group.compositing &&
                    drawsThroughLayer(group, begin, end, opacity, hasSoftClip(group, begin, end));
         };
         if (!fades(first, firstBegin, firstEnd, firstOpacity) || !fades(second, secondBegin, secondEnd, secondOpacity))
@@ -699,14 +698,10 @@ private:
         // One flat fill under a shadow alone draws the same pixels straight onto the target as
         // through a layer (images and glyphs do not): only its shadow needs the layer.
         const std::size_t drawing = drawingItems(m_items, begin, end);
-        bool fillsOnly = true;
-        for (std::size_t i = begin; i < end; ++i) {
-            const auto* fill = std::get_if<FillOp>(&m_items[i]);
-            fillsOnly = fillsOnly && fill && fill->paint.color();
-        }
+        const auto* onlyFill = end - begin == 1 ? std::get_if<FillOp>(&m_items[begin]) : nullptr;
         const double opacity = drawnOpacity(group.opacity);
         const bool direct = group.shadow && !group.clipShape && !group.compositing && opacity == 1 &&
-                            painter.opacity() == 1 && drawing == 1 && fillsOnly;
+                            painter.opacity() == 1 && onlyFill && onlyFill->paint.color();
         const std::size_t painted = m_painted;
         std::optional<RenderCache::DrawnLayer> layer;
         auto theLayer = [&]() -> const QImage& {
@@ -806,7 +801,6 @@ private:
     {
         QRegion region; // device pixels not drawn yet
         design::Color color;
-        QRgb pixel; // the colour as the device holds it
     };
     std::vector<Deferred> m_deferred;
 };

@@ -117,7 +117,7 @@ ui::View QuickPanelView::body(ui::Context& context) const
     // A usage page that could not be opened (from its menu, or the tray item's): shown under the
     // readings and said, until the next opening of the panel or the next choice in its menu.
     const auto openFailure = context.state<std::string>("");
-    const auto announced = context.state<std::string>("");
+    const auto announced = context.state<ui::Announcement>({});
     const auto content =
         ui::vstack({.alignment = ui::HorizontalAlignment::center, .spacing = 11},
                    {
@@ -220,7 +220,7 @@ ui::View QuickPanelView::body(ui::Context& context) const
                         .shadow(design::Color::black(dark ? 0.45 : 0.22), 24, 0, 12))
         .overlay(shape.stroke(dark ? design::Color::white(0.16) : design::Color::black(0.14), 1))
         .foreground(palette.text)
-        .accessibilityAnnouncement(announced.get());
+        .accessibilityAnnouncement(announced.get().text);
 }
 
 ui::View quickPanelView(std::function<void()> openDashboard, std::function<void()> openSettings,

@@ -504,12 +504,14 @@ View layout(SharedLayout layout, std::vector<View> children)
     return View(std::make_shared<LayoutSpec>(std::move(layout), std::move(children)));
 }
 
-void announce(const Binding<std::string>& announcement, std::string text, const MainQueue& queue, double seconds)
+void announce(const Binding<Announcement>& announcement, std::string text, const MainQueue& queue, double seconds)
 {
-    announcement.set(text);
-    queue.after(seconds, [announcement, text = std::move(text)] {
-        if (announcement.get() == text)
-            announcement.set("");
+    static std::uint64_t made = 0; // announcements are made on the main thread
+    const std::uint64_t serial = ++made;
+    announcement.set(Announcement{std::move(text), serial});
+    queue.after(seconds, [announcement, serial] {
+        if (announcement.get().serial == serial)
+            announcement.set(Announcement{});
     });
 }
 

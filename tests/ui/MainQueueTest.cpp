@@ -78,6 +78,38 @@ TEST_F(MainQueues, jobsRunOnTheFrameTheyFallDueInTheOrderScheduled)
     EXPECT_FALSE(scene.nextFrameDelay());
 }
 
+TEST_F(MainQueues, anAnnouncementIsClearedByItsOwnTimerNotByAnEarlierOneWithTheSameText)
+{
+    std::optional<Binding<Announcement>> said;
+    show(component([&](Context& c) {
+        queue = c.mainQueue();
+        said = c.state(Announcement{});
+        return text("said " + said->get().text);
+    }));
+    announce(*said, "Models selected", *queue);
+    at(1);
+    announce(*said, "History selected", *queue);
+    at(2);
+    announce(*said, "Models selected", *queue);
+    scene.update();
+
+    const struct
+    {
+        double at;
+        const char* shows;
+    } steps[] = {
+        {5.5, "said Models selected"}, // the first timer finds a later result in its place
+        {6.5, "said Models selected"},
+        {7.5, "said "},                // five seconds after the last
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.at);
+        at(step.at);
+        scene.update();
+        EXPECT_TRUE(shows(step.shows));
+    }
+}
+
 TEST_F(MainQueues, jobsOfAGoneSceneAreDroppedAndADefaultQueueDropsEverything)
 {
     bool ran = false;

@@ -91,11 +91,11 @@ std::string DashboardToolbarControls::syncEndAnnouncement(const app::AppModel& m
 ui::View DashboardToolbarControls::body(ui::Context& context) const
 {
     const auto& model = context.get<app::AppModelKey>();
-    const auto announced = context.state<std::string>("");
+    const auto announced = context.state<ui::Announcement>({});
     const bool syncing = model && isSyncing(*model);
     // A sync the user asked for is said when it starts and when it ends; timed ones are quiet.
     return ui::hstack({.alignment = ui::VerticalAlignment::center, .spacing = 10}, controls(context))
-        .accessibilityAnnouncement(announced.get())
+        .accessibilityAnnouncement(announced.get().text)
         .onChange(syncing, [model, announced, queue = context.mainQueue()](const bool& now) {
             if (!model || !model->syncAsked.get())
                 return;

@@ -88,7 +88,7 @@ ui::View SidebarView::body(ui::Context& context) const
     }
     // A tab or section chosen within the group is said once; a mode change is heard from the row
     // that takes focus.
-    const auto announced = context.state<std::string>("");
+    const auto announced = context.state<ui::Announcement>({});
     const auto announceChoice = [modeFocus, announced, queue = context.mainQueue()](
                                     const std::pair<app::AppTab, app::SettingsSection>& now) {
         const bool wasSettings = modeFocus->tab == app::AppTab::settings;
@@ -138,7 +138,7 @@ ui::View SidebarView::body(ui::Context& context) const
         .clipped()
         .accessibilityLabel("Navigation")
         .accessibilityTraits(ui::AccessibilityTraits::tabList)
-        .accessibilityAnnouncement(announced.get())
+        .accessibilityAnnouncement(announced.get().text)
         .onChange(std::pair(activeTab, settingsSection), announceChoice);
 }
 

@@ -178,7 +178,7 @@ ui::View DailyHistoryCard::body(ui::Context& context) const
                         .padding(ui::Edges::top, 10));
 
     // Older and Newer say which days they brought, once.
-    const auto announced = context.state<std::string>("");
+    const auto announced = context.state<ui::Announcement>({});
     const auto shownPage = context.state(std::make_shared<int>(current)).get();
     const auto announcePage = [announced, shownPage, queue = context.mainQueue()](const std::pair<int, std::string>& now) {
         if (now.first == *shownPage)
@@ -189,7 +189,7 @@ ui::View DailyHistoryCard::body(ui::Context& context) const
     return sectionCard({.title = title(rows.size()),
                         .content = ui::vstack({.alignment = ui::HorizontalAlignment::leading, .spacing = 0},
                                               std::move(items))})
-        .accessibilityAnnouncement(announced.get())
+        .accessibilityAnnouncement(announced.get().text)
         .onChange(std::pair(current, pageLabel(visible)), announcePage);
 }
 

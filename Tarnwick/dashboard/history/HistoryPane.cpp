@@ -123,7 +123,7 @@ ui::View HistoryPane::body(ui::Context& context) const
     const auto rebuilt = context.state(RebuildResult{});
     // Why "Show Raw Report" showed nothing, until it shows the report.
     const auto revealFailure = context.state<std::string>("");
-    const auto announced = context.state<std::string>("");
+    const auto announced = context.state<ui::Announcement>({});
     const auto queue = context.mainQueue();
     // Whether the methodology heading holds focus; the model's request moves it there.
     const auto headingFocused = context.state(false);
@@ -173,7 +173,7 @@ ui::View HistoryPane::body(ui::Context& context) const
     const bool indexing = model && model->isIndexingHistory.get();
     const bool requested = model && model->methodologyRequested.get();
     return paneFrame(std::move(children))
-        .accessibilityAnnouncement(announced.get())
+        .accessibilityAnnouncement(announced.get().text)
         .onAppear(takeRequest)
         .onChange(requested, [takeRequest](const bool&) { takeRequest(); })
         .onChange(indexing, [model, rebuildAsked, rebuilt, announced, queue](const bool& now) {

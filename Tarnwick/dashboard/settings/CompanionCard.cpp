@@ -169,7 +169,7 @@ ui::View CompanionCard::body(ui::Context& context) const
                                                revision.set(revision.get() + 1);
                                            });
     // What a screen reader says once "New code" or "Try again" ended.
-    const auto announced = context.state<std::string>("");
+    const auto announced = context.state<ui::Announcement>({});
     const auto queue = context.mainQueue();
     const auto newCode = [settings, announce, pairing, busy, triedAgain, announced, queue] {
         if (!settings || busy.get())
@@ -284,7 +284,7 @@ ui::View CompanionCard::body(ui::Context& context) const
                                                               .font({.size = 11})
                                                               .foreground(palette.ink(palette.warn))
                                                               .fixedSize(false, true)),
-                        ui::when(enabled, codeRow.accessibilityAnnouncement(announced.get())),
+                        ui::when(enabled, codeRow.accessibilityAnnouncement(announced.get().text)),
                         ui::when(enabled && (codeNote.has_value() || tryAgain), noteRow),
                         ui::when(enabled && port >= 1,
                                  ui::text(advertisingLine(settings ? settings->advertisement()

@@ -101,7 +101,7 @@ ui::View ProvidersCard::body(ui::Context& context) const
     const bool shown = !model || model->activeTab.get() == app::AppTab::settings;
     const auto busy = context.state<Notice>(std::nullopt);   // the provider the keyring works on
     const auto notice = context.state<Notice>(std::nullopt); // why its last save, removal or page failed
-    const auto announced = context.state<std::string>("");   // what the last save or removal did
+    const auto announced = context.state<ui::Announcement>({});   // what the last save or removal did
     // The tile button the keyboard goes to next (a removal's Connect, a save's Remove), kept across
     // the new tiles a save or removal makes.
     // Asked for, it lasts until that button holds focus: focus dropped while the tiles are made
@@ -151,7 +151,7 @@ ui::View ProvidersCard::body(ui::Context& context) const
         const bool saving = key && !key->empty();
         busy.set(std::pair(id, std::string(saving ? savingText : removingText)));
         notice.set(std::nullopt);
-        announced.set("");
+        announced.set({});
         keys->save(std::move(key), id, [=](platform::Result<void> stored) {
             busy.set(std::nullopt);
             auto ids = keyed.get().value_or(std::set<std::string>());
@@ -358,7 +358,7 @@ ui::View ProvidersCard::body(ui::Context& context) const
                        }),
                    .titleFocused = focusOn({}, heading),
                })
-        .accessibilityAnnouncement(announced.get())
+        .accessibilityAnnouncement(announced.get().text)
         .onAppear([shown, firstShown] {
             if (shown)
                 firstShown();

@@ -80,7 +80,7 @@ ui::View dataLinks(const std::shared_ptr<app::AppModel>& model, const design::Se
 {
     return ui::component([model, small](ui::Context& context) {
         const auto failure = context.state<std::string>("");
-        const auto announced = context.state<std::string>("");
+        const auto announced = context.state<ui::Announcement>({});
         const auto opening = [model, failure, announced, queue = context.mainQueue()](
                                  const char* page, void (app::AppModel::*open)(platform::Desktop::Failed)) {
             return app::onModel(model, [page, open, failure, announced, queue](app::AppModel& m) {
@@ -107,7 +107,7 @@ ui::View dataLinks(const std::shared_ptr<app::AppModel>& model, const design::Se
                                   }),
                        ui::when(!failure.get().empty(), design::warningLine(failure.get())),
                    })
-            .accessibilityAnnouncement(announced.get());
+            .accessibilityAnnouncement(announced.get().text);
     });
 }
 

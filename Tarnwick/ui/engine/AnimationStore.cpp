@@ -20,8 +20,11 @@ AnimValue AnimationStore::valueAt(const Channel& channel, double now)
 AnimValue AnimationStore::sample(std::uint64_t key, const AnimValue& target, int dims, const Animation* animation,
                                  double now, bool instant, std::uint64_t generation, bool settle)
 {
-    auto [it, inserted] = m_channels.try_emplace(key);
-    Channel& channel = it->second;
+    auto it = m_channels.find(key);
+    const bool inserted = it == m_channels.end();
+    if (inserted)
+        it = m_channels.emplace(key);
+    Channel& channel = it.value();
     const bool fresh = inserted || channel.generation + 1 < generation || channel.dims != dims;
     if (fresh) {
         channel.target = target;
@@ -62,21 +65,21 @@ void AnimationStore::start(std::uint64_t key, const AnimValue& from, const AnimV
 std::optional<AnimValue> AnimationStore::running(std::uint64_t key, double now)
 {
     auto it = m_channels.find(key);
-    if (it == m_channels.end() || !it->second.animator)
+    if (it == m_channels.end() || !it->animator)
         return std::nullopt;
-    if (it->second.animator->animation.isFinished(now - it->second.animator->start)) {
+    if (it->animator->animation.isFinished(now - it->animator->start)) {
         m_moving.erase(key);
         m_channels.erase(it);
         return std::nullopt;
     }
     ++m_movingSamples;
-    return valueAt(it->second, now);
+    return valueAt(*it, now);
 }
 
 void AnimationStore::drop(std::uint64_t key)
 {
     m_moving.erase(key);
-    m_channels.erase(key);
+    m_channels.remove(key);
 }
 
 void AnimationStore::setAnimator(std::uint64_t key, Channel& channel, std::optional<Animator> animator)
@@ -93,7 +96,7 @@ void AnimationStore::setAnimator(std::uint64_t key, Channel& channel, std::optio
 bool AnimationStore::movingAt(double time) const
 {
     return std::any_of(m_moving.begin(), m_moving.end(), [&](std::uint64_t key) {
-        const auto& animator = m_channels.at(key).animator;
+        const auto& animator = m_channels.find(key)->animator;
         return !animator->animation.isFinished(time - animator->start);
     });
 }
@@ -101,7 +104,7 @@ bool AnimationStore::movingAt(double time) const
 bool AnimationStore::endedSinceFrame(double now) const
 {
     return std::any_of(m_moving.begin(), m_moving.end(), [&](std::uint64_t key) {
-        const auto& animator = *m_channels.at(key).animator;
+        const auto& animator = *m_channels.find(key)->animator;
         return !animator.animation.isFinished(m_frameTime - animator.start) &&
                animator.animation.isFinished(now - animator.start);
     });
@@ -114,27 +117,28 @@ void AnimationStore::collect(std::uint64_t generation)
     // as the last one left.
     if (m_channels.size() < 2 * m_collectedSize + 64)
         return;
-    std::erase_if(m_channels, [generation](const auto& entry) {
-        return entry.second.generation + 1 < generation && !entry.second.animator;
+    m_channels.removeIf([generation](const auto& entry) {
+        return entry.value().generation + 1 < generation && !entry.value().animator;
     });
     m_collectedSize = m_channels.size();
 }
 
 void AnimationStore::stopAbandoned(std::uint64_t generation)
 {
-    std::erase_if(m_channels, [this, generation](const auto& entry) {
-        const Channel& channel = entry.second;
-        const bool abandoned = channel.generation < generation && channel.animator &&
-                               !std::isfinite(channel.animator->animation.totalDuration());
+    // Only channels with an animator can be abandoned, and those are the moving ones.
+    std::erase_if(m_moving, [this, generation](std::uint64_t key) {
+        const auto it = m_channels.find(key);
+        const bool abandoned =
+            it->generation < generation && !std::isfinite(it->animator->animation.totalDuration());
         if (abandoned)
-            m_moving.erase(entry.first);
+            m_channels.erase(it);
         return abandoned;
     });
 }
 
 void AnimationStore::finishAll()
 {
-    for (auto& [key, channel] : m_channels)
+    for (Channel& channel : m_channels)
         channel.animator.reset();
     m_moving.clear();
 }

@@ -5,10 +5,10 @@
 // value shown at that moment, so an interrupted animation turns smoothly.
 #include "ui/Animation.h"
 
+#include <QHash>
 #include <array>
 #include <cstdint>
 #include <optional>
-#include <unordered_map>
 #include <unordered_set>
 
 namespace tarnwick::ui {
@@ -28,7 +28,7 @@ public:
                std::uint64_t generation);
     // The value of a channel started with start(); absent once it has finished or was never started.
     std::optional<AnimValue> running(std::uint64_t key, double now);
-    bool has(std::uint64_t key) const { return m_channels.count(key) != 0; }
+    bool has(std::uint64_t key) const { return m_channels.contains(key); }
     void drop(std::uint64_t key);
 
     // Whether any animator is still moving at the time.
@@ -76,7 +76,8 @@ private:
     // finished, so only the moving channels need looking at.
     bool movingAt(double time) const;
 
-    std::unordered_map<std::uint64_t, Channel> m_channels;
+    // Every present looks up each shown node's channels: an open-addressed table keeps that cheap.
+    QHash<std::uint64_t, Channel> m_channels;
     // The channels with an animator, so asking whether anything moves does not walk every channel.
     std::unordered_set<std::uint64_t> m_moving;
     bool m_startedSinceFrame = false;

@@ -439,8 +439,6 @@ double Presenter::insertion(const Node& node)
         node.parent->madeIn != m_generation &&
         !(node.transition && node.transition->isIdentity()))
         m_store.start(k, AnimValue{1, 0, 0, 0}, AnimValue{0, 0, 0, 0}, *node.animation, m_now, m_generation);
-    if (!m_store.has(k))
-        return 0;
     const auto v = m_store.running(k, m_now);
     return v ? (*v)[0] : 0;
 }

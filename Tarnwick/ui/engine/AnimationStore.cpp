@@ -115,12 +115,12 @@ void AnimationStore::collect(std::uint64_t generation)
     // A channel not seen in the last two builds counts as new when it is seen again, so one kept a
     // while longer changes nothing: the walk over every channel waits until there are twice as many
     // as the last one left.
-    if (m_channels.size() < 2 * m_collectedSize + 64)
+    if (std::size_t(m_channels.size()) < 2 * m_collectedSize + 64)
         return;
     m_channels.removeIf([generation](const auto& entry) {
         return entry.value().generation + 1 < generation && !entry.value().animator;
     });
-    m_collectedSize = m_channels.size();
+    m_collectedSize = std::size_t(m_channels.size());
 }
 
 void AnimationStore::stopAbandoned(std::uint64_t generation)

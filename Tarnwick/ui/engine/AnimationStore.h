@@ -28,7 +28,6 @@ public:
                std::uint64_t generation);
     // The value of a channel started with start(); absent once it has finished or was never started.
     std::optional<AnimValue> running(std::uint64_t key, double now);
-    bool has(std::uint64_t key) const { return m_channels.contains(key); }
     void drop(std::uint64_t key);
 
     // Whether any animator is still moving at the time.

@@ -262,7 +262,6 @@ bool blendOpaquePair(QPainter& painter, const QRect& target, const QImage& first
         !pixels32(second) || first.size() != target.size() || second.size() != target.size() ||
         !device->rect().contains(target) || target.isEmpty())
         return false;
-    const auto& image = *device;
     const QPaintEngine& engine = *painter.paintEngine();
     // The first over the device, then the second over that: d' = b·s + (a·f + (1-a)·d)·(1-s).
     const double a = std::clamp(firstOpacity, 0.0, 1.0), b = std::clamp(secondOpacity, 0.0, 1.0);
@@ -277,7 +276,7 @@ bool blendOpaquePair(QPainter& painter, const QRect& target, const QImage& first
         const std::vector<QRgb> underRow(under ? std::size_t(target.width()) : 0, under.value_or(0));
         for (int y = 0; y < target.height(); ++y) {
             auto* row =
-                const_cast<QRgb*>(reinterpret_cast<const QRgb*>(image.constScanLine(target.y() + y))) + target.x();
+                const_cast<QRgb*>(reinterpret_cast<const QRgb*>(device->constScanLine(target.y() + y))) + target.x();
             mixRow(row, reinterpret_cast<const QRgb*>(first.constScanLine(y)),
                    reinterpret_cast<const QRgb*>(second.constScanLine(y)), under ? underRow.data() : row,
                    target.width(), wa, wb, wd);
@@ -290,7 +289,7 @@ bool blendOpaquePair(QPainter& painter, const QRect& target, const QImage& first
         return false;
     }
     // Else the mix goes through a slab that Qt copies into place, so that its clips hold.
-    QImage slab(target.width(), std::min(rowsPerBlend, target.height()), image.format());
+    QImage slab(target.width(), std::min(rowsPerBlend, target.height()), device->format());
     painter.setOpacity(1);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     for (int y = 0; y < target.height(); y += rowsPerBlend) {
@@ -298,7 +297,7 @@ bool blendOpaquePair(QPainter& painter, const QRect& target, const QImage& first
         for (int r = 0; r < rows; ++r)
             mixRow(reinterpret_cast<QRgb*>(slab.scanLine(r)), reinterpret_cast<const QRgb*>(first.constScanLine(y + r)),
                    reinterpret_cast<const QRgb*>(second.constScanLine(y + r)),
-                   reinterpret_cast<const QRgb*>(image.constScanLine(target.y() + y + r)) + target.x(),
+                   reinterpret_cast<const QRgb*>(device->constScanLine(target.y() + y + r)) + target.x(),
                    target.width(), wa, wb, wd);
         painter.drawImage(QPoint(target.x(), target.y() + y), slab, QRect(0, 0, target.width(), rows));
     }

@@ -117,19 +117,18 @@ ui::View QuickPanelView::body(ui::Context& context) const
     // A usage page that could not be opened (from its menu, or the tray item's): shown under the
     // readings and said, until the next opening of the panel or the next choice in its menu.
     const auto openFailure = context.state<std::string>("");
-    const auto announced = context.state<ui::Announcement>({});
+    const auto announced = context.announcer();
     const auto content =
         ui::vstack({.alignment = ui::HorizontalAlignment::center, .spacing = 11},
                    {
                        runwayHeadline(limits, now)
                            .focusable({.focused = headlineFocused})
                            .onChange(context.get<PanelOpeningsKey>(),
-                                     [headlineFocused, openFailure, announced,
-                                      queue = context.mainQueue()](const PanelOpening& opening) {
+                                     [headlineFocused, openFailure, announced](const PanelOpening& opening) {
                                          headlineFocused.set(true);
                                          openFailure.set(opening.notice);
                                          if (!opening.notice.empty())
-                                             ui::announce(announced, opening.notice, queue);
+                                             announced.say(opening.notice);
                                      }),
                        ui::forEach(folded.cards, identityKey,
                                    [&](const limits::ProviderSnapshot& snapshot) {
@@ -167,9 +166,9 @@ ui::View QuickPanelView::body(ui::Context& context) const
         menuOpen.set(false);
         openFailure.set("");
     };
-    const auto failed = [openFailure, announced, queue = context.mainQueue()](const std::string& text) {
+    const auto failed = [openFailure, announced](const std::string& text) {
         openFailure.set(text);
-        ui::announce(announced, text, queue);
+        announced.say(text);
     };
     std::vector<ui::View> overflowItems;
     for (auto& entry : overflowEntries(model, openSettings, quit, failed)) {
@@ -220,7 +219,7 @@ ui::View QuickPanelView::body(ui::Context& context) const
                         .shadow(design::Color::black(dark ? 0.45 : 0.22), 24, 0, 12))
         .overlay(shape.stroke(dark ? design::Color::white(0.16) : design::Color::black(0.14), 1))
         .foreground(palette.text)
-        .accessibilityAnnouncement(announced.get().text);
+        .accessibilityAnnouncement(announced);
 }
 
 ui::View quickPanelView(std::function<void()> openDashboard, std::function<void()> openSettings,

@@ -3,9 +3,12 @@
 // What assistive technology reads of a view: the values the accessibility modifiers attach, and the
 // elements a scene exposes from its shown tree (read by the host's accessible interfaces).
 #include "ui/Identity.h"
+#include "ui/MainQueue.h"
 
 #include <QRectF>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -51,6 +54,35 @@ constexpr bool hasTrait(AccessibilityTraits traits, AccessibilityTraits trait)
     return (traits & trait) != AccessibilityTraits::none;
 }
 
+// A result for assistive technology to speak once, wherever focus is (a key refused, a file
+// saved), made with Context::announcer and shown by View::accessibilityAnnouncement. Copies share
+// one. Saying something changes only what assistive technology reads, so nothing is built again.
+class Announcer
+{
+public:
+    // Says nothing, for views built outside a scene.
+    Announcer() = default;
+    // `changed` tells the scene that what its elements read changed.
+    Announcer(MainQueue queue, std::weak_ptr<const std::function<void()>> changed);
+
+    // Says `text` and takes it back `seconds` later unless another result took its place: said
+    // once, and not again when its view comes back into sight. Saying the same text again is not
+    // a change; it restarts the time.
+    void say(std::string text, double seconds = 5) const;
+    // Takes back what was said.
+    void silence() const;
+    // What is said now; empty when nothing is.
+    const std::string& text() const;
+
+    explicit operator bool() const { return bool(m_shared); }
+    bool operator==(const Announcer&) const = default;
+
+private:
+    struct Shared;
+    static void set(Shared& shared, std::string text);
+    std::shared_ptr<Shared> m_shared;
+};
+
 // How an element treats the elements inside it.
 enum class AccessibilityChildren
 {
@@ -69,6 +101,8 @@ struct AccessibilityInfo
     AccessibilityTraits traits = AccessibilityTraits::none;
     std::optional<AccessibilityChildren> children; // set: the view is one element
     bool hidden = false;
+    // Set: the label is what it says now, and the view is hidden while it says nothing.
+    Announcer announcer;
 
     // Fills what this leaves unset from an outer modifier's info.
     void mergeOuter(const AccessibilityInfo& outer)
@@ -83,6 +117,8 @@ struct AccessibilityInfo
         if (!children)
             children = outer.children;
         hidden = hidden || outer.hidden;
+        if (!announcer)
+            announcer = outer.announcer;
     }
 };
 

@@ -2,6 +2,7 @@
 
 // What a component's body may read while it is built: the environment, its identity and its own
 // state slots. State slots are matched by the order of the state() calls, like the fields of a value.
+#include "ui/Accessibility.h"
 #include "ui/Binding.h"
 #include "ui/Environment.h"
 #include "ui/Identity.h"
@@ -45,6 +46,8 @@ public:
     Identity identity() const { return m_identity; }
     // The scene's queue of later work, for event handlers to capture.
     MainQueue mainQueue() const;
+    // The component's announcer, kept in its next state slot.
+    Announcer announcer();
     // Whether the body asked for any state slot.
     bool usesState() const { return m_nextSlot > 0; }
 

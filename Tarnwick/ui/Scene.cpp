@@ -31,6 +31,10 @@ Scene::Scene(Options options) : m_ownClock(options.clock ? nullptr : std::make_u
         if (onFocusChange)
             onFocusChange();
     };
+    *m_build->resolver().accessibilityChanged = [this] {
+        if (onAccessibilityChange)
+            onAccessibilityChange();
+    };
     m_input = std::make_unique<InputRouter>(*m_build, *m_frames, InputRouter::Hooks{catchUp, focusChanged});
 }
 

@@ -145,6 +145,9 @@ public:
     bool isFocusVisible() const;
     // The host's widget for a text input took or lost focus (a click in it, the window's activation).
     void textInputFocusChanged(Identity identity, bool focused);
+    // Called when what the accessibility elements read changed with nothing to build (an announcer
+    // said something); main thread, possibly inside an update.
+    std::function<void()> onAccessibilityChange;
     // Called after focus moved to another view or to none.
     std::function<void()> onFocusChange;
 

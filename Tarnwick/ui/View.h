@@ -221,6 +221,8 @@ public:
     // A result screen readers speak once, wherever focus is, when `text` is set or changes (a key
     // saved, a file written). It draws nothing and lies behind this view; empty: nothing to say.
     View accessibilityAnnouncement(std::string text) const;
+    // The same for what the announcer says: its results change what is read, not what is built.
+    View accessibilityAnnouncement(Announcer announcer) const;
 
     // Preferences
     template <class Key> View preference(typename Key::Value value) const

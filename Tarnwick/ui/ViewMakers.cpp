@@ -504,17 +504,6 @@ View layout(SharedLayout layout, std::vector<View> children)
     return View(std::make_shared<LayoutSpec>(std::move(layout), std::move(children)));
 }
 
-void announce(const Binding<Announcement>& announcement, std::string text, const MainQueue& queue, double seconds)
-{
-    static std::uint64_t made = 0; // announcements are made on the main thread
-    const std::uint64_t serial = ++made;
-    announcement.set(Announcement{std::move(text), serial});
-    queue.after(seconds, [announcement, serial] {
-        if (announcement.get().serial == serial)
-            announcement.set(Announcement{});
-    });
-}
-
 View textInput(Binding<std::string> text, TextInputOptions options)
 {
     return View(std::make_shared<TextInputSpec>(std::move(text), std::move(options)));

@@ -220,6 +220,13 @@ View View::accessibilityAnnouncement(std::string text) const
                           .accessibilityHidden(silent));
 }
 
+View View::accessibilityAnnouncement(Announcer announcer) const
+{
+    return background(color(Paint::clear())
+                          .accessibilityElement()
+                          .accessibility({.traits = AccessibilityTraits::announcement, .announcer = std::move(announcer)}));
+}
+
 View View::transformingEnvironment(std::function<void(Environment&)> transform) const
 {
     return View(std::make_shared<ContextSpec>(

@@ -144,21 +144,6 @@ View component(T value)
 // Children arranged by a custom layout.
 View layout(SharedLayout layout, std::vector<View> children);
 
-// A result for View::accessibilityAnnouncement to say. Each announce() makes its own, so a later
-// result with the same text is not cleared by the timer of an earlier one.
-struct Announcement
-{
-    std::string text;
-    std::uint64_t serial = 0;
-    bool operator==(const Announcement&) const = default;
-};
-
-// Puts `text` in `announcement` (what a View::accessibilityAnnouncement reads) and clears it
-// `seconds` later unless another result took its place: said once, and not again when its view
-// comes back into sight.
-void announce(const Binding<Announcement>& announcement, std::string text, const MainQueue& queue,
-              double seconds = 5);
-
 // A text field (or editor, with options.multiline) bound to the text; the environment's font and
 // foreground style it. Ideal size: 180 points wide (240 for an editor), one line (three) high.
 View textInput(Binding<std::string> text, TextInputOptions options = {});

@@ -396,6 +396,39 @@ TEST_F(HostAccessibilityTree, aResultIsShownOnceAsANotificationWhenItAppearsOrCh
     EXPECT_EQ(save->text(QAccessible::Name), "Save") << "the view it lies behind is unchanged";
 }
 
+TEST_F(HostAccessibilityTree, anAnnouncersResultIsShownOnceTheTurnEndsWithoutBuildingAgain)
+{
+    int builds = 0;
+    Announcer announcer;
+    HostView host(component([&](Context& c) {
+        ++builds;
+        announcer = c.announcer();
+        return button([] {}, text("Save")).frame({.width = 120, .height = 30}).accessibilityAnnouncement(announcer);
+    }));
+    listen(host);
+    host.resize(200, 100);
+    host.show();
+    host.flush();
+    QAccessibleInterface* root = QAccessible::queryAccessibleInterface(&host);
+    ASSERT_EQ(root->childCount(), 1);
+    const auto shown = [this](const QString& name) {
+        return std::count_if(m_events.begin(), m_events.end(),
+                             [&](const Event& e) { return e.type == QAccessible::ObjectShow && e.name == name; });
+    };
+
+    announcer.say("Key saved");
+    announcer.say("Could not save"); // within one turn: the last result is the one read
+    QCoreApplication::processEvents();
+    ASSERT_EQ(root->childCount(), 2);
+    EXPECT_EQ(shown("Could not save"), 1);
+    EXPECT_EQ(shown("Key saved"), 0);
+
+    announcer.silence();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(root->childCount(), 1);
+    EXPECT_EQ(builds, 1) << "a result changes what is read, not what is built";
+}
+
 TEST_F(HostAccessibilityTree, valuesTravelInTheDescriptionWhichAtSpiPassesOn)
 {
     HostView host(vstack({fill(40, 20).accessibilityLabel("Volume").accessibilityValue("40%"),

@@ -78,36 +78,55 @@ TEST_F(MainQueues, jobsRunOnTheFrameTheyFallDueInTheOrderScheduled)
     EXPECT_FALSE(scene.nextFrameDelay());
 }
 
-TEST_F(MainQueues, anAnnouncementIsClearedByItsOwnTimerNotByAnEarlierOneWithTheSameText)
+TEST_F(MainQueues, anAnnouncementIsTakenBackByItsOwnTimerWithoutABuild)
 {
-    std::optional<Binding<Announcement>> said;
+    int builds = 0;
+    Announcer announcer;
     show(component([&](Context& c) {
-        queue = c.mainQueue();
-        said = c.state(Announcement{});
-        return text("said " + said->get().text);
+        ++builds;
+        announcer = c.announcer();
+        return text("Models").accessibilityAnnouncement(announcer);
     }));
-    announce(*said, "Models selected", *queue);
+    int changes = 0;
+    scene.onAccessibilityChange = [&] { ++changes; };
+    const auto said = [this] {
+        for (const auto& e : scene.accessibilityElements())
+            if (hasTrait(e.traits, AccessibilityTraits::announcement))
+                return e.label;
+        return std::string("(none)");
+    };
+    EXPECT_EQ(said(), "(none)") << "nothing said: no element";
+
+    announcer.say("Models selected");
     at(1);
-    announce(*said, "History selected", *queue);
+    announcer.say("History selected");
     at(2);
-    announce(*said, "Models selected", *queue);
-    scene.update();
+    announcer.say("Models selected");
+    EXPECT_EQ(changes, 3);
 
     const struct
     {
         double at;
-        const char* shows;
+        const char* says;
     } steps[] = {
-        {5.5, "said Models selected"}, // the first timer finds a later result in its place
-        {6.5, "said Models selected"},
-        {7.5, "said "},                // five seconds after the last
+        {5.5, "Models selected"}, // the first timer finds a later result in its place
+        {6.5, "Models selected"},
+        {7.5, "(none)"},          // five seconds after the last
     };
     for (const auto& step : steps) {
         SCOPED_TRACE(step.at);
         at(step.at);
-        scene.update();
-        EXPECT_TRUE(shows(step.shows));
+        EXPECT_EQ(said(), step.says);
     }
+    EXPECT_EQ(changes, 4);
+    EXPECT_EQ(builds, 1) << "what is said changes no view";
+    EXPECT_FALSE(scene.needsUpdate());
+
+    announcer.say("Saved");
+    announcer.silence();
+    EXPECT_EQ(said(), "(none)");
+    at(13);
+    EXPECT_EQ(changes, 6) << "a silenced result's timer has nothing to take back";
 }
 
 TEST_F(MainQueues, jobsOfAGoneSceneAreDroppedAndADefaultQueueDropsEverything)

@@ -91,20 +91,20 @@ std::string DashboardToolbarControls::syncEndAnnouncement(const app::AppModel& m
 ui::View DashboardToolbarControls::body(ui::Context& context) const
 {
     const auto& model = context.get<app::AppModelKey>();
-    const auto announced = context.state<ui::Announcement>({});
+    const auto announced = context.announcer();
     const bool syncing = model && isSyncing(*model);
     // A sync the user asked for is said when it starts and when it ends; timed ones are quiet.
     return ui::hstack({.alignment = ui::VerticalAlignment::center, .spacing = 10}, controls(context))
-        .accessibilityAnnouncement(announced.get().text)
-        .onChange(syncing, [model, announced, queue = context.mainQueue()](const bool& now) {
+        .accessibilityAnnouncement(announced)
+        .onChange(syncing, [model, announced](const bool& now) {
             if (!model || !model->syncAsked.get())
                 return;
             if (now) {
-                ui::announce(announced, syncStartAnnouncement, queue);
+                announced.say(syncStartAnnouncement);
                 return;
             }
             model->syncAsked = false;
-            ui::announce(announced, syncEndAnnouncement(*model), queue);
+            announced.say(syncEndAnnouncement(*model));
         })
         // One that ended while the window was closed is not said later.
         .onAppear([model] {

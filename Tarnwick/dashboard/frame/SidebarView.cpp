@@ -88,8 +88,8 @@ ui::View SidebarView::body(ui::Context& context) const
     }
     // A tab or section chosen within the group is said once; a mode change is heard from the row
     // that takes focus.
-    const auto announced = context.state<ui::Announcement>({});
-    const auto announceChoice = [modeFocus, announced, queue = context.mainQueue()](
+    const auto announced = context.announcer();
+    const auto announceChoice = [modeFocus, announced](
                                     const std::pair<app::AppTab, app::SettingsSection>& now) {
         const bool wasSettings = modeFocus->tab == app::AppTab::settings;
         std::string said;
@@ -102,7 +102,7 @@ ui::View SidebarView::body(ui::Context& context) const
         modeFocus->tab = now.first;
         modeFocus->section = now.second;
         if (!said.empty())
-            ui::announce(announced, said, queue);
+            announced.say(said);
     };
     // The request lasts until the row can take focus (its group may still be sliding in): focus
     // dropped meanwhile does not cancel it.
@@ -138,7 +138,7 @@ ui::View SidebarView::body(ui::Context& context) const
         .clipped()
         .accessibilityLabel("Navigation")
         .accessibilityTraits(ui::AccessibilityTraits::tabList)
-        .accessibilityAnnouncement(announced.get().text)
+        .accessibilityAnnouncement(announced)
         .onChange(std::pair(activeTab, settingsSection), announceChoice);
 }
 

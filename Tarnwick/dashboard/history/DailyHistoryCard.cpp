@@ -178,18 +178,18 @@ ui::View DailyHistoryCard::body(ui::Context& context) const
                         .padding(ui::Edges::top, 10));
 
     // Older and Newer say which days they brought, once.
-    const auto announced = context.state<ui::Announcement>({});
+    const auto announced = context.announcer();
     const auto shownPage = context.state(std::make_shared<int>(current)).get();
-    const auto announcePage = [announced, shownPage, queue = context.mainQueue()](const std::pair<int, std::string>& now) {
+    const auto announcePage = [announced, shownPage](const std::pair<int, std::string>& now) {
         if (now.first == *shownPage)
             return;
         *shownPage = now.first;
-        ui::announce(announced, pageAnnouncement(now.second), queue);
+        announced.say(pageAnnouncement(now.second));
     };
     return sectionCard({.title = title(rows.size()),
                         .content = ui::vstack({.alignment = ui::HorizontalAlignment::leading, .spacing = 0},
                                               std::move(items))})
-        .accessibilityAnnouncement(announced.get().text)
+        .accessibilityAnnouncement(announced)
         .onChange(std::pair(current, pageLabel(visible)), announcePage);
 }
 

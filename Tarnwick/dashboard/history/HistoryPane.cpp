@@ -123,8 +123,7 @@ ui::View HistoryPane::body(ui::Context& context) const
     const auto rebuilt = context.state(RebuildResult{});
     // Why "Show Raw Report" showed nothing, until it shows the report.
     const auto revealFailure = context.state<std::string>("");
-    const auto announced = context.state<ui::Announcement>({});
-    const auto queue = context.mainQueue();
+    const auto announced = context.announcer();
     // Whether the methodology heading holds focus; the model's request moves it there.
     const auto headingFocused = context.state(false);
     const auto takeRequest = [model, headingFocused] {
@@ -141,12 +140,12 @@ ui::View HistoryPane::body(ui::Context& context) const
                                                    {.variant = design::SednikButtonVariant::outline,
                                                     .size = design::SednikButtonSize::small,
                                                     .hasIcon = true},
-                                                   app::onModel(model, [revealFailure, announced, queue](app::AppModel& model) {
+                                                   app::onModel(model, [revealFailure, announced](app::AppModel& model) {
                                                        revealFailure.set("");
-                                                       model.revealRawActivity([revealFailure, announced, queue](
+                                                       model.revealRawActivity([revealFailure, announced](
                                                                                    const platform::Error& error) {
                                                            revealFailure.set(revealFailedText(error.message));
-                                                           ui::announce(announced, revealFailedText(error.message), queue);
+                                                           announced.say(revealFailedText(error.message));
                                                        });
                                                    }))
                           .disabled(report == nullptr)
@@ -173,17 +172,17 @@ ui::View HistoryPane::body(ui::Context& context) const
     const bool indexing = model && model->isIndexingHistory.get();
     const bool requested = model && model->methodologyRequested.get();
     return paneFrame(std::move(children))
-        .accessibilityAnnouncement(announced.get().text)
+        .accessibilityAnnouncement(announced)
         .onAppear(takeRequest)
         .onChange(requested, [takeRequest](const bool&) { takeRequest(); })
-        .onChange(indexing, [model, rebuildAsked, rebuilt, announced, queue](const bool& now) {
+        .onChange(indexing, [model, rebuildAsked, rebuilt, announced](const bool& now) {
             if (now || !rebuildAsked.get() || !model)
                 return;
             rebuildAsked.set(false);
             const auto& error = model->analyticsError.get();
             const std::string said = error ? rebuildFailedAnnouncement(*error) : std::string(rebuiltAnnouncement);
             rebuilt.set({said, error.has_value()});
-            ui::announce(announced, said, queue);
+            announced.say(said);
         });
 }
 

@@ -109,10 +109,10 @@ ui::View ModelsPane::body(ui::Context& context) const
     }
     const auto selected = model->selectedModel();
     // A newly selected model is said with what the inspector now shows.
-    const auto announced = context.state<ui::Announcement>({});
-    const auto announceSelection = [model, announced, queue = context.mainQueue()](const std::optional<std::string>& id) {
+    const auto announced = context.announcer();
+    const auto announceSelection = [model, announced](const std::optional<std::string>& id) {
         if (const auto now = model->selectedModel(); id && now)
-            ui::announce(announced, selectionAnnouncement(*now), queue);
+            announced.say(selectionAnnouncement(*now));
     };
     auto table = ui::component(ModelTable{
         dashboard.displayModels,
@@ -134,7 +134,7 @@ ui::View ModelsPane::body(ui::Context& context) const
                      .content = ui::component(DailyWorthChart{scheme, dashboard.daily})
                                     .frame(ui::View::FlexibleFrame{.maxWidth = ui::infinity, .minHeight = 150, .maxHeight = 150})}),
     })
-        .accessibilityAnnouncement(announced.get().text)
+        .accessibilityAnnouncement(announced)
         // The user's choice, not the first model shown when there is none.
         .onChange(model->selectedModelID.get(), announceSelection);
 }

@@ -169,33 +169,32 @@ ui::View CompanionCard::body(ui::Context& context) const
                                                revision.set(revision.get() + 1);
                                            });
     // What a screen reader says once "New code" or "Try again" ended.
-    const auto announced = context.state<ui::Announcement>({});
-    const auto queue = context.mainQueue();
-    const auto newCode = [settings, announce, pairing, busy, triedAgain, announced, queue] {
+    const auto announced = context.announcer();
+    const auto newCode = [settings, announce, pairing, busy, triedAgain, announced] {
         if (!settings || busy.get())
             return;
         busy.set(renewingText);
-        settings->renewPairing([announce, pairing, busy, triedAgain, announced, queue](Pairing renewed) {
+        settings->renewPairing([announce, pairing, busy, triedAgain, announced](Pairing renewed) {
             busy.set(nullptr);
             triedAgain(renewed);
             const bool changed = renewed.renewal == Pairing::Renewal::made;
-            ui::announce(announced, resultText(renewed), queue);
+            announced.say(resultText(renewed));
             pairing.set(std::move(renewed));
             if (changed)
                 announce();
         });
     };
     // The user's own read: the keyring may ask to be unlocked, or to be made.
-    const auto readForUser = [settings, pairing, busy, triedAgain, announced, queue](bool spoken) {
+    const auto readForUser = [settings, pairing, busy, triedAgain, announced](bool spoken) {
         if (!settings || busy.get())
             return;
         busy.set(askingText);
-        settings->readPairing([pairing, busy, triedAgain, announced, queue, spoken](Pairing read) {
+        settings->readPairing([pairing, busy, triedAgain, announced, spoken](Pairing read) {
             busy.set(nullptr);
             auto shown = followed(pairing.get(), std::move(read));
             triedAgain(shown);
             if (spoken)
-                ui::announce(announced, resultText(shown), queue);
+                announced.say(resultText(shown));
             pairing.set(std::move(shown));
         });
     };
@@ -284,7 +283,7 @@ ui::View CompanionCard::body(ui::Context& context) const
                                                               .font({.size = 11})
                                                               .foreground(palette.ink(palette.warn))
                                                               .fixedSize(false, true)),
-                        ui::when(enabled, codeRow.accessibilityAnnouncement(announced.get().text)),
+                        ui::when(enabled, codeRow.accessibilityAnnouncement(announced)),
                         ui::when(enabled && (codeNote.has_value() || tryAgain), noteRow),
                         ui::when(enabled && port >= 1,
                                  ui::text(advertisingLine(settings ? settings->advertisement()

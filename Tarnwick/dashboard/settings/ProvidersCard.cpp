@@ -101,7 +101,7 @@ ui::View ProvidersCard::body(ui::Context& context) const
     const bool shown = !model || model->activeTab.get() == app::AppTab::settings;
     const auto busy = context.state<Notice>(std::nullopt);   // the provider the keyring works on
     const auto notice = context.state<Notice>(std::nullopt); // why its last save, removal or page failed
-    const auto announced = context.state<ui::Announcement>({});   // what the last save or removal did
+    const auto announced = context.announcer();   // what the last save or removal did
     // The tile button the keyboard goes to next (a removal's Connect, a save's Remove), kept across
     // the new tiles a save or removal makes.
     // Asked for, it lasts until that button holds focus: focus dropped while the tiles are made
@@ -136,7 +136,6 @@ ui::View ProvidersCard::body(ui::Context& context) const
                                      }
                                  });
     };
-    const auto queue = context.mainQueue();
     const auto& catalog = providers ? *providers : limits::ProviderCatalog::all();
 
     std::vector<std::string> connectable;
@@ -151,7 +150,7 @@ ui::View ProvidersCard::body(ui::Context& context) const
         const bool saving = key && !key->empty();
         busy.set(std::pair(id, std::string(saving ? savingText : removingText)));
         notice.set(std::nullopt);
-        announced.set({});
+        announced.silence();
         keys->save(std::move(key), id, [=](platform::Result<void> stored) {
             busy.set(std::nullopt);
             auto ids = keyed.get().value_or(std::set<std::string>());
@@ -172,7 +171,7 @@ ui::View ProvidersCard::body(ui::Context& context) const
                 connectingID.set(std::nullopt);
                 keyDraft.set("");
             }
-            ui::announce(announced, resultText(saving, name), queue);
+            announced.say(resultText(saving, name));
             refreshToken.set(refreshToken.get() + 1);
         });
     };
@@ -188,7 +187,7 @@ ui::View ProvidersCard::body(ui::Context& context) const
     // what it holds stays unknown.
     // Held by the keys themselves once it follows their changes: it must not keep them alive.
     const auto check = [weakKeys = std::weak_ptr<limits::ProviderKeys>(keys), connectable, keyed, checkFailure,
-                        setChecking, announced, queue, keyboardAt,
+                        setChecking, announced, keyboardAt,
                         keyboardHeld](platform::SecretsAsking asking, bool spoken) {
         const auto keys = weakKeys.lock();
         if (!keys)
@@ -196,7 +195,7 @@ ui::View ProvidersCard::body(ui::Context& context) const
         if (asking == platform::SecretsAsking::byTheUser)
             setChecking(true);
         keys->readKeyed(connectable, asking,
-                        [keyed, checkFailure, setChecking, announced, queue, asking, spoken, keyboardAt,
+                        [keyed, checkFailure, setChecking, announced, asking, spoken, keyboardAt,
                          keyboardHeld](platform::Result<std::set<std::string>> read) {
                             if (asking == platform::SecretsAsking::byTheUser)
                                 setChecking(false);
@@ -207,10 +206,8 @@ ui::View ProvidersCard::body(ui::Context& context) const
                             if (read)
                                 keyed.set(std::move(*read));
                             if (spoken)
-                                ui::announce(announced,
-                                             checkFailure.get() ? checkFailureText(*checkFailure.get())
-                                                                : "The keyring answered; the tiles are up to date",
-                                             queue);
+                                announced.say(checkFailure.get() ? checkFailureText(*checkFailure.get())
+                                                                : "The keyring answered; the tiles are up to date");
                         });
     };
     const auto firstShown = [keys, asking, check, prompting] {
@@ -358,7 +355,7 @@ ui::View ProvidersCard::body(ui::Context& context) const
                        }),
                    .titleFocused = focusOn({}, heading),
                })
-        .accessibilityAnnouncement(announced.get().text)
+        .accessibilityAnnouncement(announced)
         .onAppear([shown, firstShown] {
             if (shown)
                 firstShown();

@@ -80,15 +80,15 @@ ui::View dataLinks(const std::shared_ptr<app::AppModel>& model, const design::Se
 {
     return ui::component([model, small](ui::Context& context) {
         const auto failure = context.state<std::string>("");
-        const auto announced = context.state<ui::Announcement>({});
-        const auto opening = [model, failure, announced, queue = context.mainQueue()](
+        const auto announced = context.announcer();
+        const auto opening = [model, failure, announced](
                                  const char* page, void (app::AppModel::*open)(platform::Desktop::Failed)) {
-            return app::onModel(model, [page, open, failure, announced, queue](app::AppModel& m) {
+            return app::onModel(model, [page, open, failure, announced](app::AppModel& m) {
                 failure.set("");
-                (m.*open)([page, failure, announced, queue](const platform::Error& error) {
+                (m.*open)([page, failure, announced](const platform::Error& error) {
                     const std::string text = app::AppModel::usagePageFailedText(page, error);
                     failure.set(text);
-                    ui::announce(announced, text, queue);
+                    announced.say(text);
                 });
             });
         };
@@ -107,7 +107,7 @@ ui::View dataLinks(const std::shared_ptr<app::AppModel>& model, const design::Se
                                   }),
                        ui::when(!failure.get().empty(), design::warningLine(failure.get())),
                    })
-            .accessibilityAnnouncement(announced.get().text);
+            .accessibilityAnnouncement(announced);
     });
 }
 

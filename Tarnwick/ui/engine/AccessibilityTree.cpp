@@ -20,6 +20,8 @@ constexpr auto notCombined =
 std::optional<AccessibilityInfo> elementInfo(Node& node)
 {
     AccessibilityInfo info = node.accessibility ? *node.accessibility : AccessibilityInfo{};
+    if (info.announcer)
+        info.label = info.announcer.text();
     if (auto* text = node.asText()) {
         if (!info.label)
             info.label = text->plainText();
@@ -57,7 +59,9 @@ std::optional<AccessibilityInfo> elementInfo(Node& node)
 
 bool skipped(const Node& node)
 {
-    return node.culled || node.isHidden() || (node.accessibility && node.accessibility->hidden);
+    const AccessibilityInfo* info = node.accessibility.get();
+    return node.culled || node.isHidden() ||
+           (info && (info->hidden || (info->announcer && info->announcer.text().empty())));
 }
 
 InteractionNode* tapNode(Node& node)

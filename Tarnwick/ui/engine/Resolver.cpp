@@ -308,4 +308,14 @@ MainQueue Context::mainQueue() const
     return m_resolver.mainQueue;
 }
 
+Announcer Context::announcer()
+{
+    const auto box = std::static_pointer_cast<detail::StateBox<Announcer>>(
+        stateBox(m_nextSlot++, typeid(detail::StateBox<Announcer>), [this] {
+            return std::make_shared<detail::StateBox<Announcer>>(
+                Announcer(m_resolver.mainQueue, std::weak_ptr<const std::function<void()>>(m_resolver.accessibilityChanged)));
+        }));
+    return box->value;
+}
+
 } // namespace tarnwick::ui

@@ -38,6 +38,8 @@ public:
     // A host lays real widgets over text inputs; they then draw nothing themselves.
     bool hostsWidgets = false;
     MainQueue mainQueue;
+    // Called when an announcer's result changes what the elements read; announcers hold it weakly.
+    std::shared_ptr<std::function<void()>> accessibilityChanged = std::make_shared<std::function<void()>>();
 
     // One node for the view: an empty view gives an empty node, several views a vertical stack.
     std::unique_ptr<Node> resolveOne(const View& view, const ResolveContext& context);

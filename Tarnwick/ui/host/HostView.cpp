@@ -52,6 +52,18 @@ HostView::HostView(View content, Options options, QWidget* parent)
         if (onFocusChanged)
             onFocusChanged();
     };
+    // An announcer's result is read once the work under way is done; a flush before then reads it.
+    m_scene.onAccessibilityChange = [this] {
+        if (std::exchange(m_accessibilityPending, true))
+            return;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (std::exchange(m_accessibilityPending, false))
+                    m_accessibility.sceneUpdated();
+            },
+            Qt::QueuedConnection);
+    };
     if (m_options.sizing == Sizing::content)
         m_scene.setProposal(ProposedSize::unspecified());
     else
@@ -63,6 +75,7 @@ HostView::~HostView()
 {
     m_scene.onChange = nullptr;
     m_scene.onFocusChange = nullptr;
+    m_scene.onAccessibilityChange = nullptr;
     // The input widgets go first: they must not report to a host that is half gone.
     for (auto& [identity, input] : m_inputs) {
         input.widget->removeEventFilter(this);
@@ -146,6 +159,7 @@ void HostView::flush()
     // A rebuild may put another view under a resting pointer.
     applyCursor();
     dropStaleTip();
+    m_accessibilityPending = false;
     m_accessibility.sceneUpdated();
     updateChanged();
     warmBuiltAheadLater();

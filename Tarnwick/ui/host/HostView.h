@@ -166,6 +166,7 @@ private:
     PaintReport m_lastPaint;
     QTimer m_frameTimer;
     bool m_updatePending = false;
+    bool m_accessibilityPending = false; // an announcer's result waits to be read
     bool m_ticking = false;
     bool m_tickChanged = false; // something in the tick asked for the host to be updated
     // A change arrived while hidden: the update waits for the next show.

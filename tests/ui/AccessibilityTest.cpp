@@ -426,6 +426,14 @@ TEST_F(HostAccessibilityTree, anAnnouncersResultIsShownOnceTheTurnEndsWithoutBui
     announcer.silence();
     QCoreApplication::processEvents();
     EXPECT_EQ(root->childCount(), 1);
+
+    host.hide();
+    announcer.say("Synced");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shown("Synced"), 0) << "nothing is said from a window nobody sees";
+    host.show();
+    host.flush();
+    EXPECT_EQ(shown("Synced"), 1) << "it is said once the window shows";
     EXPECT_EQ(builds, 1) << "a result changes what is read, not what is built";
 }
 

@@ -53,7 +53,12 @@ HostView::HostView(View content, Options options, QWidget* parent)
             onFocusChanged();
     };
     // An announcer's result is read once the work under way is done; a flush before then reads it.
+    // Unseen, it waits for the flush that follows its showing, as a change of its views would.
     m_scene.onAccessibilityChange = [this] {
+        if (isUnseen()) {
+            m_updateDeferred = true;
+            return;
+        }
         if (std::exchange(m_accessibilityPending, true))
             return;
         QMetaObject::invokeMethod(

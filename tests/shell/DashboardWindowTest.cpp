@@ -250,6 +250,18 @@ public:
         }
         return false;
     }
+    // The ring of focus that moved into a pane still fading in shows once the fade is far enough
+    // along; the fade runs on the real clock (bounded, so a ring that never shows fails).
+    bool ringSeenOnceShown()
+    {
+        QElapsedTimer waited;
+        waited.start();
+        while (!ringSeen() && waited.elapsed() < 5000) {
+            QThread::msleep(10);
+            settle();
+        }
+        return ringSeen();
+    }
     void click(ui::HostView& host, const std::string& label)
     {
         for (const auto& e : host.scene().accessibilityElements())
@@ -402,7 +414,7 @@ TEST(DashboardWindow, allModelsTakesTheKeyboardIntoTheModelsPane)
     ASSERT_NE(landed, "none");
     EXPECT_NE(landed, link);
     EXPECT_GE(walk.focusedFrame()->left(), dashboard::SidebarView::width); // in the pane
-    EXPECT_TRUE(walk.ringSeen());
+    EXPECT_TRUE(walk.ringSeenOnceShown());
     walk.tab();
     EXPECT_NE(walk.focused(), "none");
     EXPECT_NE(walk.focused(), landed);

@@ -89,8 +89,7 @@ ui::View SidebarView::body(ui::Context& context) const
     // A tab or section chosen within the group is said once; a mode change is heard from the row
     // that takes focus.
     const auto announced = context.announcer();
-    const auto announceChoice = [modeFocus, announced](
-                                    const std::pair<app::AppTab, app::SettingsSection>& now) {
+    const auto announceChoice = [modeFocus, announced](const std::pair<app::AppTab, app::SettingsSection>& now) {
         const bool wasSettings = modeFocus->tab == app::AppTab::settings;
         std::string said;
         if (wasSettings == (now.first == app::AppTab::settings)) {

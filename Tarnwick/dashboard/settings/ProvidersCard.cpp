@@ -101,7 +101,7 @@ ui::View ProvidersCard::body(ui::Context& context) const
     const bool shown = !model || model->activeTab.get() == app::AppTab::settings;
     const auto busy = context.state<Notice>(std::nullopt);   // the provider the keyring works on
     const auto notice = context.state<Notice>(std::nullopt); // why its last save, removal or page failed
-    const auto announced = context.announcer();   // what the last save or removal did
+    const auto announced = context.announcer();               // what the last save or removal did
     // The tile button the keyboard goes to next (a removal's Connect, a save's Remove), kept across
     // the new tiles a save or removal makes.
     // Asked for, it lasts until that button holds focus: focus dropped while the tiles are made

@@ -75,7 +75,6 @@ public:
     const std::string& text() const;
 
     explicit operator bool() const { return bool(m_shared); }
-    bool operator==(const Announcer&) const = default;
 
 private:
     struct Shared;

@@ -2,7 +2,6 @@
 
 // What a component's body may read while it is built: the environment, its identity and its own
 // state slots. State slots are matched by the order of the state() calls, like the fields of a value.
-#include "ui/Accessibility.h"
 #include "ui/Binding.h"
 #include "ui/Environment.h"
 #include "ui/Identity.h"
@@ -14,6 +13,7 @@
 
 namespace tarnwick::ui {
 
+class Announcer;
 class Resolver;
 
 namespace detail {

@@ -11,7 +11,6 @@
 #include <QImage>
 #include <QSizeF>
 #include <concepts>
-#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>

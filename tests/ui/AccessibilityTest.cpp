@@ -187,6 +187,13 @@ protected:
         return false;
     }
 
+    // How many times a result with this text was shown to assistive technology (and so spoken).
+    long shown(const QString& name) const
+    {
+        return std::count_if(m_events.begin(), m_events.end(),
+                             [&](const Event& e) { return e.type == QAccessible::ObjectShow && e.name == name; });
+    }
+
     std::vector<Event> m_events;
 };
 
@@ -361,10 +368,6 @@ TEST_F(HostAccessibilityTree, aResultIsShownOnceAsANotificationWhenItAppearsOrCh
     host.flush();
     QAccessibleInterface* root = QAccessible::queryAccessibleInterface(&host);
     ASSERT_EQ(root->childCount(), 1) << "nothing to say: no element";
-    const auto shown = [this](const QString& name) {
-        return std::count_if(m_events.begin(), m_events.end(),
-                             [&](const Event& e) { return e.type == QAccessible::ObjectShow && e.name == name; });
-    };
 
     const struct
     {
@@ -411,10 +414,6 @@ TEST_F(HostAccessibilityTree, anAnnouncersResultIsShownOnceTheTurnEndsWithoutBui
     host.flush();
     QAccessibleInterface* root = QAccessible::queryAccessibleInterface(&host);
     ASSERT_EQ(root->childCount(), 1);
-    const auto shown = [this](const QString& name) {
-        return std::count_if(m_events.begin(), m_events.end(),
-                             [&](const Event& e) { return e.type == QAccessible::ObjectShow && e.name == name; });
-    };
 
     announcer.say("Key saved");
     announcer.say("Could not save"); // within one turn: the last result is the one read
